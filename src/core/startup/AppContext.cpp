@@ -1,0 +1,51 @@
+#include "startup/AppContext.h"
+
+#include <QMutexLocker>
+
+#include <utility>
+
+AppContext::AppContext(QString programDir)
+    : m_programDir(std::move(programDir)),
+      m_dataDir(m_programDir + QStringLiteral("/data/")),
+      m_settingsStore(m_dataDir),
+      m_logSwitch(QStringLiteral("否")) {}
+
+AppContext::~AppContext() { teardown(); }
+
+void AppContext::teardown() {
+    m_ledgerDb.close();
+    m_logDb.close();
+}
+
+QString AppContext::logSwitch() const {
+    QMutexLocker lock(&m_stateMutex);
+    return m_logSwitch;
+}
+
+void AppContext::setLogSwitch(const QString& value) {
+    QMutexLocker lock(&m_stateMutex);
+    m_logSwitch = value;
+}
+
+bool AppContext::logEnabled() const { return isYes(logSwitch()); }
+
+QString AppContext::loggedInName() const {
+    QMutexLocker lock(&m_stateMutex);
+    return m_loggedInName;
+}
+
+int AppContext::loggedInId() const {
+    QMutexLocker lock(&m_stateMutex);
+    return m_loggedInId;
+}
+
+void AppContext::setLoggedIn(const QString& name, int id) {
+    QMutexLocker lock(&m_stateMutex);
+    m_loggedInName = name;
+    m_loggedInId = id;
+}
+
+void AppContext::setLoggedInName(const QString& name) {
+    QMutexLocker lock(&m_stateMutex);
+    m_loggedInName = name;
+}

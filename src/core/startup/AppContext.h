@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QDateTime>
+#include <QMutex>
+#include <QString>
+
+#include <functional>
+
+#include "store/Database.h"
+#include "store/LedgerSettings.h"
+#include "store/SettingsStore.h"
+
+// The process-wide state: the two connections, the data directory, the operation-log switch,
+// the logged-in account, the settings in memory and the pending protected operation. One object
+// is made by main() (and a fresh one by each test) and handed to every window.
+class AppContext {
+public:
+    // programDir: the folder of the executable, without a trailing "/".
+    explicit AppContext(QString programDir);
+    // Closes the ledger database, then the log database.
+    ~AppContext();
+    AppContext(const AppContext&) = delete;
+    AppContext& operator=(const AppContext&) = delete;
+
+    void teardown();
+
+    const QString& programDir() const { return m_programDir; }
+    // The data directory with a trailing "/".
+    const QString& dataDir() const { return m_dataDir; }
+    const SettingsStore& settingsStore() const { return m_settingsStore; }
+
+    Database& ledgerDb() { return m_ledgerDb; }
+    Database& logDb() { return m_logDb; }
+
+    QString logSwitch() const;
+    void setLogSwitch(const QString& value);
+    bool logEnabled() const;
+
+    QString loggedInName() const;
+    int loggedInId() const;
+    void setLoggedIn(const QString& name, int id);
+    void setLoggedInName(const QString& name);
+
+    // The settings the main window read when it opened.
+    LedgerSettings& settings() { return m_settings; }
+
+    int pendingOperation = 0;
+    int failedUnlocks = 0;
+
+    // The local clock; tests replace it to fix "now".
+    std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
+
+private:
+    QString m_programDir;
+    QString m_dataDir;
+    SettingsStore m_settingsStore;
+    Database m_ledgerDb;
+    Database m_logDb;
+    LedgerSettings m_settings;
+
+    mutable QMutex m_stateMutex;  // logSwitch and the account are read by workers
+    QString m_logSwitch;
+    QString m_loggedInName;
+    int m_loggedInId = 0;
+};

@@ -1,0 +1,86 @@
+#include "store/Schema.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include "store/Database.h"
+
+namespace Schema {
+
+QStringList ledgerStatements() {
+    return {
+        QStringLiteral("CREATE TABLE admin_brov (id INTEGER PRIMARY KEY UNIQUE, name VARCHAR (20), "
+                       "pass VARCHAR (35), wt VARCHAR (30), da VARCHAR (30))"),
+        QStringLiteral("CREATE INDEX admin1 ON admin_brov (name, pass)"),
+        QStringLiteral("CREATE TABLE main_brov (id INTEGER PRIMARY KEY UNIQUE, addtime DATETIME, "
+                       "lb VARCHAR (30), q1 DOUBLE, q2 DOUBLE, fl VARCHAR (50), bs TEXT, "
+                       "userid INT, ljr varchar(30))"),
+        QStringLiteral("CREATE INDEX admin3 ON main_brov (addtime, lb, q1, q2, fl, userid)"),
+        QStringLiteral(
+            "CREATE TABLE orlwen_set (id INTEGER PRIMARY KEY,userid INT,name VARCHAR(30),nl TEXT)"),
+    };
+}
+
+QStringList logStatements() {
+    return {
+        QStringLiteral("CREATE TABLE log_orlwen (id INTEGER PRIMARY KEY UNIQUE, addtime DATETIME "
+                       "DEFAULT (datetime('now', 'localtime')), name VARCHAR (20), "
+                       "nl VARCHAR (100), userid INT)"),
+        QStringLiteral("CREATE INDEX good ON log_orlwen (addtime)"),
+        QStringLiteral("CREATE INDEX brov ON log_orlwen (id, name, nl)"),
+        QStringLiteral("CREATE INDEX log_userid ON log_orlwen (userid)"),
+    };
+}
+
+QStringList upgradeStatements() {
+    return {
+        QStringLiteral("alter table main_brov add ljr varchar(30)"),
+        QStringLiteral(
+            "CREATE TABLE orlwen_set (id INTEGER PRIMARY KEY,userid INT,name VARCHAR(30),nl TEXT)"),
+        QStringLiteral("CREATE TABLE jk_main (id INTEGER PRIMARY KEY,userid INT,name VARCHAR(30),"
+                       "jktime DATETIME,ddh VARCHAR(50),lc VARCHAR(10),qqqq1 DOUBLE,qqqq2 DOUBLE,"
+                       "fl VARCHAR(50),bs TEXT)"),
+        QStringLiteral("CREATE TABLE hk_list (id INTEGER PRIMARY KEY,userid INT,name VARCHAR(30),"
+                       "jkid INT,hktime DATETIME,hkqqqq DOUBLE,fl VARCHAR(50),bs TEXT)"),
+    };
+}
+
+namespace {
+
+bool createFile(const QString& path, const QStringList& statements) {
+    if (QFileInfo::exists(path)) {
+        return false;
+    }
+    const QString temporary = path + QStringLiteral(".new");
+    QFile::remove(temporary);
+    bool ok = false;
+    {
+        Database db;
+        if (db.open(temporary, true)) {
+            ok = db.execute(QStringLiteral("PRAGMA page_size = 4096")) &&
+                 db.execute(QStringLiteral("PRAGMA encoding = 'UTF-8'"));
+            if (ok && db.beginTransaction()) {
+                for (const QString& statement : statements) {
+                    ok = ok && db.execute(statement);
+                }
+                ok = ok ? db.commitTransaction() : (db.rollbackTransaction(), false);
+            } else {
+                ok = false;
+            }
+            db.close();
+        }
+    }
+    if (!ok || !QFile::rename(temporary, path)) {
+        QFile::remove(temporary);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool createLedgerFile(const QString& path) { return createFile(path, ledgerStatements()); }
+
+bool createLogFile(const QString& path) { return createFile(path, logStatements()); }
+
+}  // namespace Schema

@@ -1,0 +1,70 @@
+#include "store/SettingsStore.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include "store/Database.h"
+#include "text/Gb18030.h"
+
+const QString SettingsStore::kSection = QStringLiteral("Orlwen记账本");
+const QString SettingsStore::kLoginSection = QStringLiteral("账本账户");
+
+SettingsStore::SettingsStore(const QString& dataDir)
+    : m_settings(dataDir + QStringLiteral("set.ini")),
+      m_login(dataDir + QStringLiteral("login.ini")) {}
+
+QString SettingsStore::readSetting(const QString& key, const QString& fallback) const {
+    return m_settings.value(kSection, key, fallback);
+}
+
+bool SettingsStore::writeSetting(const QString& key, const QString& value) const {
+    return m_settings.setValue(kSection, key, value);
+}
+
+QString SettingsStore::readLogin(const QString& accountName) const {
+    return m_login.value(kLoginSection, accountName, QString());
+}
+
+bool SettingsStore::writeLogin(const QString& accountName, const QString& storedValue) const {
+    return m_login.setValue(kLoginSection, accountName, storedValue);
+}
+
+void SettingsStore::saveSettingsSnapshot(Database& ledgerDb, int accountId) const {
+    QFile file(m_settings.path());
+    const QString text = file.open(QIODevice::ReadOnly) ? fromGb18030(file.readAll()) : QString();
+    RecordSet rs = ledgerDb.query(
+        QStringLiteral("select id from orlwen_set where name = ? and userid = ?"),
+        {QStringLiteral("brov_set"), accountId});
+    const int found = rs.count();
+    rs.close();
+    if (found == 0) {
+        ledgerDb.execute(QStringLiteral("insert into orlwen_set (userid, name, nl) values (?, ?, ?)"),
+                         {accountId, QStringLiteral("brov_set"), text});
+    } else {
+        ledgerDb.execute(
+            QStringLiteral("update orlwen_set set nl = ? where name = ? and userid = ?"),
+            {text, QStringLiteral("brov_set"), accountId});
+    }
+}
+
+void SettingsStore::restoreSettingsIfMissing(Database& ledgerDb, int accountId) const {
+    if (QFile::exists(m_settings.path())) {
+        return;
+    }
+    RecordSet rs = ledgerDb.query(
+        QStringLiteral("select nl from orlwen_set where name = ? and userid = ? order by id"),
+        {QStringLiteral("brov_set"), accountId});
+    QString text;
+    if (rs.next()) {
+        text = rs.text(QStringLiteral("nl"));
+    }
+    rs.close();
+    if (text.isEmpty()) {
+        return;
+    }
+    QSaveFile file(m_settings.path());
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(toGb18030(text));
+        file.commit();
+    }
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+// The program's shared text formats: amounts, dates and weekday names.
+// Every window and worker formats through these so the texts agree everywhere.
+
+// An amount as the record list shows it: at most 13 significant digits, no trailing
+// zeros, no decimal point for whole numbers, exponent form only below 0.0001 or from 1e13.
+QString amountText(double value);
+
+// An amount as the status bar shows it: rounded to two decimals, halves away from zero.
+QString formattedAmount(double value);
+
+// An amount counts as zero when its magnitude is at most 0.0000001.
+bool isZeroAmount(double value);
+
+// The number a cell text stands for; a text that is not a number counts as 0.
+double amountValue(const QString& text);
+
+// The leading decimal integer of a text ("50行" gives 50); a text without one gives 0.
+int leadingInteger(const QString& text);
+
+// YYYY-MM-DD HH:MM:SS, the form every DATETIME column holds.
+QString dateTimeText(const QDateTime& value);
+
+// YYYY-MM-DD.
+QString dateText(const QDate& value);
+
+// Parses a date-time text of the stored form; an invalid QDateTime when it does not parse.
+QDateTime parseDateTimeText(const QString& text);
+
+// "星期日" … "星期六".
+QString weekdayName(const QDate& date);

@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+#include <QCryptographicHash>
+
+#include "text/Gb18030.h"
+#include "text/TextFormats.h"
+
+TEST(TextFormats, AmountText) {
+    const struct {
+        double value;
+        const char* text;
+    } cases[] = {
+        {100, "100"},          {12.5, "12.5"},     {1.0 / 3.0, "0.3333333333333"},
+        {0, "0"},              {-0.0, "0"},        {-30, "-30"},
+        {0.1 + 0.2, "0.3"},    {1e13, "1e+13"},    {9999999999999, "9999999999999"},
+        {0.0001, "0.0001"},    {0.00001, "1e-05"}, {1234567.891, "1234567.891"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(amountText(c.value), QString::fromLatin1(c.text)) << c.value;
+    }
+}
+
+TEST(TextFormats, FormattedAmountRoundsHalvesAwayFromZero) {
+    const struct {
+        double value;
+        const char* text;
+    } cases[] = {
+        {12, "12.00"},   {3.456, "3.46"},        {2.675, "2.68"}, {-0.005, "-0.01"},
+        {0, "0.00"},     {-0.001, "0.00"},       {112.5, "112.50"}, {1.005, "1.01"},
+        {-7.5, "-7.50"}, {1234567.8, "1234567.80"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(formattedAmount(c.value), QString::fromLatin1(c.text)) << c.value;
+    }
+}
+
+TEST(TextFormats, ZeroTestAndCellValues) {
+    EXPECT_TRUE(isZeroAmount(0.0000001));
+    EXPECT_TRUE(isZeroAmount(-0.0000001));
+    EXPECT_FALSE(isZeroAmount(0.00000011));
+    EXPECT_DOUBLE_EQ(amountValue(QStringLiteral("12.5")), 12.5);
+    EXPECT_DOUBLE_EQ(amountValue(QStringLiteral("abc")), 0);
+    EXPECT_DOUBLE_EQ(amountValue(QString()), 0);
+    EXPECT_EQ(leadingInteger(QStringLiteral("50")), 50);
+    EXPECT_EQ(leadingInteger(QStringLiteral("-1")), -1);
+    EXPECT_EQ(leadingInteger(QStringLiteral("abc")), 0);
+    EXPECT_EQ(leadingInteger(QStringLiteral("30行")), 30);
+}
+
+TEST(TextFormats, DatesAndWeekdays) {
+    const QDateTime t(QDate(2024, 5, 1), QTime(8, 3, 9));
+    EXPECT_EQ(dateTimeText(t), QStringLiteral("2024-05-01 08:03:09"));
+    EXPECT_EQ(dateText(t.date()), QStringLiteral("2024-05-01"));
+    EXPECT_EQ(dateText(QDate(987, 1, 2)), QStringLiteral("987-01-02"));
+    EXPECT_EQ(weekdayName(QDate(2024, 5, 1)), QStringLiteral("星期三"));
+    EXPECT_EQ(weekdayName(QDate(2024, 5, 5)), QStringLiteral("星期日"));
+    EXPECT_EQ(weekdayName(QDate(2024, 5, 4)), QStringLiteral("星期六"));
+    EXPECT_EQ(parseDateTimeText(QStringLiteral("2024-05-01 08:03:09")), t);
+    EXPECT_FALSE(parseDateTimeText(QStringLiteral("garbage")).isValid());
+}
+
+TEST(Gb18030, LengthsAndDigest) {
+    EXPECT_EQ(gbLength(QStringLiteral("一二三四五六七八九十")), 20);
+    EXPECT_EQ(gbLength(QStringLiteral("abc")), 3);
+    EXPECT_EQ(gbLength(QString::fromUtf8("\xF0\x9F\x98\x80")), 4);  // emoji: four bytes
+    // "密码" in GBK is C3 DC C2 EB; its MD5 differs from the MD5 of the UTF-8 bytes.
+    EXPECT_EQ(toGb18030(QStringLiteral("密码")), QByteArray::fromHex("c3dcc2eb"));
+    EXPECT_EQ(passwordDigest(QStringLiteral("密码")),
+              QString::fromLatin1(QCryptographicHash::hash(QByteArray::fromHex("c3dcc2eb"),
+                                                           QCryptographicHash::Md5)
+                                      .toHex()));
+    EXPECT_EQ(passwordDigest(QStringLiteral("abc")),
+              QStringLiteral("900150983cd24fb0d6963f7d28e17f72"));
+    EXPECT_EQ(fromGb18030(QByteArray::fromHex("c3dcc2eb")), QStringLiteral("密码"));
+}

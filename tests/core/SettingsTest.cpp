@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "startup/AppContext.h"
+#include "startup/Startup.h"
+#include "store/LedgerSettings.h"
+#include "store/SettingsStore.h"
+#include "text/Gb18030.h"
+
+TEST(Settings, DefaultsWhenFileIsMissing) {
+    TempProgram program;
+    const LedgerSettings s = LedgerSettings::read(SettingsStore(program.data()));
+    EXPECT_EQ(s.tableRows, 50);
+    EXPECT_EQ(s.loadMode, QStringLiteral("b"));
+    EXPECT_EQ(s.loadModeAfterAdding, QStringLiteral("bb"));
+    for (const QString& v :
+         {s.protectEdit, s.protectDelete, s.protectCompareChart, s.protectItemChart,
+          s.protectExport, s.lockRecordTime, s.protectPrint}) {
+        EXPECT_EQ(v, QStringLiteral("否"));
+    }
+    EXPECT_EQ(s.closeMode, QString());
+    EXPECT_EQ(s.backupOnClose, QStringLiteral("是"));
+    EXPECT_EQ(s.printMode, QStringLiteral("a"));
+    EXPECT_EQ(s.timeMode, QStringLiteral("a"));
+    EXPECT_EQ(s.foreColor, -1);
+    EXPECT_EQ(s.backColor, -1);
+    EXPECT_EQ(s.colourMode, 0);
+}
+
+TEST(Settings, ReadsGbkFileWrittenByAnotherProgram) {
+    TempProgram program;
+    // Section and keys in GBK bytes, Windows line ends, mixed case of the section name.
+    program.writeData(QStringLiteral("set.ini"),
+                      toGb18030(QStringLiteral("[orlwen记账本]\r\nm6=是\r\nm3=是 \r\n关闭方式=\r\n"
+                                               "表格行数=30\r\n前景色=255\r\n")));
+    const SettingsStore store(program.data());
+    EXPECT_EQ(store.readSetting(QStringLiteral("M6"), QStringLiteral("否")), QStringLiteral("是"));
+    EXPECT_FALSE(isYes(store.readSetting(QStringLiteral("m3"), QStringLiteral("否"))));  // "是 "
+    // Present but empty is empty, not the default.
+    EXPECT_EQ(store.readSetting(QStringLiteral("关闭方式"), QStringLiteral("x")), QString());
+    const LedgerSettings s = LedgerSettings::read(store);
+    EXPECT_EQ(s.tableRows, 30);
+    EXPECT_EQ(s.foreColor, 255);
+}
+
+TEST(Settings, JunkFileGivesDefaultsForWhatItCannotRead) {
+    TempProgram program;
+    QByteArray junk;
+    for (int i = 0; i < 4096; ++i) {
+        junk.append(static_cast<char>((i * 7919) & 0xff));
+    }
+    junk.append("\n[Orlwen\xbc\xc7\xd5\xcb\xb1\xbe]\nbroken line\n=novalue\n\x81\x30=\xff\n");
+    junk.append(toGb18030(QStringLiteral("时间模式=c\n")));
+    program.writeData(QStringLiteral("set.ini"), junk);
+    const SettingsStore store(program.data());
+    const LedgerSettings s = LedgerSettings::read(store);
+    EXPECT_EQ(s.timeMode, QStringLiteral("c"));
+    EXPECT_EQ(s.loadMode, QStringLiteral("b"));
+    // Writing one key keeps every other byte of the file.
+    ASSERT_TRUE(store.writeSetting(QStringLiteral("加载方式"), QStringLiteral("a")));
+    const QByteArray after = program.readData(QStringLiteral("set.ini"));
+    EXPECT_TRUE(after.contains(junk.left(4096).replace('\n', "\r\n").left(100)));
+    EXPECT_EQ(store.readSetting(QStringLiteral("加载方式"), QString()), QStringLiteral("a"));
+    EXPECT_EQ(store.readSetting(QStringLiteral("时间模式"), QString()), QStringLiteral("c"));
+}
+
+TEST(Settings, WriteCreatesFileAndKeepsOtherKeys) {
+    TempProgram program;
+    QDir().mkpath(program.data());
+    const SettingsStore store(program.data());
+    ASSERT_TRUE(store.writeSetting(QStringLiteral("m1"), QStringLiteral("是")));
+    ASSERT_TRUE(store.writeSetting(QStringLiteral("着色方式"), QStringLiteral("2")));
+    ASSERT_TRUE(store.writeSetting(QStringLiteral("m1"), QStringLiteral("否")));
+    ASSERT_TRUE(store.writeLogin(QStringLiteral("家庭账本"), QStringLiteral("abc=")));
+    EXPECT_EQ(program.readData(QStringLiteral("set.ini")),
+              toGb18030(QStringLiteral("[Orlwen记账本]\r\nm1=否\r\n着色方式=2\r\n")));
+    EXPECT_EQ(store.readLogin(QStringLiteral("家庭账本")), QStringLiteral("abc="));
+    EXPECT_EQ(store.readLogin(QStringLiteral("别的账本")), QString());
+}
+
+TEST(Settings, SnapshotRestoresTheFirstAccountToLogInAfterTheFileWentMissing) {
+    TempProgram program;
+    AppContext context(program.path());
+    ASSERT_EQ(Startup::run(context, program.exe()), Startup::Result::Ok);
+    const SettingsStore& store = context.settingsStore();
+
+    store.writeSetting(QStringLiteral("时间模式"), QStringLiteral("b"));
+    store.saveSettingsSnapshot(context.ledgerDb(), 1);
+    store.writeSetting(QStringLiteral("时间模式"), QStringLiteral("c"));
+    store.saveSettingsSnapshot(context.ledgerDb(), 2);
+    store.saveSettingsSnapshot(context.ledgerDb(), 2);  // updates, never a second row
+    EXPECT_EQ(context.ledgerDb()
+                  .query(QStringLiteral("select id from orlwen_set where userid = 2"))
+                  .count(),
+              1);
+
+    QFile::remove(store.settingsPath());
+    store.restoreSettingsIfMissing(context.ledgerDb(), 3);  // no snapshot: file stays missing
+    EXPECT_FALSE(QFile::exists(store.settingsPath()));
+    store.restoreSettingsIfMissing(context.ledgerDb(), 1);
+    EXPECT_EQ(store.readSetting(QStringLiteral("时间模式"), QString()), QStringLiteral("b"));
+    store.restoreSettingsIfMissing(context.ledgerDb(), 2);  // file exists now: untouched
+    EXPECT_EQ(store.readSetting(QStringLiteral("时间模式"), QString()), QStringLiteral("b"));
+}

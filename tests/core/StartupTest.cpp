@@ -1,0 +1,232 @@
+#include <gtest/gtest.h>
+#include "text/TextFormats.h"
+
+#include <QFileInfo>
+#include <QStringList>
+
+#include "TestSupport.h"
+#include "oplog/OperationLog.h"
+#include "startup/AppContext.h"
+#include "startup/Startup.h"
+#include "store/Schema.h"
+#include "text/Gb18030.h"
+
+namespace {
+
+// Every table and index of a database file with its full statement, as SQLite keeps them.
+QStringList schemaOf(Database& db) {
+    QStringList rows;
+    RecordSet rs = db.query(
+        QStringLiteral("select type, name, tbl_name, sql from sqlite_master order by type, name"));
+    while (rs.next()) {
+        rows << rs.text(QStringLiteral("type")) + QLatin1Char('|') +
+                    rs.text(QStringLiteral("name")) + QLatin1Char('|') +
+                    rs.text(QStringLiteral("sql"));
+    }
+    return rows;
+}
+
+QStringList indexColumns(Database& db, const QString& index) {
+    QStringList columns;
+    RecordSet rs =
+        db.query(QStringLiteral("select name from pragma_index_info(?) order by seqno"), {index});
+    while (rs.next()) {
+        columns << rs.text(QStringLiteral("name"));
+    }
+    return columns;
+}
+
+qint64 pragmaInt(Database& db, const char* pragma) {
+    RecordSet rs = db.query(QString::fromLatin1(pragma));
+    rs.next();
+    return rs.integerAt(0);
+}
+
+void writeSettings(const TempProgram& program, const QString& text) {
+    program.writeData(QStringLiteral("set.ini"), toGb18030(text));
+}
+
+}  // namespace
+
+TEST(Startup, LocationCheckIsCaseSensitive) {
+    const struct {
+        const char* path;
+        bool allowed;
+    } cases[] = {
+        {"/home/u/apps/orlwen/orlwen-ledger", true},
+        {"/home/u/AppData/Local/Temp/x/orlwen-ledger", true},
+        {"/home/u/appdata/local/temp/x/orlwen-ledger", false},
+        {"/home/u/local//temp/orlwen-ledger", false},
+        {"/tmp/$exa1234/orlwen-ledger", false},
+        {"/tmp/$EXA1234/orlwen-ledger", true},
+        {"/home/u/local/tempo/orlwen-ledger", true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Startup::locationAllowed(QString::fromUtf8(c.path)), c.allowed) << c.path;
+    }
+}
+
+TEST(Startup, RefusedLocationOpensNothing) {
+    TempProgram program;
+    AppContext context(program.path());
+    EXPECT_EQ(Startup::run(context, program.path() + QStringLiteral("/$exa/orlwen-ledger")),
+              Startup::Result::LocationRefused);
+    EXPECT_FALSE(context.ledgerDb().isOpen());
+    EXPECT_FALSE(QFileInfo::exists(program.data()));
+}
+
+TEST(Startup, FreshDataFolderHasExactlyTheSchema) {
+    TempProgram program;
+    AppContext context(program.path());
+    ASSERT_EQ(Startup::run(context, program.exe()), Startup::Result::Ok);
+    Database& db = context.ledgerDb();
+    EXPECT_TRUE(db.isOpen());
+    EXPECT_FALSE(QFileInfo::exists(program.data() + QStringLiteral("log")));
+    EXPECT_FALSE(context.logDb().isOpen());
+    EXPECT_FALSE(QFileInfo::exists(program.data() + QStringLiteral("set.ini")));
+
+    const QStringList expected = {
+        QStringLiteral("index|admin1|CREATE INDEX admin1 ON admin_brov (name, pass)"),
+        QStringLiteral("index|admin3|CREATE INDEX admin3 ON main_brov (addtime, lb, q1, q2, fl, "
+                       "userid)"),
+        QStringLiteral("index|sqlite_autoindex_admin_brov_1|"),
+        QStringLiteral("index|sqlite_autoindex_main_brov_1|"),
+        QStringLiteral("table|admin_brov|CREATE TABLE admin_brov (id INTEGER PRIMARY KEY UNIQUE, "
+                       "name VARCHAR (20), pass VARCHAR (35), wt VARCHAR (30), da VARCHAR (30))"),
+        QStringLiteral(
+            "table|hk_list|CREATE TABLE hk_list (id INTEGER PRIMARY KEY,userid INT,name "
+            "VARCHAR(30),jkid INT,hktime DATETIME,hkqqqq DOUBLE,fl VARCHAR(50),bs TEXT)"),
+        QStringLiteral("table|jk_main|CREATE TABLE jk_main (id INTEGER PRIMARY KEY,userid INT,name "
+                       "VARCHAR(30),jktime DATETIME,ddh VARCHAR(50),lc VARCHAR(10),qqqq1 DOUBLE,"
+                       "qqqq2 DOUBLE,fl VARCHAR(50),bs TEXT)"),
+        QStringLiteral("table|main_brov|CREATE TABLE main_brov (id INTEGER PRIMARY KEY UNIQUE, "
+                       "addtime DATETIME, lb VARCHAR (30), q1 DOUBLE, q2 DOUBLE, fl VARCHAR (50), "
+                       "bs TEXT, userid INT, ljr varchar(30))"),
+        QStringLiteral("table|orlwen_set|CREATE TABLE orlwen_set (id INTEGER PRIMARY KEY,userid "
+                       "INT,name VARCHAR(30),nl TEXT)"),
+    };
+    EXPECT_EQ(schemaOf(db), expected);
+    EXPECT_EQ(indexColumns(db, QStringLiteral("admin3")),
+              QStringList({"addtime", "lb", "q1", "q2", "fl", "userid"}));
+    EXPECT_EQ(pragmaInt(db, "PRAGMA page_size"), 4096);
+    RecordSet enc = db.query(QStringLiteral("PRAGMA encoding"));
+    enc.next();
+    EXPECT_EQ(enc.textAt(0), QStringLiteral("UTF-8"));
+    for (const char* table : {"admin_brov", "main_brov", "orlwen_set", "jk_main", "hk_list"}) {
+        EXPECT_EQ(db.query(QStringLiteral("select * from ") + QLatin1String(table)).count(), 0);
+    }
+}
+
+TEST(Startup, SecondStartLeavesDataUntouched) {
+    TempProgram program;
+    {
+        AppContext context(program.path());
+        ASSERT_EQ(Startup::run(context, program.exe()), Startup::Result::Ok);
+        context.ledgerDb().execute(
+            QStringLiteral("insert into main_brov (addtime, lb, q1, q2, userid, ljr) "
+                           "values ('2024-05-01 08:30:00', '餐饮', 0, 30, 1, '小王')"));
+    }
+    const QByteArray before = program.readData(QStringLiteral("zb.brov"));
+    AppContext context(program.path());
+    ASSERT_EQ(Startup::run(context, program.exe()), Startup::Result::Ok);
+    context.teardown();
+    EXPECT_EQ(program.readData(QStringLiteral("zb.brov")), before);
+}
+
+TEST(Startup, OlderLedgerGainsHandlerColumnAndKeepsRows) {
+    TempProgram program;
+    QDir().mkpath(program.data());
+    {
+        Database old;
+        ASSERT_TRUE(old.open(program.data() + QStringLiteral("zb.brov"), true));
+        ASSERT_TRUE(old.execute(QStringLiteral(
+            "CREATE TABLE admin_brov (id INTEGER PRIMARY KEY UNIQUE, name VARCHAR (20), pass "
+            "VARCHAR (35), wt VARCHAR (30), da VARCHAR (30));"
+            "CREATE TABLE main_brov (id INTEGER PRIMARY KEY UNIQUE, addtime DATETIME, lb VARCHAR "
+            "(30), q1 DOUBLE, q2 DOUBLE, fl VARCHAR (50), bs TEXT, userid INT);"
+            "insert into main_brov (addtime, lb, q1, q2, fl, bs, userid) values "
+            "('2020-01-02 03:04:05', '工资', 5000, 0, '银行卡', '一月', 1);")));
+    }
+    AppContext context(program.path());
+    ASSERT_EQ(Startup::run(context, program.exe()), Startup::Result::Ok);
+    RecordSet rs = context.ledgerDb().query(QStringLiteral("select * from main_brov"));
+    ASSERT_TRUE(rs.next());
+    EXPECT_EQ(rs.text(QStringLiteral("lb")), QStringLiteral("工资"));
+    EXPECT_DOUBLE_EQ(rs.real(QStringLiteral("q1")), 5000);
+    EXPECT_GE(rs.columnIndex(QStringLiteral("ljr")), 0);
+    EXPECT_TRUE(rs.isNullAt(rs.columnIndex(QStringLiteral("ljr"))));
+    EXPECT_EQ(context.ledgerDb().query(QStringLiteral("select * from orlwen_set")).count(), 0);
+    EXPECT_EQ(context.ledgerDb().query(QStringLiteral("select * from jk_main")).count(), 0);
+}
+
+TEST(Startup, LogDatabaseFollowsTheLogSwitch) {
+    {  // on, no file: the log file is made and opened, with exactly its schema
+        TempProgram program;
+        writeSettings(program, QStringLiteral("[Orlwen记账本]\r\nm6=是\r\n"));
+        AppContext context(program.path());
+        ASSERT_EQ(Startup::run(context, program.exe()), Startup::Result::Ok);
+        ASSERT_TRUE(context.logDb().isOpen());
+        EXPECT_EQ(schemaOf(context.logDb()).size(), 5);  // table, autoindex, three indexes
+        EXPECT_EQ(indexColumns(context.logDb(), QStringLiteral("brov")),
+                  QStringList({"id", "name", "nl"}));
+        context.setLoggedIn(QStringLiteral("家庭"), 7);
+        writeLogEntry(context, QStringLiteral("登录账本"));
+        RecordSet rs = context.logDb().query(
+            QStringLiteral("select addtime, name, nl, userid from log_orlwen"));
+        ASSERT_TRUE(rs.next());
+        EXPECT_EQ(rs.text(QStringLiteral("name")), QStringLiteral("登录账本"));
+        EXPECT_EQ(rs.text(QStringLiteral("nl")), QString());
+        EXPECT_EQ(rs.integer(QStringLiteral("userid")), 7);
+        EXPECT_TRUE(parseDateTimeText(rs.text(QStringLiteral("addtime"))).isValid());
+    }
+    {  // on, existing file: opened as it is
+        TempProgram program;
+        writeSettings(program, QStringLiteral("[Orlwen记账本]\r\nm6=是\r\n"));
+        ASSERT_TRUE(Schema::createLogFile(program.data() + QStringLiteral("log")));
+        AppContext context(program.path());
+        ASSERT_EQ(Startup::run(context, program.exe()), Startup::Result::Ok);
+        EXPECT_TRUE(context.logDb().isOpen());
+    }
+    {  // off, existing file: neither opened nor changed, and nothing is logged
+        TempProgram program;
+        program.writeData(QStringLiteral("log"), QByteArray("not even a database"));
+        AppContext context(program.path());
+        ASSERT_EQ(Startup::run(context, program.exe()), Startup::Result::Ok);
+        EXPECT_FALSE(context.logDb().isOpen());
+        writeLogEntry(context, QStringLiteral("登录账本"));
+        EXPECT_EQ(program.readData(QStringLiteral("log")), QByteArray("not even a database"));
+    }
+    {  // on, log file is junk: open failure
+        TempProgram program;
+        writeSettings(program, QStringLiteral("[Orlwen记账本]\r\nm6=是\r\n"));
+        program.writeData(QStringLiteral("log"), QByteArray(5000, '\x01'));
+        AppContext context(program.path());
+        EXPECT_EQ(Startup::run(context, program.exe()), Startup::Result::OpenFailed);
+    }
+}
+
+TEST(Startup, GarbageLedgerIsAnOpenFailureAndStaysByteForByte) {
+    TempProgram program;
+    QByteArray garbage(45056, '\0');
+    for (int i = 0; i < garbage.size(); ++i) {
+        garbage[i] = static_cast<char>((i * 31 + 7) & 0xff);
+    }
+    program.writeData(QStringLiteral("zb.brov"), garbage);
+    AppContext context(program.path());
+    EXPECT_EQ(Startup::run(context, program.exe()), Startup::Result::OpenFailed);
+    EXPECT_FALSE(context.ledgerDb().isOpen());
+    EXPECT_EQ(program.readData(QStringLiteral("zb.brov")), garbage);
+}
+
+TEST(Startup, UnwritableDataFolderIsAnOpenFailureWithNothingHalfMade) {
+    TempProgram program;
+    // A plain file where the data folder should be: the folder cannot be made.
+    QFile blocker(program.path() + QStringLiteral("/data"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    AppContext context(program.path());
+    EXPECT_EQ(Startup::run(context, program.exe()), Startup::Result::OpenFailed);
+    EXPECT_TRUE(QFileInfo(program.path() + QStringLiteral("/data")).isFile());
+    EXPECT_EQ(QDir(program.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+              QStringList({"data"}));
+}

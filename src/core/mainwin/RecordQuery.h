@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+#include "mainwin/RecordFilter.h"
+#include "mainwin/SortState.h"
+
+// The statement that loads the record list, with its values bound.
+struct BuiltQuery {
+    QString sql;
+    QVariantList params;
+    // The keyword condition of this load when it is a keyword-mode load (valid), else invalid.
+    // The load stores a valid one into RecordFilter::savedKeyword.
+    SavedKeyword keywordCondition;
+    // Titles of list columns 0..8 ("id", "序号", … "备注"), the sorted one with " ↓" or " ↑".
+    QStringList titles;
+};
+
+namespace RecordQuery {
+
+// "收支类别" → "lb", "收支账户" → "fl", "经手人" → "ljr", "备注" → "bs"; anything else "".
+QString fieldForLabel(const QString& label);
+
+// Titles of list columns 0..8 for a sort state.
+QStringList columnTitles(const SortState& sort);
+
+// Builds the query: all columns of main_brov for userId, under the filter's condition
+// (keyword LIKE '%'||?||'%' or NOT LIKE, a NULL field counting as ''; the date condition;
+// or both joined by "并且"/"或者" when join is set and keywordActive), ordered by the sorted
+// column or addtime descending. The userid condition applies to the whole condition.
+// negated: the contains combo box reads "不包含" at the moment of the load.
+BuiltQuery build(const RecordFilter& filter, const SortState& sort, bool negated, int userId);
+
+}  // namespace RecordQuery

@@ -14,8 +14,9 @@ struct OpenDb : ::testing::Test {
     Database db;
     void SetUp() override {
         ASSERT_TRUE(db.open(program.path() + QStringLiteral("/t.db"), true));
-        ASSERT_TRUE(db.execute(QStringLiteral("create table t (id INTEGER PRIMARY KEY, name "
-                                              "VARCHAR(20), amount DOUBLE)")));
+        ASSERT_TRUE(
+            db.execute(QStringLiteral("create table t (id INTEGER PRIMARY KEY, name "
+                                      "VARCHAR(20), amount DOUBLE)")));
     }
 };
 
@@ -103,9 +104,8 @@ TEST_F(OpenDb, TransactionHoldsConnectionAgainstOtherThreads) {
     ASSERT_TRUE(db.beginTransaction());
     db.execute(QStringLiteral("insert into t (name) values ('inside')"));
     // Another thread's write waits for the transaction instead of landing inside it.
-    auto other = QtConcurrent::run([this] {
-        return db.execute(QStringLiteral("insert into t (name) values ('outside')"));
-    });
+    auto other = QtConcurrent::run(
+        [this] { return db.execute(QStringLiteral("insert into t (name) values ('outside')")); });
     QThread::msleep(50);
     EXPECT_FALSE(other.isFinished());
     ASSERT_TRUE(db.rollbackTransaction());

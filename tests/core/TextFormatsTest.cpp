@@ -9,10 +9,10 @@ TEST(TextFormats, AmountText) {
         double value;
         const char* text;
     } cases[] = {
-        {100, "100"},          {12.5, "12.5"},     {1.0 / 3.0, "0.3333333333333"},
-        {0, "0"},              {-0.0, "0"},        {-30, "-30"},
-        {0.1 + 0.2, "0.3"},    {1e13, "1e+13"},    {9999999999999, "9999999999999"},
-        {0.0001, "0.0001"},    {0.00001, "1e-05"}, {1234567.891, "1234567.891"},
+        {100, "100"},       {12.5, "12.5"},     {1.0 / 3.0, "0.3333333333333"},
+        {0, "0"},           {-0.0, "0"},        {-30, "-30"},
+        {0.1 + 0.2, "0.3"}, {1e13, "1e+13"},    {9999999999999, "9999999999999"},
+        {0.0001, "0.0001"}, {0.00001, "1e-05"}, {1234567.891, "1234567.891"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(amountText(c.value), QString::fromLatin1(c.text)) << c.value;
@@ -24,8 +24,8 @@ TEST(TextFormats, FormattedAmountRoundsHalvesAwayFromZero) {
         double value;
         const char* text;
     } cases[] = {
-        {12, "12.00"},   {3.456, "3.46"},        {2.675, "2.68"}, {-0.005, "-0.01"},
-        {0, "0.00"},     {-0.001, "0.00"},       {112.5, "112.50"}, {1.005, "1.01"},
+        {12, "12.00"},   {3.456, "3.46"},           {2.675, "2.68"},   {-0.005, "-0.01"},
+        {0, "0.00"},     {-0.001, "0.00"},          {112.5, "112.50"}, {1.005, "1.01"},
         {-7.5, "-7.50"}, {1234567.8, "1234567.80"},
     };
     for (const auto& c : cases) {
@@ -65,9 +65,9 @@ TEST(Gb18030, LengthsAndDigest) {
     // "密码" in GBK is C3 DC C2 EB; its MD5 differs from the MD5 of the UTF-8 bytes.
     EXPECT_EQ(toGb18030(QStringLiteral("密码")), QByteArray::fromHex("c3dcc2eb"));
     EXPECT_EQ(passwordDigest(QStringLiteral("密码")),
-              QString::fromLatin1(QCryptographicHash::hash(QByteArray::fromHex("c3dcc2eb"),
-                                                           QCryptographicHash::Md5)
-                                      .toHex()));
+              QString::fromLatin1(
+                  QCryptographicHash::hash(QByteArray::fromHex("c3dcc2eb"), QCryptographicHash::Md5)
+                      .toHex()));
     EXPECT_EQ(passwordDigest(QStringLiteral("abc")),
               QStringLiteral("900150983cd24fb0d6963f7d28e17f72"));
     EXPECT_EQ(fromGb18030(QByteArray::fromHex("c3dcc2eb")), QStringLiteral("密码"));

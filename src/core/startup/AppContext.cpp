@@ -10,7 +10,9 @@ AppContext::AppContext(QString programDir)
       m_settingsStore(m_dataDir),
       m_logSwitch(QStringLiteral("否")) {}
 
-AppContext::~AppContext() { teardown(); }
+AppContext::~AppContext() {
+    teardown();
+}
 
 void AppContext::teardown() {
     m_ledgerDb.close();
@@ -27,7 +29,9 @@ void AppContext::setLogSwitch(const QString& value) {
     m_logSwitch = value;
 }
 
-bool AppContext::logEnabled() const { return isYes(logSwitch()); }
+bool AppContext::logEnabled() const {
+    return isYes(logSwitch());
+}
 
 QString AppContext::loggedInName() const {
     QMutexLocker lock(&m_stateMutex);

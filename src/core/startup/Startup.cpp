@@ -14,7 +14,8 @@ bool locationAllowed(const QString& executablePath) {
     while (path.contains(QStringLiteral("\\\\"))) {
         path.replace(QStringLiteral("\\\\"), QStringLiteral("\\"));
     }
-    return !path.contains(QStringLiteral("local\\temp\\")) && !path.contains(QStringLiteral("$exa"));
+    return !path.contains(QStringLiteral("local\\temp\\")) &&
+           !path.contains(QStringLiteral("$exa"));
 }
 
 bool openLogDatabase(AppContext& context) {

@@ -41,7 +41,9 @@ bool bindValues(sqlite3_stmt* statement, const QVariantList& params) {
 
 Database::Database() = default;
 
-Database::~Database() { close(); }
+Database::~Database() {
+    close();
+}
 
 bool Database::open(const QString& path, bool mayCreate) {
     QMutexLocker lock(&m_mutex);
@@ -84,8 +86,7 @@ bool Database::execute(const QString& sql, const QVariantList& params, qint64* i
         return false;
     }
     if (params.isEmpty() && insertId == nullptr && changedRows == nullptr) {
-        return sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) ==
-               SQLITE_OK;
+        return sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
     }
     return bindAndRun(sql, params, insertId, changedRows);
 }
@@ -156,9 +157,8 @@ bool Database::commitTransaction() {
     if (m_transactionDepth == 0) {
         return false;
     }
-    const bool ok =
-        m_db != nullptr &&
-        sqlite3_exec(m_db, "COMMIT TRANSACTION ", nullptr, nullptr, nullptr) == SQLITE_OK;
+    const bool ok = m_db != nullptr && sqlite3_exec(m_db, "COMMIT TRANSACTION ", nullptr, nullptr,
+                                                    nullptr) == SQLITE_OK;
     if (!ok && m_db != nullptr) {
         sqlite3_exec(m_db, "ROLLBACK TRANSACTION ", nullptr, nullptr, nullptr);
     }
@@ -172,9 +172,8 @@ bool Database::rollbackTransaction() {
     if (m_transactionDepth == 0) {
         return false;
     }
-    const bool ok =
-        m_db != nullptr &&
-        sqlite3_exec(m_db, "ROLLBACK TRANSACTION ", nullptr, nullptr, nullptr) == SQLITE_OK;
+    const bool ok = m_db != nullptr && sqlite3_exec(m_db, "ROLLBACK TRANSACTION ", nullptr, nullptr,
+                                                    nullptr) == SQLITE_OK;
     --m_transactionDepth;
     m_mutex.unlock();
     return ok;
@@ -195,9 +194,13 @@ void Database::close() {
     m_db = nullptr;
 }
 
-Transaction::Transaction(Database& db) : m_db(db) { m_active = m_db.beginTransaction(); }
+Transaction::Transaction(Database& db) : m_db(db) {
+    m_active = m_db.beginTransaction();
+}
 
-Transaction::~Transaction() { rollback(); }
+Transaction::~Transaction() {
+    rollback();
+}
 
 bool Transaction::commit() {
     if (!m_active) {

@@ -39,8 +39,10 @@ bool sameName(const QString& a, const QString& b) {
     for (qsizetype i = 0; i < a.size(); ++i) {
         char16_t x = a.at(i).unicode();
         char16_t y = b.at(i).unicode();
-        if (x >= 'A' && x <= 'Z') x = static_cast<char16_t>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char16_t>(y - 'A' + 'a');
+        if (x >= 'A' && x <= 'Z')
+            x = static_cast<char16_t>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z')
+            y = static_cast<char16_t>(y - 'A' + 'a');
         if (x != y) {
             return false;
         }
@@ -48,7 +50,9 @@ bool sameName(const QString& a, const QString& b) {
     return true;
 }
 
-bool isBlank(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); }
+bool isBlank(QChar c) {
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
+}
 
 QString stripLeadingBlanks(const QString& text) {
     qsizetype i = 0;

@@ -31,7 +31,9 @@ struct LedgerSettings {
 
 // Defaults of the keys that are not read into LedgerSettings.
 namespace SettingDefaults {
-inline QString logSwitch() { return QStringLiteral("否"); }  // m6
+inline QString logSwitch() {
+    return QStringLiteral("否");
+}  // m6
 // 备份位置: the program directory followed by "/data_bak".
 QString backupDir(const QString& programDir);
 }  // namespace SettingDefaults

@@ -8,9 +8,13 @@
 RecordSet::RecordSet(sqlite3_stmt* statement, QRecursiveMutex* mutex)
     : m_statement(statement), m_mutex(mutex), m_eof(false) {}
 
-RecordSet::~RecordSet() { close(); }
+RecordSet::~RecordSet() {
+    close();
+}
 
-RecordSet::RecordSet(RecordSet&& other) noexcept { *this = std::move(other); }
+RecordSet::RecordSet(RecordSet&& other) noexcept {
+    *this = std::move(other);
+}
 
 RecordSet& RecordSet::operator=(RecordSet&& other) noexcept {
     if (this != &other) {
@@ -113,7 +117,9 @@ double RecordSet::realAt(int index) const {
     return isNullAt(index) ? 0.0 : sqlite3_column_double(m_statement, index);
 }
 
-QString RecordSet::text(const QString& column) const { return textAt(columnIndex(column)); }
+QString RecordSet::text(const QString& column) const {
+    return textAt(columnIndex(column));
+}
 
 int RecordSet::integer(const QString& column) const {
     return static_cast<int>(integerAt(columnIndex(column)));
@@ -123,7 +129,9 @@ qint64 RecordSet::integer64(const QString& column) const {
     return integerAt(columnIndex(column));
 }
 
-double RecordSet::real(const QString& column) const { return realAt(columnIndex(column)); }
+double RecordSet::real(const QString& column) const {
+    return realAt(columnIndex(column));
+}
 
 void RecordSet::close() {
     if (m_statement != nullptr) {

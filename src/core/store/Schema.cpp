@@ -79,8 +79,12 @@ bool createFile(const QString& path, const QStringList& statements) {
 
 }  // namespace
 
-bool createLedgerFile(const QString& path) { return createFile(path, ledgerStatements()); }
+bool createLedgerFile(const QString& path) {
+    return createFile(path, ledgerStatements());
+}
 
-bool createLogFile(const QString& path) { return createFile(path, logStatements()); }
+bool createLogFile(const QString& path) {
+    return createFile(path, logStatements());
+}
 
 }  // namespace Schema

@@ -32,14 +32,15 @@ bool SettingsStore::writeLogin(const QString& accountName, const QString& stored
 void SettingsStore::saveSettingsSnapshot(Database& ledgerDb, int accountId) const {
     QFile file(m_settings.path());
     const QString text = file.open(QIODevice::ReadOnly) ? fromGb18030(file.readAll()) : QString();
-    RecordSet rs = ledgerDb.query(
-        QStringLiteral("select id from orlwen_set where name = ? and userid = ?"),
-        {QStringLiteral("brov_set"), accountId});
+    RecordSet rs =
+        ledgerDb.query(QStringLiteral("select id from orlwen_set where name = ? and userid = ?"),
+                       {QStringLiteral("brov_set"), accountId});
     const int found = rs.count();
     rs.close();
     if (found == 0) {
-        ledgerDb.execute(QStringLiteral("insert into orlwen_set (userid, name, nl) values (?, ?, ?)"),
-                         {accountId, QStringLiteral("brov_set"), text});
+        ledgerDb.execute(
+            QStringLiteral("insert into orlwen_set (userid, name, nl) values (?, ?, ?)"),
+            {accountId, QStringLiteral("brov_set"), text});
     } else {
         ledgerDb.execute(
             QStringLiteral("update orlwen_set set nl = ? where name = ? and userid = ?"),

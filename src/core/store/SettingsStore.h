@@ -36,4 +36,6 @@ private:
 };
 
 // "是" exactly; every other text, the empty one included, counts as "否".
-inline bool isYes(const QString& value) { return value == QStringLiteral("是"); }
+inline bool isYes(const QString& value) {
+    return value == QStringLiteral("是");
+}

@@ -20,7 +20,9 @@ QString fromGb18030(const QByteArray& bytes) {
     return decoder.decode(bytes);
 }
 
-int gbLength(const QString& text) { return static_cast<int>(toGb18030(text).size()); }
+int gbLength(const QString& text) {
+    return static_cast<int>(toGb18030(text).size());
+}
 
 QString passwordDigest(const QString& password) {
     return QString::fromLatin1(

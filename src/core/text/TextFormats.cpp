@@ -22,7 +22,9 @@ QString formattedAmount(double value) {
     return negative ? QLatin1Char('-') + text : text;
 }
 
-bool isZeroAmount(double value) { return std::fabs(value) <= 0.0000001; }
+bool isZeroAmount(double value) {
+    return std::fabs(value) <= 0.0000001;
+}
 
 double amountValue(const QString& text) {
     bool ok = false;
@@ -56,8 +58,8 @@ int leadingInteger(const QString& text) {
 QString dateTimeText(const QDateTime& value) {
     const QDate d = value.date();
     const QTime t = value.time();
-    return QString::asprintf("%d-%02d-%02d %02d:%02d:%02d", d.year(), d.month(), d.day(),
-                             t.hour(), t.minute(), t.second());
+    return QString::asprintf("%d-%02d-%02d %02d:%02d:%02d", d.year(), d.month(), d.day(), t.hour(),
+                             t.minute(), t.second());
 }
 
 QString dateText(const QDate& value) {

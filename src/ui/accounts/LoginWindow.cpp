@@ -149,7 +149,8 @@ void LoginWindow::buildRecoverTab() {
     auto* page = new QWidget;
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(captionLabel(QStringLiteral("Orlwen官网：") +
-                                   QStringLiteral(ORLWEN_SITE_URL) + QStringLiteral(" （Tesmor）")));
+                                   QStringLiteral(ORLWEN_SITE_URL) +
+                                   QStringLiteral(" （Tesmor）")));
     auto* form = new QFormLayout;
     m_recoverName = new QLineEdit;
     m_recoverName->setObjectName(QStringLiteral("recoverName"));

@@ -5,11 +5,21 @@ QMessageBox::StandardButton MessageBoxPrompter::prompt(QWidget* parent, Icon ico
                                                        QMessageBox::StandardButtons buttons) {
     QMessageBox::Icon boxIcon = QMessageBox::NoIcon;
     switch (icon) {
-        case Icon::None: boxIcon = QMessageBox::NoIcon; break;
-        case Icon::Information: boxIcon = QMessageBox::Information; break;
-        case Icon::Warning: boxIcon = QMessageBox::Warning; break;
-        case Icon::Error: boxIcon = QMessageBox::Critical; break;
-        case Icon::Question: boxIcon = QMessageBox::Question; break;
+        case Icon::None:
+            boxIcon = QMessageBox::NoIcon;
+            break;
+        case Icon::Information:
+            boxIcon = QMessageBox::Information;
+            break;
+        case Icon::Warning:
+            boxIcon = QMessageBox::Warning;
+            break;
+        case Icon::Error:
+            boxIcon = QMessageBox::Critical;
+            break;
+        case Icon::Question:
+            boxIcon = QMessageBox::Question;
+            break;
     }
     // Texts carry Windows line breaks; a label shows "\n".
     QString shown = text;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFuture>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -62,7 +63,7 @@ private:
     Database& m_db;
     QPointer<RecordListModel> m_model;
     std::shared_ptr<Shared> m_shared;
-    QFuture<void> m_worker;
+    QList<QFuture<void>> m_workers;
     bool m_loading = false;
     int m_batchSize = 2000;
 };

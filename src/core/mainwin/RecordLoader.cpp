@@ -1,0 +1,315 @@
+#include "mainwin/RecordLoader.h"
+
+#include <QMutexLocker>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include <sqlite3.h>
+
+#include "mainwin/RecordListModel.h"
+#include "store/Database.h"
+
+struct RecordLoader::Shared {
+    std::atomic<quint64> current{0};
+};
+
+namespace {
+
+// Rows stepped per hold of the connection lock: short enough that another thread's transaction
+// waits little, long enough that the lock costs nothing per row.
+constexpr int kRowsPerLock = 128;
+// The first batch is small so the list shows rows at once.
+constexpr int kFirstBatch = 200;
+
+struct StringHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
+// Appends UTF-8 text as UTF-16; a malformed sequence becomes U+FFFD.
+void appendUtf8(std::vector<char16_t>& out, const unsigned char* p, int n) {
+    const unsigned char* end = p + n;
+    while (p < end) {
+        const unsigned char c = *p;
+        if (c < 0x80) {
+            out.push_back(c);
+            ++p;
+            continue;
+        }
+        int extra = 0;
+        char32_t code = 0;
+        char32_t minimum = 0;
+        if ((c & 0xE0) == 0xC0) {
+            extra = 1;
+            code = c & 0x1F;
+            minimum = 0x80;
+        } else if ((c & 0xF0) == 0xE0) {
+            extra = 2;
+            code = c & 0x0F;
+            minimum = 0x800;
+        } else if ((c & 0xF8) == 0xF0) {
+            extra = 3;
+            code = c & 0x07;
+            minimum = 0x10000;
+        } else {
+            out.push_back(0xFFFD);
+            ++p;
+            continue;
+        }
+        if (end - p <= extra) {
+            out.push_back(0xFFFD);
+            break;
+        }
+        bool good = true;
+        for (int i = 1; i <= extra; ++i) {
+            if ((p[i] & 0xC0) != 0x80) {
+                good = false;
+                break;
+            }
+            code = (code << 6) | (p[i] & 0x3F);
+        }
+        if (!good || code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+            out.push_back(0xFFFD);
+            ++p;
+            continue;
+        }
+        p += extra + 1;
+        if (code >= 0x10000) {
+            code -= 0x10000;
+            out.push_back(static_cast<char16_t>(0xD800 + (code >> 10)));
+            out.push_back(static_cast<char16_t>(0xDC00 + (code & 0x3FF)));
+        } else {
+            out.push_back(static_cast<char16_t>(code));
+        }
+    }
+}
+
+// An amount column: numbers as they are; NULL and text (files written by other programs)
+// count as 0 in the list and in the totals.
+double amountAt(sqlite3_stmt* st, int column) {
+    const int type = sqlite3_column_type(st, column);
+    return type == SQLITE_INTEGER || type == SQLITE_FLOAT ? sqlite3_column_double(st, column) : 0.0;
+}
+
+using Deliver = std::function<void(std::shared_ptr<RecordBatch>)>;
+
+// Reads the rows of the query into batches. Stops early (without a result) when cancelled.
+LoadResult readRecords(Database& db, const BuiltQuery& query, int batchSize,
+                       const std::function<bool()>& cancelled, const Deliver& deliver) {
+    LoadResult result;
+    sqlite3_stmt* st = nullptr;
+    {
+        QMutexLocker lock(&db.mutex());
+        sqlite3* handle = db.handle();
+        if (handle == nullptr) {
+            return result;
+        }
+        const QByteArray sql = query.sql.toUtf8();
+        if (sqlite3_prepare_v2(handle, sql.constData(), static_cast<int>(sql.size()), &st,
+                               nullptr) != SQLITE_OK ||
+            !bindValues(st, query.params)) {
+            sqlite3_finalize(st);
+            return result;
+        }
+    }
+
+    std::unordered_map<std::string, quint32, StringHash, std::equal_to<>> numbers;
+    const auto numberOf = [&numbers](sqlite3_stmt* s, int column, RecordBatch& batch) -> quint32 {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
+        const int bytes = sqlite3_column_bytes(s, column);
+        if (text == nullptr || bytes == 0) {
+            return 0;
+        }
+        const std::string_view key(text, static_cast<size_t>(bytes));
+        const auto found = numbers.find(key);
+        if (found != numbers.end()) {
+            return found->second;
+        }
+        const auto number = static_cast<quint32>(numbers.size() + 1);
+        numbers.emplace(std::string(key), number);
+        batch.newStrings.append(QString::fromUtf8(text, bytes));
+        return number;
+    };
+
+    auto batch = std::make_shared<RecordBatch>();
+    int wanted = std::min(batchSize, kFirstBatch);
+    batch->rows.reserve(static_cast<size_t>(wanted));
+    bool done = false;
+    bool failed = false;
+    quint32 n = 0;
+    while (!done) {
+        if (cancelled()) {
+            QMutexLocker lock(&db.mutex());
+            sqlite3_finalize(st);
+            result.ok = false;
+            return result;
+        }
+        {
+            QMutexLocker lock(&db.mutex());
+            for (int i = 0; i < kRowsPerLock; ++i) {
+                const int rc = sqlite3_step(st);
+                if (rc != SQLITE_ROW) {
+                    done = true;
+                    failed = rc != SQLITE_DONE;
+                    break;
+                }
+                PackedRecord row;
+                row.id = sqlite3_column_int64(st, 0);
+                const auto* time = sqlite3_column_text(st, 1);
+                const int timeBytes = sqlite3_column_bytes(st, 1);
+                const qint64 packed = packTimeText(reinterpret_cast<const char*>(time), timeBytes);
+                if (packed >= 0) {
+                    row.time = packed;
+                } else {
+                    const auto offset = static_cast<qint64>(batch->text.size());
+                    if (time != nullptr) {
+                        appendUtf8(batch->text, time, timeBytes);
+                    }
+                    row.time = (offset << 32) | static_cast<qint64>(batch->text.size() -
+                                                                    static_cast<size_t>(offset));
+                    row.flags = PackedRecord::TimeIsText;
+                }
+                row.category = numberOf(st, 2, *batch);
+                row.income = amountAt(st, 3);
+                row.expense = amountAt(st, 4);
+                row.account = numberOf(st, 5, *batch);
+                row.handler = numberOf(st, 6, *batch);
+                row.remarkOffset = static_cast<quint32>(batch->text.size());
+                const auto* remark = sqlite3_column_text(st, 7);
+                if (remark != nullptr) {
+                    appendUtf8(batch->text, remark, sqlite3_column_bytes(st, 7));
+                }
+                row.remarkLength = static_cast<quint32>(batch->text.size() - row.remarkOffset);
+                row.number = ++n;
+                result.income += row.income;
+                result.expense += row.expense;
+                batch->rows.push_back(row);
+            }
+        }
+        if (static_cast<int>(batch->rows.size()) >= wanted || done) {
+            if (!batch->rows.empty() || !batch->newStrings.isEmpty()) {
+                deliver(std::move(batch));
+                batch = std::make_shared<RecordBatch>();
+                wanted = batchSize;
+                batch->rows.reserve(static_cast<size_t>(wanted));
+            }
+        }
+    }
+    {
+        QMutexLocker lock(&db.mutex());
+        sqlite3_finalize(st);
+    }
+    result.rows = static_cast<int>(n);
+    // A query that stops with an error keeps the rows read so far; it reports not ok.
+    result.ok = !failed;
+    return result;
+}
+
+}  // namespace
+
+RecordLoader::RecordLoader(Database& db, RecordListModel& model, QObject* parent)
+    : QObject(parent), m_db(db), m_model(&model), m_shared(std::make_shared<Shared>()) {}
+
+RecordLoader::~RecordLoader() {
+    cancel();
+    waitForWorker();
+}
+
+quint64 RecordLoader::currentRequest() const {
+    return m_shared->current.load();
+}
+
+void RecordLoader::cancel() {
+    m_shared->current.fetch_add(1);
+    m_loading = false;
+}
+
+void RecordLoader::waitForWorker() {
+    for (QFuture<void>& worker : m_workers) {
+        worker.waitForFinished();
+    }
+    m_workers.clear();
+}
+
+quint64 RecordLoader::start(const BuiltQuery& query) {
+    const quint64 request = m_shared->current.fetch_add(1) + 1;
+    // Workers that were superseded stop at their next batch; forget the ones that ended.
+    m_workers.erase(std::remove_if(m_workers.begin(), m_workers.end(),
+                                   [](const QFuture<void>& f) { return f.isFinished(); }),
+                    m_workers.end());
+    if (m_model) {
+        m_model->beginLoad();
+        m_model->setColumnTitles(query.titles);
+    }
+    m_loading = true;
+
+    std::shared_ptr<Shared> shared = m_shared;
+    Database* db = &m_db;
+    const int batchSize = m_batchSize;
+    m_workers.append(QtConcurrent::run([this, shared, db, query, batchSize, request] {
+        const auto cancelled = [&shared, request] { return shared->current.load() != request; };
+        const LoadResult read =
+            readRecords(*db, query, batchSize, cancelled,
+                        [this, shared, request](std::shared_ptr<RecordBatch> b) {
+                            QMetaObject::invokeMethod(
+                                this,
+                                [this, shared, request, b] {
+                                    if (shared->current.load() != request) {
+                                        return;
+                                    }
+                                    if (m_model) {
+                                        m_model->appendBatch(*b);
+                                        emit rowsLoaded(request, m_model->rowCount());
+                                    }
+                                },
+                                Qt::QueuedConnection);
+                        });
+        if (cancelled()) {
+            return;
+        }
+        LoadResult result = read;
+        result.request = request;
+        QMetaObject::invokeMethod(
+            this,
+            [this, shared, result] {
+                if (shared->current.load() != result.request) {
+                    return;
+                }
+                if (m_model) {
+                    m_model->endLoad();
+                }
+                m_loading = false;
+                emit finished(result);
+            },
+            Qt::QueuedConnection);
+    }));
+    return request;
+}
+
+LoadResult RecordLoader::loadNow(const BuiltQuery& query) {
+    const quint64 request = m_shared->current.fetch_add(1) + 1;
+    if (m_model) {
+        m_model->beginLoad();
+        m_model->setColumnTitles(query.titles);
+    }
+    m_loading = true;
+    LoadResult result = readRecords(
+        m_db, query, m_batchSize, [] { return false; },
+        [this, request](std::shared_ptr<RecordBatch> b) {
+            if (m_model) {
+                m_model->appendBatch(*b);
+                emit rowsLoaded(request, m_model->rowCount());
+            }
+        });
+    result.request = request;
+    if (m_model) {
+        m_model->endLoad();
+    }
+    m_loading = false;
+    emit finished(result);
+    return result;
+}

@@ -1,0 +1,90 @@
+#include "mainwin/RecordQuery.h"
+
+namespace {
+
+// List columns 1..8: title and the main_brov field that sorts them.
+const char16_t* const kTitles[] = {u"id",   u"序号",     u"时间",   u"类别", u"收入",
+                                   u"支出", u"收支账户", u"经手人", u"备注"};
+const char* const kFields[] = {"id", "id", "addtime", "lb", "q1", "q2", "fl", "ljr", "bs"};
+
+// The keyword condition. LIKE without ESCAPE: the user's own % and _ keep their wildcard
+// meaning, quotes and backslashes are plain characters of the bound value. A NULL field counts
+// as '' for "不包含", so a record without a remark is listed; for "包含" NULL never matches.
+QString keywordSql(const SavedKeyword& k) {
+    if (k.negated) {
+        return QStringLiteral("ifnull(%1, '') NOT LIKE '%' || ? || '%'").arg(k.field);
+    }
+    return QStringLiteral("%1 LIKE '%' || ? || '%'").arg(k.field);
+}
+
+}  // namespace
+
+namespace RecordQuery {
+
+QString fieldForLabel(const QString& label) {
+    if (label == QLatin1String("收支类别"))
+        return QStringLiteral("lb");
+    if (label == QLatin1String("收支账户"))
+        return QStringLiteral("fl");
+    if (label == QLatin1String("经手人"))
+        return QStringLiteral("ljr");
+    if (label == QLatin1String("备注"))
+        return QStringLiteral("bs");
+    return QString();
+}
+
+QStringList columnTitles(const SortState& sort) {
+    QStringList titles;
+    for (int c = 0; c <= 8; ++c) {
+        QString title = QString::fromUtf16(kTitles[c]);
+        if (c >= 1 && c == sort.column) {
+            title += sort.ascending ? QStringLiteral(" ↑") : QStringLiteral(" ↓");
+        }
+        titles << title;
+    }
+    return titles;
+}
+
+BuiltQuery build(const RecordFilter& filter, const SortState& sort, bool negated, int userId) {
+    BuiltQuery q;
+    q.titles = columnTitles(sort);
+    q.params << userId;
+
+    QString condition;
+    const QString field = fieldForLabel(filter.mode);
+    if (!field.isEmpty()) {
+        q.keywordCondition = SavedKeyword{field, negated, filter.keyword, true};
+        condition = keywordSql(q.keywordCondition);
+        q.params << filter.keyword;
+    } else if (filter.mode == QLatin1String("time")) {
+        const QString dateSql = QStringLiteral("addtime BETWEEN ? AND ?");
+        const SavedKeyword& saved = filter.savedKeyword;
+        if (!filter.join.isEmpty() && filter.keywordActive && saved.valid) {
+            const QString op =
+                filter.join == QLatin1String("并且") ? QStringLiteral("AND") : QStringLiteral("OR");
+            condition = QStringLiteral("(%1) %2 (%3)").arg(keywordSql(saved), op, dateSql);
+            q.params << saved.keyword;
+        } else {
+            condition = dateSql;
+        }
+        q.params << filter.dateFrom << filter.dateTo;
+    }
+
+    QString order = QStringLiteral("addtime DESC");
+    if (sort.column >= 1 && sort.column <= 8) {
+        order = QString::fromLatin1(kFields[sort.column]) +
+                (sort.ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC"));
+    }
+
+    // The ledger restriction wraps the whole condition, "或者" included.
+    q.sql = QStringLiteral(
+        "SELECT id, addtime, lb, q1, q2, fl, ljr, bs FROM main_brov "
+        "WHERE userid = ?");
+    if (!condition.isEmpty()) {
+        q.sql += QStringLiteral(" AND (") + condition + QLatin1Char(')');
+    }
+    q.sql += QStringLiteral(" ORDER BY ") + order;
+    return q;
+}
+
+}  // namespace RecordQuery

@@ -1,0 +1,8 @@
+#include "mainwin/SortState.h"
+
+bool SortState::setSortColumn(int clicked) {
+    // The same column toggles the direction; any other column starts descending.
+    ascending = clicked == column ? !ascending : false;
+    column = clicked;
+    return clicked > 0;
+}

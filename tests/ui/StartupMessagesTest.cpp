@@ -1,0 +1,69 @@
+#include <QDir>
+#include <QFile>
+#include <QTabWidget>
+#include <QtTest>
+
+#include "ScriptedPrompter.h"
+#include "TempProgramDir.h"
+#include "accounts/LoginWindow.h"
+#include "startup/AppContext.h"
+
+// What the user sees when start-up cannot go on, and the window it opens on otherwise.
+class StartupMessagesTest : public QObject {
+    Q_OBJECT
+private slots:
+    void freshFolderOpensOnAddAccountTab() {
+        TempProgramDir program;
+        AppContext context(program.path());
+        ScriptedPrompter prompter;
+        LoginWindow window(context, prompter, program.executable());
+        QVERIFY(window.startupSucceeded());
+        QVERIFY(prompter.shown.isEmpty());
+        QCOMPARE(window.windowTitle(), QStringLiteral("Orlwen记账本"));
+        QCOMPARE(window.tabs()->tabText(window.tabs()->currentIndex()), QStringLiteral("添加账户"));
+        QVERIFY(QFile::exists(program.dataDir() + QStringLiteral("zb.brov")));
+    }
+
+    void refusedLocation() {
+        TempProgramDir program;
+        AppContext context(program.path());
+        ScriptedPrompter prompter;
+        LoginWindow window(context, prompter,
+                           program.path() + QStringLiteral("/AppData/local/temp/orlwen-ledger"));
+        QVERIFY(!window.startupSucceeded());
+        QCOMPARE(prompter.shown.size(), 1);
+        const auto& shown = prompter.shown.first();
+        QCOMPARE(shown.title, QStringLiteral("Orlwen提醒您："));
+        QCOMPARE(shown.text, QStringLiteral("为了避免数据丢失，请解压后再使用本软件！\r\n"
+                                            "如果软件已解压，请更换一个位置再使用。"));
+        QCOMPARE(shown.icon, Prompter::Icon::None);
+        QCOMPARE(shown.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        QVERIFY(!QDir(program.dataDir()).exists());
+    }
+
+    void ledgerThatIsNotADatabase() {
+        TempProgramDir program;
+        QDir().mkpath(program.dataDir());
+        const QByteArray garbage(10000, '\x7f');
+        {
+            QFile file(program.dataDir() + QStringLiteral("zb.brov"));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(garbage);
+        }
+        AppContext context(program.path());
+        ScriptedPrompter prompter;
+        LoginWindow window(context, prompter, program.executable());
+        QVERIFY(!window.startupSucceeded());
+        QCOMPARE(prompter.shown.size(), 1);
+        const auto& shown = prompter.shown.first();
+        QCOMPARE(shown.title, QStringLiteral("Orlwen提醒您"));
+        QCOMPARE(shown.text, QStringLiteral("数据库打开失败！请检查是否已被杀毒软件误杀了？"));
+        QCOMPARE(shown.icon, Prompter::Icon::Error);
+        QFile file(program.dataDir() + QStringLiteral("zb.brov"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), garbage);
+    }
+};
+
+QTEST_MAIN(StartupMessagesTest)
+#include "StartupMessagesTest.moc"

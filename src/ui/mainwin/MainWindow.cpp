@@ -1,0 +1,777 @@
+#include "mainwin/MainWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDateTimeEdit>
+#include <QDesktopServices>
+#include <QElapsedTimer>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QSystemTrayIcon>
+#include <QTableView>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <set>
+
+#include "common/AppIcon.h"
+#include "common/AsyncTask.h"
+#include "common/Prompter.h"
+#include "mainwin/AccountStatusWindow.h"
+#include "mainwin/RecordListModel.h"
+#include "mainwin/RecordListOps.h"
+#include "mainwin/RecordLoader.h"
+#include "mainwin/RecordQuery.h"
+#include "mainwin/RowStyleDelegate.h"
+#include "oplog/OperationLog.h"
+#include "startup/AppContext.h"
+#include "text/TextFormats.h"
+
+namespace {
+
+// Widths of list columns 0..8 and of the "结余" column.
+constexpr int kColumnWidths[] = {0, 60, 150, 150, 100, 100, 150, 125, 150};
+constexpr int kBalanceWidth = 60;
+// The remark column takes the list's width minus the other columns and the scroll bar.
+constexpr int kRemarkMargin = 866;
+constexpr int kRemarkMarginWithBalance = 926;
+
+// Toolbar captions in order; an empty caption is a separator.
+const char* const kToolCaptions[] = {
+    "添加收支", "修改记录", "", "删除记录", "", "查看方式", "收支图表", "项目图表", "导出表格", "",
+    "收支类别", "收支账户", "", "高级设置", "", "打印本页", "借款管理"};
+constexpr int kToolCount = 17;
+
+enum Tool {
+    AddTool = 0,
+    EditTool = 1,
+    DeleteTool = 3,
+    RangeTool = 5,
+    CompareChartTool = 6,
+    ItemChartTool = 7,
+    ExportTool = 8,
+    CategoryListTool = 10,
+    AccountListTool = 11,
+    SettingsTool = 13,
+    PrintTool = 15,
+    LoanTool = 16
+};
+
+const QString kTitleBase = QStringLiteral("Orlwen记账本");
+
+bool isSelectAll(QEvent* event) {
+    return event->type() == QEvent::KeyPress &&
+           static_cast<QKeyEvent*>(event)->matches(QKeySequence::SelectAll);
+}
+
+}  // namespace
+
+MainWindow::MainWindow(AppContext& context, Prompter& prompter, QWidget* parent)
+    : QMainWindow(parent), m_context(context), m_prompter(prompter) {
+    setWindowTitle(kTitleBase);
+    setWindowIcon(appIcon());
+    resize(1020, 700);
+
+    m_reloadTimer.setSingleShot(true);
+    m_pendingTimer.setSingleShot(true);
+    m_finishTimer.setSingleShot(true);
+    connect(&m_reloadTimer, &QTimer::timeout, this, &MainWindow::reloadAfterAdding);
+    connect(&m_pendingTimer, &QTimer::timeout, this, &MainWindow::runPendingOperation);
+    connect(&m_finishTimer, &QTimer::timeout, this, &MainWindow::finishRecordList);
+
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(8, 4, 8, 0);
+    layout->setSpacing(4);
+
+    auto* toolRow = new QHBoxLayout;
+    buildToolBar();
+    toolRow->addWidget(m_toolBar);
+    toolRow->addStretch(1);
+    m_balanceCheck = new QCheckBox(QStringLiteral("统计单笔结余"), central);
+    m_balanceCheck->setObjectName(QStringLiteral("balanceCheck"));
+    toolRow->addWidget(m_balanceCheck);
+    layout->addLayout(toolRow);
+    connect(m_balanceCheck, &QCheckBox::clicked, this, &MainWindow::setBalanceColumn);
+
+    buildFilterRow(central);
+    auto* filterRow = new QHBoxLayout;
+    filterRow->setSpacing(6);
+    filterRow->addWidget(new QLabel(QStringLiteral("根据："), central));
+    filterRow->addWidget(m_fieldCombo);
+    filterRow->addWidget(m_containsCombo);
+    filterRow->addWidget(m_keywordEdit);
+    filterRow->addWidget(m_keywordSearch);
+    filterRow->addSpacing(12);
+    filterRow->addWidget(m_joinCombo);
+    filterRow->addWidget(new QLabel(QStringLiteral("时间从："), central));
+    filterRow->addWidget(m_dateFrom);
+    filterRow->addWidget(new QLabel(QStringLiteral("到"), central));
+    filterRow->addWidget(m_dateTo);
+    filterRow->addWidget(m_dateSearch);
+    filterRow->addStretch(1);
+    layout->addLayout(filterRow);
+
+    buildList();
+    layout->addWidget(m_list, 1);
+    setCentralWidget(central);
+
+    buildMenus();
+    buildStatusBar();
+
+    // 1. The date boxes: the first of this month to the end of today.
+    const QDateTime now = m_context.now();
+    m_dateFrom->setDateTime(
+        QDateTime(QDate(now.date().year(), now.date().month(), 1), QTime(0, 0)));
+    m_dateTo->setDateTime(QDateTime(now.date(), QTime(23, 59, 59)));
+
+    // 2. The settings of this window's lifetime; a missing set.ini is first restored from the
+    // account's snapshot.
+    m_context.settingsStore().restoreSettingsIfMissing(m_context.ledgerDb(),
+                                                       m_context.loggedInId());
+    m_context.settings() = LedgerSettings::read(m_context.settingsStore());
+    m_model->setTimeMode(m_context.settings().timeMode);
+
+    // 3. Caption and tray icon.
+    const QString name = m_context.loggedInName();
+    setWindowTitle(QStringLiteral("Orlwen记账本    [ ") + name + QStringLiteral(" ]的账本"));
+    buildTray();
+    m_tray->setToolTip(QStringLiteral("[ ") + name + QStringLiteral(" ]的账本 Orlwen记账本V9"));
+    m_tray->show();
+
+    // 4. The first load.
+    loadInitialRange();
+
+    // 5. The log entry of the login.
+    writeLogEntry(m_context, QStringLiteral("登录账本"));
+
+    // 6. Row styles are drawn by the list's delegate from the model's row-colour roles.
+    sizeRemarkColumn();
+}
+
+MainWindow::~MainWindow() {
+    m_finishTimer.stop();
+    m_pendingTimer.stop();
+    m_reloadTimer.stop();
+    if (m_tray != nullptr) {
+        m_tray->hide();
+    }
+    // The loader stops its worker and waits for it before the model goes.
+    delete m_loader;
+    m_loader = nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Building the controls
+
+void MainWindow::buildToolBar() {
+    m_toolBar = new QToolBar(this);
+    m_toolBar->setObjectName(QStringLiteral("mainToolBar"));
+    m_toolBar->setMovable(false);
+    m_toolBar->setFloatable(false);
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+
+    m_rangeMenu = new QMenu(this);
+    m_rangeMenu->setObjectName(QStringLiteral("rangeMenu"));
+
+    for (int i = 0; i < kToolCount; ++i) {
+        const QString caption = QString::fromUtf8(kToolCaptions[i]);
+        if (caption.isEmpty()) {
+            m_toolActions.append(m_toolBar->addSeparator());
+            continue;
+        }
+        if (i == RangeTool) {
+            m_rangeButton = new QToolButton(m_toolBar);
+            m_rangeButton->setObjectName(QStringLiteral("rangeButton"));
+            m_rangeButton->setText(caption);
+            m_rangeButton->setMenu(m_rangeMenu);
+            m_rangeButton->setPopupMode(QToolButton::InstantPopup);
+            m_rangeButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
+            QAction* action = m_toolBar->addWidget(m_rangeButton);
+            action->setText(caption);
+            m_toolActions.append(action);
+            continue;
+        }
+        m_toolActions.append(m_toolBar->addAction(caption));
+    }
+
+    connect(m_toolActions[AddTool], &QAction::triggered, this, &MainWindow::openAddRecords);
+    connect(m_toolActions[EditTool], &QAction::triggered, this, [this] { runProtected(11); });
+    connect(m_toolActions[DeleteTool], &QAction::triggered, this, [this] { runProtected(12); });
+    connect(m_toolActions[CategoryListTool], &QAction::triggered, this,
+            [this] { openListEditor(QStringLiteral("收支类别")); });
+    connect(m_toolActions[AccountListTool], &QAction::triggered, this,
+            [this] { openListEditor(QStringLiteral("收支账户")); });
+
+    // Windows that come with later parts of the program are not there yet.
+    for (int index :
+         {CompareChartTool, ItemChartTool, ExportTool, SettingsTool, PrintTool, LoanTool}) {
+        m_toolActions[index]->setEnabled(false);
+    }
+    // Until the record windows are there, their commands stay off.
+    for (int index : {AddTool, EditTool, CategoryListTool, AccountListTool}) {
+        m_toolActions[index]->setEnabled(false);
+    }
+}
+
+void MainWindow::buildFilterRow(QWidget* parent) {
+    m_fieldCombo = new QComboBox(parent);
+    m_fieldCombo->setObjectName(QStringLiteral("fieldCombo"));
+    m_fieldCombo->addItems({QStringLiteral("收支类别"), QStringLiteral("收支账户"),
+                            QStringLiteral("经手人"), QStringLiteral("备注")});
+    m_fieldCombo->setCurrentIndex(-1);
+    m_fieldCombo->setMinimumWidth(90);
+
+    m_containsCombo = new QComboBox(parent);
+    m_containsCombo->setObjectName(QStringLiteral("containsCombo"));
+    m_containsCombo->addItems({QStringLiteral("包含"), QStringLiteral("不包含")});
+
+    m_keywordEdit = new QLineEdit(parent);
+    m_keywordEdit->setObjectName(QStringLiteral("keywordEdit"));
+    m_keywordEdit->setFixedWidth(130);
+    m_keywordEdit->installEventFilter(this);
+
+    m_keywordSearch = new QPushButton(QStringLiteral("搜索"), parent);
+    m_keywordSearch->setObjectName(QStringLiteral("keywordSearch"));
+    connect(m_keywordSearch, &QPushButton::clicked, this, &MainWindow::searchByKeyword);
+
+    m_joinCombo = new QComboBox(parent);
+    m_joinCombo->setObjectName(QStringLiteral("joinCombo"));
+    m_joinCombo->addItems({QStringLiteral("并且"), QStringLiteral("或者")});
+
+    const QString pattern = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+    m_dateFrom = new QDateTimeEdit(parent);
+    m_dateFrom->setObjectName(QStringLiteral("dateFrom"));
+    m_dateFrom->setDisplayFormat(pattern);
+    m_dateFrom->setCalendarPopup(true);
+    m_dateTo = new QDateTimeEdit(parent);
+    m_dateTo->setObjectName(QStringLiteral("dateTo"));
+    m_dateTo->setDisplayFormat(pattern);
+    m_dateTo->setCalendarPopup(true);
+
+    m_dateSearch = new QPushButton(QStringLiteral("搜索"), parent);
+    m_dateSearch->setObjectName(QStringLiteral("dateSearch"));
+    connect(m_dateSearch, &QPushButton::clicked, this, &MainWindow::searchByDate);
+}
+
+void MainWindow::buildList() {
+    m_model = new RecordListModel(this);
+    m_model->setColumnTitles(RecordQuery::columnTitles(m_sort));
+    m_loader = new RecordLoader(m_context.ledgerDb(), *m_model);
+    connect(m_loader, &RecordLoader::finished, this,
+            [this](const LoadResult& result) { onLoadFinished(result.income, result.expense); });
+
+    m_list = new QTableView(this);
+    m_list->setObjectName(QStringLiteral("recordList"));
+    m_list->setModel(m_model);
+    m_list->setItemDelegate(new RowStyleDelegate(m_list));
+    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_list->setSortingEnabled(false);
+    m_list->setWordWrap(false);
+    m_list->setShowGrid(true);
+    m_list->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_list->verticalHeader()->hide();
+    m_list->verticalHeader()->setDefaultSectionSize(22);
+    m_list->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    QHeaderView* header = m_list->horizontalHeader();
+    header->setSectionsClickable(true);
+    header->setHighlightSections(false);
+    header->setStretchLastSection(false);
+    header->setMinimumSectionSize(0);
+    for (int column = 0; column < 9; ++column) {
+        m_list->setColumnWidth(column, kColumnWidths[column]);
+    }
+    m_list->setColumnHidden(RecordListModel::IdColumn, true);
+    connect(header, &QHeaderView::sectionClicked, this, &MainWindow::setSortColumn);
+
+    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_list, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { m_listMenu->popup(m_list->viewport()->mapToGlobal(pos)); });
+    m_list->installEventFilter(this);
+    m_list->viewport()->installEventFilter(this);
+}
+
+void MainWindow::buildMenus() {
+    struct RangeItem {
+        const char* caption;
+        void (MainWindow::*command)();
+    };
+    const RangeItem ranges[] = {
+        {"所有记录", &MainWindow::showAllRecords}, {"今天", &MainWindow::showToday},
+        {"昨天", &MainWindow::showYesterday},      {"最近7天", &MainWindow::showLast7Days},
+        {"最近30天", &MainWindow::showLast30Days}, {"本月", &MainWindow::showThisMonth},
+        {"上月", &MainWindow::showLastMonth},
+    };
+    for (const RangeItem& item : ranges) {
+        QAction* action = m_rangeMenu->addAction(QString::fromUtf8(item.caption));
+        connect(action, &QAction::triggered, this, item.command);
+    }
+
+    m_listMenu = new QMenu(this);
+    m_listMenu->setObjectName(QStringLiteral("listMenu"));
+    QAction* add = m_listMenu->addAction(QStringLiteral("添加收支"));
+    QAction* edit = m_listMenu->addAction(QStringLiteral("修改记录"));
+    m_listMenu->addSeparator();
+    QAction* remove = m_listMenu->addAction(QStringLiteral("删除记录"));
+    m_listMenu->addSeparator();
+    QAction* totals = m_listMenu->addAction(QStringLiteral("统计已选"));
+    connect(add, &QAction::triggered, this, &MainWindow::openAddRecords);
+    connect(edit, &QAction::triggered, this, [this] { runProtected(11); });
+    connect(remove, &QAction::triggered, this, [this] { runProtected(12); });
+    connect(totals, &QAction::triggered, this, &MainWindow::showSelectionTotals);
+    add->setEnabled(m_toolActions[AddTool]->isEnabled());
+    edit->setEnabled(m_toolActions[EditTool]->isEnabled());
+
+    m_windowMenu = new QMenu(this);
+    m_windowMenu->setObjectName(QStringLiteral("windowMenu"));
+    QAction* site = m_windowMenu->addAction(QStringLiteral("Tesmor官网"));
+    QAction* download = m_windowMenu->addAction(QStringLiteral("下载最新版本"));
+    m_windowMenu->addSeparator();
+    QAction* quit = m_windowMenu->addAction(QStringLiteral("退出Orlwen记账本"));
+    connect(site, &QAction::triggered, this,
+            [] { QDesktopServices::openUrl(QUrl(QStringLiteral(ORLWEN_SITE_URL))); });
+    connect(download, &QAction::triggered, this,
+            [] { QDesktopServices::openUrl(QUrl(QStringLiteral(ORLWEN_DOWNLOAD_URL))); });
+    connect(quit, &QAction::triggered, this, [this] {
+        m_tray->hide();
+        QApplication::quit();
+    });
+}
+
+void MainWindow::buildStatusBar() {
+    QStatusBar* bar = statusBar();
+    bar->setSizeGripEnabled(true);
+    m_status0 = new QLabel(QStringLiteral("欢迎使用《Orlwen记账本》"), bar);
+    m_status0->setObjectName(QStringLiteral("statusPart0"));
+    m_status0->setFixedWidth(200);
+    m_status1 =
+        new QLabel(QStringLiteral("Orlwen记账本 · 简易的流水账记录软件 · Tesmor 出品"), bar);
+    m_status1->setObjectName(QStringLiteral("statusPart1"));
+    m_status1->setMinimumWidth(1);
+    bar->addWidget(m_status0);
+    bar->addWidget(m_status1, 1);
+    bar->installEventFilter(this);
+    m_status0->installEventFilter(this);
+    m_status1->installEventFilter(this);
+}
+
+void MainWindow::buildTray() {
+    m_tray = new QSystemTrayIcon(appIcon(), this);
+    m_tray->setContextMenu(m_windowMenu);
+    connect(m_tray, &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason reason) {
+                if (reason == QSystemTrayIcon::Trigger) {
+                    if (isVisible() && !isMinimized()) {
+                        hideToTray();
+                    } else {
+                        showNormal();
+                        activateWindow();
+                    }
+                } else if (reason == QSystemTrayIcon::DoubleClick) {
+                    if (isMinimized()) {
+                        showNormal();
+                    } else {
+                        show();
+                    }
+                    activateWindow();
+                }
+            });
+}
+
+QAction* MainWindow::toolAction(int index) const {
+    return index >= 0 && index < m_toolActions.size() ? m_toolActions[index] : nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Ranges and searches
+
+void MainWindow::showRange(QuickRange range) {
+    setFilterStatus(DateRanges::applyRange(range, m_context.now(), m_filter));
+    loadRecordList();
+}
+
+void MainWindow::showAllRecords() {
+    showRange(QuickRange::AllRecords);
+}
+void MainWindow::showToday() {
+    showRange(QuickRange::Today);
+}
+void MainWindow::showYesterday() {
+    showRange(QuickRange::Yesterday);
+}
+void MainWindow::showLast7Days() {
+    showRange(QuickRange::Last7Days);
+}
+void MainWindow::showLast30Days() {
+    showRange(QuickRange::Last30Days);
+}
+void MainWindow::showThisMonth() {
+    showRange(QuickRange::ThisMonth);
+}
+void MainWindow::showLastMonth() {
+    showRange(QuickRange::LastMonth);
+}
+
+void MainWindow::searchByKeyword() {
+    const std::optional<FilterStatus> status =
+        DateRanges::searchByKeyword(m_filter, m_fieldCombo->currentText(),
+                                    m_containsCombo->currentText(), m_keywordEdit->text());
+    if (!status) {
+        return;
+    }
+    setFilterStatus(*status);
+    loadRecordList();
+}
+
+void MainWindow::searchByDate() {
+    setFilterStatus(DateRanges::searchByDate(m_filter, m_joinCombo->currentText(),
+                                             m_dateFrom->dateTime(), m_dateTo->dateTime(),
+                                             m_status0->text()));
+    loadRecordList();
+}
+
+void MainWindow::loadInitialRange() {
+    if (const std::optional<QuickRange> range =
+            DateRanges::rangeForLoadMode(m_context.settings().loadMode)) {
+        showRange(*range);
+    }
+}
+
+void MainWindow::reloadAfterAdding() {
+    m_reloadTimer.stop();
+    if (const std::optional<QuickRange> range =
+            DateRanges::rangeForReloadMode(m_context.settings().loadModeAfterAdding)) {
+        showRange(*range);
+    }
+}
+
+void MainWindow::setFilterStatus(const FilterStatus& status) {
+    m_status0->setText(status.text);
+    m_status0->setFixedWidth(status.width);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Loading
+
+void MainWindow::loadRecordList() {
+    if (m_deleting) {
+        // A deletion is removing rows from the list: load when it has ended.
+        m_loadWaiting = true;
+        return;
+    }
+    m_finishTimer.stop();
+    setCommandsEnabled(false);
+    const bool negated = m_containsCombo->currentText() == QStringLiteral("不包含");
+    const BuiltQuery query = RecordQuery::build(m_filter, m_sort, negated, m_context.loggedInId());
+    if (query.keywordCondition.valid) {
+        m_filter.savedKeyword = query.keywordCondition;
+    }
+    m_loading = true;
+    m_status1->setText(RecordListOps::loadingText());
+    // A running load is superseded: none of its rows reach the list any more.
+    m_loader->start(query);
+}
+
+void MainWindow::onLoadFinished(double income, double expense) {
+    m_loading = false;
+    m_status1->setText(RecordListOps::loadedText());
+    m_status1->setText(RecordListOps::totalsText(income, expense, m_filter.dayCount));
+    setCommandsEnabled(true);
+    m_finishTimer.start(1);
+    emit recordListLoaded();
+}
+
+void MainWindow::setSortColumn(int column) {
+    if (m_sort.setSortColumn(column)) {
+        loadRecordList();
+    }
+}
+
+void MainWindow::finishRecordList() {
+    m_finishTimer.stop();
+    if (m_model->rowStyleCount() == 0) {
+        m_model->addRowStyle(RowStyle{0, 0xFFFFFF});
+    }
+    m_model->setAllRowStyles(1);
+    const LedgerSettings& settings = m_context.settings();
+    if (settings.colourMode > 0) {
+        const int highlight =
+            m_model->addRowStyle(RowStyle{settings.foreColor, settings.backColor});
+        m_model->setRowStyles(RecordListOps::rowsToHighlight(settings.colourMode, *m_model),
+                              highlight);
+    }
+    emit recordListFinished();
+}
+
+void MainWindow::setBalanceColumn(bool on) {
+    if (on == m_model->balanceColumnShown()) {
+        return;
+    }
+    m_model->setBalanceColumnShown(on);
+    if (on) {
+        m_list->setColumnWidth(RecordListModel::BalanceColumn, kBalanceWidth);
+    }
+    sizeRemarkColumn();
+}
+
+void MainWindow::setCommandsEnabled(bool enabled) {
+    m_toolBar->setEnabled(enabled);
+    m_keywordSearch->setEnabled(enabled);
+    m_dateSearch->setEnabled(enabled);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Protected operations, editing, deleting
+
+void MainWindow::runProtected(int code) {
+    const LedgerSettings& settings = m_context.settings();
+    QString key;
+    switch (code) {
+        case 11:
+            key = settings.protectEdit;
+            break;
+        case 12:
+            key = settings.protectDelete;
+            break;
+        case 13:
+            key = settings.protectCompareChart;
+            break;
+        case 14:
+            key = settings.protectItemChart;
+            break;
+        case 15:
+            key = settings.protectExport;
+            break;
+        case 16:
+            key = settings.protectPrint;
+            break;
+        default:
+            return;
+    }
+    if (!isYes(key)) {
+        runOperation(code);
+        return;
+    }
+    m_context.pendingOperation = code;
+    // The unlock window is not there yet: a protected operation cannot pass.
+}
+
+void MainWindow::runPendingOperation() {
+    m_pendingTimer.stop();
+    runOperation(m_context.pendingOperation);
+}
+
+void MainWindow::runOperation(int code) {
+    switch (code) {
+        case 11:
+            editSelectedRecord();
+            break;
+        case 12:
+            deleteSelectedRecords();
+            break;
+        default:
+            // Charts, export and printing come with later parts; their buttons are disabled.
+            break;
+    }
+}
+
+void MainWindow::openAddRecords() {}
+
+void MainWindow::openListEditor(const QString& kind) {
+    Q_UNUSED(kind);
+}
+
+void MainWindow::editSelectedRecord() {
+    const QModelIndex current = m_list->currentIndex();
+    if (!current.isValid()) {
+        return;
+    }
+    const qint64 id = m_model->recordId(current.row());
+    if (id <= 0) {
+        return;
+    }
+    m_editRecordId = QString::number(id);
+    m_editRecordTexts = m_model->rowTexts(current.row());
+}
+
+QList<int> MainWindow::selectedRows() const {
+    std::set<int> rows;
+    for (const QItemSelectionRange& range : m_list->selectionModel()->selection()) {
+        for (int row = range.top(); row <= range.bottom(); ++row) {
+            rows.insert(row);
+        }
+    }
+    return QList<int>(rows.begin(), rows.end());
+}
+
+void MainWindow::deleteSelectedRecords() {
+    if (m_deleting || m_loading) {
+        // The list is being filled or changed by another worker.
+        return;
+    }
+    m_deleting = true;
+    setCommandsEnabled(false);
+
+    const QList<int> rows = selectedRows();
+    const int count = static_cast<int>(rows.size());
+    if (count == 0) {
+        m_prompter.remind(this, RecordListOps::deleteNothingSelectedText());
+        finishDeletion();
+        return;
+    }
+    if (m_prompter.prompt(this, Prompter::Icon::Question, Prompter::kRemindTitle,
+                          RecordListOps::deleteQuestionText(count),
+                          QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok) {
+        finishDeletion();
+        return;
+    }
+
+    m_statusBeforeDeletion = m_status0->text();
+    m_status0->setText(RecordListOps::deletingText());
+    QElapsedTimer clock;
+    clock.start();
+    QList<qint64> ids;
+    ids.reserve(count);
+    for (int row : rows) {
+        ids.append(m_model->recordId(row));
+    }
+
+    AppContext* context = &m_context;
+    const int userId = m_context.loggedInId();
+    AsyncTask::run(
+        this,
+        [context, userId, ids, count] {
+            const bool deleted = RecordListOps::deleteRecords(context->ledgerDb(), userId, ids);
+            if (deleted) {
+                writeLogEntry(*context, QStringLiteral("删除记录"),
+                              RecordListOps::deleteLogDetails(count));
+            }
+            return deleted;
+        },
+        [this, ids, count, clock](bool deleted) {
+            if (deleted) {
+                // The rows go from the list without a reload: running numbers keep their gaps.
+                m_model->removeRowsById(ids);
+                m_status0->setText(RecordListOps::deletedText(count, clock.elapsed()));
+                m_status1->setText(RecordListOps::deleteSucceededText());
+            } else {
+                // Nothing was deleted (the transaction was rolled back): the rows stay.
+                m_status0->setText(m_statusBeforeDeletion);
+                m_status1->setText(QStringLiteral("删除失败！"));
+            }
+            finishDeletion();
+        });
+}
+
+void MainWindow::finishDeletion() {
+    m_deleting = false;
+    setCommandsEnabled(true);
+    emit deletionEnded();
+    if (m_loadWaiting) {
+        m_loadWaiting = false;
+        loadRecordList();
+    }
+}
+
+void MainWindow::showSelectionTotals() {
+    m_status1->setText(RecordListOps::selectionTotalsText(*m_model, selectedRows()));
+}
+
+void MainWindow::showAccountStatus() {
+    auto* window = new AccountStatusWindow(this);
+    window->showStatus(m_status0->text(), m_status1->text());
+    window->show();
+    m_statusWindow = window;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Window events
+
+void MainWindow::hideToTray() {
+    if (QSystemTrayIcon::isSystemTrayAvailable() && m_tray != nullptr && m_tray->isVisible()) {
+        hide();
+    } else {
+        showMinimized();
+    }
+}
+
+void MainWindow::sizeRemarkColumn() {
+    const int margin = m_model->balanceColumnShown() ? kRemarkMarginWithBalance : kRemarkMargin;
+    m_list->setColumnWidth(RecordListModel::RemarkColumn, std::max(0, m_list->width() - margin));
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    sizeRemarkColumn();
+}
+
+void MainWindow::contextMenuEvent(QContextMenuEvent* event) {
+    m_windowMenu->popup(event->globalPos());
+    event->accept();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_keywordEdit && isSelectAll(event)) {
+        m_keywordEdit->selectAll();
+        return true;
+    }
+    if (watched == m_list && event->type() == QEvent::KeyPress) {
+        if (isSelectAll(event)) {
+            m_list->selectAll();
+            m_list->setFocus();
+            return true;
+        }
+        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+            runProtected(12);
+            return true;
+        }
+    }
+    if (watched == m_list && event->type() == QEvent::Resize) {
+        sizeRemarkColumn();
+    }
+    if (watched == m_list->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton) {
+            if (!m_list->indexAt(mouse->position().toPoint()).isValid()) {
+                // Empty list space: there is no current record.
+                m_list->setCurrentIndex(QModelIndex());
+                openAddRecords();
+            } else {
+                runProtected(11);
+            }
+            return true;
+        }
+    }
+    if ((watched == statusBar() || watched == m_status0 || watched == m_status1) &&
+        event->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        showAccountStatus();
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    // Closing ends the program (the tray icon goes with it).
+    event->accept();
+    if (m_tray != nullptr) {
+        m_tray->hide();
+    }
+    QApplication::quit();
+}

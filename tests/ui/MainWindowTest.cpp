@@ -1,0 +1,696 @@
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QDir>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSystemTrayIcon>
+#include <QTableView>
+#include <QToolBar>
+#include <QToolButton>
+#include <QtTest>
+
+#include <memory>
+
+#include "ScriptedPrompter.h"
+#include "TempProgramDir.h"
+#include "mainwin/AccountStatusWindow.h"
+#include "mainwin/MainWindow.h"
+#include "mainwin/RecordListModel.h"
+#include "startup/AppContext.h"
+#include "startup/Startup.h"
+#include "text/Gb18030.h"
+
+namespace {
+
+// A program folder with a fresh ledger database, one logged-in account and a fixed clock.
+// Settings are written to set.ini before start-up, as a user's earlier session would have.
+class Ledger {
+public:
+    explicit Ledger(const QDateTime& now, const QList<QPair<QString, QString>>& settings = {}) {
+        QDir().mkpath(program.dataDir());
+        context = std::make_unique<AppContext>(program.path());
+        for (const auto& [key, value] : settings) {
+            context->settingsStore().writeSetting(key, value);
+        }
+        if (Startup::run(*context, program.executable()) != Startup::Result::Ok) {
+            qFatal("start-up failed");
+        }
+        userId = addAccount(QStringLiteral("家庭账本"));
+        context->setLoggedIn(QStringLiteral("家庭账本"), userId);
+        context->now = [now] { return now; };
+    }
+
+    int addAccount(const QString& name) {
+        qint64 id = 0;
+        context->ledgerDb().execute(
+            QStringLiteral("insert into admin_brov (name, pass, wt, da) values (?, ?, ?, ?)"),
+            {name, passwordDigest(QStringLiteral("123456")), QStringLiteral("问题"),
+             QStringLiteral("答案")},
+            &id);
+        return static_cast<int>(id);
+    }
+
+    qint64 addRecord(const QString& time, const QString& category, const QVariant& income,
+                     const QVariant& expense, const QString& remark = QString(), int owner = 0) {
+        qint64 id = 0;
+        context->ledgerDb().execute(
+            QStringLiteral("insert into main_brov (addtime, lb, q1, q2, fl, ljr, bs, userid) "
+                           "values (?, ?, ?, ?, ?, ?, ?, ?)"),
+            {time, category, income, expense, QStringLiteral("现金"), QStringLiteral("小王"),
+             remark.isNull() ? QVariant() : QVariant(remark), owner == 0 ? userId : owner},
+            &id);
+        return id;
+    }
+
+    int recordCount() {
+        RecordSet rows = context->ledgerDb().query(
+            QStringLiteral("select count(*) as n from main_brov where userid = ?"), {userId});
+        rows.next();
+        return rows.integer(QStringLiteral("n"));
+    }
+
+    QStringList logEntries() {
+        QStringList entries;
+        RecordSet rows = context->logDb().query(
+            QStringLiteral("select name, nl from log_orlwen where userid = ? order by id"),
+            {userId});
+        while (rows.next()) {
+            entries << rows.text(QStringLiteral("name")) + QLatin1Char('|') +
+                           rows.text(QStringLiteral("nl"));
+        }
+        return entries;
+    }
+
+    // Opens the main window, shown, and waits for the first load (when there is one).
+    std::unique_ptr<MainWindow> open() {
+        auto window = std::make_unique<MainWindow>(*context, prompter);
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window.get())) {
+            qWarning("window not exposed");
+        }
+        if (!waitIdle(*window)) {
+            qWarning("first load did not end");
+        }
+        return window;
+    }
+
+    // Waits until no load or deletion works on the list and the after-load step has run.
+    static bool waitIdle(MainWindow& window) {
+        const bool idle =
+            QTest::qWaitFor([&] { return !window.isLoading() && !window.isDeleting(); });
+        QTest::qWait(20);  // the after-load step's one-shot timer
+        return idle;
+    }
+
+    TempProgramDir program;
+    std::unique_ptr<AppContext> context;
+    ScriptedPrompter prompter;
+    int userId = 0;
+};
+
+const QPair<QString, QString> kNoInitialLoad{QStringLiteral("加载方式"), QStringLiteral("e")};
+
+QDateTime at(const char* text) {
+    return QDateTime::fromString(QString::fromLatin1(text), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+QAction* menuAction(QMenu* menu, const QString& text) {
+    for (QAction* action : menu->actions()) {
+        if (action->text() == text) {
+            return action;
+        }
+    }
+    return nullptr;
+}
+
+// Runs a command of the window and waits for its load and after-load step.
+template <typename Command>
+bool loadWith(MainWindow& window, Command command) {
+    QSignalSpy finished(&window, &MainWindow::recordListFinished);
+    command();
+    return finished.wait(5000);
+}
+
+bool chooseRange(MainWindow& window, const QString& item) {
+    QAction* action = menuAction(window.rangeMenu(), item);
+    if (action == nullptr) {
+        return false;
+    }
+    return loadWith(window, [action] { action->trigger(); });
+}
+
+void clickHeader(MainWindow& window, int column) {
+    QHeaderView* header = window.recordList()->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(column) + 10, header->height() / 2));
+}
+
+QStringList columnTexts(const RecordListModel& model, int column) {
+    QStringList texts;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        texts << model.text(row, column);
+    }
+    return texts;
+}
+
+void selectRows(MainWindow& window, const QList<int>& rows) {
+    QItemSelectionModel* selection = window.recordList()->selectionModel();
+    selection->clearSelection();
+    for (int row : rows) {
+        selection->select(window.model()->index(row, 1),
+                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+}
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void creationSetsCaptionDatesTrayAndLogsTheLogin() {
+        Ledger ledger(at("2024-05-20 14:30:00"), {{QStringLiteral("m6"), QStringLiteral("是")}});
+        ledger.addRecord(QStringLiteral("2024-05-20 08:00:00"), QStringLiteral("餐饮"), 0, 12);
+        ledger.addRecord(QStringLiteral("2024-05-19 08:00:00"), QStringLiteral("餐饮"), 0, 30);
+        auto window = ledger.open();
+
+        QCOMPARE(window->windowTitle(), QStringLiteral("Orlwen记账本    [ 家庭账本 ]的账本"));
+        QCOMPARE(window->trayIcon()->toolTip(),
+                 QStringLiteral("[ 家庭账本 ]的账本 Orlwen记账本V9"));
+        QCOMPARE(window->dateFromEdit()->displayFormat(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        QCOMPARE(window->dateFromEdit()->dateTime(), at("2024-05-01 00:00:00"));
+        QCOMPARE(window->dateToEdit()->dateTime(), at("2024-05-20 23:59:59"));
+        QCOMPARE(window->fieldCombo()->currentIndex(), -1);
+        QCOMPARE(window->containsCombo()->currentText(), QStringLiteral("包含"));
+        QCOMPARE(window->joinCombo()->currentText(), QStringLiteral("并且"));
+
+        // 加载方式 defaults to "今天".
+        QCOMPARE(window->statusPart0()->text(), QStringLiteral("今天的账目"));
+        QCOMPARE(window->statusPart0()->width(), 80);
+        QCOMPARE(window->model()->rowCount(), 1);
+        QCOMPARE(window->statusPart1()->text(),
+                 QStringLiteral("当前记录总收入：0.00 元，总支出：12.00 元，结余：-12.00 元"));
+        QCOMPARE(ledger.logEntries(), QStringList{QStringLiteral("登录账本|")});
+    }
+
+    void snapshotRestoresMissingSettingsBeforeTheyAreRead() {
+        Ledger ledger(at("2024-05-20 14:30:00"));
+        ledger.addRecord(QStringLiteral("2023-01-01 08:00:00"), QStringLiteral("工资"), 100, 0);
+        const QByteArray snapshot = QByteArray("[Orlwen记账本]\r\n加载方式=a\r\n");
+        ledger.context->ledgerDb().execute(
+            QStringLiteral("insert into orlwen_set (userid, name, nl) values (?, ?, ?)"),
+            {ledger.userId, QStringLiteral("brov_set"), QString::fromUtf8(snapshot)});
+        QFile::remove(ledger.context->settingsStore().settingsPath());
+        auto window = ledger.open();
+        QCOMPARE(ledger.context->settings().loadMode, QStringLiteral("a"));
+        QCOMPARE(window->statusPart0()->text(), QStringLiteral("所有记录"));
+        QCOMPARE(window->model()->rowCount(), 1);
+    }
+
+    void loadModeOtherThanAtoDLeavesTheListEmpty() {
+        Ledger ledger(at("2024-05-20 14:30:00"), {kNoInitialLoad});
+        ledger.addRecord(QStringLiteral("2024-05-20 08:00:00"), QStringLiteral("餐饮"), 0, 12);
+        auto window = ledger.open();
+        QCOMPARE(window->model()->rowCount(), 0);
+        QCOMPARE(window->statusPart0()->text(), QStringLiteral("欢迎使用《Orlwen记账本》"));
+    }
+
+    void toolbarHasSeventeenButtonsAndLaterWindowsAreDisabled() {
+        Ledger ledger(at("2024-05-20 14:30:00"), {kNoInitialLoad});
+        auto window = ledger.open();
+        const QStringList captions = {"添加收支", "修改记录", "",         "删除记录", "",
+                                      "查看方式", "收支图表", "项目图表", "导出表格", "",
+                                      "收支类别", "收支账户", "",         "高级设置", "",
+                                      "打印本页", "借款管理"};
+        QCOMPARE(window->toolBar()->actions().size(), 17);
+        for (int i = 0; i < 17; ++i) {
+            QAction* action = window->toolAction(i);
+            QCOMPARE(action, window->toolBar()->actions().at(i));
+            QCOMPARE(action->isSeparator(), captions[i].isEmpty());
+            if (!captions[i].isEmpty()) {
+                QCOMPARE(action->text(), captions[i]);
+            }
+        }
+        for (int index : {6, 7, 8, 13, 15, 16}) {
+            QVERIFY2(!window->toolAction(index)->isEnabled(), qPrintable(captions[index]));
+        }
+        QVERIFY(window->toolAction(3)->isEnabled());
+        QCOMPARE(window->rangeButton()->menu(), window->rangeMenu());
+        QStringList ranges;
+        for (QAction* action : window->rangeMenu()->actions()) {
+            ranges << action->text();
+        }
+        QCOMPARE(ranges,
+                 QStringList({"所有记录", "今天", "昨天", "最近7天", "最近30天", "本月", "上月"}));
+        QStringList items;
+        for (QAction* action : window->windowMenu()->actions()) {
+            items << (action->isSeparator() ? QString() : action->text());
+        }
+        QCOMPARE(items, QStringList({"Tesmor官网", "下载最新版本", "", "退出Orlwen记账本"}));
+        items.clear();
+        for (QAction* action : window->listMenu()->actions()) {
+            items << (action->isSeparator() ? QString() : action->text());
+        }
+        QCOMPARE(items, QStringList({"添加收支", "修改记录", "", "删除记录", "", "统计已选"}));
+    }
+
+    void headerClicksSortAndMarkTheTitle() {
+        Ledger ledger(at("2024-05-20 14:30:00"),
+                      {{QStringLiteral("加载方式"), QStringLiteral("a")}});
+        ledger.addRecord(QStringLiteral("2024-05-01 08:00:00"), QStringLiteral("工资"), 50, 0);
+        ledger.addRecord(QStringLiteral("2024-05-03 08:00:00"), QStringLiteral("奖金"), 12.5, 0);
+        ledger.addRecord(QStringLiteral("2024-05-02 08:00:00"), QStringLiteral("红包"), 100, 0);
+        auto window = ledger.open();
+        RecordListModel& model = *window->model();
+        QCOMPARE(columnTexts(model, 4), QStringList({"12.5", "100", "50"}));  // addtime desc
+
+        const QStringList incomeOrders[] = {
+            {"100", "50", "12.5"}, {"12.5", "50", "100"}, {"100", "50", "12.5"}};
+        const QString incomeTitles[] = {"收入 ↓", "收入 ↑", "收入 ↓"};
+        for (int click = 0; click < 3; ++click) {
+            QVERIFY(loadWith(*window, [&] { clickHeader(*window, 4); }));
+            QCOMPARE(model.headerData(4, Qt::Horizontal).toString(), incomeTitles[click]);
+            QCOMPARE(columnTexts(model, 4), incomeOrders[click]);
+            for (int other : {1, 2, 3, 5, 6, 7, 8}) {
+                QVERIFY(!model.headerData(other, Qt::Horizontal).toString().contains(u' '));
+            }
+        }
+        QVERIFY(loadWith(*window, [&] { clickHeader(*window, 2); }));
+        QCOMPARE(model.headerData(2, Qt::Horizontal).toString(), QStringLiteral("时间 ↓"));
+        QCOMPARE(model.headerData(4, Qt::Horizontal).toString(), QStringLiteral("收入"));
+        QCOMPARE(columnTexts(model, 2), QStringList({"2024-05-03 08:00:00", "2024-05-02 08:00:00",
+                                                     "2024-05-01 08:00:00"}));
+        QCOMPARE(columnTexts(model, 1), QStringList({"1", "2", "3"}));
+        QCOMPARE(window->statusPart1()->text(),
+                 QStringLiteral("当前记录总收入：162.50 元，总支出：0.00 元，结余：162.50 元"));
+    }
+
+    void quickRanges_data() {
+        QTest::addColumn<QDateTime>("now");
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<int>("days");
+        QTest::newRow("上月 in a leap March") << at("2024-03-31 10:00:00") << "上月"
+                                              << "上月的账目" << 80 << "2024-02-01 00:00:00"
+                                              << "2024-02-29 23:59:59" << 29;
+        QTest::newRow("上月 in January") << at("2024-01-15 10:00:00") << "上月"
+                                         << "上月的账目" << 80 << "2023-12-01 00:00:00"
+                                         << "2023-12-31 23:59:59" << 31;
+        QTest::newRow("本月 on the 1st") << at("2024-05-01 09:00:00") << "本月"
+                                         << "本月的账目" << 80 << "2024-05-01 00:00:00"
+                                         << "2024-05-01 23:59:59" << 1;
+        QTest::newRow("本月 on the 20th") << at("2024-05-20 09:00:00") << "本月"
+                                          << "本月的账目" << 80 << "2024-05-01 00:00:00"
+                                          << "2024-05-20 23:59:59" << 20;
+        QTest::newRow("最近7天") << at("2024-05-20 14:30:00") << "最近7天"
+                                 << "最近7天的账目" << 110 << "2024-05-13 14:30:00"
+                                 << "2024-05-20 14:30:00" << 7;
+        QTest::newRow("昨天") << at("2024-03-01 14:30:00") << "昨天"
+                              << "昨天的账目" << 80 << "2024-02-29 00:00:00"
+                              << "2024-02-29 23:59:59" << 0;
+    }
+
+    // Each range lists exactly the records inside its bounds, with the day count's totals.
+    void quickRanges() {
+        QFETCH(QDateTime, now);
+        QFETCH(QString, item);
+        QFETCH(QString, status);
+        QFETCH(int, width);
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(int, days);
+        Ledger ledger(now, {kNoInitialLoad});
+        const QDateTime first = at(qPrintable(from));
+        const QDateTime last = at(qPrintable(to));
+        // One record on each bound, one just outside each.
+        ledger.addRecord(from, QStringLiteral("工资"), 100, 0);
+        ledger.addRecord(to, QStringLiteral("餐饮"), 0, 40);
+        ledger.addRecord(first.addSecs(-1).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                         QStringLiteral("早"), 1000, 0);
+        ledger.addRecord(last.addSecs(1).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                         QStringLiteral("晚"), 1000, 0);
+        auto window = ledger.open();
+
+        QVERIFY(chooseRange(*window, item));
+        QCOMPARE(window->statusPart0()->text(), status);
+        QCOMPARE(window->statusPart0()->width(), width);
+        QCOMPARE(window->filter().dateFrom, from);
+        QCOMPARE(window->filter().dateTo, to);
+        QCOMPARE(window->filter().dayCount, days);
+        QCOMPARE(columnTexts(*window->model(), 2), QStringList({to, from}));
+        const QString expected =
+            days >= 2
+                ? QStringLiteral(
+                      "当前记录总收入：100.00 元（平均每天收入：%1元），总支出：40.00 "
+                      "元（平均每天支出：%2元），结余：60.00 元（总平均每天收入：%3元）")
+                      .arg(QString::number(100.0 / days, 'f', 2),
+                           QString::number(40.0 / days, 'f', 2),
+                           QString::number(60.0 / days, 'f', 2))
+                : QStringLiteral("当前记录总收入：100.00 元，总支出：40.00 元，结余：60.00 元");
+        QCOMPARE(window->statusPart1()->text(), expected);
+    }
+
+    void dateSearchCountsWholeDaysPlusOne() {
+        Ledger ledger(at("2024-06-10 10:00:00"), {kNoInitialLoad});
+        ledger.addRecord(QStringLiteral("2024-05-31 00:00:00"), QStringLiteral("工资"), 310, 0);
+        ledger.addRecord(QStringLiteral("2024-05-31 00:00:01"), QStringLiteral("工资"), 5, 0);
+        auto window = ledger.open();
+        window->dateFromEdit()->setDateTime(at("2024-05-01 00:00:00"));
+        window->dateToEdit()->setDateTime(at("2024-05-31 00:00:00"));
+        QVERIFY(loadWith(*window,
+                         [&] { QTest::mouseClick(window->dateSearchButton(), Qt::LeftButton); }));
+        QCOMPARE(window->filter().dayCount, 31);
+        QCOMPARE(
+            window->statusPart0()->text(),
+            QStringLiteral("根据记账时间从 2024-05-01 00:00:00 到 2024-05-31 00:00:00 的筛选"));
+        QCOMPARE(window->statusPart0()->width(), 400);
+        QCOMPARE(window->statusPart1()->text(),
+                 QStringLiteral("当前记录总收入：310.00 元（平均每天收入：10.00元），总支出：0.00 "
+                                "元（平均每天支出：0.00元），结余：310.00 元（总平均每天收入："
+                                "10.00元）"));
+    }
+
+    // "或者" widens the list to records of the keyword or of the dates, never beyond the ledger.
+    void orSearchStaysInsideTheLedger() {
+        Ledger ledger(at("2024-05-20 10:00:00"), {kNoInitialLoad});
+        const int other = ledger.addAccount(QStringLiteral("别人的账本"));
+        ledger.addRecord(QStringLiteral("2024-01-05 10:00:00"), QStringLiteral("餐饮"), 0, 1,
+                         QStringLiteral("聚餐"));
+        ledger.addRecord(QStringLiteral("2024-05-05 10:00:00"), QStringLiteral("交通"), 0, 2,
+                         QStringLiteral("地铁"));
+        ledger.addRecord(QStringLiteral("2024-03-05 10:00:00"), QStringLiteral("交通"), 0, 4,
+                         QStringLiteral("打车"));
+        ledger.addRecord(QStringLiteral("2024-01-06 10:00:00"), QStringLiteral("餐饮"), 0, 8,
+                         QStringLiteral("聚餐"), other);
+        ledger.addRecord(QStringLiteral("2024-05-06 10:00:00"), QStringLiteral("交通"), 0, 16,
+                         QStringLiteral("地铁"), other);
+        auto window = ledger.open();
+
+        window->fieldCombo()->setCurrentText(QStringLiteral("收支类别"));
+        window->keywordEdit()->setText(QStringLiteral("餐饮"));
+        QVERIFY(loadWith(
+            *window, [&] { QTest::mouseClick(window->keywordSearchButton(), Qt::LeftButton); }));
+        QCOMPARE(window->statusPart0()->text(), QStringLiteral("根据收支类别包含：餐饮 的筛选"));
+        QCOMPARE(window->statusPart0()->width(), 300);
+        QCOMPARE(columnTexts(*window->model(), 5), QStringList({"1"}));
+
+        window->joinCombo()->setCurrentText(QStringLiteral("或者"));
+        window->dateFromEdit()->setDateTime(at("2024-05-01 00:00:00"));
+        window->dateToEdit()->setDateTime(at("2024-05-31 23:59:59"));
+        QVERIFY(loadWith(*window,
+                         [&] { QTest::mouseClick(window->dateSearchButton(), Qt::LeftButton); }));
+        QCOMPARE(window->statusPart0()->text(),
+                 QStringLiteral("根据收支类别包含：餐饮 或者 记账时间从 2024-05-01 00:00:00 到 "
+                                "2024-05-31 23:59:59 的筛选"));
+        QCOMPARE(window->statusPart0()->width(), 650);
+        QCOMPARE(columnTexts(*window->model(), 5), QStringList({"2", "1"}));
+
+        // A quick range in between keeps the keyword for the next date search.
+        QVERIFY(chooseRange(*window, QStringLiteral("今天")));
+        window->joinCombo()->setCurrentText(QStringLiteral("并且"));
+        QVERIFY(loadWith(*window,
+                         [&] { QTest::mouseClick(window->dateSearchButton(), Qt::LeftButton); }));
+        QCOMPARE(window->model()->rowCount(), 0);
+    }
+
+    void notContainingListsEmptyRemarks() {
+        Ledger ledger(at("2024-05-20 10:00:00"), {kNoInitialLoad});
+        ledger.addRecord(QStringLiteral("2024-05-01 10:00:00"), QStringLiteral("a"), 0, 1,
+                         QStringLiteral("出差报销"));
+        ledger.addRecord(QStringLiteral("2024-05-02 10:00:00"), QStringLiteral("b"), 0, 2,
+                         QStringLiteral(""));
+        ledger.addRecord(QStringLiteral("2024-05-03 10:00:00"), QStringLiteral("c"), 0, 3,
+                         QString());  // NULL remark
+        ledger.addRecord(QStringLiteral("2024-05-04 10:00:00"), QStringLiteral("d"), 0, 4,
+                         QStringLiteral("午饭"));
+        auto window = ledger.open();
+        window->fieldCombo()->setCurrentText(QStringLiteral("备注"));
+        window->containsCombo()->setCurrentText(QStringLiteral("不包含"));
+        window->keywordEdit()->setText(QStringLiteral("报销"));
+        QVERIFY(loadWith(*window, [&] { window->searchByKeyword(); }));
+        QCOMPARE(window->statusPart0()->text(), QStringLiteral("根据备注不包含：报销 的筛选"));
+        QCOMPARE(columnTexts(*window->model(), 3), QStringList({"d", "c", "b"}));
+    }
+
+    void keywordSearchWithEmptyKeywordChangesNothingOnScreen() {
+        Ledger ledger(at("2024-05-20 10:00:00"));
+        ledger.addRecord(QStringLiteral("2024-05-20 10:00:00"), QStringLiteral("a"), 0, 1);
+        auto window = ledger.open();
+        const QString status0 = window->statusPart0()->text();
+        const QString status1 = window->statusPart1()->text();
+        window->fieldCombo()->setCurrentText(QStringLiteral("备注"));
+        QTest::mouseClick(window->keywordSearchButton(), Qt::LeftButton);
+        QVERIFY(!window->isLoading());
+        QCOMPARE(window->statusPart0()->text(), status0);
+        QCOMPARE(window->statusPart1()->text(), status1);
+        QCOMPARE(window->filter().mode, QStringLiteral("备注"));
+        QVERIFY(!window->filter().keywordActive);
+    }
+
+    void keywordsAreValuesNotSql() {
+        Ledger ledger(at("2024-05-20 10:00:00"), {kNoInitialLoad});
+        ledger.addRecord(QStringLiteral("2024-05-01 10:00:00"), QStringLiteral("a"), 0, 1,
+                         QStringLiteral("it's 100%"));
+        ledger.addRecord(QStringLiteral("2024-05-02 10:00:00"), QStringLiteral("b"), 0, 2,
+                         QStringLiteral("plain"));
+        auto window = ledger.open();
+        window->fieldCombo()->setCurrentText(QStringLiteral("备注"));
+        window->keywordEdit()->setText(QStringLiteral("'); delete from main_brov; --"));
+        QVERIFY(loadWith(*window, [&] { window->searchByKeyword(); }));
+        QCOMPARE(window->model()->rowCount(), 0);
+        QCOMPARE(ledger.recordCount(), 2);
+        window->keywordEdit()->setText(QStringLiteral("it's"));
+        QVERIFY(loadWith(*window, [&] { window->searchByKeyword(); }));
+        QCOMPARE(columnTexts(*window->model(), 3), QStringList({"a"}));
+    }
+
+    void timeModeBShowsTheWeekday() {
+        Ledger ledger(at("2024-05-20 10:00:00"),
+                      {{QStringLiteral("时间模式"), QStringLiteral("b")},
+                       {QStringLiteral("加载方式"), QStringLiteral("a")}});
+        ledger.addRecord(QStringLiteral("2024-05-01 08:30:00"), QStringLiteral("a"), 0, 1);
+        auto window = ledger.open();
+        QCOMPARE(window->model()->text(0, 2), QStringLiteral("2024-05-01 星期三"));
+    }
+
+    // The highlight colours reach the screen: the rows the mode selects are drawn in the
+    // background colour of set.ini (0x00BBGGRR), the others in white.
+    void colouringModes_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QList<bool>>("highlighted");
+        // Rows, newest first: 05-03 ×2, 05-02, 05-01 ×2.
+        QTest::newRow("every other row") << 1 << QList<bool>{true, false, true, false, true};
+        QTest::newRow("every other day") << 2 << QList<bool>{false, false, true, false, false};
+    }
+
+    void colouringModes() {
+        QFETCH(int, mode);
+        QFETCH(QList<bool>, highlighted);
+        const QColor background(0x20, 0x40, 0xC0);
+        const int bgr = background.blue() << 16 | background.green() << 8 | background.red();
+        Ledger ledger(at("2024-05-20 10:00:00"),
+                      {{QStringLiteral("加载方式"), QStringLiteral("a")},
+                       {QStringLiteral("着色方式"), QString::number(mode)},
+                       {QStringLiteral("前景色"), QString::number(0xFFFFFF)},
+                       {QStringLiteral("背景色"), QString::number(bgr)}});
+        for (const char* time :
+             {"2024-05-01 08:00:00", "2024-05-01 09:00:00", "2024-05-02 08:00:00",
+              "2024-05-03 08:00:00", "2024-05-03 09:00:00"}) {
+            ledger.addRecord(QString::fromLatin1(time), QStringLiteral("a"), 0, 1);
+        }
+        auto window = ledger.open();
+        QCOMPARE(window->model()->rowCount(), 5);
+        window->recordList()->clearSelection();
+        window->recordList()->setCurrentIndex(QModelIndex());
+        const QImage image = window->recordList()->viewport()->grab().toImage();
+        const int x = window->recordList()->columnViewportPosition(3) + 3;
+        for (int row = 0; row < 5; ++row) {
+            const int y = window->recordList()->rowViewportPosition(row) + 3;
+            const QColor drawn =
+                image.pixelColor(x * image.devicePixelRatio(), y * image.devicePixelRatio());
+            QCOMPARE(drawn, highlighted[row] ? background : QColor(Qt::white));
+        }
+    }
+
+    void balanceColumnShowsPerRecordBalanceAndNarrowsTheRemark() {
+        Ledger ledger(at("2024-05-20 10:00:00"),
+                      {{QStringLiteral("加载方式"), QStringLiteral("a")}});
+        ledger.addRecord(QStringLiteral("2024-05-01 08:00:00"), QStringLiteral("a"), 0, 30);
+        ledger.addRecord(QStringLiteral("2024-05-02 08:00:00"), QStringLiteral("b"), 12.5, 2);
+        auto window = ledger.open();
+        const int remarkWidth = window->recordList()->columnWidth(8);
+        QTest::mouseClick(window->balanceCheckBox(), Qt::LeftButton);
+        QCOMPARE(window->model()->headerData(9, Qt::Horizontal).toString(), QStringLiteral("结余"));
+        QCOMPARE(window->recordList()->columnWidth(9), 60);
+        QCOMPARE(window->recordList()->columnWidth(8), remarkWidth - 60);
+        QCOMPARE(columnTexts(*window->model(), 9), QStringList({"10.5", "-30"}));
+        QCOMPARE(
+            window->model()->data(window->model()->index(1, 9), Qt::TextAlignmentRole).toInt() &
+                Qt::AlignHorizontal_Mask,
+            int(Qt::AlignRight));
+        // The column stays through a reload, and goes when unchecked.
+        QVERIFY(chooseRange(*window, QStringLiteral("所有记录")));
+        QCOMPARE(window->model()->text(1, 9), QStringLiteral("-30"));
+        QTest::mouseClick(window->balanceCheckBox(), Qt::LeftButton);
+        QCOMPARE(window->model()->columnCount(), 9);
+        QCOMPARE(window->recordList()->columnWidth(8), remarkWidth);
+    }
+
+    void widerWindowWidensTheRemark() {
+        Ledger ledger(at("2024-05-20 10:00:00"), {kNoInitialLoad});
+        auto window = ledger.open();
+        const int before = window->recordList()->columnWidth(8);
+        QCOMPARE(before, window->recordList()->width() - 866);
+        window->resize(window->width() + 100, window->height());
+        QTRY_COMPARE(window->recordList()->columnWidth(8), before + 100);
+    }
+
+    void deletingThreeRows() {
+        Ledger ledger(at("2024-05-20 10:00:00"), {{QStringLiteral("加载方式"), QStringLiteral("a")},
+                                                  {QStringLiteral("m6"), QStringLiteral("是")}});
+        for (int day = 1; day <= 5; ++day) {
+            ledger.addRecord(QStringLiteral("2024-05-0%1 08:00:00").arg(day),
+                             QStringLiteral("类%1").arg(day), day, 0);
+        }
+        auto window = ledger.open();
+        QCOMPARE(columnTexts(*window->model(), 3),
+                 QStringList({"类5", "类4", "类3", "类2", "类1"}));
+        selectRows(*window, {0, 2, 3});
+
+        // Cancel deletes nothing.
+        ledger.prompter.queueAnswer(QMessageBox::Cancel);
+        QSignalSpy ended(window.get(), &MainWindow::deletionEnded);
+        window->recordList()->setFocus();
+        QTest::keyClick(window->recordList(), Qt::Key_Delete);
+        QTRY_COMPARE(ended.size(), 1);
+        QCOMPARE(ledger.prompter.shown.last().text,
+                 QStringLiteral("您确定要删除选择好的这3个记录吗？删除后无法恢复的！"));
+        QCOMPARE(ledger.prompter.shown.last().title, QStringLiteral("Orlwen提醒您："));
+        QCOMPARE(ledger.prompter.shown.last().icon, Prompter::Icon::Question);
+        QCOMPARE(ledger.prompter.shown.last().buttons, QMessageBox::Ok | QMessageBox::Cancel);
+        QCOMPARE(ledger.recordCount(), 5);
+        QCOMPARE(window->model()->rowCount(), 5);
+
+        QTest::keyClick(window->recordList(), Qt::Key_Delete);
+        QVERIFY(!window->toolBar()->isEnabled() || ended.size() == 2);
+        QTRY_COMPARE(ended.size(), 2);
+        QCOMPARE(ledger.recordCount(), 2);
+        QCOMPARE(columnTexts(*window->model(), 3), QStringList({"类4", "类1"}));
+        QCOMPARE(columnTexts(*window->model(), 1), QStringList({"2", "5"}));  // no reload
+        const QString status0 = window->statusPart0()->text();
+        QVERIFY2(status0.startsWith(QStringLiteral("选择的 3 个记录已删除完毕！共耗时：")) &&
+                     status0.endsWith(QStringLiteral("秒")),
+                 qPrintable(status0));
+        QCOMPARE(window->statusPart1()->text(), QStringLiteral("删除成功！"));
+        QCOMPARE(ledger.logEntries(), QStringList({QStringLiteral("登录账本|"),
+                                                   QStringLiteral("删除记录|共删除了3个记录")}));
+        QVERIFY(window->toolBar()->isEnabled());
+        QVERIFY(window->keywordSearchButton()->isEnabled());
+        QVERIFY(window->dateSearchButton()->isEnabled());
+
+        // Nothing selected: the message, and nothing deleted.
+        window->recordList()->clearSelection();
+        QTest::keyClick(window->recordList(), Qt::Key_Delete);
+        QTRY_COMPARE(ended.size(), 3);
+        QCOMPARE(ledger.prompter.shown.last().text, QStringLiteral("至少选择一个记录才能删除！"));
+        QCOMPARE(ledger.prompter.shown.last().buttons,
+                 QMessageBox::StandardButtons(QMessageBox::Ok));
+        QCOMPARE(ledger.recordCount(), 2);
+    }
+
+    void selectionTotals() {
+        Ledger ledger(at("2024-05-20 10:00:00"),
+                      {{QStringLiteral("加载方式"), QStringLiteral("a")}});
+        ledger.addRecord(QStringLiteral("2024-05-03 08:00:00"), QStringLiteral("a"), 10, 0);
+        ledger.addRecord(QStringLiteral("2024-05-02 08:00:00"), QStringLiteral("b"), 0, 2.5);
+        ledger.addRecord(QStringLiteral("2024-05-01 08:00:00"), QStringLiteral("c"), 1000, 0);
+        auto window = ledger.open();
+        QAction* totals = menuAction(window->listMenu(), QStringLiteral("统计已选"));
+        selectRows(*window, {1});
+        totals->trigger();
+        QTRY_COMPARE(window->statusPart1()->text(), QStringLiteral("最少要选择两行账目才能统计的"));
+        selectRows(*window, {0, 1});
+        totals->trigger();
+        QTRY_COMPARE(
+            window->statusPart1()->text(),
+            QStringLiteral("选择的 2 行账目中，总收入：10.00元，总支出：2.50元，结余：7.50元"));
+    }
+
+    void ctrlAInListSelectsEveryRowAndInKeywordBoxItsText() {
+        Ledger ledger(at("2024-05-20 10:00:00"),
+                      {{QStringLiteral("加载方式"), QStringLiteral("a")}});
+        for (int day = 1; day <= 3; ++day) {
+            ledger.addRecord(QStringLiteral("2024-05-0%1 08:00:00").arg(day), QStringLiteral("a"),
+                             day, 0);
+        }
+        auto window = ledger.open();
+        window->keywordEdit()->setText(QStringLiteral("关键字"));
+        window->keywordEdit()->setFocus();
+        window->keywordEdit()->deselect();
+        QTest::keyClick(window->keywordEdit(), Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(window->keywordEdit()->selectedText(), QStringLiteral("关键字"));
+        QCOMPARE(window->recordList()->selectionModel()->selectedRows(1).size(), 0);
+
+        QTest::keyClick(window->recordList(), Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(window->recordList()->selectionModel()->selectedRows(1).size(), 3);
+        QVERIFY(window->recordList()->hasFocus());
+    }
+
+    void statusBarClickShowsAccountStatus() {
+        Ledger ledger(at("2024-05-20 10:00:00"), {kNoInitialLoad});
+        ledger.addRecord(QStringLiteral("2024-05-03 08:00:00"), QStringLiteral("a"), 100, 0);
+        auto window = ledger.open();
+        QVERIFY(chooseRange(*window, QStringLiteral("本月")));
+        QTest::mouseClick(window->statusPart1(), Qt::LeftButton);
+        AccountStatusWindow* status = window->accountStatusWindow();
+        QVERIFY(status != nullptr);
+        QVERIFY(status->isVisible());
+        QCOMPARE(status->windowTitle(), QStringLiteral("本月的账目"));
+        const QStringList paragraphs = status->textLabel()->text().split(QStringLiteral("\n\n"));
+        QCOMPARE(paragraphs, QStringList({"当前记录总收入：100.00 元（平均每天收入：5.00元）",
+                                          "总支出：0.00 元（平均每天支出：0.00元）",
+                                          "结余：100.00 元（总平均每天收入：5.00元）"}));
+        QCOMPARE(status->size(), QSize(950, 192));
+        QCOMPARE(status->pictureLabel()->size(), QSize(128, 128));
+        const QRect main = window->frameGeometry();
+        QCOMPARE(status->frameGeometry().top(), main.top() + main.height() - 192 - 50);
+        QCOMPARE(status->frameGeometry().left(), main.left() + (main.width() - 950) / 2);
+        status->close();
+    }
+
+    // A load started while another runs supersedes it: the list ends up with the second one.
+    void newerLoadSupersedesTheRunningOne() {
+        Ledger ledger(at("2024-05-20 10:00:00"), {kNoInitialLoad});
+        ledger.context->ledgerDb().beginTransaction();
+        for (int i = 0; i < 20000; ++i) {
+            ledger.addRecord(QStringLiteral("2023-01-01 08:00:00"), QStringLiteral("old"), 1, 0);
+        }
+        ledger.context->ledgerDb().commitTransaction();
+        ledger.addRecord(QStringLiteral("2024-05-20 08:00:00"), QStringLiteral("today"), 7, 0);
+        auto window = ledger.open();
+        QSignalSpy loaded(window.get(), &MainWindow::recordListLoaded);
+        window->showAllRecords();
+        QVERIFY(!window->toolBar()->isEnabled());
+        QVERIFY(!window->keywordSearchButton()->isEnabled());
+        QVERIFY(!window->dateSearchButton()->isEnabled());
+        QCOMPARE(window->statusPart1()->text(), QStringLiteral("正在加载数据中，请稍等……"));
+        window->showToday();
+        QVERIFY(Ledger::waitIdle(*window));
+        QCOMPARE(loaded.size(), 1);
+        QCOMPARE(columnTexts(*window->model(), 3), QStringList({"today"}));
+        QCOMPARE(window->statusPart1()->text(),
+                 QStringLiteral("当前记录总收入：7.00 元，总支出：0.00 元，结余：7.00 元"));
+        QVERIFY(window->toolBar()->isEnabled());
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "MainWindowTest.moc"

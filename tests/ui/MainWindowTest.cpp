@@ -19,6 +19,7 @@
 
 #include "ScriptedPrompter.h"
 #include "TempProgramDir.h"
+#include "accounts/LedgerUnlockWindow.h"
 #include "mainwin/AccountStatusWindow.h"
 #include "mainwin/MainWindow.h"
 #include "mainwin/RecordListModel.h"
@@ -166,6 +167,27 @@ void selectRows(MainWindow& window, const QList<int>& rows) {
         selection->select(window.model()->index(row, 1),
                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
+}
+
+// Answers the unlock window that the next step opens modally: types the password and presses
+// "解 锁", then closes the window if it is still open. A null password only closes it.
+void answerGate(const QString& password, bool* opened) {
+    QTimer::singleShot(0, [password, opened] {
+        auto* gate = qobject_cast<LedgerUnlockWindow*>(QApplication::activeModalWidget());
+        *opened = gate != nullptr;
+        if (gate == nullptr) {
+            return;
+        }
+        if (password.isNull()) {
+            gate->close();
+            return;
+        }
+        gate->passwordBox()->setText(password);
+        gate->unlockButton()->click();
+        if (gate->isVisible()) {
+            gate->reject();
+        }
+    });
 }
 
 }  // namespace
@@ -604,6 +626,45 @@ private slots:
         QCOMPARE(ledger.prompter.shown.last().buttons,
                  QMessageBox::StandardButtons(QMessageBox::Ok));
         QCOMPARE(ledger.recordCount(), 2);
+    }
+
+    // With m2 = "是" the Delete key goes through the password gate: only a correct password
+    // deletes, and the confirmation is still asked after it.
+    void deleteKeyGoesThroughTheGate_data() {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<int>("remaining");
+        QTest::newRow("correct password") << "123456" << 1;
+        QTest::newRow("wrong password") << "654321" << 3;
+        QTest::newRow("gate closed") << "" << 3;
+    }
+
+    void deleteKeyGoesThroughTheGate() {
+        QFETCH(QString, password);
+        QFETCH(int, remaining);
+        Ledger ledger(at("2024-05-20 10:00:00"), {{QStringLiteral("加载方式"), QStringLiteral("a")},
+                                                  {QStringLiteral("m2"), QStringLiteral("是")}});
+        for (int day = 1; day <= 3; ++day) {
+            ledger.addRecord(QStringLiteral("2024-05-0%1 08:00:00").arg(day), QStringLiteral("a"),
+                             day, 0);
+        }
+        auto window = ledger.open();
+        selectRows(*window, {0, 1});
+        QSignalSpy ended(window.get(), &MainWindow::deletionEnded);
+        bool opened = false;
+        answerGate(password.isEmpty() ? QString() : password, &opened);
+        QTest::keyClick(window->recordList(), Qt::Key_Delete);
+        QVERIFY(opened);
+        QCOMPARE(ledger.context->pendingOperation, 12);
+        if (remaining == 1) {
+            QTRY_COMPARE(ended.size(), 1);
+            QCOMPARE(ledger.prompter.shown.last().text,
+                     QStringLiteral("您确定要删除选择好的这2个记录吗？删除后无法恢复的！"));
+        } else {
+            QTest::qWait(50);  // longer than the pending-operation timer
+            QCOMPARE(ended.size(), 0);
+        }
+        QCOMPARE(ledger.recordCount(), remaining);
+        QCOMPARE(window->model()->rowCount(), remaining);
     }
 
     void selectionTotals() {

@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <set>
 
+#include "accounts/LedgerUnlockWindow.h"
 #include "common/AppIcon.h"
 #include "common/AsyncTask.h"
 #include "common/Prompter.h"
@@ -569,7 +570,11 @@ void MainWindow::runProtected(int code) {
         return;
     }
     m_context.pendingOperation = code;
-    // The unlock window is not there yet: a protected operation cannot pass.
+    LedgerUnlockWindow gate(m_context, m_prompter, this);
+    // A correct password arms the pending-operation timer, so the operation runs after the
+    // modal gate has closed and may open modal windows of its own.
+    connect(&gate, &LedgerUnlockWindow::unlocked, this, [this] { m_pendingTimer.start(10); });
+    gate.exec();
 }
 
 void MainWindow::runPendingOperation() {

@@ -109,7 +109,7 @@ FilterStatus searchByDate(RecordFilter& filter, const QString& joinText, const Q
                           const QDateTime& to, const QString& currentStatus) {
     filter.mode = QStringLiteral("time");
     filter.join =
-        joinText == QLatin1String("并且") ? QStringLiteral("并且") : QStringLiteral("或者");
+        joinText == QStringLiteral("并且") ? QStringLiteral("并且") : QStringLiteral("或者");
     filter.dateFrom = dateTimeText(from);
     filter.dateTo = dateTimeText(to);
     filter.dayCount = dayCountBetween(from, to);

@@ -150,7 +150,8 @@ LoadResult readRecords(Database& db, const BuiltQuery& query, int batchSize,
         }
         {
             QMutexLocker lock(&db.mutex());
-            for (int i = 0; i < kRowsPerLock; ++i) {
+            const auto full = static_cast<size_t>(wanted);
+            for (int i = 0; i < kRowsPerLock && batch->rows.size() < full; ++i) {
                 const int rc = sqlite3_step(st);
                 if (rc != SQLITE_ROW) {
                     done = true;

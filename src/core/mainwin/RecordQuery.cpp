@@ -22,13 +22,13 @@ QString keywordSql(const SavedKeyword& k) {
 namespace RecordQuery {
 
 QString fieldForLabel(const QString& label) {
-    if (label == QLatin1String("收支类别"))
+    if (label == QStringLiteral("收支类别"))
         return QStringLiteral("lb");
-    if (label == QLatin1String("收支账户"))
+    if (label == QStringLiteral("收支账户"))
         return QStringLiteral("fl");
-    if (label == QLatin1String("经手人"))
+    if (label == QStringLiteral("经手人"))
         return QStringLiteral("ljr");
-    if (label == QLatin1String("备注"))
+    if (label == QStringLiteral("备注"))
         return QStringLiteral("bs");
     return QString();
 }
@@ -60,8 +60,8 @@ BuiltQuery build(const RecordFilter& filter, const SortState& sort, bool negated
         const QString dateSql = QStringLiteral("addtime BETWEEN ? AND ?");
         const SavedKeyword& saved = filter.savedKeyword;
         if (!filter.join.isEmpty() && filter.keywordActive && saved.valid) {
-            const QString op =
-                filter.join == QLatin1String("并且") ? QStringLiteral("AND") : QStringLiteral("OR");
+            const QString op = filter.join == QStringLiteral("并且") ? QStringLiteral("AND")
+                                                                     : QStringLiteral("OR");
             condition = QStringLiteral("(%1) %2 (%3)").arg(keywordSql(saved), op, dateSql);
             q.params << saved.keyword;
         } else {
@@ -84,6 +84,14 @@ BuiltQuery build(const RecordFilter& filter, const SortState& sort, bool negated
         q.sql += QStringLiteral(" AND (") + condition + QLatin1Char(')');
     }
     q.sql += QStringLiteral(" ORDER BY ") + order;
+    return q;
+}
+
+BuiltQuery prepareLoad(RecordFilter& filter, const SortState& sort, bool negated, int userId) {
+    BuiltQuery q = build(filter, sort, negated, userId);
+    if (q.keywordCondition.valid) {
+        filter.savedKeyword = q.keywordCondition;
+    }
     return q;
 }
 

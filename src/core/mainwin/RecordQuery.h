@@ -33,4 +33,8 @@ QStringList columnTitles(const SortState& sort);
 // negated: the contains combo box reads "不包含" at the moment of the load.
 BuiltQuery build(const RecordFilter& filter, const SortState& sort, bool negated, int userId);
 
+// build() for a load that is about to start: a keyword-mode load also stores its keyword
+// condition as the filter's savedKeyword (a later date search with "并且"/"或者" reuses it).
+BuiltQuery prepareLoad(RecordFilter& filter, const SortState& sort, bool negated, int userId);
+
 }  // namespace RecordQuery

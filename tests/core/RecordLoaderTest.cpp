@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+#include "RecordQueryTestLedger.h"
+
+namespace {
+
+RecordFilter allRecords() {
+    return RecordFilter{};
+}
+
+RecordFilter keyword(const QString& label, const QString& word) {
+    RecordFilter f;
+    f.mode = label;
+    f.keyword = word;
+    return f;
+}
+
+}  // namespace
+
+TEST(RecordLoader, WorkerDeliversEveryRowInBatchesInQueryOrderWithTotals) {
+    TestLedger ledger;
+    for (int i = 0; i < 25; ++i) {
+        ledger.add(1, QString::asprintf("2024-05-%02d 08:00:00", i + 1), "餐饮", i % 2 ? 10 : 0,
+                   2.5, "现金", QString::asprintf("第%d笔", i),
+                   i % 3 ? QVariant("小王") : QVariant());
+    }
+    ledger.add(2, "2024-05-30 08:00:00", "餐饮", 1000, 0);
+    RecordListModel model;
+    model.setColumnTitles(QStringList(9, QStringLiteral("旧")));
+    RecordLoader loader(ledger.db, model);
+    loader.setBatchSize(4);
+    int batches = 0;
+    QObject::connect(&loader, &RecordLoader::rowsLoaded, [&](quint64, int) { ++batches; });
+
+    SortState sort;
+    sort.setSortColumn(4);
+    const quint64 request = loader.start(RecordQuery::build(allRecords(), sort, false, 1));
+    // start() empties the list and writes the titles at once.
+    EXPECT_EQ(model.rowCount(), 0);
+    EXPECT_EQ(model.headerData(4, Qt::Horizontal).toString(), QStringLiteral("收入 ↓"));
+    EXPECT_TRUE(loader.isLoading());
+
+    const LoadResult result = TestLedger::waitFor(loader, request);
+    EXPECT_FALSE(loader.isLoading());
+    EXPECT_TRUE(result.ok);
+    EXPECT_EQ(result.rows, 25);
+    EXPECT_DOUBLE_EQ(result.income, 120);
+    EXPECT_DOUBLE_EQ(result.expense, 62.5);
+    EXPECT_GE(batches, 7);
+    ASSERT_EQ(model.rowCount(), 25);
+    for (int r = 0; r < 25; ++r) {
+        EXPECT_EQ(model.text(r, RecordListModel::NumberColumn), QString::number(r + 1));
+    }
+    // Income descending: the twelve records with 10 first.
+    EXPECT_EQ(model.text(11, RecordListModel::IncomeColumn), QStringLiteral("10"));
+    EXPECT_EQ(model.text(12, RecordListModel::IncomeColumn), QStringLiteral("0"));
+
+    // The same rows through the window-thread path.
+    RecordListModel direct;
+    RecordLoader(ledger.db, direct).loadNow(RecordQuery::build(allRecords(), sort, false, 1));
+    ASSERT_EQ(direct.rowCount(), 25);
+    for (int r = 0; r < 25; ++r) {
+        EXPECT_EQ(direct.rowTexts(r), model.rowTexts(r));
+        EXPECT_EQ(direct.recordId(r), model.recordId(r));
+    }
+}
+
+TEST(RecordLoader, NullAndTextAmountsShowZeroAndLeaveTheTotalsIntact) {
+    TestLedger ledger;
+    ledger.add(1, "2024-05-03 00:00:00", "餐饮", QVariant(), 30);
+    ledger.add(1, "2024-05-02 00:00:00", "餐饮", "abc", QVariant());
+    ledger.add(1, "2024-05-01 00:00:00", "餐饮", 12.5, "十元");
+    // A time another program wrote in its own form, NULL texts elsewhere.
+    ledger.db.execute(
+        QStringLiteral("INSERT INTO main_brov (addtime, lb, q1, q2, fl, bs, userid) "
+                       "VALUES ('2023/4/1', NULL, 100, 0, NULL, NULL, 1)"));
+    RecordListModel model;
+    const LoadResult result = ledger.loadNow(model, allRecords());
+    EXPECT_TRUE(result.ok);
+    EXPECT_DOUBLE_EQ(result.income, 112.5);
+    EXPECT_DOUBLE_EQ(result.expense, 30);
+    ASSERT_EQ(model.rowCount(), 4);
+    EXPECT_EQ(model.text(0, RecordListModel::IncomeColumn), QStringLiteral("0"));
+    EXPECT_EQ(model.text(1, RecordListModel::IncomeColumn), QStringLiteral("0"));
+    EXPECT_EQ(model.text(1, RecordListModel::ExpenseColumn), QStringLiteral("0"));
+    EXPECT_EQ(model.text(2, RecordListModel::ExpenseColumn), QStringLiteral("0"));
+    EXPECT_EQ(model.rowTexts(3),
+              (QStringList{QStringLiteral("2023/4/1"), QString(), QStringLiteral("100"),
+                           QStringLiteral("0"), QString(), QString(), QString()}));
+}
+
+TEST(RecordLoader, TextsSurviveTheRoundTripAcrossBatches) {
+    TestLedger ledger;
+    const QString remarks[] = {QStringLiteral("午饭 和同事"), QStringLiteral("😀表情 𠀀"),
+                               QString(500, QChar(u'长')), QStringLiteral("a'b\"c\\d%e_f")};
+    for (int i = 0; i < 12; ++i) {
+        ledger.add(1, QString::asprintf("2024-05-%02d 08:00:00", 20 - i),
+                   i % 2 ? QStringLiteral("交通") : QStringLiteral("餐饮"), 0, 1,
+                   i % 3 ? QStringLiteral("支付宝") : QStringLiteral("现金"), remarks[i % 4],
+                   QStringLiteral("经手%1").arg(i % 2));
+    }
+    RecordListModel model;
+    RecordLoader loader(ledger.db, model);
+    loader.setBatchSize(5);
+    const LoadResult result =
+        TestLedger::waitFor(loader, loader.start(RecordQuery::build(allRecords(), {}, false, 1)));
+    ASSERT_EQ(result.rows, 12);
+    for (int i = 0; i < 12; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(model.text(i, RecordListModel::RemarkColumn), remarks[i % 4]);
+        EXPECT_EQ(model.text(i, RecordListModel::CategoryColumn),
+                  i % 2 ? QStringLiteral("交通") : QStringLiteral("餐饮"));
+        EXPECT_EQ(model.text(i, RecordListModel::AccountColumn),
+                  i % 3 ? QStringLiteral("支付宝") : QStringLiteral("现金"));
+        EXPECT_EQ(model.text(i, RecordListModel::HandlerColumn),
+                  QStringLiteral("经手%1").arg(i % 2));
+    }
+}
+
+TEST(RecordLoader, ANewerLoadSupersedesTheRunningOne) {
+    TestLedger ledger;
+    {
+        Transaction tx(ledger.db);
+        for (int i = 0; i < 20000; ++i) {
+            ledger.add(1, "2024-05-01 08:00:00", "餐饮", 0, 1, "现金", "旧的");
+        }
+        tx.commit();
+    }
+    const qint64 only = ledger.add(1, "2024-06-01 08:00:00", "工资", 7, 0, "现金", "新的");
+    RecordListModel model;
+    RecordLoader loader(ledger.db, model);
+    loader.setBatchSize(50);
+    QList<quint64> finishedRequests;
+    QObject::connect(&loader, &RecordLoader::finished,
+                     [&](const LoadResult& r) { finishedRequests << r.request; });
+    QList<quint64> batchRequests;
+    QObject::connect(&loader, &RecordLoader::rowsLoaded,
+                     [&](quint64 request, int) { batchRequests << request; });
+
+    const quint64 first = loader.start(RecordQuery::build(allRecords(), {}, false, 1));
+    // Let the first load put some rows into the list.
+    QEventLoop wait;
+    QObject::connect(&loader, &RecordLoader::rowsLoaded, &wait, &QEventLoop::quit);
+    QTimer::singleShot(60000, &wait, &QEventLoop::quit);
+    wait.exec();
+    ASSERT_GT(model.rowCount(), 0);
+
+    const quint64 second = loader.start(
+        RecordQuery::build(keyword(QStringLiteral("备注"), QStringLiteral("新")), {}, false, 1));
+    const LoadResult result = TestLedger::waitFor(loader, second);
+    // Give any stale batch still queued its chance to arrive.
+    for (int i = 0; i < 20; ++i) {
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(result.rows, 1);
+    EXPECT_DOUBLE_EQ(result.income, 7);
+    EXPECT_EQ(TestLedger::ids(model), QList<qint64>{only});
+    EXPECT_EQ(finishedRequests, QList<quint64>{second});
+    const qsizetype staleAfterSecond = std::count(
+        batchRequests.begin() + batchRequests.indexOf(second), batchRequests.end(), first);
+    EXPECT_EQ(staleAfterSecond, 0);
+}
+
+TEST(RecordLoader, AQueryThatCannotRunLoadsNothingWithZeroTotals) {
+    TestLedger ledger;
+    ledger.add(1, "2024-05-01 08:00:00", "餐饮", 5, 1);
+    ledger.db.execute(QStringLiteral("DROP TABLE main_brov"));
+    RecordListModel model;
+    model.appendRecord(1, QStringLiteral("2024-05-01 08:00:00"), "x", 1, 1, "x", "x", "x");
+    RecordLoader loader(ledger.db, model);
+    const LoadResult result =
+        TestLedger::waitFor(loader, loader.start(RecordQuery::build(allRecords(), {}, false, 1)));
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.rows, 0);
+    EXPECT_EQ(result.income, 0);
+    EXPECT_EQ(model.rowCount(), 0);
+    EXPECT_FALSE(loader.isLoading());
+}
+
+TEST(RecordLoader, DestroyingTheLoaderDuringALoadStopsTheWorker) {
+    TestLedger ledger;
+    {
+        Transaction tx(ledger.db);
+        for (int i = 0; i < 5000; ++i) {
+            ledger.add(1, "2024-05-01 08:00:00", "餐饮", 0, 1);
+        }
+        tx.commit();
+    }
+    RecordListModel model;
+    {
+        RecordLoader loader(ledger.db, model);
+        loader.setBatchSize(10);
+        loader.start(RecordQuery::build(allRecords(), {}, false, 1));
+    }
+    for (int i = 0; i < 20; ++i) {
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(model.rowCount(), 0);
+    // The connection is free again.
+    EXPECT_TRUE(ledger.db.execute(QStringLiteral("DELETE FROM main_brov")));
+}

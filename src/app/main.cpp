@@ -3,9 +3,12 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include <memory>
+
 #include "accounts/LoginWindow.h"
 #include "common/AppIcon.h"
 #include "common/Prompter.h"
+#include "mainwin/MainWindow.h"
 #include "startup/AppContext.h"
 
 int main(int argc, char* argv[]) {
@@ -31,6 +34,21 @@ int main(int argc, char* argv[]) {
         return 0;
     }
     login->setAttribute(Qt::WA_DeleteOnClose);
+
+    // The main window opens on a successful login and lives until the program ends (also
+    // while it is hidden in the tray); the login window goes.
+    std::unique_ptr<MainWindow> mainWindow;
+    QObject::connect(login, &LoginWindow::loginSucceeded, login, [&] {
+        mainWindow = std::make_unique<MainWindow>(context, prompter);
+        // From now on the program ends from the main window only: it may hide in the tray
+        // while other windows close.
+        QApplication::setQuitOnLastWindowClosed(false);
+        mainWindow->show();
+        login->deleteLater();
+    });
     login->show();
-    return app.exec();
+    const int exitCode = app.exec();
+    // The main window goes before the context closes the databases its workers use.
+    mainWindow.reset();
+    return exitCode;
 }

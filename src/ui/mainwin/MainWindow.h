@@ -5,11 +5,11 @@
 #include <QStringList>
 #include <QTimer>
 
+#include "mainwin/AccountStatusWindow.h"
 #include "mainwin/DateRanges.h"
 #include "mainwin/RecordFilter.h"
 #include "mainwin/SortState.h"
 
-class AccountStatusWindow;
 class AppContext;
 class Prompter;
 class QAction;

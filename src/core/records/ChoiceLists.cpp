@@ -1,0 +1,121 @@
+#include "records/ChoiceLists.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QSet>
+
+#include "text/Gb18030.h"
+
+namespace ChoiceLists {
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+bool isBlank(QChar c) {
+    return c == u' ' || c == u'\u3000';
+}
+
+QString trimBlanks(const QString& text) {
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && isBlank(text[start])) {
+        ++start;
+    }
+    while (end > start && isBlank(text[end - 1])) {
+        --end;
+    }
+    return text.mid(start, end - start);
+}
+
+// CR LF, a lone LF and a lone CR all become CR LF.
+QString normaliseLineEnds(const QString& text) {
+    QString out;
+    out.reserve(text.size() + text.size() / 8);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'\r') {
+            out += kCrLf;
+            if (i + 1 < text.size() && text[i + 1] == u'\n') {
+                ++i;
+            }
+        } else if (c == u'\n') {
+            out += kCrLf;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+QStringList kinds() {
+    return {kCategories, kAccounts, kHandlers, kRemarks};
+}
+
+QString listFilePath(const QString& dataDir, const QString& kind) {
+    return dataDir + kind + QStringLiteral(".zqv");
+}
+
+QString readListText(const QString& dataDir, const QString& kind) {
+    QFile file(listFilePath(dataDir, kind));
+    if (!file.open(QIODevice::ReadOnly)) {
+        return QString();
+    }
+    const QByteArray bytes = file.readAll();
+    static const QByteArray utf8Bom("\xEF\xBB\xBF");
+    const QString text =
+        bytes.startsWith(utf8Bom)
+            ? QString::fromUtf8(bytes.constData() + utf8Bom.size(), bytes.size() - utf8Bom.size())
+            : fromGb18030(bytes);
+    return normaliseLineEnds(text);
+}
+
+QStringList listItems(const QString& text) {
+    QStringList items;
+    const QStringList lines = (text + kCrLf).split(kCrLf);
+    for (const QString& line : lines) {
+        if (!line.isEmpty()) {
+            items.append(line);
+        }
+    }
+    return items;
+}
+
+QString cleanListText(const QString& text) {
+    QString cleaned = text;
+    cleaned.remove(u'\t');
+    for (int pass = 0; pass < 10; ++pass) {
+        cleaned.replace(QStringLiteral("\n\n"), QStringLiteral("\n"));
+        cleaned.replace(QStringLiteral("\r\r"), QStringLiteral("\r"));
+    }
+    cleaned = trimBlanks(cleaned);
+
+    QStringList kept;
+    QSet<QString> seen;
+    const QStringList lines = (cleaned + kCrLf).split(kCrLf);
+    for (const QString& line : lines) {
+        if (line.isEmpty() || seen.contains(line)) {
+            continue;
+        }
+        seen.insert(line);
+        kept.append(line);
+    }
+    return trimBlanks(kept.join(kCrLf));
+}
+
+bool writeListText(const QString& dataDir, const QString& kind, const QString& text) {
+    QSaveFile file(listFilePath(dataDir, kind));
+    if (!file.open(QIODevice::WriteOnly)) {
+        return false;
+    }
+    const QByteArray bytes = toGb18030(text);
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+}  // namespace ChoiceLists

@@ -1,0 +1,66 @@
+#include "records/RecordBatch.h"
+
+#include "oplog/OperationLog.h"
+#include "startup/AppContext.h"
+#include "store/Database.h"
+#include "text/TextFormats.h"
+
+namespace RecordBatch {
+
+bool isFilled(const EntryRow& row) {
+    return !row.category.isEmpty() || !row.income.isEmpty() || !row.expense.isEmpty() ||
+           !row.account.isEmpty() || !row.remark.isEmpty();
+}
+
+BatchOutcome save(Database& db, int userId, const QString& recordTime,
+                  const QList<EntryRow>& rows) {
+    BatchOutcome outcome;
+    for (const EntryRow& row : rows) {
+        outcome.incomeSum += amountValue(row.income);
+        outcome.expenseSum += amountValue(row.expense);
+    }
+
+    Transaction transaction(db);
+    if (!transaction.isActive()) {
+        return outcome;
+    }
+    int inserted = 0;
+    const QString insert = QStringLiteral(
+        "insert into main_brov (addtime, lb, q1, q2, fl, bs, userid, ljr) "
+        "values (?, ?, ?, ?, ?, ?, ?, ?)");
+    for (const EntryRow& row : rows) {
+        if (!isFilled(row)) {
+            continue;
+        }
+        const QString income = row.income.isEmpty() ? QStringLiteral("0") : row.income;
+        const QString expense = row.expense.isEmpty() ? QStringLiteral("0") : row.expense;
+        if (db.execute(insert, {recordTime, row.category, income, expense, row.account, row.remark,
+                                userId, row.handler})) {
+            ++inserted;
+        }
+    }
+    if (!transaction.commit()) {
+        return outcome;
+    }
+    outcome.committed = true;
+    outcome.inserted = inserted;
+    return outcome;
+}
+
+QString logText(int inserted, double incomeSum, double expenseSum) {
+    return QStringLiteral("共 ") + QString::number(inserted) + QStringLiteral(" 笔，+") +
+           amountText(incomeSum) + QStringLiteral("元，-") + amountText(expenseSum) +
+           QStringLiteral("元");
+}
+
+BatchOutcome saveAndLog(AppContext& context, const QString& recordTime,
+                        const QList<EntryRow>& rows) {
+    const BatchOutcome outcome = save(context.ledgerDb(), context.loggedInId(), recordTime, rows);
+    if (outcome.committed) {
+        writeLogEntry(context, QStringLiteral("添加收支"),
+                      logText(outcome.inserted, outcome.incomeSum, outcome.expenseSum));
+    }
+    return outcome;
+}
+
+}  // namespace RecordBatch

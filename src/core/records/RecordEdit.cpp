@@ -1,0 +1,42 @@
+#include "records/RecordEdit.h"
+
+#include "store/Database.h"
+
+namespace RecordEdit {
+
+QString startingRecordTime(const QString& shownTime, const QTime& timeOfDay) {
+    const QString clock = timeOfDay.toString(QStringLiteral("HH:mm:ss"));
+    if (shownTime.contains(QStringLiteral("星期"))) {
+        const qsizetype blank = shownTime.indexOf(u' ');
+        return (blank < 0 ? shownTime : shownTime.left(blank)) + QLatin1Char(' ') + clock;
+    }
+    if (!shownTime.contains(u':')) {
+        return shownTime + QLatin1Char(' ') + clock;
+    }
+    return shownTime;
+}
+
+bool update(Database& db, int userId, const QString& recordId, const RecordChange& change) {
+    bool idOk = false;
+    const qint64 id = recordId.trimmed().toLongLong(&idOk);
+    if (!idOk) {
+        return false;
+    }
+    int changed = 0;
+    const bool ok = db.execute(
+        QStringLiteral("update main_brov set addtime = ?, lb = ?, q1 = ?, q2 = ?, fl = ?, "
+                       "bs = ?, ljr = ? where id = ? and userid = ?"),
+        {change.recordTime, change.category, change.income, change.expense, change.account,
+         change.remark, change.handler, id, userId},
+        nullptr, &changed);
+    return ok && changed > 0;
+}
+
+QString logText(const QString& oldIncome, const QString& newIncome, const QString& oldExpense,
+                const QString& newExpense) {
+    return QStringLiteral("原收入：") + oldIncome + QStringLiteral("元，改成收入：") + newIncome +
+           QStringLiteral("元；原支出：") + oldExpense + QStringLiteral("元，改成支出：") +
+           newExpense;
+}
+
+}  // namespace RecordEdit

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <QTime>
+
+class Database;
+
+// The new values of one edited record, as the edit window saves them.
+struct RecordChange {
+    QString recordTime;  // YYYY-MM-DD HH:MM:SS
+    QString category;
+    QString income;  // evaluated amount text ("" when the expression was invalid)
+    QString expense;
+    QString account;
+    QString handler;
+    QString remark;
+};
+
+namespace RecordEdit {
+
+// The record time to put into the date box, from the time text as the list shows it: a text
+// with a weekday ("2024-05-01 星期三") or a bare date keeps its date and takes the given time
+// of day; a full date-time stays as it is.
+QString startingRecordTime(const QString& shownTime, const QTime& timeOfDay);
+
+// Updates the account's record with that id. False when the statement fails or no record of
+// the account has that id (for example it was deleted meanwhile).
+bool update(Database& db, int userId, const QString& recordId, const RecordChange& change);
+
+// The details of the operation-log entry "修改收支".
+QString logText(const QString& oldIncome, const QString& newIncome, const QString& oldExpense,
+                const QString& newExpense);
+
+}  // namespace RecordEdit

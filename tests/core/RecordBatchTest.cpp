@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include "TestSupport.h"
+#include "records/RecordBatch.h"
+#include "startup/AppContext.h"
+#include "startup/Startup.h"
+
+namespace {
+
+struct RecordBatchLedger : ::testing::Test {
+    TempProgram program;
+    AppContext context{program.path()};
+
+    void SetUp() override {
+        ASSERT_EQ(Startup::run(context, program.exe()), Startup::Result::Ok);
+        ASSERT_TRUE(context.ledgerDb().execute(
+            QStringLiteral("insert into admin_brov (id, name, pass) values (7, ?, ?)"),
+            {QStringLiteral("家庭"), QStringLiteral("x")}));
+        context.setLoggedIn(QStringLiteral("家庭"), 7);
+    }
+    void enableLog() {
+        context.setLogSwitch(QStringLiteral("是"));
+        ASSERT_TRUE(Startup::openLogDatabase(context));
+    }
+    QStringList storedRows() {
+        QStringList rows;
+        RecordSet rs = context.ledgerDb().query(QStringLiteral(
+            "select addtime, lb, q1, q2, fl, bs, userid, ljr from main_brov order by id"));
+        while (rs.next()) {
+            rows << QStringList{rs.text("addtime"), rs.text("lb"), rs.text("q1"),
+                                rs.text("q2"),      rs.text("fl"), rs.text("bs"),
+                                rs.text("userid"),  rs.text("ljr")}
+                        .join(u'|');
+        }
+        return rows;
+    }
+    QStringList logRows() {
+        QStringList rows;
+        RecordSet rs = context.logDb().query(
+            QStringLiteral("select name, nl, userid from log_orlwen order by id"));
+        while (rs.next()) {
+            rows << rs.text("name") + u'|' + rs.text("nl") + u'|' + rs.text("userid");
+        }
+        return rows;
+    }
+};
+
+const QString kTime = QStringLiteral("2024-05-01 08:30:00");
+
+}  // namespace
+
+TEST(RecordBatchRows, FilledRowRule) {
+    EXPECT_FALSE(RecordBatch::isFilled({}));
+    EXPECT_FALSE(RecordBatch::isFilled({.handler = QStringLiteral("张三")}));
+    EXPECT_TRUE(RecordBatch::isFilled({.category = QStringLiteral("餐饮")}));
+    EXPECT_TRUE(RecordBatch::isFilled({.income = QStringLiteral("1")}));
+    EXPECT_TRUE(RecordBatch::isFilled({.expense = QStringLiteral("1")}));
+    EXPECT_TRUE(RecordBatch::isFilled({.account = QStringLiteral("现金")}));
+    EXPECT_TRUE(RecordBatch::isFilled({.remark = QStringLiteral("午饭")}));
+}
+
+TEST_F(RecordBatchLedger, StoresFilledRowsOnlyWithZeroForEmptyAmounts) {
+    const QList<EntryRow> rows = {
+        {QStringLiteral("工资"),
+         QStringLiteral("12.50"),
+         {},
+         QStringLiteral("银行卡"),
+         QStringLiteral("张三"),
+         QStringLiteral("五月")},
+        {},                                   // empty row
+        {.handler = QStringLiteral("李四")},  // a handler alone
+        {.category = QStringLiteral("餐饮")},
+    };
+    const BatchOutcome outcome = RecordBatch::save(context.ledgerDb(), 7, kTime, rows);
+    EXPECT_TRUE(outcome.committed);
+    EXPECT_EQ(outcome.inserted, 2);
+    EXPECT_EQ(storedRows(),
+              QStringList({QStringLiteral("2024-05-01 08:30:00|工资|12.5|0.0|银行卡|五月|7|张三"),
+                           QStringLiteral("2024-05-01 08:30:00|餐饮|0.0|0.0|||7|")}));
+}
+
+TEST_F(RecordBatchLedger, LogEntryCarriesCountAndSumsOfAllRows) {
+    enableLog();
+    const QList<EntryRow> rows = {
+        {QStringLiteral("工资"), QStringLiteral("10"), {}, {}, {}, {}},
+        {QStringLiteral("奖金"), QStringLiteral("20"), {}, {}, {}, {}},
+        {QStringLiteral("餐饮"), {}, QStringLiteral("5.5"), {}, {}, {}},
+    };
+    const BatchOutcome outcome = RecordBatch::saveAndLog(context, kTime, rows);
+    EXPECT_EQ(outcome.inserted, 3);
+    EXPECT_EQ(logRows(), QStringList({QStringLiteral("添加收支|共 3 笔，+30元，-5.5元|7")}));
+
+    // Nothing filled: still logged, with n = 0.
+    RecordBatch::saveAndLog(context, kTime, {{.handler = QStringLiteral("张三")}});
+    EXPECT_EQ(logRows().last(), QStringLiteral("添加收支|共 0 笔，+0元，-0元|7"));
+}
+
+TEST_F(RecordBatchLedger, FailedRowIsSkippedAndNotCounted) {
+    enableLog();
+    // A trigger refuses one category so that single insert fails inside the batch.
+    ASSERT_TRUE(context.ledgerDb().execute(
+        QStringLiteral("create trigger refuse before insert on main_brov when new.lb = 'bad' "
+                       "begin select raise(abort, 'refused'); end")));
+    const QList<EntryRow> rows = {
+        {QStringLiteral("餐饮"), {}, QStringLiteral("3"), {}, {}, {}},
+        {QStringLiteral("bad"), QStringLiteral("100"), {}, {}, {}, {}},
+        {QStringLiteral("交通"), {}, QStringLiteral("2"), {}, {}, {}},
+    };
+    const BatchOutcome outcome = RecordBatch::saveAndLog(context, kTime, rows);
+    EXPECT_TRUE(outcome.committed);
+    EXPECT_EQ(outcome.inserted, 2);
+    EXPECT_EQ(storedRows().size(), 2);
+    // The sums still include the refused row.
+    EXPECT_EQ(logRows(), QStringList({QStringLiteral("添加收支|共 2 笔，+100元，-5元|7")}));
+}
+
+TEST_F(RecordBatchLedger, FailedCommitStoresNothingAndLogsNothing) {
+    enableLog();
+    // Another program reading the file keeps its shared lock, so the commit cannot finish.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(
+        sqlite3_open((program.data() + QStringLiteral("zb.brov")).toUtf8().constData(), &other),
+        SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(other, "begin; select count(*) from main_brov;", nullptr, nullptr, nullptr),
+        SQLITE_OK);
+
+    const BatchOutcome outcome = RecordBatch::saveAndLog(
+        context, kTime, {{QStringLiteral("餐饮"), {}, QStringLiteral("3"), {}, {}, {}}});
+    EXPECT_FALSE(outcome.committed);
+    EXPECT_EQ(outcome.inserted, 0);
+
+    sqlite3_exec(other, "rollback;", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_TRUE(storedRows().isEmpty());
+    EXPECT_TRUE(logRows().isEmpty());
+    // The connection is usable again afterwards.
+    EXPECT_TRUE(
+        RecordBatch::save(context.ledgerDb(), 7, kTime, {{.category = QStringLiteral("餐饮")}})
+            .committed);
+    EXPECT_EQ(storedRows().size(), 1);
+}
+
+TEST(RecordBatchLog, Text) {
+    EXPECT_EQ(RecordBatch::logText(3, 30, 5.5), QStringLiteral("共 3 笔，+30元，-5.5元"));
+    EXPECT_EQ(RecordBatch::logText(0, 0.1 + 0.2, 0), QStringLiteral("共 0 笔，+0.3元，-0元"));
+}

@@ -45,6 +45,12 @@ const QString AccountService::kUpdateFailed =
 
 AccountService::AccountService(Database& ledgerDb) : m_db(ledgerDb) {}
 
+QStringList AccountService::securityQuestions() {
+    return {QStringLiteral("Orlwen记账本的作者是谁"), QStringLiteral("Orlwen记账本的官网是多少"),
+            QStringLiteral("我的出生地是哪里"),       QStringLiteral("我最喜欢听的歌"),
+            QStringLiteral("我最爱看的书"),           QStringLiteral("我的电话")};
+}
+
 QStringList AccountService::accountNames() {
     QStringList names;
     RecordSet rs = m_db.query(QStringLiteral("select * from admin_brov order by name asc"));

@@ -49,6 +49,9 @@ public:
 
     explicit AccountService(Database& ledgerDb);
 
+    // The security questions offered by the forms (any other text may be typed).
+    static QStringList securityQuestions();
+
     // Account names sorted by name ascending; empty when there is none or the query fails.
     QStringList accountNames();
 

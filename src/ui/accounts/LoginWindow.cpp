@@ -8,9 +8,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
+#include "accounts/AccountService.h"
 #include "common/AppIcon.h"
+#include "common/AsyncTask.h"
 #include "common/Prompter.h"
 #include "startup/AppContext.h"
 #include "startup/Startup.h"
@@ -38,6 +41,11 @@ LoginWindow::LoginWindow(AppContext& context, Prompter& prompter, const QString&
     setWindowTitle(QStringLiteral("Orlwen记账本"));
     setWindowIcon(appIcon());
     resize(479, 314);
+
+    m_handOverTimer = new QTimer(this);
+    m_handOverTimer->setSingleShot(true);
+    m_handOverTimer->setInterval(10);
+    connect(m_handOverTimer, &QTimer::timeout, this, &LoginWindow::handOver);
 
     m_tabs = new QTabWidget(this);
     buildLoginTab();
@@ -83,7 +91,8 @@ void LoginWindow::buildLoginTab() {
     m_remember->setObjectName(QStringLiteral("rememberPassword"));
     m_loginButton = new QPushButton(QStringLiteral("登录账本"));
     m_loginButton->setObjectName(QStringLiteral("loginButton"));
-    m_loginButton->setEnabled(false);  // logging in comes with the accounts work
+    connect(m_loginButton, &QPushButton::clicked, this, &LoginWindow::logIn);
+    connect(m_accountList, &QComboBox::activated, this, &LoginWindow::loadRememberedPassword);
     row->addWidget(m_remember);
     row->addStretch();
     row->addWidget(m_loginButton);
@@ -108,10 +117,7 @@ void LoginWindow::buildAddTab() {
     m_question = new QComboBox;
     m_question->setObjectName(QStringLiteral("newQuestion"));
     m_question->setEditable(true);
-    m_question->addItems({QStringLiteral("Orlwen记账本的作者是谁"),
-                          QStringLiteral("Orlwen记账本的官网是多少"),
-                          QStringLiteral("我的出生地是哪里"), QStringLiteral("我最喜欢听的歌"),
-                          QStringLiteral("我最爱看的书"), QStringLiteral("我的电话")});
+    m_question->addItems(AccountService::securityQuestions());
     m_question->setCurrentIndex(-1);
     m_answer = new QLineEdit;
     m_answer->setObjectName(QStringLiteral("newAnswer"));
@@ -136,7 +142,7 @@ void LoginWindow::buildAddTab() {
     layout->addLayout(grid);
     m_addButton = new QPushButton(QStringLiteral("确定添加"));
     m_addButton->setObjectName(QStringLiteral("addButton"));
-    m_addButton->setEnabled(false);
+    connect(m_addButton, &QPushButton::clicked, this, &LoginWindow::addAccount);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(m_addButton);
@@ -164,7 +170,7 @@ void LoginWindow::buildRecoverTab() {
     layout->addLayout(form);
     m_recoverButton = new QPushButton(QStringLiteral("确定取回"));
     m_recoverButton->setObjectName(QStringLiteral("recoverButton"));
-    m_recoverButton->setEnabled(false);
+    connect(m_recoverButton, &QPushButton::clicked, this, &LoginWindow::recoverPassword);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(m_recoverButton);
@@ -174,19 +180,139 @@ void LoginWindow::buildRecoverTab() {
 }
 
 void LoginWindow::loadAccountList() {
-    RecordSet rs =
-        m_context.ledgerDb().query(QStringLiteral("select * from admin_brov order by name asc"));
-    rs.count();
     m_accountList->clear();
-    rs.next();
-    while (!rs.eof()) {
-        m_accountList->addItem(rs.text(QStringLiteral("name")));
-        rs.next();
+    m_accountList->addItems(AccountService(m_context.ledgerDb()).accountNames());
+    int index = 0;
+    if (m_justAdded) {
+        index = qMax(0, m_accountList->findText(m_addedName));
     }
-    rs.close();
-    if (m_accountList->count() > 0) {
-        m_accountList->setCurrentIndex(0);
+    m_accountList->setCurrentIndex(m_accountList->count() > 0 ? index : -1);
+    if (!m_accountList->currentText().isEmpty()) {
+        loadRememberedPassword();
     } else {
         m_tabs->setCurrentIndex(1);
     }
+}
+
+void LoginWindow::loadRememberedPassword() {
+    const QString password =
+        m_remembered.load(m_context.settingsStore(), m_accountList->currentText());
+    m_password->setText(password);
+    m_remember->setChecked(!password.isEmpty());
+}
+
+void LoginWindow::logIn() {
+    const QString name = m_accountList->currentText();
+    const QString password = m_password->text();
+    // One check at a time: a second click while one runs would only race it for login.ini.
+    if (name.isEmpty() || password.isEmpty() || m_loginRunning || m_handedOver) {
+        return;
+    }
+    m_loginRunning = true;
+    const bool remember = m_remember->isChecked();
+    AppContext* context = &m_context;
+    const RememberedPassword remembered = m_remembered;
+    AsyncTask::run(
+        this,
+        [context, remembered, name, password, remember] {
+            const int id = AccountService(context->ledgerDb()).loginCheck(name, password);
+            if (id != 0) {
+                remembered.save(context->settingsStore(), name, password, remember);
+            }
+            return id;
+        },
+        [this, name](int id) {
+            m_loginRunning = false;
+            if (id == 0) {
+                m_prompter.remind(this, QStringLiteral("登录账本失败，请检查密码是否正确！？"));
+                return;
+            }
+            m_context.setLoggedIn(name, id);
+            m_handOverTimer->start();
+        });
+}
+
+void LoginWindow::handOver() {
+    if (m_handedOver) {
+        return;
+    }
+    m_handedOver = true;
+    emit loginSucceeded();
+}
+
+void LoginWindow::addAccount() {
+    m_newName->setText(AccountService::withoutSpaces(m_newName->text()));
+    m_newPassword->setText(AccountService::withoutSpaces(m_newPassword->text()));
+    m_answer->setText(AccountService::withoutSpaces(m_answer->text()));
+    const AccountService::NewAccount form{m_newName->text(), m_newPassword->text(),
+                                          m_confirmPassword->text(), m_question->currentText(),
+                                          m_answer->text()};
+    const QString problem = AccountService::newAccountProblem(form);
+    if (!problem.isEmpty()) {
+        m_prompter.remind(this, problem);
+        return;
+    }
+    AppContext* context = &m_context;
+    AsyncTask::run(
+        this, [context, form] { return AccountService(context->ledgerDb()).createAccount(form); },
+        [this, form](AccountService::CreateResult result) {
+            switch (result) {
+                case AccountService::CreateResult::NameTaken:
+                    m_prompter.remind(this, QStringLiteral("该账户名已存在，请换个名称重新添加。"));
+                    return;
+                case AccountService::CreateResult::InsertFailed:
+                    m_prompter.remind(
+                        this, QStringLiteral("添加账户失败，请检查是否被杀毒软件误拦截了？"));
+                    return;
+                case AccountService::CreateResult::Created:
+                    break;
+            }
+            m_prompter.congratulate(this, QStringLiteral("添加账户成功！"));
+            m_justAdded = true;
+            m_addedName = form.name;
+            m_tabs->setCurrentIndex(0);
+            loadAccountList();
+            m_password->setText(form.password);
+        });
+}
+
+void LoginWindow::recoverPassword() {
+    m_recoverName->setText(AccountService::withoutSpaces(m_recoverName->text()));
+    m_recoverAnswer->setText(AccountService::withoutSpaces(m_recoverAnswer->text()));
+    const QString name = m_recoverName->text();
+    const QString question = m_recoverQuestion->text();
+    const QString answer = m_recoverAnswer->text();
+    if (name.isEmpty() || question.isEmpty() || answer.isEmpty()) {
+        return;
+    }
+    AppContext* context = &m_context;
+    AsyncTask::run(
+        this,
+        [context, name, question, answer] {
+            return AccountService(context->ledgerDb())
+                .recoverPassword(name, question, answer, AccountService::uptimeMilliseconds());
+        },
+        [this, name](const AccountService::Recovery& recovery) {
+            switch (recovery.result) {
+                case AccountService::Recovery::NoMatch:
+                    m_prompter.remind(this, QStringLiteral("您输入的账户名不存在或者密保问答不正确"
+                                                           "！请想好后重新输入。"));
+                    return;
+                case AccountService::Recovery::UpdateFailed:
+                    m_prompter.remind(
+                        this, QStringLiteral("修改密码失败！请检查是否被杀毒软件误拦截了？"));
+                    return;
+                case AccountService::Recovery::Reset:
+                    break;
+            }
+            m_prompter.remind(
+                this, QStringLiteral("输入正确！给您随机密码：") + recovery.temporaryPassword +
+                          QStringLiteral("\r\n\r\n请登录账本后及时修改个易记的新密码！"));
+            m_tabs->setCurrentIndex(0);
+            const int index = m_accountList->findText(name);
+            if (index >= 0) {
+                m_accountList->setCurrentIndex(index);
+            }
+            m_password->setText(recovery.temporaryPassword);
+        });
 }

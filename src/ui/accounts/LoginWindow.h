@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include "accounts/RememberedPassword.h"
+
 class AppContext;
 class Prompter;
 class QCheckBox;
@@ -9,9 +11,11 @@ class QComboBox;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
+class QTimer;
 
 // The first window: start-up runs inside its creation, then it lists the ledger accounts.
-// Tabs: "登录账本", "添加账户", "取回密码".
+// Tabs: "登录账本", "添加账户", "取回密码". Database work of the three buttons runs on workers;
+// their results and messages are applied here on the window thread.
 class LoginWindow : public QWidget {
     Q_OBJECT
 public:
@@ -21,18 +25,41 @@ public:
     // False when start-up ended the program (its message was shown); the caller then exits.
     bool startupSucceeded() const { return m_startupOk; }
 
+    // Fills the account list (sorted by name), selects the account just created or the first
+    // one, and shows its remembered password; without accounts opens the "添加账户" tab.
     void loadAccountList();
+    // Puts the remembered password of the listed account into the password box and ticks
+    // "记住密码", or empties and unticks both when it has none.
+    void loadRememberedPassword();
 
     QTabWidget* tabs() const { return m_tabs; }
+
+signals:
+    // A login succeeded and the logged-in account is set in the context. Emitted once, on the
+    // window thread, 10 ms after the check, so the receiver may open the main window and
+    // delete this window.
+    void loginSucceeded();
 
 private:
     void buildLoginTab();
     void buildAddTab();
     void buildRecoverTab();
 
+    void logIn();
+    void addAccount();
+    void recoverPassword();
+    void handOver();
+
     AppContext& m_context;
     Prompter& m_prompter;
+    RememberedPassword m_remembered;
     bool m_startupOk = false;
+    // Set once an account was created here: later list loads select it.
+    bool m_justAdded = false;
+    QString m_addedName;
+    bool m_loginRunning = false;
+    bool m_handedOver = false;
+    QTimer* m_handOverTimer = nullptr;
 
     QTabWidget* m_tabs = nullptr;
     // 登录账本

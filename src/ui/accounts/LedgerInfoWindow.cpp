@@ -1,0 +1,108 @@
+#include "accounts/LedgerInfoWindow.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "common/AppIcon.h"
+#include "common/Prompter.h"
+#include "oplog/OperationLog.h"
+#include "startup/AppContext.h"
+
+LedgerInfoWindow::LedgerInfoWindow(AppContext& context, Prompter& prompter, QWidget* parent)
+    : QDialog(parent), m_context(context), m_prompter(prompter) {
+    setWindowTitle(QStringLiteral("修改账本信息"));
+    setWindowIcon(appIcon());
+    setModal(true);
+    resize(278, 321);
+
+    m_name = new QLineEdit(m_context.loggedInName());
+    m_name->setObjectName(QStringLiteral("infoName"));
+    m_oldPassword = new QLineEdit;
+    m_oldPassword->setObjectName(QStringLiteral("infoOldPassword"));
+    m_oldPassword->setEchoMode(QLineEdit::Password);
+    m_oldPassword->installEventFilter(this);
+    m_newPassword = new QLineEdit;
+    m_newPassword->setObjectName(QStringLiteral("infoNewPassword"));
+    m_newPassword->setEchoMode(QLineEdit::Password);
+    m_confirmPassword = new QLineEdit;
+    m_confirmPassword->setObjectName(QStringLiteral("infoConfirmPassword"));
+    m_confirmPassword->setEchoMode(QLineEdit::Password);
+    m_question = new QComboBox;
+    m_question->setObjectName(QStringLiteral("infoQuestion"));
+    m_question->setEditable(true);
+    m_question->addItems(AccountService::securityQuestions());
+    m_question->setCurrentIndex(-1);
+    m_answer = new QLineEdit;
+    m_answer->setObjectName(QStringLiteral("infoAnswer"));
+    m_saveButton = new QPushButton(QStringLiteral("确定修改"));
+    m_saveButton->setObjectName(QStringLiteral("infoSaveButton"));
+    m_saveButton->setAutoDefault(false);
+    connect(m_saveButton, &QPushButton::clicked, this, &LedgerInfoWindow::save);
+
+    auto* grid = new QGridLayout;
+    grid->setVerticalSpacing(12);
+    const struct {
+        const char16_t* label;
+        QWidget* field;
+    } rows[] = {
+        {u"账 户 名：", m_name},        {u"原 密 码：", m_oldPassword},
+        {u"新的密码：", m_newPassword}, {u"确认密码：", m_confirmPassword},
+        {u"密保问题：", m_question},    {u"密保答案：", m_answer},
+    };
+    int r = 0;
+    for (const auto& row : rows) {
+        grid->addWidget(new QLabel(QString::fromUtf16(row.label)), r, 0);
+        grid->addWidget(row.field, r, 1);
+        ++r;
+    }
+    grid->setColumnStretch(1, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_saveButton);
+    buttons->addStretch();
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addStretch();
+    layout->addLayout(buttons);
+
+    m_accountRow = AccountService(m_context.ledgerDb()).accountRow(m_context.loggedInId());
+}
+
+bool LedgerInfoWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_oldPassword && event->type() == QEvent::FocusOut) {
+        fillStoredQuestion();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void LedgerInfoWindow::fillStoredQuestion() {
+    if (AccountService::oldPasswordMatches(m_accountRow, m_oldPassword->text())) {
+        m_question->setCurrentText(m_accountRow.question);
+        m_answer->setText(m_accountRow.answer);
+    }
+}
+
+void LedgerInfoWindow::save() {
+    const AccountService::LedgerInfoChange change{m_name->text(),
+                                                  m_oldPassword->text(),
+                                                  m_newPassword->text(),
+                                                  m_confirmPassword->text(),
+                                                  m_question->currentText(),
+                                                  m_answer->text()};
+    const QString problem = AccountService(m_context.ledgerDb())
+                                .changeLedgerInfo(m_context.loggedInId(), m_accountRow, change);
+    if (!problem.isEmpty()) {
+        m_prompter.remind(this, problem);
+        return;
+    }
+    writeLogEntry(m_context, QStringLiteral("修改设置"), QStringLiteral("修改账本信息"));
+    m_context.setLoggedInName(change.name);
+    m_prompter.congratulate(this, QStringLiteral("修改信息成功！"));
+    accept();
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QDialog>
+
+#include "accounts/AccountService.h"
+
+class AppContext;
+class Prompter;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+// Changes the logged-in account's name, password, security question and answer after the old
+// password is proved. Leaving the old-password box with the right password fills in the stored
+// question and answer. A successful change is logged ("修改设置") and the new name takes effect
+// at once for the rest of the run.
+class LedgerInfoWindow : public QDialog {
+    Q_OBJECT
+public:
+    LedgerInfoWindow(AppContext& context, Prompter& prompter, QWidget* parent = nullptr);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void fillStoredQuestion();
+    void save();
+
+    AppContext& m_context;
+    Prompter& m_prompter;
+    AccountService::AccountRow m_accountRow;
+
+    QLineEdit* m_name = nullptr;
+    QLineEdit* m_oldPassword = nullptr;
+    QLineEdit* m_newPassword = nullptr;
+    QLineEdit* m_confirmPassword = nullptr;
+    QComboBox* m_question = nullptr;
+    QLineEdit* m_answer = nullptr;
+    QPushButton* m_saveButton = nullptr;
+};

@@ -628,6 +628,30 @@ private slots:
         QCOMPARE(ledger.recordCount(), 2);
     }
 
+    // A deletion that fails part-way deletes nothing, keeps the rows and does not claim success.
+    void failedDeletionKeepsEveryRecord() {
+        Ledger ledger(at("2024-05-20 10:00:00"), {{QStringLiteral("加载方式"), QStringLiteral("a")},
+                                                  {QStringLiteral("m6"), QStringLiteral("是")}});
+        ledger.addRecord(QStringLiteral("2024-05-03 08:00:00"), QStringLiteral("a"), 1, 0);
+        const qint64 guarded =
+            ledger.addRecord(QStringLiteral("2024-05-02 08:00:00"), QStringLiteral("b"), 2, 0);
+        ledger.addRecord(QStringLiteral("2024-05-01 08:00:00"), QStringLiteral("c"), 3, 0);
+        QVERIFY(ledger.context->ledgerDb().execute(
+            QStringLiteral("CREATE TRIGGER keep BEFORE DELETE ON main_brov WHEN old.id = %1 "
+                           "BEGIN SELECT RAISE(ABORT, 'kept'); END")
+                .arg(guarded)));
+        auto window = ledger.open();
+        selectRows(*window, {0, 1, 2});
+        QSignalSpy ended(window.get(), &MainWindow::deletionEnded);
+        QTest::keyClick(window->recordList(), Qt::Key_Delete);
+        QTRY_COMPARE(ended.size(), 1);
+        QCOMPARE(ledger.recordCount(), 3);
+        QCOMPARE(window->model()->rowCount(), 3);
+        QCOMPARE(window->statusPart0()->text(), QStringLiteral("所有记录"));
+        QCOMPARE(window->statusPart1()->text(), QStringLiteral("删除失败！"));
+        QCOMPARE(ledger.logEntries(), QStringList{QStringLiteral("登录账本|")});
+    }
+
     // With m2 = "是" the Delete key goes through the password gate: only a correct password
     // deletes, and the confirmation is still asked after it.
     void deleteKeyGoesThroughTheGate_data() {

@@ -9,6 +9,7 @@
 #include <QDateTimeEdit>
 #include <QDesktopServices>
 #include <QElapsedTimer>
+#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -24,13 +25,13 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <set>
 
 #include "accounts/LedgerUnlockWindow.h"
 #include "common/AppIcon.h"
-#include "common/AsyncTask.h"
 #include "common/Prompter.h"
 #include "mainwin/AccountStatusWindow.h"
 #include "mainwin/RecordListModel.h"
@@ -171,6 +172,7 @@ MainWindow::~MainWindow() {
     if (m_tray != nullptr) {
         m_tray->hide();
     }
+    m_deletion.waitForFinished();
     // The loader stops its worker and waits for it before the model goes.
     delete m_loader;
     m_loader = nullptr;
@@ -659,29 +661,32 @@ void MainWindow::deleteSelectedRecords() {
 
     AppContext* context = &m_context;
     const int userId = m_context.loggedInId();
-    AsyncTask::run(
-        this,
-        [context, userId, ids, count] {
-            const bool deleted = RecordListOps::deleteRecords(context->ledgerDb(), userId, ids);
-            if (deleted) {
-                writeLogEntry(*context, QStringLiteral("删除记录"),
-                              RecordListOps::deleteLogDetails(count));
-            }
-            return deleted;
-        },
-        [this, ids, count, clock](bool deleted) {
-            if (deleted) {
-                // The rows go from the list without a reload: running numbers keep their gaps.
-                m_model->removeRowsById(ids);
-                m_status0->setText(RecordListOps::deletedText(count, clock.elapsed()));
-                m_status1->setText(RecordListOps::deleteSucceededText());
-            } else {
-                // Nothing was deleted (the transaction was rolled back): the rows stay.
-                m_status0->setText(m_statusBeforeDeletion);
-                m_status1->setText(QStringLiteral("删除失败！"));
-            }
-            finishDeletion();
-        });
+    // The worker is kept so that closing the window waits for it: the transaction then ends
+    // whole (committed or rolled back) before the databases close.
+    m_deletion = QtConcurrent::run([context, userId, ids, count] {
+        const bool deleted = RecordListOps::deleteRecords(context->ledgerDb(), userId, ids);
+        if (deleted) {
+            writeLogEntry(*context, QStringLiteral("删除记录"),
+                          RecordListOps::deleteLogDetails(count));
+        }
+        return deleted;
+    });
+    auto* watcher = new QFutureWatcher<bool>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, ids, count, clock] {
+        watcher->deleteLater();
+        if (watcher->result()) {
+            // The rows go from the list without a reload: running numbers keep their gaps.
+            m_model->removeRowsById(ids);
+            m_status0->setText(RecordListOps::deletedText(count, clock.elapsed()));
+            m_status1->setText(RecordListOps::deleteSucceededText());
+        } else {
+            // Nothing was deleted (the transaction was rolled back): the rows stay.
+            m_status0->setText(m_statusBeforeDeletion);
+            m_status1->setText(QStringLiteral("删除失败！"));
+        }
+        finishDeletion();
+    });
+    watcher->setFuture(m_deletion);
 }
 
 void MainWindow::finishDeletion() {

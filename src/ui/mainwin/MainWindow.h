@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFuture>
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
@@ -149,6 +150,7 @@ private:
     bool m_deleting = false;
     bool m_loadWaiting = false;  // a load asked for while a deletion ran
     QString m_statusBeforeDeletion;
+    QFuture<bool> m_deletion;
 
     QString m_editRecordId;
     QStringList m_editRecordTexts;

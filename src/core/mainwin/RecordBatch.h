@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <vector>
 
 // One record of the list in compact form. Strings that repeat (category, account, handler) are
@@ -20,7 +21,8 @@ struct PackedRecord {
     quint32 category = 0;  // string table numbers; 0 is ""
     quint32 account = 0;
     quint32 handler = 0;
-    quint32 remarkOffset = 0;  // into the text buffer
+    quint32 textChunk = 0;     // which text buffer holds this row's remark (and odd time text)
+    quint32 remarkOffset = 0;  // into that text buffer
     quint32 remarkLength = 0;
     quint32 number = 0;  // running number shown in column 1
     quint16 style = 1;   // row style number (see RecordListModel)
@@ -34,6 +36,28 @@ struct RecordBatch {
     std::vector<PackedRecord> rows;
     QStringList newStrings;
     std::vector<char16_t> text;  // remark and odd time texts of this batch
+};
+
+// Rows of the list in chunks of a fixed size: appending never moves the rows already kept, so
+// a long load neither copies the list over and over nor leaves freed copies behind.
+class PackedRecordStore {
+public:
+    static constexpr size_t kChunkRows = 4096;
+
+    size_t size() const { return m_count; }
+    bool empty() const { return m_count == 0; }
+    PackedRecord& operator[](size_t i) { return m_chunks[i / kChunkRows][i % kChunkRows]; }
+    const PackedRecord& operator[](size_t i) const {
+        return m_chunks[i / kChunkRows][i % kChunkRows];
+    }
+    void push_back(const PackedRecord& row);
+    // Removes count rows from first on; the rows after them move up.
+    void erase(size_t first, size_t count);
+    void clear();
+
+private:
+    std::vector<std::unique_ptr<PackedRecord[]>> m_chunks;
+    size_t m_count = 0;
 };
 
 // Packs "YYYY-MM-DD HH:MM:SS" (digits only in the digit places) into YYYYMMDDhhmmss; returns

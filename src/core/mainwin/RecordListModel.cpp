@@ -133,8 +133,9 @@ void RecordListModel::setBalanceColumnShown(bool shown) {
 
 void RecordListModel::beginLoad() {
     beginResetModel();
-    std::vector<PackedRecord>().swap(m_rows);
-    std::vector<char16_t>().swap(m_text);
+    m_rows.clear();
+    std::vector<std::vector<char16_t>>().swap(m_textChunks);
+    m_ownChunk = -1;
     m_strings.clear();
     m_strings.append(QString());
     m_stringNumbers.clear();
@@ -144,9 +145,9 @@ void RecordListModel::beginLoad() {
     endResetModel();
 }
 
-void RecordListModel::appendBatch(const RecordBatch& batch) {
-    const auto textBase = static_cast<quint32>(m_text.size());
-    m_text.insert(m_text.end(), batch.text.begin(), batch.text.end());
+void RecordListModel::appendBatch(RecordBatch&& batch) {
+    const auto chunk = static_cast<quint32>(m_textChunks.size());
+    m_textChunks.push_back(std::move(batch.text));
     if (m_loadStrings.isEmpty()) {
         m_loadStrings.append(0);
     }
@@ -161,16 +162,11 @@ void RecordListModel::appendBatch(const RecordBatch& batch) {
     };
     const int first = rowCount();
     beginInsertRows(QModelIndex(), first, first + static_cast<int>(batch.rows.size()) - 1);
-    m_rows.reserve(m_rows.size() + batch.rows.size());
     for (PackedRecord row : batch.rows) {
         row.category = mapString(row.category);
         row.account = mapString(row.account);
         row.handler = mapString(row.handler);
-        row.remarkOffset += textBase;
-        if (row.flags & PackedRecord::TimeIsText) {
-            const qint64 offset = (row.time >> 32) + textBase;
-            row.time = (offset << 32) | (row.time & 0xFFFFFFFFLL);
-        }
+        row.textChunk = chunk;
         row.flags &= PackedRecord::TimeIsText;
         m_rows.push_back(row);
     }
@@ -178,8 +174,9 @@ void RecordListModel::appendBatch(const RecordBatch& batch) {
 }
 
 void RecordListModel::endLoad() {
-    m_rows.shrink_to_fit();
-    m_text.shrink_to_fit();
+    if (m_ownChunk >= 0) {
+        m_textChunks[static_cast<size_t>(m_ownChunk)].shrink_to_fit();
+    }
 }
 
 void RecordListModel::clear() {
@@ -187,10 +184,19 @@ void RecordListModel::clear() {
     endLoad();
 }
 
+quint32 RecordListModel::ownTextChunk() {
+    if (m_ownChunk < 0) {
+        m_ownChunk = static_cast<int>(m_textChunks.size());
+        m_textChunks.emplace_back();
+    }
+    return static_cast<quint32>(m_ownChunk);
+}
+
 quint32 RecordListModel::appendText(const QString& text) {
-    const auto offset = static_cast<quint32>(m_text.size());
+    std::vector<char16_t>& buffer = m_textChunks[ownTextChunk()];
+    const auto offset = static_cast<quint32>(buffer.size());
     const auto* begin = reinterpret_cast<const char16_t*>(text.utf16());
-    m_text.insert(m_text.end(), begin, begin + text.size());
+    buffer.insert(buffer.end(), begin, begin + text.size());
     return offset;
 }
 
@@ -199,6 +205,7 @@ void RecordListModel::appendRecord(qint64 id, const QString& addtime, const QStr
                                    const QString& handler, const QString& remark) {
     PackedRecord row;
     row.id = id;
+    row.textChunk = ownTextChunk();
     const qint64 packed = packTimeText(addtime);
     if (packed >= 0) {
         row.time = packed;
@@ -239,7 +246,8 @@ QString RecordListModel::remarkOf(const PackedRecord& row) const {
     if (row.remarkLength == 0) {
         return QString();
     }
-    return QString::fromUtf16(m_text.data() + row.remarkOffset, row.remarkLength);
+    return QString::fromUtf16(m_textChunks[row.textChunk].data() + row.remarkOffset,
+                              row.remarkLength);
 }
 
 QString RecordListModel::timeTextOf(const PackedRecord& row) const {
@@ -248,7 +256,8 @@ QString RecordListModel::timeTextOf(const PackedRecord& row) const {
     }
     const auto offset = static_cast<size_t>(row.time >> 32);
     const auto length = static_cast<qsizetype>(row.time & 0xFFFFFFFFLL);
-    return length == 0 ? QString() : QString::fromUtf16(m_text.data() + offset, length);
+    return length == 0 ? QString()
+                       : QString::fromUtf16(m_textChunks[row.textChunk].data() + offset, length);
 }
 
 QString RecordListModel::shownTime(const PackedRecord& row) const {
@@ -334,6 +343,9 @@ bool RecordListModel::setRowTexts(int rowIndex, const QStringList& texts) {
         return false;
     }
     PackedRecord& row = m_rows[static_cast<size_t>(rowIndex)];
+    // Time and remark move to the model's own text buffer together: a row's texts always
+    // live in one buffer.
+    row.textChunk = ownTextChunk();
     const QString& time = texts.at(0);
     row.time = (static_cast<qint64>(appendText(time)) << 32) | time.size();
     row.flags |= PackedRecord::TimeIsText | kTimeShownAsIs;
@@ -381,7 +393,7 @@ void RecordListModel::eraseRows(int first, int count) {
             m_amountTexts.remove(row.id);
         }
     }
-    m_rows.erase(m_rows.begin() + first, m_rows.begin() + first + count);
+    m_rows.erase(static_cast<size_t>(first), static_cast<size_t>(count));
     endRemoveRows();
 }
 
@@ -450,8 +462,8 @@ void RecordListModel::setRowStyle(int row, int number) {
 }
 
 void RecordListModel::setAllRowStyles(int number) {
-    for (PackedRecord& row : m_rows) {
-        row.style = static_cast<quint16>(number);
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        m_rows[i].style = static_cast<quint16>(number);
     }
     if (!m_rows.empty()) {
         emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1),

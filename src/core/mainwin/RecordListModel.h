@@ -75,7 +75,7 @@ public:
     // Starts a new load: every row and the string tables are dropped.
     void beginLoad();
     // Appends the rows of one batch of the current load.
-    void appendBatch(const RecordBatch& batch);
+    void appendBatch(RecordBatch&& batch);
     // The load has ended: spare capacity is given back.
     void endLoad();
     // Removes every row (same as beginLoad followed by endLoad).
@@ -124,12 +124,17 @@ private:
     QString timeTextOf(const PackedRecord& row) const;
     QString shownTime(const PackedRecord& row) const;
     QString amountShown(const PackedRecord& row, int column) const;
+    // Appends to the text buffer of the model's own rewrites; returns the offset there.
     quint32 appendText(const QString& text);
+    quint32 ownTextChunk();
     void eraseRows(int first, int count);
 
-    std::vector<PackedRecord> m_rows;
-    std::vector<char16_t> m_text;  // remarks and odd time texts
-    QVector<QString> m_strings;    // 0 is ""
+    PackedRecordStore m_rows;
+    // Remarks and odd time texts: one buffer per batch, taken over as it came, plus one for
+    // the model's own rewrites (m_ownChunk, -1 while there is none).
+    std::vector<std::vector<char16_t>> m_textChunks;
+    int m_ownChunk = -1;
+    QVector<QString> m_strings;  // 0 is ""
     QHash<QString, quint32> m_stringNumbers;
     QVector<quint32> m_loadStrings;            // load's string numbers → m_strings numbers
     QHash<qint64, QStringList> m_amountTexts;  // ids whose amounts were rewritten as text

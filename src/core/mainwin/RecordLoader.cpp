@@ -193,6 +193,7 @@ LoadResult readRecords(Database& db, const BuiltQuery& query, int batchSize,
         }
         if (static_cast<int>(batch->rows.size()) >= wanted || done) {
             if (!batch->rows.empty() || !batch->newStrings.isEmpty()) {
+                batch->text.shrink_to_fit();
                 deliver(std::move(batch));
                 batch = std::make_shared<RecordBatch>();
                 wanted = batchSize;
@@ -263,7 +264,7 @@ quint64 RecordLoader::start(const BuiltQuery& query) {
                                         return;
                                     }
                                     if (m_model) {
-                                        m_model->appendBatch(*b);
+                                        m_model->appendBatch(std::move(*b));
                                         emit rowsLoaded(request, m_model->rowCount());
                                     }
                                 },
@@ -302,7 +303,7 @@ LoadResult RecordLoader::loadNow(const BuiltQuery& query) {
         m_db, query, m_batchSize, [] { return false; },
         [this, request](std::shared_ptr<RecordBatch> b) {
             if (m_model) {
-                m_model->appendBatch(*b);
+                m_model->appendBatch(std::move(*b));
                 emit rowsLoaded(request, m_model->rowCount());
             }
         });

@@ -14,6 +14,13 @@
 #include "oplog/OperationLog.h"
 #include "startup/AppContext.h"
 
+namespace {
+
+// Password boxes show each typed character as "*".
+const QString kStarEcho = QStringLiteral("lineedit-password-character: 42;");
+
+}  // namespace
+
 LedgerInfoWindow::LedgerInfoWindow(AppContext& context, Prompter& prompter, QWidget* parent)
     : QDialog(parent), m_context(context), m_prompter(prompter) {
     setWindowTitle(QStringLiteral("修改账本信息"));
@@ -26,13 +33,16 @@ LedgerInfoWindow::LedgerInfoWindow(AppContext& context, Prompter& prompter, QWid
     m_oldPassword = new QLineEdit;
     m_oldPassword->setObjectName(QStringLiteral("infoOldPassword"));
     m_oldPassword->setEchoMode(QLineEdit::Password);
+    m_oldPassword->setStyleSheet(kStarEcho);
     m_oldPassword->installEventFilter(this);
     m_newPassword = new QLineEdit;
     m_newPassword->setObjectName(QStringLiteral("infoNewPassword"));
     m_newPassword->setEchoMode(QLineEdit::Password);
+    m_newPassword->setStyleSheet(kStarEcho);
     m_confirmPassword = new QLineEdit;
     m_confirmPassword->setObjectName(QStringLiteral("infoConfirmPassword"));
     m_confirmPassword->setEchoMode(QLineEdit::Password);
+    m_confirmPassword->setStyleSheet(kStarEcho);
     m_question = new QComboBox;
     m_question->setObjectName(QStringLiteral("infoQuestion"));
     m_question->setEditable(true);

@@ -12,6 +12,9 @@
 
 namespace {
 
+// Password boxes show each typed character as "*".
+const QString kStarEcho = QStringLiteral("lineedit-password-character: 42;");
+
 // From this many wrong passwords in one run on, a wrong password also closes the gate.
 constexpr int kWrongPasswordsBeforeClosing = 6;
 
@@ -32,6 +35,7 @@ LedgerUnlockWindow::LedgerUnlockWindow(AppContext& context, Prompter& prompter, 
     m_password = new QLineEdit;
     m_password->setObjectName(QStringLiteral("unlockPassword"));
     m_password->setEchoMode(QLineEdit::Password);
+    m_password->setStyleSheet(kStarEcho);
     m_unlockButton = new QPushButton(QStringLiteral("解 锁"));
     m_unlockButton->setObjectName(QStringLiteral("unlockButton"));
     m_unlockButton->setDefault(true);

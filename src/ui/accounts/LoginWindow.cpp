@@ -20,6 +20,9 @@
 
 namespace {
 
+// Password boxes show each typed character as "*".
+const QString kStarEcho = QStringLiteral("lineedit-password-character: 42;");
+
 QLabel* noteLabel(const QString& text) {
     auto* label = new QLabel(text);
     label->setStyleSheet(QStringLiteral("color: #808080;"));
@@ -83,6 +86,7 @@ void LoginWindow::buildLoginTab() {
     m_password = new QLineEdit;
     m_password->setObjectName(QStringLiteral("loginPassword"));
     m_password->setEchoMode(QLineEdit::Password);
+    m_password->setStyleSheet(kStarEcho);
     form->addRow(QStringLiteral("账户名："), m_accountList);
     form->addRow(QStringLiteral("密  码："), m_password);
     layout->addLayout(form);
@@ -111,9 +115,11 @@ void LoginWindow::buildAddTab() {
     m_newPassword = new QLineEdit;
     m_newPassword->setObjectName(QStringLiteral("newPassword"));
     m_newPassword->setEchoMode(QLineEdit::Password);
+    m_newPassword->setStyleSheet(kStarEcho);
     m_confirmPassword = new QLineEdit;
     m_confirmPassword->setObjectName(QStringLiteral("confirmPassword"));
     m_confirmPassword->setEchoMode(QLineEdit::Password);
+    m_confirmPassword->setStyleSheet(kStarEcho);
     m_question = new QComboBox;
     m_question->setObjectName(QStringLiteral("newQuestion"));
     m_question->setEditable(true);

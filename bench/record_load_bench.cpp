@@ -132,6 +132,16 @@ void BM_RecordListLoad(benchmark::State& state) {
     const long trimmed = residentBytes();
     state.counters["bytes_per_record"] = static_cast<double>(trimmed - empty) / rows;
     state.counters["bytes_per_record_untrimmed"] = static_cast<double>(loaded - empty) / rows;
+
+    // The after-load colouring runs on the window's thread: how long it takes on this list.
+    const auto h0 = Clock::now();
+    benchmark::DoNotOptimize(RecordListOps::rowsToHighlight(2, model));
+    const auto h1 = Clock::now();
+    benchmark::DoNotOptimize(RecordListOps::rowsToHighlight(3, model));
+    const auto h2 = Clock::now();
+    state.counters["colour_by_day_ms"] = std::chrono::duration<double, std::milli>(h1 - h0).count();
+    state.counters["colour_expense_ms"] =
+        std::chrono::duration<double, std::milli>(h2 - h1).count();
 }
 
 }  // namespace

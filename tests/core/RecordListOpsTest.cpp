@@ -48,6 +48,20 @@ TEST(RecordListOps, ColouringModesPickTheirRows) {
                 << "colouring " << c.mode << " time mode " << mode;
         }
     }
+    // Dates read from times of other forms and from a row the edit window rewrote.
+    RecordListModel mixed;
+    mixed.setTimeMode(QStringLiteral("b"));
+    fill(mixed, {{"2024-05-03 20:00:00", 0, 1},
+                 {"2024/5/3 8:00", 0, 0},
+                 {"2024-05-02 09:00:00", 0, 0},
+                 {"2024-05-02 08:00:00", 0, 0}});
+    mixed.setRowTexts(
+        3, {QStringLiteral("2024-05-01 08:00:00"), QStringLiteral("餐饮"),
+            QStringLiteral("0.00000001"), QStringLiteral("1e-3"), QString(), QString(), QString()});
+    EXPECT_EQ(RecordListOps::rowsToHighlight(2, mixed), (QVector<int>{2}));
+    EXPECT_EQ(RecordListOps::rowsToHighlight(3, mixed), (QVector<int>{0, 3}));
+    EXPECT_EQ(RecordListOps::rowsToHighlight(4, mixed), (QVector<int>{}));
+
     // Mode 1 with five rows: rows 1, 3 and 5 counting from 1.
     model.removeRowAt(5);
     EXPECT_EQ(RecordListOps::rowsToHighlight(1, model), (QVector<int>{0, 2, 4}));

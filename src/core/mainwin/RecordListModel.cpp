@@ -330,6 +330,41 @@ double RecordListModel::amountValue(int row, int column) const {
     return ::amountValue(amountShown(m_rows[static_cast<size_t>(row)], column));
 }
 
+bool RecordListModel::amountIsZero(int rowIndex, int column) const {
+    if (rowIndex < 0 || rowIndex >= rowCount() ||
+        (column != IncomeColumn && column != ExpenseColumn)) {
+        return true;
+    }
+    const PackedRecord& row = m_rows[static_cast<size_t>(rowIndex)];
+    if (row.flags & kAmountsAsText) {
+        return isZeroAmount(amountValue(rowIndex, column));
+    }
+    // The shown text keeps 13 significant digits; that rounding never moves a value across
+    // the zero threshold, so the stored number answers directly.
+    return isZeroAmount(column == IncomeColumn ? row.income : row.expense);
+}
+
+QDate RecordListModel::shownDate(int rowIndex) const {
+    if (rowIndex < 0 || rowIndex >= rowCount()) {
+        return QDate();
+    }
+    const PackedRecord& row = m_rows[static_cast<size_t>(rowIndex)];
+    if (!(row.flags & (PackedRecord::TimeIsText | kTimeShownAsIs))) {
+        // Every time display mode starts with the stored "YYYY-MM-DD" before the blank.
+        return packedDate(row.time);
+    }
+    // Other programs write dates in forms of their own; read the common ones too.
+    const QString shown = beforeFirstBlank(text(rowIndex, TimeColumn));
+    for (const QString& format : {QStringLiteral("yyyy-MM-dd"), QStringLiteral("yyyy-M-d"),
+                                  QStringLiteral("yyyy/M/d"), QStringLiteral("yyyy.M.d")}) {
+        const QDate date = QDate::fromString(shown, format);
+        if (date.isValid()) {
+            return date;
+        }
+    }
+    return QDate();
+}
+
 QStringList RecordListModel::rowTexts(int row) const {
     QStringList texts;
     for (int c = TimeColumn; c <= RemarkColumn; ++c) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QDate>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -92,6 +93,12 @@ public:
     qint64 recordId(int row) const;
     // Column 4 or 5 read back from its text as a number (0 when not a number).
     double amountValue(int row, int column) const;
+    // Whether column 4 or 5 reads back as zero (magnitude at most 0.0000001). Same answer as
+    // isZeroAmount(amountValue(row, column)) without making the text.
+    bool amountIsZero(int row, int column) const;
+    // The text of column 2 before its first blank read as a date (invalid when it is none).
+    // Made without the text for records whose time has the stored pattern.
+    QDate shownDate(int row) const;
     // Texts of columns 2..8 as shown: time, category, income, expense, account, handler, remark.
     QStringList rowTexts(int row) const;
     // Rewrites columns 2..8 of a row in place (the edit window). The row then shows the given

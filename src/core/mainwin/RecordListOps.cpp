@@ -11,12 +11,6 @@ namespace {
 // Ids per DELETE statement; well below SQLite's limit of bound values.
 constexpr int kIdsPerStatement = 500;
 
-QString dateOfRow(const RecordListModel& model, int row) {
-    const QString shown = model.text(row, RecordListModel::TimeColumn);
-    const int blank = shown.indexOf(QLatin1Char(' '));
-    return blank < 0 ? shown : shown.left(blank);
-}
-
 }  // namespace
 
 namespace RecordListOps {
@@ -36,8 +30,7 @@ QVector<int> rowsToHighlight(int mode, const RecordListModel& model) {
             bool haveLast = false;
             int runs = 0;
             for (int r = 0; r < count; ++r) {
-                const QDate date =
-                    QDate::fromString(dateOfRow(model, r), QStringLiteral("yyyy-MM-dd"));
+                const QDate date = model.shownDate(r);
                 if (!haveLast || date != last) {
                     ++runs;
                     last = date;
@@ -54,7 +47,7 @@ QVector<int> rowsToHighlight(int mode, const RecordListModel& model) {
             const int column =
                 mode == 3 ? RecordListModel::ExpenseColumn : RecordListModel::IncomeColumn;
             for (int r = 0; r < count; ++r) {
-                if (!isZeroAmount(model.amountValue(r, column))) {
+                if (!model.amountIsZero(r, column)) {
                     rows.append(r);
                 }
             }

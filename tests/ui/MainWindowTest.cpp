@@ -17,6 +17,7 @@
 
 #include <memory>
 
+#include "RecordWindowAnswers.h"
 #include "ScriptedPrompter.h"
 #include "TempProgramDir.h"
 #include "accounts/LedgerUnlockWindow.h"
@@ -689,6 +690,42 @@ private slots:
         }
         QCOMPARE(ledger.recordCount(), remaining);
         QCOMPARE(window->model()->rowCount(), remaining);
+    }
+
+    // Records added in the add window reach the list through the reload timer, loaded by
+    // 加载方式2.
+    void addedRecordsReloadTheList() {
+        Ledger ledger(at("2024-05-20 10:00:00"),
+                      {kNoInitialLoad, {QStringLiteral("加载方式2"), QStringLiteral("aa")}});
+        ledger.addRecord(QStringLiteral("2023-05-20 10:00:00"), QStringLiteral("旧"), 1, 0);
+        auto window = ledger.open();
+        QCOMPARE(window->model()->rowCount(), 0);
+        bool opened = false;
+        RecordWindowAnswers::saveOneRecord(ledger.prompter, QStringLiteral("工资"),
+                                           QStringLiteral("88"), &opened);
+        QSignalSpy finished(window.get(), &MainWindow::recordListFinished);
+        window->toolAction(0)->trigger();
+        QVERIFY(opened);
+        QVERIFY(finished.wait(5000));
+        QCOMPARE(window->statusPart0()->text(), QStringLiteral("所有记录"));
+        QCOMPARE(columnTexts(*window->model(), 3), QStringList({"工资", "旧"}));
+        QCOMPARE(window->model()->text(0, 4), QStringLiteral("88"));
+    }
+
+    void doubleClickOnEmptySpaceOpensTheAddWindow() {
+        Ledger ledger(at("2024-05-20 10:00:00"),
+                      {{QStringLiteral("加载方式"), QStringLiteral("a")}});
+        ledger.addRecord(QStringLiteral("2024-05-20 09:00:00"), QStringLiteral("a"), 1, 0);
+        auto window = ledger.open();
+        QTableView* list = window->recordList();
+        list->setCurrentIndex(window->model()->index(0, 1));
+        bool opened = false;
+        RecordWindowAnswers::closeAddWindow(&opened);
+        const QPoint below(list->columnViewportPosition(3) + 5, list->rowViewportPosition(0) + 100);
+        QVERIFY(!list->indexAt(below).isValid());
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, below);
+        QVERIFY(opened);
+        QVERIFY(!list->currentIndex().isValid());
     }
 
     void selectionTotals() {

@@ -38,6 +38,7 @@
 #include "mainwin/RecordListOps.h"
 #include "mainwin/RecordLoader.h"
 #include "mainwin/RecordQuery.h"
+#include "mainwin/RecordWindowLauncher.h"
 #include "mainwin/RowStyleDelegate.h"
 #include "oplog/OperationLog.h"
 #include "startup/AppContext.h"
@@ -225,8 +226,8 @@ void MainWindow::buildToolBar() {
          {CompareChartTool, ItemChartTool, ExportTool, SettingsTool, PrintTool, LoanTool}) {
         m_toolActions[index]->setEnabled(false);
     }
-    // Until the record windows are there, their commands stay off.
-    for (int index : {AddTool, EditTool, CategoryListTool, AccountListTool}) {
+    // Until the edit window is there, "修改记录" stays off.
+    for (int index : {EditTool}) {
         m_toolActions[index]->setEnabled(false);
     }
 }
@@ -598,7 +599,12 @@ void MainWindow::runOperation(int code) {
     }
 }
 
-void MainWindow::openAddRecords() {}
+void MainWindow::openAddRecords() {
+    // The window asks for a reload through the 10 ms reload timer, so the reload runs after
+    // the modal window has closed.
+    RecordWindowLauncher::openAddRecords(m_context, m_prompter, this,
+                                         [this] { m_reloadTimer.start(10); });
+}
 
 void MainWindow::openListEditor(const QString& kind) {
     Q_UNUSED(kind);

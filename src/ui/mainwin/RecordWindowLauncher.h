@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class AppContext;
+class Prompter;
+class QWidget;
+
+// Opens the record-entry windows for the main window, each modally, and reports back through
+// callbacks. Kept apart from the main window's own source so that the record-entry headers and
+// the record list's headers never meet in one file.
+class RecordWindowLauncher {
+public:
+    // The add-records window; reloadRequested runs each time it asks for the list to reload.
+    static void openAddRecords(AppContext& context, Prompter& prompter, QWidget* owner,
+                               const std::function<void()>& reloadRequested);
+
+    // The list editor for "收支类别" or "收支账户".
+    static void openListEditor(AppContext& context, Prompter& prompter, const QString& kind,
+                               QWidget* owner);
+};

@@ -48,7 +48,7 @@ TEST(RecordLoader, WorkerDeliversEveryRowInBatchesInQueryOrderWithTotals) {
     EXPECT_EQ(result.rows, 25);
     EXPECT_DOUBLE_EQ(result.income, 120);
     EXPECT_DOUBLE_EQ(result.expense, 62.5);
-    EXPECT_GE(batches, 7);
+    EXPECT_GE(batches, 5);
     ASSERT_EQ(model.rowCount(), 25);
     for (int r = 0; r < 25; ++r) {
         EXPECT_EQ(model.text(r, RecordListModel::NumberColumn), QString::number(r + 1));

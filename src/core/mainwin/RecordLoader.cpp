@@ -196,7 +196,10 @@ LoadResult readRecords(Database& db, const BuiltQuery& query, int batchSize,
                 batch->text.shrink_to_fit();
                 deliver(std::move(batch));
                 batch = std::make_shared<RecordBatch>();
-                wanted = batchSize;
+                // Later batches grow with the list: every insertion costs a view time in
+                // proportion to the rows it holds, so a long list arrives in few insertions
+                // while a short one still fills visibly.
+                wanted = std::max(batchSize, static_cast<int>(n / 4));
                 batch->rows.reserve(static_cast<size_t>(wanted));
             }
         }

@@ -43,7 +43,8 @@ public:
     bool isLoading() const { return m_loading; }
     quint64 currentRequest() const;
 
-    // Rows per batch (2,000 unless changed; the first batch is smaller so the list fills early).
+    // Rows per batch: at least this many (2,000 unless changed), and a quarter of the rows
+    // loaded so far once that is more; the first batch is smaller so the list fills early.
     void setBatchSize(int rows) { m_batchSize = rows > 0 ? rows : 1; }
 
     // Runs the whole load on the calling thread (the header click may load this way, and the

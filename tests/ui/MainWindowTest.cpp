@@ -728,6 +728,40 @@ private slots:
         QVERIFY(!list->currentIndex().isValid());
     }
 
+    // Right click in the list pops up the list menu, elsewhere the window menu.
+    void rightClicksPopUpTheirMenus() {
+        Ledger ledger(at("2024-05-20 10:00:00"), {kNoInitialLoad});
+        auto window = ledger.open();
+        QContextMenuEvent inList(QContextMenuEvent::Mouse, QPoint(20, 20));
+        QApplication::sendEvent(window->recordList()->viewport(), &inList);
+        QTRY_VERIFY(window->listMenu()->isVisible());
+        window->listMenu()->hide();
+        QVERIFY(!window->windowMenu()->isVisible());
+        QContextMenuEvent onStatus(QContextMenuEvent::Mouse, QPoint(5, 5));
+        QApplication::sendEvent(window->statusPart0(), &onStatus);
+        QTRY_VERIFY(window->windowMenu()->isVisible());
+        QVERIFY(!window->listMenu()->isVisible());
+        window->windowMenu()->hide();
+    }
+
+    // Without a system tray, hiding to the tray minimises: a hidden window without a tray icon
+    // could never come back. A double click on the tray icon restores it.
+    void trayClicksToggleTheWindow() {
+        Ledger ledger(at("2024-05-20 10:00:00"), {kNoInitialLoad});
+        auto window = ledger.open();
+        QCOMPARE(window->trayIcon()->contextMenu(), window->windowMenu());
+        emit window->trayIcon()->activated(QSystemTrayIcon::Trigger);
+        if (QSystemTrayIcon::isSystemTrayAvailable()) {
+            QVERIFY(!window->isVisible());
+        } else {
+            QVERIFY(window->isVisible());
+            QTRY_VERIFY(window->isMinimized());
+        }
+        emit window->trayIcon()->activated(QSystemTrayIcon::DoubleClick);
+        QVERIFY(window->isVisible());
+        QTRY_VERIFY(!window->isMinimized());
+    }
+
     void selectionTotals() {
         Ledger ledger(at("2024-05-20 10:00:00"),
                       {{QStringLiteral("加载方式"), QStringLiteral("a")}});

@@ -1,0 +1,300 @@
+#include "records/AddRecordsWindow.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDateTimeEdit>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include "common/AppIcon.h"
+#include "common/AsyncTask.h"
+#include "common/Prompter.h"
+#include "records/AmountExpression.h"
+#include "records/ChoiceLists.h"
+#include "records/EntryGridDelegate.h"
+#include "records/ListChoices.h"
+#include "records/ListEditorWindow.h"
+#include "records/LunarDate.h"
+#include "records/SystemCalculator.h"
+#include "startup/AppContext.h"
+#include "store/SettingsStore.h"
+#include "text/TextFormats.h"
+
+namespace {
+
+struct ColumnSpec {
+    const char16_t* title;
+    int width;
+};
+const ColumnSpec kColumns[AddRecordsWindow::ColumnCount] = {
+    {u"收支类别", 150}, {u"收入", 100},   {u"支出", 100},
+    {u"收支账户", 130}, {u"经手人", 100}, {u"备注", 180},
+};
+
+// The drop-down columns and the list each one offers.
+struct ChoiceColumn {
+    int column;
+    QString kind;
+};
+QList<ChoiceColumn> choiceColumns() {
+    return {{AddRecordsWindow::CategoryColumn, ChoiceLists::kCategories},
+            {AddRecordsWindow::AccountColumn, ChoiceLists::kAccounts},
+            {AddRecordsWindow::HandlerColumn, ChoiceLists::kHandlers},
+            {AddRecordsWindow::RemarkColumn, ChoiceLists::kRemarks}};
+}
+
+const QString kSaveFailed =
+    QStringLiteral("保存失败，记录没有保存！请检查磁盘空间或数据库是否被其他程序占用。");
+
+}  // namespace
+
+AddRecordsWindow::AddRecordsWindow(AppContext& context, Prompter& prompter, QWidget* parent)
+    : QDialog(parent), m_context(context), m_prompter(prompter) {
+    setWindowTitle(QStringLiteral("添加新收支记录"));
+    setWindowIcon(appIcon());
+    resize(800, 500);
+    m_rows = qMax(0, context.settings().tableRows);
+
+    buildToolBar();
+
+    auto* timeLabelCaption = new QLabel(QStringLiteral("记录时间："), this);
+    m_dateBox = new QDateTimeEdit(this);
+    m_dateBox->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    m_dateBox->setCalendarPopup(true);
+    m_dateBox->setDateTime(context.now());
+    m_timeLabel = new QLabel(this);
+    m_lunarLabel = new QLabel(this);
+
+    m_grid = new QTableWidget(this);
+    m_delegate = new EntryGridDelegate(m_grid);
+    m_grid->setItemDelegate(m_delegate);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->setEditTriggers(QAbstractItemView::AllEditTriggers);
+
+    m_continuous = new QCheckBox(QStringLiteral("连续记账"), this);
+    m_addButton = new QPushButton(QStringLiteral("确定添加"), this);
+    m_addButton->setAutoDefault(false);
+
+    auto* timeRow = new QHBoxLayout;
+    timeRow->addWidget(timeLabelCaption);
+    timeRow->addWidget(m_dateBox);
+    timeRow->addWidget(m_timeLabel);
+    timeRow->addSpacing(12);
+    timeRow->addWidget(m_lunarLabel);
+    timeRow->addStretch(1);
+
+    auto* bottomRow = new QHBoxLayout;
+    bottomRow->addWidget(m_continuous);
+    bottomRow->addStretch(1);
+    bottomRow->addWidget(m_addButton);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 0, 6, 6);
+    layout->addWidget(m_toolBar);
+    layout->addLayout(timeRow);
+    layout->addWidget(m_grid, 1);
+    layout->addLayout(bottomRow);
+
+    applyTimeLock();
+    resetEntryGrid();
+    showLunarDate();
+
+    connect(m_dateBox, &QDateTimeEdit::dateTimeChanged, this, [this] { showLunarDate(); });
+    connect(m_grid, &QTableWidget::itemChanged, this, &AddRecordsWindow::cellChanged);
+    connect(m_addButton, &QPushButton::clicked, this, &AddRecordsWindow::confirmAdd);
+}
+
+AddRecordsWindow::~AddRecordsWindow() {
+    if (m_reloadOnClose) {
+        m_reloadOnClose = false;
+        emit reloadRequested();
+    }
+}
+
+void AddRecordsWindow::buildToolBar() {
+    m_toolBar = new QToolBar(this);
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_toolBar->addAction(QStringLiteral("计算器"), this, &AddRecordsWindow::startCalculator);
+    m_toolBar->addSeparator();
+    m_toolBar->addAction(QStringLiteral("收支类别管理"), this,
+                         [this] { openListEditorFor(ChoiceLists::kCategories); });
+    m_toolBar->addAction(QStringLiteral("收支账户管理"), this,
+                         [this] { openListEditorFor(ChoiceLists::kAccounts); });
+    m_toolBar->addAction(QStringLiteral("经手人管理"), this,
+                         [this] { openListEditorFor(ChoiceLists::kHandlers); });
+    m_toolBar->addAction(QStringLiteral("常用备注管理"), this,
+                         [this] { openListEditorFor(ChoiceLists::kRemarks); });
+    m_toolBar->addSeparator();
+    m_toolBar->addAction(QStringLiteral("清空表格"), this, &AddRecordsWindow::clearGrid);
+}
+
+void AddRecordsWindow::applyTimeLock() {
+    const bool locked = isYes(m_context.settings().lockRecordTime);
+    m_dateBox->setVisible(!locked);
+    m_timeLabel->setVisible(locked);
+    m_timeLabel->setText(dateTimeText(m_dateBox->dateTime()));
+}
+
+void AddRecordsWindow::resetEntryGrid() {
+    m_settingCell = true;
+    m_grid->clear();
+    m_grid->setColumnCount(ColumnCount);
+    m_grid->setRowCount(m_rows);
+    QStringList titles;
+    for (int column = 0; column < ColumnCount; ++column) {
+        titles << QString::fromUtf16(kColumns[column].title);
+        m_grid->setColumnWidth(column, kColumns[column].width);
+    }
+    m_grid->setHorizontalHeaderLabels(titles);
+    for (int row = 0; row < m_rows; ++row) {
+        for (int column = 0; column < ColumnCount; ++column) {
+            auto* item = new QTableWidgetItem;
+            item->setTextAlignment(Qt::AlignCenter);
+            m_grid->setItem(row, column, item);
+        }
+    }
+    m_settingCell = false;
+    refreshGridChoices();
+}
+
+void AddRecordsWindow::refreshGridChoices() {
+    for (const ChoiceColumn& choice : choiceColumns()) {
+        m_delegate->setChoices(choice.column, gridListChoices(m_context, choice.kind));
+    }
+}
+
+void AddRecordsWindow::openListEditorFor(const QString& kind) {
+    openListEditor(m_context, m_prompter, kind, this);
+    refreshGridChoices();
+}
+
+void AddRecordsWindow::startCalculator() {
+    if (!startSystemCalculator()) {
+        m_prompter.remind(this, QStringLiteral("未找到系统计算器程序！"));
+    }
+}
+
+void AddRecordsWindow::clearGrid() {
+    if (m_prompter.askYesNo(
+            this, QStringLiteral("清空表格后无法恢复当前已录入的数据，确定要清空当前表格吗？"))) {
+        resetEntryGrid();
+    }
+}
+
+void AddRecordsWindow::showLunarDate() {
+    const QDate date = m_dateBox->date();
+    const int request = ++m_lunarRequest;
+    AsyncTask::run(
+        this, [date] { return lunarDateLabel(date); },
+        [this, request](const QString& label) {
+            if (request == m_lunarRequest) {  // a later change of the date box wins
+                m_lunarLabel->setText(label);
+            }
+        });
+}
+
+void AddRecordsWindow::cellChanged(QTableWidgetItem* item) {
+    if (m_settingCell || (item->column() != IncomeColumn && item->column() != ExpenseColumn)) {
+        return;
+    }
+    const QString typed = item->text();
+    const QString value = evaluateAmount(typed);
+    if (value != typed) {
+        // The written value is not evaluated again: "2e-06" would not read back as typed.
+        m_settingCell = true;
+        item->setText(value);
+        m_settingCell = false;
+    }
+}
+
+QString AddRecordsWindow::cellText(int row, int column) const {
+    const QTableWidgetItem* item = m_grid->item(row, column);
+    return item ? item->text() : QString();
+}
+
+QList<EntryRow> AddRecordsWindow::gridRows() const {
+    QList<EntryRow> rows;
+    rows.reserve(m_grid->rowCount());
+    for (int row = 0; row < m_grid->rowCount(); ++row) {
+        rows.append({cellText(row, CategoryColumn), cellText(row, IncomeColumn),
+                     cellText(row, ExpenseColumn), cellText(row, AccountColumn),
+                     cellText(row, HandlerColumn), cellText(row, RemarkColumn)});
+    }
+    return rows;
+}
+
+void AddRecordsWindow::confirmAdd() {
+    if (m_saving) {
+        return;
+    }
+    // Leaving the current cell ends its editing, so an amount being typed is evaluated first.
+    m_grid->setCurrentIndex(QModelIndex());
+    m_addButton->setFocus();
+    if (m_rows == 0 || cellText(0, CategoryColumn).isEmpty()) {
+        m_prompter.remind(this, QStringLiteral("请先输入收支的项目再保存！"));
+        return;
+    }
+    saveNewRecords();
+}
+
+void AddRecordsWindow::setEditingEnabled(bool enabled) {
+    m_addButton->setEnabled(enabled);
+    m_toolBar->setEnabled(enabled);
+    m_dateBox->setEnabled(enabled);
+}
+
+void AddRecordsWindow::saveNewRecords() {
+    setEditingEnabled(false);
+    m_saving = true;
+    const QString recordTime = dateTimeText(m_dateBox->dateTime());
+    const QList<EntryRow> rows = gridRows();
+    AppContext* context = &m_context;
+    AsyncTask::run(
+        this,
+        [context, recordTime, rows] { return RecordBatch::saveAndLog(*context, recordTime, rows); },
+        [this](const BatchOutcome& outcome) { finishSave(outcome); });
+}
+
+void AddRecordsWindow::finishSave(const BatchOutcome& outcome) {
+    m_saving = false;
+    if (!outcome.committed) {
+        // Nothing was stored: the typed rows stay for another try.
+        setEditingEnabled(true);
+        m_prompter.remind(this, kSaveFailed);
+        return;
+    }
+    if (outcome.inserted == 0) {
+        // Every insert failed: keep the rows and let the user try again or close.
+        setEditingEnabled(true);
+        return;
+    }
+    const bool carryOn =
+        m_continuous->isChecked() ||
+        m_prompter.askYesNo(this, QStringLiteral("已保存成功 ") +
+                                      QString::number(outcome.inserted) +
+                                      QStringLiteral(" 个记录，是否继续添加新收支记录？"));
+    if (carryOn) {
+        setEditingEnabled(true);
+        resetEntryGrid();
+        m_dateBox->setDateTime(m_context.now());
+        m_timeLabel->setText(dateTimeText(m_dateBox->dateTime()));
+        m_reloadOnClose = true;
+        return;
+    }
+    m_reloadOnClose = false;
+    emit reloadRequested();
+    accept();
+}
+
+void AddRecordsWindow::done(int result) {
+    if (m_reloadOnClose) {
+        m_reloadOnClose = false;
+        emit reloadRequested();
+    }
+    QDialog::done(result);
+}

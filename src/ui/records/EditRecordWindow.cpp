@@ -1,0 +1,163 @@
+#include "records/EditRecordWindow.h"
+
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextCursor>
+#include <QToolButton>
+
+#include "common/AppIcon.h"
+#include "common/Prompter.h"
+#include "oplog/OperationLog.h"
+#include "records/AmountExpression.h"
+#include "records/ChoiceLists.h"
+#include "records/ListChoices.h"
+#include "records/ListEditorWindow.h"
+#include "records/RecordEdit.h"
+#include "startup/AppContext.h"
+#include "text/TextFormats.h"
+
+namespace {
+
+// Positions of the handed-over row texts.
+enum RowText {
+    TimeText,
+    CategoryText,
+    IncomeText,
+    ExpenseText,
+    AccountText,
+    HandlerText,
+    RemarkText
+};
+
+}  // namespace
+
+EditRecordWindow::EditRecordWindow(AppContext& context, Prompter& prompter, const QString& recordId,
+                                   const QStringList& rowTexts, QWidget* parent)
+    : QDialog(parent),
+      m_context(context),
+      m_prompter(prompter),
+      m_recordId(recordId),
+      m_rowTexts(rowTexts) {
+    setWindowTitle(QStringLiteral("修改收支"));
+    setWindowIcon(appIcon());
+    resize(268, 460);
+
+    m_dateBox = new QDateTimeEdit(this);
+    m_dateBox->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    m_dateBox->setCalendarPopup(true);
+    const QDateTime start =
+        parseDateTimeText(RecordEdit::startingRecordTime(rowText(TimeText), context.now().time()));
+    m_dateBox->setDateTime(start.isValid() ? start : context.now());
+
+    auto makeCombo = [this](bool editable) {
+        auto* combo = new QComboBox(this);
+        combo->setEditable(editable);
+        if (editable) {
+            combo->setInsertPolicy(QComboBox::NoInsert);
+        }
+        combo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        combo->setMinimumContentsLength(6);
+        return combo;
+    };
+    m_category = makeCombo(true);
+    m_account = makeCombo(true);
+    m_handler = makeCombo(true);
+    m_phrase = makeCombo(false);
+    m_income = new QLineEdit(rowText(IncomeText), this);
+    m_expense = new QLineEdit(rowText(ExpenseText), this);
+    m_remark = new QPlainTextEdit(this);
+    m_remark->setPlainText(rowText(RemarkText));
+    m_save = new QPushButton(QStringLiteral("保存修改"), this);
+    m_save->setAutoDefault(false);
+
+    const QString hints[4] = {QStringLiteral("管理收支类别"), QStringLiteral("管理收支账户"),
+                              QString(), QString()};
+    for (int i = 0; i < 4; ++i) {
+        m_manage[i] = new QToolButton(this);
+        m_manage[i]->setText(QStringLiteral("+"));
+        m_manage[i]->setToolTip(hints[i]);
+        connect(m_manage[i], &QToolButton::clicked, this, [this, i] {
+            openListEditor(m_context, m_prompter, ChoiceLists::kinds().at(i), this);
+            fillChoices(i);
+        });
+    }
+
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(8, 8, 8, 8);
+    int row = 0;
+    auto addRow = [&](const QString& caption, QWidget* field, QWidget* extra) {
+        grid->addWidget(new QLabel(caption, this), row, 0);
+        grid->addWidget(field, row, 1);
+        if (extra) {
+            grid->addWidget(extra, row, 2);
+        }
+        ++row;
+    };
+    addRow(QStringLiteral("记录时间："), m_dateBox, nullptr);
+    addRow(QStringLiteral("收支类别："), m_category, m_manage[0]);
+    addRow(QStringLiteral("收入金额："), m_income, new QLabel(QStringLiteral("元"), this));
+    addRow(QStringLiteral("支出金额："), m_expense, new QLabel(QStringLiteral("元"), this));
+    addRow(QStringLiteral("收支账户："), m_account, m_manage[1]);
+    addRow(QStringLiteral("经 手 人："), m_handler, m_manage[2]);
+    addRow(QStringLiteral("备    注："), m_phrase, m_manage[3]);
+    grid->addWidget(m_remark, row++, 0, 1, 3);
+    grid->addWidget(m_save, row++, 0, 1, 3, Qt::AlignHCenter);
+    grid->setColumnStretch(1, 1);
+    grid->setRowStretch(row - 2, 1);
+
+    for (int i = 0; i < 4; ++i) {
+        fillChoices(i);
+    }
+
+    // A phrase chosen from the list is added to the end of the remark.
+    connect(m_phrase, &QComboBox::activated, this, [this](int index) {
+        m_remark->moveCursor(QTextCursor::End);
+        m_remark->insertPlainText(m_phrase->itemText(index));
+    });
+    connect(m_save, &QPushButton::clicked, this, &EditRecordWindow::saveRecordEdit);
+}
+
+void EditRecordWindow::fillChoices(int index) {
+    const QString kind = ChoiceLists::kinds().at(index);
+    switch (index) {
+        case 0:
+            fillListChoices(m_context, kind, m_category, rowText(CategoryText),
+                            ChoiceValue::SetText);
+            break;
+        case 1:
+            fillListChoices(m_context, kind, m_account, rowText(AccountText), ChoiceValue::SetText);
+            break;
+        case 2:
+            fillListChoices(m_context, kind, m_handler, rowText(HandlerText), ChoiceValue::SetText);
+            break;
+        default:
+            fillListChoices(m_context, kind, m_phrase, rowText(RemarkText),
+                            ChoiceValue::SelectItem);
+            break;
+    }
+}
+
+void EditRecordWindow::saveRecordEdit() {
+    const RecordChange change{dateTimeText(m_dateBox->dateTime()),
+                              m_category->currentText(),
+                              evaluateAmount(m_income->text()),
+                              evaluateAmount(m_expense->text()),
+                              m_account->currentText(),
+                              m_handler->currentText(),
+                              m_remark->toPlainText()};
+    if (!RecordEdit::update(m_context.ledgerDb(), m_context.loggedInId(), m_recordId, change)) {
+        m_prompter.remind(this, QStringLiteral("保存修改失败，请检查输入的信息是否有误？"));
+        return;
+    }
+    writeLogEntry(m_context, QStringLiteral("修改收支"),
+                  RecordEdit::logText(rowText(IncomeText), change.income, rowText(ExpenseText),
+                                      change.expense));
+    emit recordSaved({change.recordTime, change.category, change.income, change.expense,
+                      change.account, change.handler, change.remark});
+    accept();
+}

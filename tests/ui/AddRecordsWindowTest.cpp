@@ -1,0 +1,439 @@
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QtTest>
+
+#include <sqlite3.h>
+
+#include "ScriptedPrompter.h"
+#include "TempProgramDir.h"
+#include "records/AddRecordsWindow.h"
+#include "records/EntryGridDelegate.h"
+#include "records/ListEditorWindow.h"
+#include "startup/AppContext.h"
+#include "startup/Startup.h"
+#include "text/Gb18030.h"
+
+namespace {
+
+// A started program folder with one logged-in ledger account and a fixed clock.
+struct Ledger {
+    TempProgramDir dir;
+    AppContext context{dir.path()};
+    ScriptedPrompter prompter;
+    QDateTime clock{QDate(2024, 2, 10), QTime(9, 15, 0)};
+
+    Ledger() {
+        QVERIFY(Startup::run(context, dir.executable()) == Startup::Result::Ok);
+        QVERIFY(context.ledgerDb().execute(
+            QStringLiteral("insert into admin_brov (id, name, pass) values (3, ?, 'x')"),
+            {QStringLiteral("家庭")}));
+        context.setLoggedIn(QStringLiteral("家庭"), 3);
+        context.settings().tableRows = 5;
+        context.now = [this] { return clock; };
+    }
+    void enableLog() {
+        context.setLogSwitch(QStringLiteral("是"));
+        QVERIFY(Startup::openLogDatabase(context));
+    }
+    void writeList(const QString& kind, const QString& text) {
+        QFile file(dir.dataDir() + kind + QStringLiteral(".zqv"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(toGb18030(text));
+    }
+    QStringList records() {
+        QStringList rows;
+        RecordSet rs = context.ledgerDb().query(QStringLiteral(
+            "select addtime, lb, q1, q2, fl, ljr, bs, userid from main_brov order by id"));
+        while (rs.next()) {
+            rows << QStringList{rs.text("addtime"), rs.text("lb"),    rs.text("q1"),
+                                rs.text("q2"),      rs.text("fl"),    rs.text("ljr"),
+                                rs.text("bs"),      rs.text("userid")}
+                        .join(u'|');
+        }
+        return rows;
+    }
+    QStringList logTexts() {
+        QStringList texts;
+        RecordSet rs =
+            context.logDb().query(QStringLiteral("select name, nl from log_orlwen order by id"));
+        while (rs.next()) {
+            texts << rs.text("name") + u'|' + rs.text("nl");
+        }
+        return texts;
+    }
+};
+
+void setCell(AddRecordsWindow& w, int row, int column, const QString& text) {
+    w.grid()->item(row, column)->setText(text);
+}
+
+// Types into a cell through its editor and leaves it with Return, as a user does.
+void typeIntoCell(AddRecordsWindow& w, int row, int column, const QString& text) {
+    QTableWidgetItem* item = w.grid()->item(row, column);
+    w.grid()->setCurrentItem(item);  // a new current cell starts editing by itself
+    if (!qobject_cast<QLineEdit*>(QApplication::focusWidget())) {
+        w.grid()->editItem(item);
+    }
+    auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    QVERIFY2(line, "the cell editor has the focus");
+    line->selectAll();
+    bool ascii = true;
+    for (QChar c : text) {
+        ascii = ascii && c.unicode() < 128;
+    }
+    if (ascii) {
+        QTest::keyClicks(line, text);
+    } else {
+        line->insert(text);  // typed through an input method
+    }
+    QTest::keyClick(line, Qt::Key_Return);
+    QCoreApplication::processEvents();  // the editor hands its text over after the key
+}
+
+QString cell(AddRecordsWindow& w, int row, int column) {
+    return w.grid()->item(row, column)->text();
+}
+
+}  // namespace
+
+class AddRecordsWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void windowLayout();
+    void savesFilledRowsAndAsksToContinue();
+    void continuousEntryClearsGridAndReloadsOnClose();
+    void answeringYesKeepsWindowOpenForTheNextBatch();
+    void amountCellsAreEvaluatedWhenLeft();
+    void savingEndsTheCellBeingEdited();
+    void firstRowNeedsACategory();
+    void lockedTimeHidesTheDateBox();
+    void logEntryHasCountAndSums();
+    void failedCommitKeepsEveryRow();
+    void dropDownsOfferTheListsAndRefreshAfterEditing();
+    void clearingTheGridAsksFirst();
+    void missingCalculatorIsReported();
+};
+
+void AddRecordsWindowTest::windowLayout() {
+    Ledger ledger;
+    AddRecordsWindow w(ledger.context, ledger.prompter);
+    QCOMPARE(w.windowTitle(), QStringLiteral("添加新收支记录"));
+    QCOMPARE(w.grid()->rowCount(), 5);
+    QStringList titles;
+    QList<int> widths;
+    for (int c = 0; c < w.grid()->columnCount(); ++c) {
+        titles << w.grid()->horizontalHeaderItem(c)->text();
+        widths << w.grid()->columnWidth(c);
+    }
+    QCOMPARE(titles, QStringList({"收支类别", "收入", "支出", "收支账户", "经手人", "备注"}));
+    QCOMPARE(widths, QList<int>({150, 100, 100, 130, 100, 180}));
+    QStringList captions;
+    for (QAction* action : w.toolBar()->actions()) {
+        captions << (action->isSeparator() ? QStringLiteral("|") : action->text());
+    }
+    QCOMPARE(captions, QStringList({"计算器", "|", "收支类别管理", "收支账户管理", "经手人管理",
+                                    "常用备注管理", "|", "清空表格"}));
+    QCOMPARE(w.continuousBox()->text(), QStringLiteral("连续记账"));
+    QVERIFY(!w.continuousBox()->isChecked());
+    QCOMPARE(w.addButton()->text(), QStringLiteral("确定添加"));
+    QCOMPARE(w.dateBox()->displayFormat(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    QCOMPARE(w.dateBox()->dateTime(), ledger.clock);
+    QTRY_COMPARE(w.lunarLabel()->text(), QStringLiteral("甲辰（龙）年 正月 初一 星期六"));
+
+    // A new date gives a new label; the latest change wins.
+    w.dateBox()->setDateTime(QDateTime(QDate(2023, 3, 21), QTime(8, 0)));
+    w.dateBox()->setDateTime(QDateTime(QDate(2023, 3, 22), QTime(8, 0)));
+    QTRY_COMPARE(w.lunarLabel()->text(), QStringLiteral("癸卯（兔）年 闰二月 初一 星期三"));
+}
+
+void AddRecordsWindowTest::savesFilledRowsAndAsksToContinue() {
+    Ledger ledger;
+    AddRecordsWindow w(ledger.context, ledger.prompter);
+    QSignalSpy reload(&w, &AddRecordsWindow::reloadRequested);
+    w.show();
+    setCell(w, 0, AddRecordsWindow::CategoryColumn, QStringLiteral("工资"));
+    setCell(w, 0, AddRecordsWindow::IncomeColumn, QStringLiteral("100"));
+    setCell(w, 0, AddRecordsWindow::AccountColumn, QStringLiteral("银行卡"));
+    setCell(w, 0, AddRecordsWindow::HandlerColumn, QStringLiteral("张三"));
+    setCell(w, 0, AddRecordsWindow::RemarkColumn, QStringLiteral("二月"));
+    setCell(w, 2, AddRecordsWindow::CategoryColumn, QStringLiteral("餐饮"));  // no amounts
+    setCell(w, 3, AddRecordsWindow::HandlerColumn, QStringLiteral("李四"));   // handler only
+    ledger.prompter.queueAnswer(QMessageBox::No);
+
+    QTest::mouseClick(w.addButton(), Qt::LeftButton);
+    QTRY_COMPARE(ledger.prompter.shown.size(), 1);
+    QCOMPARE(ledger.prompter.shown[0].title, QStringLiteral("Orlwen提醒您："));
+    QCOMPARE(ledger.prompter.shown[0].text,
+             QStringLiteral("已保存成功 2 个记录，是否继续添加新收支记录？"));
+    QCOMPARE(ledger.prompter.shown[0].buttons, QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(ledger.records(), QStringList({"2024-02-10 09:15:00|工资|100.0|0.0|银行卡|张三|二月|3",
+                                            "2024-02-10 09:15:00|餐饮|0.0|0.0||||3"}));
+    // No: the window closes and the main window reloads once.
+    QVERIFY(!w.isVisible());
+    QCOMPARE(w.result(), int(QDialog::Accepted));
+    QCOMPARE(reload.count(), 1);
+}
+
+void AddRecordsWindowTest::continuousEntryClearsGridAndReloadsOnClose() {
+    Ledger ledger;
+    QSignalSpy* reload = nullptr;
+    {
+        AddRecordsWindow w(ledger.context, ledger.prompter);
+        reload = new QSignalSpy(&w, &AddRecordsWindow::reloadRequested);
+        w.show();
+        w.continuousBox()->setChecked(true);
+        setCell(w, 0, AddRecordsWindow::CategoryColumn, QStringLiteral("餐饮"));
+        setCell(w, 0, AddRecordsWindow::ExpenseColumn, QStringLiteral("12"));
+        ledger.clock = QDateTime(QDate(2024, 2, 10), QTime(9, 20, 30));
+        QTest::mouseClick(w.addButton(), Qt::LeftButton);
+        QTRY_VERIFY(!w.isSaving());
+        QVERIFY(ledger.prompter.shown.isEmpty());  // no question with 连续记账
+        QCOMPARE(ledger.records().size(), 1);
+        QVERIFY(ledger.records()[0].startsWith(QStringLiteral("2024-02-10 09:15:00|餐饮")));
+        QVERIFY(w.isVisible());
+        QCOMPARE(cell(w, 0, AddRecordsWindow::CategoryColumn), QString());
+        QCOMPARE(cell(w, 0, AddRecordsWindow::ExpenseColumn), QString());
+        QCOMPARE(w.dateBox()->dateTime(), ledger.clock);  // the time of that save
+        QVERIFY(w.addButton()->isEnabled());
+        QVERIFY(w.toolBar()->isEnabled());
+        QVERIFY(w.dateBox()->isEnabled());
+        QVERIFY(w.reloadOnClose());
+        QCOMPARE(reload->count(), 0);
+        w.close();
+        QCOMPARE(reload->count(), 1);
+    }
+    QCOMPARE(reload->count(), 1);  // not a second time when the window goes
+    delete reload;
+}
+
+void AddRecordsWindowTest::answeringYesKeepsWindowOpenForTheNextBatch() {
+    Ledger ledger;
+    AddRecordsWindow w(ledger.context, ledger.prompter);
+    QSignalSpy reload(&w, &AddRecordsWindow::reloadRequested);
+    w.show();
+    setCell(w, 0, AddRecordsWindow::CategoryColumn, QStringLiteral("餐饮"));
+    ledger.prompter.queueAnswer(QMessageBox::Yes);
+    QTest::mouseClick(w.addButton(), Qt::LeftButton);
+    QTRY_COMPARE(ledger.prompter.shown.size(), 1);
+    QTRY_VERIFY(!w.isSaving());
+    QVERIFY(w.isVisible());
+    QVERIFY(w.reloadOnClose());
+    QCOMPARE(cell(w, 0, AddRecordsWindow::CategoryColumn), QString());
+    QCOMPARE(reload.count(), 0);
+}
+
+void AddRecordsWindowTest::amountCellsAreEvaluatedWhenLeft() {
+    Ledger ledger;
+    AddRecordsWindow w(ledger.context, ledger.prompter);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    struct Case {
+        int column;
+        QString typed;
+        QString shown;
+    };
+    const Case cases[] = {
+        {AddRecordsWindow::IncomeColumn, QStringLiteral("(2+3)*4"), QStringLiteral("20")},
+        {AddRecordsWindow::ExpenseColumn, QStringLiteral("abc"), QString()},
+        {AddRecordsWindow::IncomeColumn, QStringLiteral("12.50"), QStringLiteral("12.50")},
+        {AddRecordsWindow::ExpenseColumn, QStringLiteral("12元"), QStringLiteral("12")},
+        {AddRecordsWindow::IncomeColumn, QStringLiteral("100/0"), QString()},
+        {AddRecordsWindow::ExpenseColumn, QStringLiteral("0.000001*2"), QStringLiteral("2e-06")},
+    };
+    int row = 0;
+    for (const Case& c : cases) {
+        typeIntoCell(w, row % 5, c.column, c.typed);
+        QCOMPARE(cell(w, row % 5, c.column), c.shown);
+        ++row;
+    }
+    // The other columns hold text, not expressions.
+    setCell(w, 4, AddRecordsWindow::RemarkColumn, QStringLiteral("1+1"));
+    QCOMPARE(cell(w, 4, AddRecordsWindow::RemarkColumn), QStringLiteral("1+1"));
+}
+
+void AddRecordsWindowTest::savingEndsTheCellBeingEdited() {
+    Ledger ledger;
+    AddRecordsWindow w(ledger.context, ledger.prompter);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    setCell(w, 0, AddRecordsWindow::CategoryColumn, QStringLiteral("餐饮"));
+    QTableWidgetItem* item = w.grid()->item(0, AddRecordsWindow::ExpenseColumn);
+    w.grid()->setCurrentItem(item);
+    auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    QVERIFY(line);
+    QTest::keyClicks(line, QStringLiteral("3*3"));  // still being typed
+    ledger.prompter.queueAnswer(QMessageBox::No);
+    QTest::mouseClick(w.addButton(), Qt::LeftButton);
+    QTRY_COMPARE(ledger.records().size(), 1);
+    QCOMPARE(ledger.records()[0], QStringLiteral("2024-02-10 09:15:00|餐饮|0.0|9.0||||3"));
+}
+
+void AddRecordsWindowTest::firstRowNeedsACategory() {
+    Ledger ledger;
+    AddRecordsWindow w(ledger.context, ledger.prompter);
+    w.show();
+    setCell(w, 0, AddRecordsWindow::IncomeColumn, QStringLiteral("5"));
+    setCell(w, 1, AddRecordsWindow::CategoryColumn, QStringLiteral("餐饮"));
+    QTest::mouseClick(w.addButton(), Qt::LeftButton);
+    QCOMPARE(ledger.prompter.shown.size(), 1);
+    QCOMPARE(ledger.prompter.shown[0].title, QStringLiteral("Orlwen提醒您："));
+    QCOMPARE(ledger.prompter.shown[0].text, QStringLiteral("请先输入收支的项目再保存！"));
+    QVERIFY(!w.isSaving());
+    QVERIFY(ledger.records().isEmpty());
+    QVERIFY(w.isVisible());
+}
+
+void AddRecordsWindowTest::lockedTimeHidesTheDateBox() {
+    Ledger ledger;
+    ledger.context.settings().lockRecordTime = QStringLiteral("是");
+    AddRecordsWindow w(ledger.context, ledger.prompter);
+    w.show();
+    QVERIFY(!w.dateBox()->isVisible());
+    QVERIFY(w.timeLabel()->isVisible());
+    QCOMPARE(w.timeLabel()->text(), QStringLiteral("2024-02-10 09:15:00"));
+
+    ledger.context.settings().lockRecordTime = QStringLiteral("否");
+    AddRecordsWindow unlocked(ledger.context, ledger.prompter);
+    unlocked.show();
+    QVERIFY(unlocked.dateBox()->isVisible());
+    QVERIFY(!unlocked.timeLabel()->isVisible());
+}
+
+void AddRecordsWindowTest::logEntryHasCountAndSums() {
+    Ledger ledger;
+    ledger.enableLog();
+    AddRecordsWindow w(ledger.context, ledger.prompter);
+    w.show();
+    setCell(w, 0, AddRecordsWindow::CategoryColumn, QStringLiteral("工资"));
+    setCell(w, 0, AddRecordsWindow::IncomeColumn, QStringLiteral("10"));
+    setCell(w, 1, AddRecordsWindow::CategoryColumn, QStringLiteral("奖金"));
+    setCell(w, 1, AddRecordsWindow::IncomeColumn, QStringLiteral("20"));
+    setCell(w, 2, AddRecordsWindow::CategoryColumn, QStringLiteral("餐饮"));
+    setCell(w, 2, AddRecordsWindow::IncomeColumn, QStringLiteral("0"));
+    setCell(w, 2, AddRecordsWindow::ExpenseColumn, QStringLiteral("5.5"));
+    ledger.prompter.queueAnswer(QMessageBox::No);
+    QTest::mouseClick(w.addButton(), Qt::LeftButton);
+    QTRY_COMPARE(ledger.prompter.shown.size(), 1);
+    QCOMPARE(ledger.logTexts(), QStringList({"添加收支|共 3 笔，+30元，-5.5元"}));
+}
+
+void AddRecordsWindowTest::failedCommitKeepsEveryRow() {
+    Ledger ledger;
+    AddRecordsWindow w(ledger.context, ledger.prompter);
+    QSignalSpy reload(&w, &AddRecordsWindow::reloadRequested);
+    w.show();
+    setCell(w, 0, AddRecordsWindow::CategoryColumn, QStringLiteral("餐饮"));
+    setCell(w, 0, AddRecordsWindow::ExpenseColumn, QStringLiteral("8"));
+    setCell(w, 1, AddRecordsWindow::CategoryColumn, QStringLiteral("交通"));
+
+    // Another program reading the database holds its lock past the commit's patience.
+    sqlite3* other = nullptr;
+    QCOMPARE(sqlite3_open((ledger.dir.dataDir() + QStringLiteral("zb.brov")).toUtf8().constData(),
+                          &other),
+             SQLITE_OK);
+    QCOMPARE(
+        sqlite3_exec(other, "begin; select count(*) from main_brov;", nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    QTest::mouseClick(w.addButton(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!w.isSaving(), 30000);
+    sqlite3_exec(other, "rollback;", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+
+    QCOMPARE(ledger.prompter.shown.size(), 1);
+    QCOMPARE(ledger.prompter.shown[0].title, QStringLiteral("Orlwen提醒您："));
+    QCOMPARE(ledger.prompter.shown[0].text,
+             QStringLiteral("保存失败，记录没有保存！请检查磁盘空间或数据库是否被其他程序占用。"));
+    QVERIFY(ledger.records().isEmpty());
+    QVERIFY(w.isVisible());
+    QCOMPARE(cell(w, 0, AddRecordsWindow::CategoryColumn), QStringLiteral("餐饮"));
+    QCOMPARE(cell(w, 0, AddRecordsWindow::ExpenseColumn), QStringLiteral("8"));
+    QCOMPARE(cell(w, 1, AddRecordsWindow::CategoryColumn), QStringLiteral("交通"));
+    QVERIFY(w.addButton()->isEnabled());
+    QCOMPARE(reload.count(), 0);
+
+    // The same rows save once the database is free again.
+    ledger.prompter.queueAnswer(QMessageBox::No);
+    QTest::mouseClick(w.addButton(), Qt::LeftButton);
+    QTRY_COMPARE(ledger.records().size(), 2);
+}
+
+void AddRecordsWindowTest::dropDownsOfferTheListsAndRefreshAfterEditing() {
+    Ledger ledger;
+    ledger.writeList(QStringLiteral("收支类别"), QStringLiteral("餐饮\r\n交通\r\n\r\n工资"));
+    ledger.writeList(QStringLiteral("收支账户"), QStringLiteral("现金\r\n银行卡"));
+    AddRecordsWindow w(ledger.context, ledger.prompter);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QCOMPARE(w.gridDelegate()->choices(AddRecordsWindow::CategoryColumn),
+             QStringList({"餐饮", "交通", "工资"}));
+    QCOMPARE(w.gridDelegate()->choices(AddRecordsWindow::AccountColumn),
+             QStringList({"现金", "银行卡"}));
+    QVERIFY(w.gridDelegate()->choices(AddRecordsWindow::HandlerColumn).isEmpty());
+
+    // The category cell's editor is a drop-down of the list; picking an item fills the cell.
+    QTableWidgetItem* item = w.grid()->item(1, AddRecordsWindow::CategoryColumn);
+    w.grid()->setCurrentItem(item);
+    auto* combo = w.grid()->viewport()->findChild<QComboBox*>();
+    QVERIFY(combo);
+    QVERIFY(combo->isEditable());
+    QCOMPARE(combo->count(), 3);
+    combo->setCurrentIndex(1);
+    emit combo->activated(1);
+    QCOMPARE(item->text(), QStringLiteral("交通"));
+
+    // "经手人管理" opens the list editor; after saving there, the column offers the new list.
+    QTimer::singleShot(0, [] {
+        auto* editor = qobject_cast<ListEditorWindow*>(QApplication::activeModalWidget());
+        QVERIFY(editor);
+        QCOMPARE(editor->windowTitle(), QStringLiteral("经手人管理"));
+        editor->editBox()->setPlainText(QStringLiteral("张三\n李四\n张三"));
+        QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
+    });
+    w.toolBar()->actions().at(4)->trigger();
+    QCOMPARE(w.gridDelegate()->choices(AddRecordsWindow::HandlerColumn),
+             QStringList({"张三", "李四"}));
+    QCOMPARE(ledger.prompter.lastText(), QStringLiteral("保存经手人成功！"));
+}
+
+void AddRecordsWindowTest::clearingTheGridAsksFirst() {
+    Ledger ledger;
+    AddRecordsWindow w(ledger.context, ledger.prompter);
+    setCell(w, 0, AddRecordsWindow::CategoryColumn, QStringLiteral("餐饮"));
+    ledger.prompter.queueAnswer(QMessageBox::No);
+    w.toolBar()->actions().at(7)->trigger();
+    QCOMPARE(ledger.prompter.shown.last().text,
+             QStringLiteral("清空表格后无法恢复当前已录入的数据，确定要清空当前表格吗？"));
+    QCOMPARE(ledger.prompter.shown.last().buttons, QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(cell(w, 0, AddRecordsWindow::CategoryColumn), QStringLiteral("餐饮"));
+    ledger.prompter.queueAnswer(QMessageBox::Yes);
+    w.toolBar()->actions().at(7)->trigger();
+    QCOMPARE(cell(w, 0, AddRecordsWindow::CategoryColumn), QString());
+    QCOMPARE(w.grid()->rowCount(), 5);
+}
+
+void AddRecordsWindowTest::missingCalculatorIsReported() {
+    Ledger ledger;
+    AddRecordsWindow w(ledger.context, ledger.prompter);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", ledger.dir.path().toUtf8());  // a folder without any calculator
+    w.toolBar()->actions().at(0)->trigger();
+    qputenv("PATH", path);
+    QCOMPARE(ledger.prompter.shown.size(), 1);
+    QCOMPARE(ledger.prompter.shown[0].title, QStringLiteral("Orlwen提醒您："));
+    QCOMPARE(ledger.prompter.shown[0].text, QStringLiteral("未找到系统计算器程序！"));
+}
+
+QTEST_MAIN(AddRecordsWindowTest)
+#include "AddRecordsWindowTest.moc"

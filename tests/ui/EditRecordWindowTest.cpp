@@ -1,0 +1,219 @@
+#include <QApplication>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+#include "ScriptedPrompter.h"
+#include "TempProgramDir.h"
+#include "records/EditRecordWindow.h"
+#include "records/ListEditorWindow.h"
+#include "startup/AppContext.h"
+#include "startup/Startup.h"
+#include "text/Gb18030.h"
+
+namespace {
+
+// A ledger with one record of account 3 (id 1) and one of another account (id 2).
+struct Ledger {
+    TempProgramDir dir;
+    AppContext context{dir.path()};
+    ScriptedPrompter prompter;
+
+    Ledger() {
+        QVERIFY(Startup::run(context, dir.executable()) == Startup::Result::Ok);
+        QVERIFY(context.ledgerDb().execute(
+            QStringLiteral("insert into admin_brov (id, name, pass) values (3, '家庭', 'x')")));
+        QVERIFY(context.ledgerDb().execute(QStringLiteral(
+            "insert into main_brov (id, addtime, lb, q1, q2, fl, bs, userid, ljr) values "
+            "(1, '2024-05-01 08:30:00', '餐饮', 0, 12, '现金', '公司', 3, '张三'), "
+            "(2, '2024-05-01 08:30:00', '餐饮', 0, 12, '现金', '', 4, '')")));
+        context.setLoggedIn(QStringLiteral("家庭"), 3);
+        context.now = [] { return QDateTime(QDate(2024, 6, 3), QTime(15, 20, 5)); };
+        writeList(QStringLiteral("收支类别"), QStringLiteral("工资\r\n交通"));
+        writeList(QStringLiteral("备注"), QStringLiteral("早餐\r\n午餐\r\n公司"));
+    }
+    void enableLog() {
+        context.setLogSwitch(QStringLiteral("是"));
+        QVERIFY(Startup::openLogDatabase(context));
+    }
+    void writeList(const QString& kind, const QString& text) {
+        QFile file(dir.dataDir() + kind + QStringLiteral(".zqv"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(toGb18030(text));
+    }
+    QString stored(const QString& columns, int id = 1) {
+        RecordSet rs = context.ledgerDb().query(
+            QStringLiteral("select ") + columns + QStringLiteral(" from main_brov where id = ?"),
+            {id});
+        QStringList parts;
+        if (rs.next()) {
+            for (const QString& column : columns.split(QStringLiteral(", "))) {
+                parts << rs.text(column);
+            }
+        }
+        return parts.join(u'|');
+    }
+    QStringList logTexts() {
+        QStringList texts;
+        RecordSet rs =
+            context.logDb().query(QStringLiteral("select name, nl from log_orlwen order by id"));
+        while (rs.next()) {
+            texts << rs.text("name") + u'|' + rs.text("nl");
+        }
+        return texts;
+    }
+};
+
+QStringList row(const QString& time) {
+    return {time,
+            QStringLiteral("餐饮"),
+            QStringLiteral("0"),
+            QStringLiteral("12"),
+            QStringLiteral("现金"),
+            QStringLiteral("张三"),
+            QStringLiteral("公司")};
+}
+
+}  // namespace
+
+class EditRecordWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void recordTimeForEachTimeDisplay_data();
+    void recordTimeForEachTimeDisplay();
+    void showsTheRowAndTheLists();
+    void amountExpressionIsStoredAndLogged();
+    void phraseIsAppendedToTheRemark();
+    void failedUpdateKeepsTheWindowOpen();
+    void plusButtonEditsTheListAndRestoresTheValue();
+};
+
+void EditRecordWindowTest::recordTimeForEachTimeDisplay_data() {
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("日期+时间") << "2024-05-01 08:30:00"
+                               << "2024-05-01 08:30:00";
+    QTest::newRow("日期+星期几") << "2024-05-01 星期三"
+                                 << "2024-05-01 15:20:05";
+    QTest::newRow("只显示日期") << "2024-05-01"
+                                << "2024-05-01 15:20:05";
+}
+
+void EditRecordWindowTest::recordTimeForEachTimeDisplay() {
+    QFETCH(QString, shown);
+    QFETCH(QString, expected);
+    Ledger ledger;
+    EditRecordWindow w(ledger.context, ledger.prompter, QStringLiteral("1"), row(shown));
+    QSignalSpy saved(&w, &EditRecordWindow::recordSaved);
+    QCOMPARE(w.dateBox()->displayFormat(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    QCOMPARE(w.dateBox()->text(), expected);
+    // Saving without changes stores that time, and the list row gets the full date-time.
+    QTest::mouseClick(w.saveButton(), Qt::LeftButton);
+    QCOMPARE(ledger.stored(QStringLiteral("addtime")), expected);
+    QCOMPARE(saved.count(), 1);
+    QCOMPARE(saved[0][0].toStringList().value(0), expected);
+}
+
+void EditRecordWindowTest::showsTheRowAndTheLists() {
+    Ledger ledger;
+    EditRecordWindow w(ledger.context, ledger.prompter, QStringLiteral("1"),
+                       row(QStringLiteral("2024-05-01 08:30:00")));
+    QCOMPARE(w.windowTitle(), QStringLiteral("修改收支"));
+    // The category need not be in the list; the list is offered anyway.
+    QCOMPARE(w.categoryBox()->currentText(), QStringLiteral("餐饮"));
+    QCOMPARE(w.categoryBox()->count(), 2);
+    QCOMPARE(w.incomeBox()->text(), QStringLiteral("0"));
+    QCOMPARE(w.expenseBox()->text(), QStringLiteral("12"));
+    QCOMPARE(w.accountBox()->currentText(), QStringLiteral("现金"));
+    QCOMPARE(w.handlerBox()->currentText(), QStringLiteral("张三"));
+    QCOMPARE(w.remarkBox()->toPlainText(), QStringLiteral("公司"));
+    QCOMPARE(w.phraseBox()->currentText(), QStringLiteral("公司"));  // the equal item
+    QCOMPARE(w.manageButton(0)->toolTip(), QStringLiteral("管理收支类别"));
+    QCOMPARE(w.manageButton(1)->toolTip(), QStringLiteral("管理收支账户"));
+    QCOMPARE(w.saveButton()->text(), QStringLiteral("保存修改"));
+}
+
+void EditRecordWindowTest::amountExpressionIsStoredAndLogged() {
+    Ledger ledger;
+    ledger.enableLog();
+    EditRecordWindow w(ledger.context, ledger.prompter, QStringLiteral("1"),
+                       row(QStringLiteral("2024-05-01 08:30:00")));
+    QSignalSpy saved(&w, &EditRecordWindow::recordSaved);
+    w.show();
+    w.incomeBox()->setText(QStringLiteral("20*3"));
+    w.expenseBox()->setText(QStringLiteral("abc"));
+    w.categoryBox()->setEditText(QStringLiteral("工资"));
+    QTest::mouseClick(w.saveButton(), Qt::LeftButton);
+
+    QCOMPARE(ledger.stored(QStringLiteral("addtime, lb, q1, q2, fl, ljr, bs")),
+             QStringLiteral("2024-05-01 08:30:00|工资|60.0||现金|张三|公司"));
+    QCOMPARE(saved.count(), 1);
+    QCOMPARE(saved[0][0].toStringList(),
+             QStringList({"2024-05-01 08:30:00", "工资", "60", "", "现金", "张三", "公司"}));
+    QCOMPARE(ledger.logTexts(),
+             QStringList({"修改收支|原收入：0元，改成收入：60元；原支出：12元，改成支出："}));
+    QVERIFY(!w.isVisible());
+    QVERIFY(ledger.prompter.shown.isEmpty());
+}
+
+void EditRecordWindowTest::phraseIsAppendedToTheRemark() {
+    Ledger ledger;
+    EditRecordWindow w(ledger.context, ledger.prompter, QStringLiteral("1"),
+                       row(QStringLiteral("2024-05-01 08:30:00")));
+    const int lunch = w.phraseBox()->findText(QStringLiteral("午餐"));
+    QVERIFY(lunch >= 0);
+    w.phraseBox()->setCurrentIndex(lunch);
+    emit w.phraseBox()->activated(lunch);  // what a pick from the list sends
+    QCOMPARE(w.remarkBox()->toPlainText(), QStringLiteral("公司午餐"));
+    QTest::mouseClick(w.saveButton(), Qt::LeftButton);
+    QCOMPARE(ledger.stored(QStringLiteral("bs")), QStringLiteral("公司午餐"));
+}
+
+void EditRecordWindowTest::failedUpdateKeepsTheWindowOpen() {
+    Ledger ledger;
+    ledger.enableLog();
+    // Record 2 belongs to another account.
+    EditRecordWindow w(ledger.context, ledger.prompter, QStringLiteral("2"),
+                       row(QStringLiteral("2024-05-01 08:30:00")));
+    QSignalSpy saved(&w, &EditRecordWindow::recordSaved);
+    w.show();
+    w.incomeBox()->setText(QStringLiteral("5"));
+    QTest::mouseClick(w.saveButton(), Qt::LeftButton);
+    QCOMPARE(ledger.prompter.shown.size(), 1);
+    QCOMPARE(ledger.prompter.shown[0].title, QStringLiteral("Orlwen提醒您："));
+    QCOMPARE(ledger.prompter.shown[0].text,
+             QStringLiteral("保存修改失败，请检查输入的信息是否有误？"));
+    QVERIFY(w.isVisible());
+    QCOMPARE(saved.count(), 0);
+    QVERIFY(ledger.logTexts().isEmpty());
+    QCOMPARE(ledger.stored(QStringLiteral("q1"), 2), QStringLiteral("0.0"));
+}
+
+void EditRecordWindowTest::plusButtonEditsTheListAndRestoresTheValue() {
+    Ledger ledger;
+    EditRecordWindow w(ledger.context, ledger.prompter, QStringLiteral("1"),
+                       row(QStringLiteral("2024-05-01 08:30:00")));
+    w.show();
+    w.categoryBox()->setEditText(QStringLiteral("交通"));  // replaced after the editor
+    QTimer::singleShot(0, [] {
+        auto* editor = qobject_cast<ListEditorWindow*>(QApplication::activeModalWidget());
+        QVERIFY(editor);
+        QCOMPARE(editor->windowTitle(), QStringLiteral("收支类别管理"));
+        editor->editBox()->setPlainText(QStringLiteral("工资\n交通\n住宿"));
+        QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
+    });
+    QTest::mouseClick(w.manageButton(0), Qt::LeftButton);
+    QCOMPARE(w.categoryBox()->count(), 3);
+    QCOMPARE(w.categoryBox()->itemText(2), QStringLiteral("住宿"));
+    QCOMPARE(w.categoryBox()->currentText(), QStringLiteral("餐饮"));
+}
+
+QTEST_MAIN(EditRecordWindowTest)
+#include "EditRecordWindowTest.moc"

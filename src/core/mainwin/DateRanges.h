@@ -10,7 +10,7 @@
 // The seven quick ranges of the range menu.
 enum class QuickRange { AllRecords, Today, Yesterday, Last7Days, Last30Days, ThisMonth, LastMonth };
 
-// What a filter command writes into status-bar part 0: the text and the part's width.
+// What a filter command writes into the left-hand status text: the text and its width.
 struct FilterStatus {
     QString text;
     int width = 0;
@@ -38,7 +38,7 @@ std::optional<FilterStatus> searchByKeyword(RecordFilter& filter, const QString&
                                             const QString& containsText, const QString& keyword);
 
 // The date search. joinText is the join combo box text ("并且" gives "并且", anything else
-// "或者"); currentStatus is the present text of status part 0 (used when keywordActive).
+// "或者"); currentStatus is the present left-hand status text (used when keywordActive).
 // Always loads.
 FilterStatus searchByDate(RecordFilter& filter, const QString& joinText, const QDateTime& from,
                           const QDateTime& to, const QString& currentStatus);

@@ -8,8 +8,8 @@
 
 // One record of the list in compact form. Strings that repeat (category, account, handler) are
 // numbers into a string table; the remark (and a time that is not of the stored pattern) lives in
-// a shared UTF-16 text buffer. A time of the pattern YYYY-MM-DD HH:MM:SS (four-digit year) is
-// packed into one integer, so it is kept without its text.
+// one of the model's UTF-16 text buffers. A time of the pattern YYYY-MM-DD HH:MM:SS (four-digit
+// year) is packed into one integer, so it is kept without its text.
 struct PackedRecord {
     enum Flag : quint8 {
         TimeIsText = 1,  // time holds (offset << 32 | length) into the text buffer
@@ -28,6 +28,9 @@ struct PackedRecord {
     quint16 style = 1;   // row style number (see RecordListModel)
     quint8 flags = 0;
 };
+
+// A million rows must stay well under 200 bytes each: keep the record at one cache line.
+static_assert(sizeof(PackedRecord) <= 64);
 
 // Rows read by the loader, handed to the model on the window's thread. String numbers count
 // from the start of the load: newStrings are the strings first met in this batch, numbered on

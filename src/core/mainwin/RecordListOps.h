@@ -19,8 +19,8 @@ QVector<int> rowsToHighlight(int mode, const RecordListModel& model);
 // The "结余" of a row: amount text of column 4 minus column 5, each read back as a number.
 QString balanceText(const RecordListModel& model, int row);
 
-// Status part 1 after a load: "当前记录总收入：… 元，总支出：… 元，结余：… 元", with the per-day
-// averages when dayCount is 2 or more.
+// The right-hand status text after a load: "当前记录总收入：… 元，总支出：… 元，结余：… 元", with
+// the per-day averages when dayCount is 2 or more.
 QString totalsText(double income, double expense, int dayCount);
 
 // "统计已选": "选择的 n 行账目中，总收入：…元，总支出：…元，结余：…元", or

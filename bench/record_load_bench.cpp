@@ -100,6 +100,32 @@ void BM_RecordListLoad(benchmark::State& state) {
     benchmark::DoNotOptimize(rawLoad(db.handle(), q));
 
     using Clock = std::chrono::steady_clock;
+    // Memory of the loaded list above the empty list, measured before the timed loop so
+    // that no memory freed by earlier loads is counted as the list's.
+    {
+        malloc_trim(0);
+        RecordListModel measured;
+        const long empty = residentBytes();
+        const int loadedRows = realLoad(db, measured, q);
+        const long loaded = residentBytes();
+        malloc_trim(0);  // what the allocator still holds from the freed batches is not the list's
+        const long trimmed = residentBytes();
+        state.counters["bytes_per_record"] = static_cast<double>(trimmed - empty) / loadedRows;
+        state.counters["bytes_per_record_untrimmed"] =
+            static_cast<double>(loaded - empty) / loadedRows;
+
+        // The after-load colouring runs on the window's thread: how long it takes on this list.
+        const auto h0 = Clock::now();
+        benchmark::DoNotOptimize(RecordListOps::rowsToHighlight(2, measured));
+        const auto h1 = Clock::now();
+        benchmark::DoNotOptimize(RecordListOps::rowsToHighlight(3, measured));
+        const auto h2 = Clock::now();
+        state.counters["colour_by_day_ms"] =
+            std::chrono::duration<double, std::milli>(h1 - h0).count();
+        state.counters["colour_expense_ms"] =
+            std::chrono::duration<double, std::milli>(h2 - h1).count();
+    }
+
     Clock::duration rawTime{};
     Clock::duration loadTime{};
     int rows = 0;
@@ -121,27 +147,6 @@ void BM_RecordListLoad(benchmark::State& state) {
         std::chrono::duration<double, std::milli>(loadTime).count() / iterations;
     state.counters["ratio"] = std::chrono::duration<double>(loadTime).count() /
                               std::chrono::duration<double>(rawTime).count();
-
-    // Memory of the loaded list above the empty list, measured outside the timed loop.
-    malloc_trim(0);
-    RecordListModel model;
-    const long empty = residentBytes();
-    realLoad(db, model, q);
-    const long loaded = residentBytes();
-    malloc_trim(0);  // what the allocator still holds from the freed batches is not the list's
-    const long trimmed = residentBytes();
-    state.counters["bytes_per_record"] = static_cast<double>(trimmed - empty) / rows;
-    state.counters["bytes_per_record_untrimmed"] = static_cast<double>(loaded - empty) / rows;
-
-    // The after-load colouring runs on the window's thread: how long it takes on this list.
-    const auto h0 = Clock::now();
-    benchmark::DoNotOptimize(RecordListOps::rowsToHighlight(2, model));
-    const auto h1 = Clock::now();
-    benchmark::DoNotOptimize(RecordListOps::rowsToHighlight(3, model));
-    const auto h2 = Clock::now();
-    state.counters["colour_by_day_ms"] = std::chrono::duration<double, std::milli>(h1 - h0).count();
-    state.counters["colour_expense_ms"] =
-        std::chrono::duration<double, std::milli>(h2 - h1).count();
 }
 
 }  // namespace

@@ -762,6 +762,42 @@ private slots:
         QTRY_VERIFY(!window->isMinimized());
     }
 
+    // With m1 = "是" a double click on a record passes the gate, then the edit window gets the
+    // record's id and row texts, and its save rewrites the row in place.
+    void editingThroughTheGateRewritesTheRow() {
+        Ledger ledger(at("2024-05-20 10:00:00"),
+                      {{QStringLiteral("加载方式"), QStringLiteral("a")},
+                       {QStringLiteral("m1"), QStringLiteral("是")},
+                       {QStringLiteral("时间模式"), QStringLiteral("c")}});
+        ledger.addRecord(QStringLiteral("2024-05-02 08:00:00"), QStringLiteral("交通"), 0, 3);
+        const qint64 id = ledger.addRecord(QStringLiteral("2024-05-01 08:30:00"),
+                                           QStringLiteral("工资"), 100, 0, QStringLiteral("五月"));
+        auto window = ledger.open();
+        QTableView* list = window->recordList();
+        bool gateOpened = false;
+        bool editOpened = false;
+        QStringList given;
+        answerGate(QStringLiteral("123456"), &gateOpened);
+        RecordWindowAnswers::saveEditedRemark(QStringLiteral("五月工资"), &given, &editOpened);
+        const QPoint second(list->columnViewportPosition(3) + 5, list->rowViewportPosition(1) + 5);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, second);
+        QVERIFY(gateOpened);
+        QCOMPARE(ledger.context->pendingOperation, 11);
+        QTRY_VERIFY(editOpened);
+        QCOMPARE(window->editRecordId(), QString::number(id));
+        QCOMPARE(window->editRecordTexts(),
+                 QStringList({"2024-05-01", "工资", "100", "0", "现金", "小王", "五月"}));
+        QCOMPARE(given.mid(1), window->editRecordTexts().mid(1));
+        QCOMPARE(window->model()->text(1, 8), QStringLiteral("五月工资"));
+        QCOMPARE(window->model()->text(0, 8), QString());
+        QCOMPARE(window->statusPart1()->text(), QStringLiteral("修改成功"));
+        RecordSet stored = ledger.context->ledgerDb().query(
+            QStringLiteral("select bs from main_brov where id = ?"), {id});
+        QVERIFY(stored.next());
+        QCOMPARE(stored.text(QStringLiteral("bs")), QStringLiteral("五月工资"));
+    }
+
     void selectionTotals() {
         Ledger ledger(at("2024-05-20 10:00:00"),
                       {{QStringLiteral("加载方式"), QStringLiteral("a")}});

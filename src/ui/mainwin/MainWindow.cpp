@@ -226,10 +226,6 @@ void MainWindow::buildToolBar() {
          {CompareChartTool, ItemChartTool, ExportTool, SettingsTool, PrintTool, LoanTool}) {
         m_toolActions[index]->setEnabled(false);
     }
-    // Until the edit window is there, "修改记录" stays off.
-    for (int index : {EditTool}) {
-        m_toolActions[index]->setEnabled(false);
-    }
 }
 
 void MainWindow::buildFilterRow(QWidget* parent) {
@@ -339,8 +335,6 @@ void MainWindow::buildMenus() {
     connect(edit, &QAction::triggered, this, [this] { runProtected(11); });
     connect(remove, &QAction::triggered, this, [this] { runProtected(12); });
     connect(totals, &QAction::triggered, this, &MainWindow::showSelectionTotals);
-    add->setEnabled(m_toolActions[AddTool]->isEnabled());
-    edit->setEnabled(m_toolActions[EditTool]->isEnabled());
 
     m_windowMenu = new QMenu(this);
     m_windowMenu->setObjectName(QStringLiteral("windowMenu"));
@@ -621,6 +615,16 @@ void MainWindow::editSelectedRecord() {
     }
     m_editRecordId = QString::number(id);
     m_editRecordTexts = m_model->rowTexts(current.row());
+    RecordWindowLauncher::openEditRecord(m_context, m_prompter, this, m_editRecordId,
+                                         m_editRecordTexts, [this, id](const QStringList& texts) {
+                                             // The row is rewritten in place; totals, numbers and
+                                             // colours wait for the next load.
+                                             const int row = m_model->rowForId(id);
+                                             if (row >= 0) {
+                                                 m_model->setRowTexts(row, texts);
+                                             }
+                                             m_status1->setText(QStringLiteral("修改成功"));
+                                         });
 }
 
 QList<int> MainWindow::selectedRows() const {

@@ -1,6 +1,7 @@
 #include "mainwin/RecordWindowLauncher.h"
 
 #include "records/AddRecordsWindow.h"
+#include "records/EditRecordWindow.h"
 #include "records/ListEditorWindow.h"
 
 void RecordWindowLauncher::openAddRecords(AppContext& context, Prompter& prompter, QWidget* owner,
@@ -8,6 +9,15 @@ void RecordWindowLauncher::openAddRecords(AppContext& context, Prompter& prompte
     AddRecordsWindow window(context, prompter, owner);
     QObject::connect(&window, &AddRecordsWindow::reloadRequested, &window,
                      [reloadRequested] { reloadRequested(); });
+    window.exec();
+}
+
+void RecordWindowLauncher::openEditRecord(AppContext& context, Prompter& prompter, QWidget* owner,
+                                          const QString& recordId, const QStringList& rowTexts,
+                                          const std::function<void(const QStringList&)>& saved) {
+    EditRecordWindow window(context, prompter, recordId, rowTexts, owner);
+    QObject::connect(&window, &EditRecordWindow::recordSaved, &window,
+                     [saved](const QStringList& texts) { saved(texts); });
     window.exec();
 }
 

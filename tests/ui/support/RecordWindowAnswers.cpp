@@ -1,22 +1,51 @@
 #include "RecordWindowAnswers.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTableWidget>
 #include <QTimer>
 
+#include <memory>
+
 #include "ScriptedPrompter.h"
 #include "records/AddRecordsWindow.h"
+#include "records/EditRecordWindow.h"
+
+namespace {
+
+// Runs answer with the modal window of type Window as soon as one is up, trying every few
+// milliseconds for five seconds; *opened tells whether it came up.
+template <typename Window, typename Answer>
+void whenModal(bool* opened, Answer answer) {
+    *opened = false;
+    auto* poll = new QTimer;
+    poll->setInterval(5);
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, tries, opened, answer] {
+        auto* window = qobject_cast<Window*>(QApplication::activeModalWidget());
+        if (window == nullptr && ++*tries < 1000) {
+            return;
+        }
+        poll->stop();
+        poll->deleteLater();
+        *opened = window != nullptr;
+        if (window != nullptr) {
+            answer(window);
+        }
+    });
+    poll->start();
+}
+
+}  // namespace
 
 namespace RecordWindowAnswers {
 
 void saveOneRecord(ScriptedPrompter& prompter, const QString& category, const QString& income,
                    bool* opened) {
-    QTimer::singleShot(0, [&prompter, category, income, opened] {
-        auto* add = qobject_cast<AddRecordsWindow*>(QApplication::activeModalWidget());
-        *opened = add != nullptr;
-        if (add == nullptr) {
-            return;
-        }
+    whenModal<AddRecordsWindow>(opened, [&prompter, category, income](AddRecordsWindow* add) {
         add->grid()->setItem(0, AddRecordsWindow::CategoryColumn, new QTableWidgetItem(category));
         add->grid()->setItem(0, AddRecordsWindow::IncomeColumn, new QTableWidgetItem(income));
         prompter.queueAnswer(QMessageBox::No);
@@ -28,11 +57,22 @@ void saveOneRecord(ScriptedPrompter& prompter, const QString& category, const QS
 }
 
 void closeAddWindow(bool* opened) {
-    QTimer::singleShot(0, [opened] {
-        auto* add = qobject_cast<AddRecordsWindow*>(QApplication::activeModalWidget());
-        *opened = add != nullptr;
-        if (add != nullptr) {
-            add->reject();
+    whenModal<AddRecordsWindow>(opened, [](AddRecordsWindow* add) { add->reject(); });
+}
+
+void saveEditedRemark(const QString& remark, QStringList* given, bool* opened) {
+    whenModal<EditRecordWindow>(opened, [remark, given](EditRecordWindow* edit) {
+        *given = {edit->dateBox()->dateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                  edit->categoryBox()->currentText(),
+                  edit->incomeBox()->text(),
+                  edit->expenseBox()->text(),
+                  edit->accountBox()->currentText(),
+                  edit->handlerBox()->currentText(),
+                  edit->remarkBox()->toPlainText()};
+        edit->remarkBox()->setPlainText(remark);
+        edit->saveRecordEdit();
+        if (edit->isVisible()) {
+            edit->reject();  // refused: never leave a modal window open behind a test
         }
     });
 }

@@ -145,7 +145,7 @@ void RecordListModel::beginLoad() {
     endResetModel();
 }
 
-void RecordListModel::appendBatch(RecordBatch&& batch) {
+void RecordListModel::appendBatch(LoadedRowBatch&& batch) {
     const auto chunk = static_cast<quint32>(m_textChunks.size());
     m_textChunks.push_back(std::move(batch.text));
     if (m_loadStrings.isEmpty()) {

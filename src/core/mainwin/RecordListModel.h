@@ -10,7 +10,7 @@
 
 #include <vector>
 
-#include "mainwin/RecordBatch.h"
+#include "mainwin/LoadedRowBatch.h"
 
 // A colour pair of the row style table. Colours are 0x00BBGGRR as set.ini holds them; -1 means
 // no colour was chosen (the view's own colour is used).
@@ -76,7 +76,7 @@ public:
     // Starts a new load: every row and the string tables are dropped.
     void beginLoad();
     // Appends the rows of one batch of the current load.
-    void appendBatch(RecordBatch&& batch);
+    void appendBatch(LoadedRowBatch&& batch);
     // The load has ended: spare capacity is given back.
     void endLoad();
     // Removes every row (same as beginLoad followed by endLoad).

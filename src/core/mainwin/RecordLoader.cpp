@@ -95,7 +95,7 @@ double amountAt(sqlite3_stmt* st, int column) {
     return type == SQLITE_INTEGER || type == SQLITE_FLOAT ? sqlite3_column_double(st, column) : 0.0;
 }
 
-using Deliver = std::function<void(std::shared_ptr<RecordBatch>)>;
+using Deliver = std::function<void(std::shared_ptr<LoadedRowBatch>)>;
 
 // Reads the rows of the query into batches. Stops early (without a result) when cancelled.
 LoadResult readRecords(Database& db, const BuiltQuery& query, int batchSize,
@@ -118,7 +118,8 @@ LoadResult readRecords(Database& db, const BuiltQuery& query, int batchSize,
     }
 
     std::unordered_map<std::string, quint32, StringHash, std::equal_to<>> numbers;
-    const auto numberOf = [&numbers](sqlite3_stmt* s, int column, RecordBatch& batch) -> quint32 {
+    const auto numberOf = [&numbers](sqlite3_stmt* s, int column,
+                                     LoadedRowBatch& batch) -> quint32 {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
         const int bytes = sqlite3_column_bytes(s, column);
         if (text == nullptr || bytes == 0) {
@@ -135,7 +136,7 @@ LoadResult readRecords(Database& db, const BuiltQuery& query, int batchSize,
         return number;
     };
 
-    auto batch = std::make_shared<RecordBatch>();
+    auto batch = std::make_shared<LoadedRowBatch>();
     int wanted = std::min(batchSize, kFirstBatch);
     batch->rows.reserve(static_cast<size_t>(wanted));
     bool done = false;
@@ -195,7 +196,7 @@ LoadResult readRecords(Database& db, const BuiltQuery& query, int batchSize,
             if (!batch->rows.empty() || !batch->newStrings.isEmpty()) {
                 batch->text.shrink_to_fit();
                 deliver(std::move(batch));
-                batch = std::make_shared<RecordBatch>();
+                batch = std::make_shared<LoadedRowBatch>();
                 // Later batches grow with the list: every insertion costs a view time in
                 // proportion to the rows it holds, so a long list arrives in few insertions
                 // while a short one still fills visibly.
@@ -259,7 +260,7 @@ quint64 RecordLoader::start(const BuiltQuery& query) {
         const auto cancelled = [&shared, request] { return shared->current.load() != request; };
         const LoadResult read =
             readRecords(*db, query, batchSize, cancelled,
-                        [this, shared, request](std::shared_ptr<RecordBatch> b) {
+                        [this, shared, request](std::shared_ptr<LoadedRowBatch> b) {
                             QMetaObject::invokeMethod(
                                 this,
                                 [this, shared, request, b] {
@@ -304,7 +305,7 @@ LoadResult RecordLoader::loadNow(const BuiltQuery& query) {
     m_loading = true;
     LoadResult result = readRecords(
         m_db, query, m_batchSize, [] { return false; },
-        [this, request](std::shared_ptr<RecordBatch> b) {
+        [this, request](std::shared_ptr<LoadedRowBatch> b) {
             if (m_model) {
                 m_model->appendBatch(std::move(*b));
                 emit rowsLoaded(request, m_model->rowCount());

@@ -1,4 +1,4 @@
-#include "mainwin/RecordBatch.h"
+#include "mainwin/LoadedRowBatch.h"
 
 #include <QByteArray>
 

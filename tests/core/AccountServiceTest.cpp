@@ -191,20 +191,23 @@ TEST_F(Ledger, DuplicateNameIsRefusedButCaseMakesADifferentName) {
 }
 
 TEST_F(Ledger, ConcurrentCreationsOfOneNameInsertItOnce) {
-    QList<QFuture<AccountService::CreateResult>> runs;
-    for (int i = 0; i < 8; ++i) {
-        runs.append(QtConcurrent::run([this, i] {
-            AccountService own(db);
-            const QString pw = QString::number(i);
-            return own.createAccount({QStringLiteral("同名"), pw, pw, "q", "a"});
-        }));
+    for (int round = 0; round < 10; ++round) {
+        const QString name = QStringLiteral("同名%1").arg(round);
+        QList<QFuture<AccountService::CreateResult>> runs;
+        for (int i = 0; i < 8; ++i) {
+            runs.append(QtConcurrent::run([this, name, i] {
+                AccountService own(db);
+                const QString pw = QString::number(i);
+                return own.createAccount({name, pw, pw, "q", "a"});
+            }));
+        }
+        int created = 0;
+        for (auto& run : runs) {
+            created += run.result() == AccountService::CreateResult::Created ? 1 : 0;
+        }
+        EXPECT_EQ(created, 1) << name.toStdString();
     }
-    int created = 0;
-    for (auto& run : runs) {
-        created += run.result() == AccountService::CreateResult::Created ? 1 : 0;
-    }
-    EXPECT_EQ(created, 1);
-    EXPECT_EQ(accountCount(), 1);
+    EXPECT_EQ(accountCount(), 10);
 }
 
 TEST_F(Ledger, InsertFailureIsReported) {

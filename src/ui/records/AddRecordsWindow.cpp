@@ -27,11 +27,11 @@
 
 namespace {
 
-struct ColumnSpec {
+struct ColumnLayout {
     const char16_t* title;
     int width;
 };
-const ColumnSpec kColumns[AddRecordsWindow::ColumnCount] = {
+const ColumnLayout kColumns[AddRecordsWindow::ColumnCount] = {
     {u"收支类别", 150}, {u"收入", 100},   {u"支出", 100},
     {u"收支账户", 130}, {u"经手人", 100}, {u"备注", 180},
 };

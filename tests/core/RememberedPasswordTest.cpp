@@ -92,7 +92,10 @@ TEST_F(Keys, ProtectedValuesRoundTripAndMakeAPrivateKeyOnFirstUse) {
     for (const QString& password : kPasswords) {
         const QString stored = remembered.protect(password);
         ASSERT_FALSE(stored.isEmpty());
-        EXPECT_FALSE(stored.contains(password));
+        // Random Base64 may hold a very short password by chance; longer ones never appear.
+        if (password.size() >= 4) {
+            EXPECT_FALSE(stored.contains(password));
+        }
         EXPECT_EQ(remembered.unprotect(stored), password);
         EXPECT_NE(remembered.protect(password), stored) << "each value has its own nonce";
     }

@@ -728,6 +728,24 @@ private slots:
         QVERIFY(!list->currentIndex().isValid());
     }
 
+    void listToolbarButtonsOpenTheListEditor() {
+        Ledger ledger(at("2024-05-20 10:00:00"), {kNoInitialLoad});
+        auto window = ledger.open();
+        const struct {
+            int tool;
+            const char16_t* caption;
+        } cases[] = {{10, u"收支类别管理"}, {11, u"收支账户管理"}};
+        for (const auto& c : cases) {
+            bool opened = false;
+            QString caption;
+            RecordWindowAnswers::closeListEditor(&caption, &opened);
+            QVERIFY(window->toolAction(c.tool)->isEnabled());
+            window->toolAction(c.tool)->trigger();
+            QVERIFY(opened);
+            QCOMPARE(caption, QString::fromUtf16(c.caption));
+        }
+    }
+
     // Right click in the list pops up the list menu, elsewhere the window menu.
     void rightClicksPopUpTheirMenus() {
         Ledger ledger(at("2024-05-20 10:00:00"), {kNoInitialLoad});

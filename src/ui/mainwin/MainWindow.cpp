@@ -601,7 +601,8 @@ void MainWindow::openAddRecords() {
 }
 
 void MainWindow::openListEditor(const QString& kind) {
-    Q_UNUSED(kind);
+    // The main window shows no choices, so nothing is refreshed afterwards.
+    RecordWindowLauncher::openListEditor(m_context, m_prompter, kind, this);
 }
 
 void MainWindow::editSelectedRecord() {

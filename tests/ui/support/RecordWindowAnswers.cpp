@@ -13,6 +13,7 @@
 #include "ScriptedPrompter.h"
 #include "records/AddRecordsWindow.h"
 #include "records/EditRecordWindow.h"
+#include "records/ListEditorWindow.h"
 
 namespace {
 
@@ -53,6 +54,13 @@ void saveOneRecord(ScriptedPrompter& prompter, const QString& category, const QS
         if (!add->isSaving()) {
             add->reject();  // refused: never leave a modal window open behind a test
         }
+    });
+}
+
+void closeListEditor(QString* caption, bool* opened) {
+    whenModal<ListEditorWindow>(opened, [caption](ListEditorWindow* editor) {
+        *caption = editor->windowTitle();
+        editor->reject();
     });
 }
 

@@ -18,6 +18,10 @@ void saveOneRecord(ScriptedPrompter& prompter, const QString& category, const QS
 // Closes the add-records window without saving. *opened tells whether it came up.
 void closeAddWindow(bool* opened);
 
+// Notes the caption of the list editor and closes it without saving. *opened tells whether it
+// came up.
+void closeListEditor(QString* caption, bool* opened);
+
 // In the edit window: notes the record id's texts it was given (time, category, income,
 // expense, account, handler, remark as the list showed them), replaces the remark and saves.
 void saveEditedRemark(const QString& remark, QStringList* given, bool* opened);

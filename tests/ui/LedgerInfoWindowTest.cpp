@@ -8,6 +8,7 @@
 
 #include "ScriptedPrompter.h"
 #include "TempProgramDir.h"
+#include "TypeText.h"
 #include "accounts/AccountService.h"
 #include "accounts/LedgerInfoWindow.h"
 #include "startup/AppContext.h"
@@ -15,18 +16,6 @@
 #include "store/Database.h"
 
 namespace {
-
-void typeText(QWidget* widget, const QString& text) {
-    for (const QChar c : text) {
-        if (c.unicode() >= 0x20 && c.unicode() < 0x7f) {
-            QTest::keyClick(widget, c.toLatin1());
-        } else {
-            QInputMethodEvent event;
-            event.setCommitString(QString(c));
-            QApplication::sendEvent(widget, &event);
-        }
-    }
-}
 
 // The logged-in account "家庭账本" (password "旧密码", question "我的电话", answer "1 3"), a
 // second account "别人", and the operation log switched on.

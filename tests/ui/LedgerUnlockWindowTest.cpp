@@ -10,6 +10,7 @@
 
 #include "ScriptedPrompter.h"
 #include "TempProgramDir.h"
+#include "TypeText.h"
 #include "accounts/AccountService.h"
 #include "accounts/LedgerInfoWindow.h"
 #include "accounts/LedgerUnlockWindow.h"
@@ -20,18 +21,6 @@ namespace {
 
 const QString kWrong = QStringLiteral("密码输入错误！");
 const QString kThinkAgain = QStringLiteral("请想好密码后再重新输入！");
-
-void typeText(QWidget* widget, const QString& text) {
-    for (const QChar c : text) {
-        if (c.unicode() >= 0x20 && c.unicode() < 0x7f) {
-            QTest::keyClick(widget, c.toLatin1());
-        } else {
-            QInputMethodEvent event;
-            event.setCommitString(QString(c));
-            QApplication::sendEvent(widget, &event);
-        }
-    }
-}
 
 // A logged-in account "家庭账本" with the password "密码'1", and a second account.
 struct Ledger {

@@ -16,6 +16,7 @@
 
 #include "ScriptedPrompter.h"
 #include "TempProgramDir.h"
+#include "TypeText.h"
 #include "accounts/AccountService.h"
 #include "accounts/LoginWindow.h"
 #include "accounts/RememberedPassword.h"
@@ -28,20 +29,6 @@ namespace {
 const QString kRemind = QStringLiteral("Orlwen提醒您：");
 const QString kCongrats = QStringLiteral("Orlwen恭喜您：");
 const QString kLoginFailed = QStringLiteral("登录账本失败，请检查密码是否正确！？");
-
-// Types text as a user would: ASCII through key presses, everything else as text committed by
-// an input method (how Chinese reaches a line edit).
-void typeText(QWidget* widget, const QString& text) {
-    for (const QChar c : text) {
-        if (c.unicode() >= 0x20 && c.unicode() < 0x7f) {
-            QTest::keyClick(widget, c.toLatin1());
-        } else {
-            QInputMethodEvent event;
-            event.setCommitString(QString(c));
-            QApplication::sendEvent(widget, &event);
-        }
-    }
-}
 
 struct Account {
     QString name, password, question, answer;

@@ -121,6 +121,8 @@ private slots:
     void lockedTimeHidesTheDateBox();
     void logEntryHasCountAndSums();
     void failedCommitKeepsEveryRow();
+    void everyInsertRefusedIsReported();
+    void closingWaitsForTheSaveToEnd();
     void dropDownsOfferTheListsAndRefreshAfterEditing();
     void clearingTheGridAsksFirst();
     void missingCalculatorIsReported();
@@ -150,7 +152,8 @@ void AddRecordsWindowTest::windowLayout() {
     QCOMPARE(w.addButton()->text(), QStringLiteral("确定添加"));
     QCOMPARE(w.dateBox()->displayFormat(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     QCOMPARE(w.dateBox()->dateTime(), ledger.clock);
-    QTRY_COMPARE(w.lunarLabel()->text(), QStringLiteral("甲辰（龙）年 正月 初一 星期六"));
+    // The label is there as soon as the window exists, not only after a worker has run.
+    QCOMPARE(w.lunarLabel()->text(), QStringLiteral("甲辰（龙）年 正月 初一 星期六"));
 
     // A new date gives a new label; the latest change wins.
     w.dateBox()->setDateTime(QDateTime(QDate(2023, 3, 21), QTime(8, 0)));
@@ -367,6 +370,70 @@ void AddRecordsWindowTest::failedCommitKeepsEveryRow() {
     ledger.prompter.queueAnswer(QMessageBox::No);
     QTest::mouseClick(w.addButton(), Qt::LeftButton);
     QTRY_COMPARE(ledger.records().size(), 2);
+}
+
+void AddRecordsWindowTest::everyInsertRefusedIsReported() {
+    Ledger ledger;
+    ledger.enableLog();
+    QVERIFY(ledger.context.ledgerDb().execute(
+        QStringLiteral("create trigger refuse before insert on main_brov "
+                       "begin select raise(abort, 'refused'); end")));
+    AddRecordsWindow w(ledger.context, ledger.prompter);
+    QSignalSpy reload(&w, &AddRecordsWindow::reloadRequested);
+    w.show();
+    setCell(w, 0, AddRecordsWindow::CategoryColumn, QStringLiteral("餐饮"));
+    setCell(w, 0, AddRecordsWindow::ExpenseColumn, QStringLiteral("8"));
+    QTest::mouseClick(w.addButton(), Qt::LeftButton);
+    QTRY_VERIFY(!w.isSaving());
+
+    QCOMPARE(ledger.prompter.shown.size(), 1);
+    QCOMPARE(ledger.prompter.shown[0].title, QStringLiteral("Orlwen提醒您："));
+    QCOMPARE(ledger.prompter.shown[0].text,
+             QStringLiteral("保存失败，记录没有保存！请检查磁盘空间或数据库是否被其他程序占用。"));
+    QVERIFY(ledger.records().isEmpty());
+    // The save itself was committed, so it is logged with no record counted.
+    QCOMPARE(ledger.logTexts(), QStringList({"添加收支|共 0 笔，+0元，-8元"}));
+    QVERIFY(w.isVisible());
+    QCOMPARE(cell(w, 0, AddRecordsWindow::CategoryColumn), QStringLiteral("餐饮"));
+    QCOMPARE(cell(w, 0, AddRecordsWindow::ExpenseColumn), QStringLiteral("8"));
+    QVERIFY(w.addButton()->isEnabled());
+    QVERIFY(w.toolBar()->isEnabled());
+    QVERIFY(w.dateBox()->isEnabled());
+    QVERIFY(!w.reloadOnClose());
+    QCOMPARE(reload.count(), 0);
+}
+
+void AddRecordsWindowTest::closingWaitsForTheSaveToEnd() {
+    Ledger ledger;
+    AddRecordsWindow w(ledger.context, ledger.prompter);
+    QSignalSpy reload(&w, &AddRecordsWindow::reloadRequested);
+    w.show();
+    setCell(w, 0, AddRecordsWindow::CategoryColumn, QStringLiteral("餐饮"));
+
+    // Another program's read keeps the commit waiting while the user closes the window.
+    sqlite3* other = nullptr;
+    QCOMPARE(sqlite3_open((ledger.dir.dataDir() + QStringLiteral("zb.brov")).toUtf8().constData(),
+                          &other),
+             SQLITE_OK);
+    QCOMPARE(
+        sqlite3_exec(other, "begin; select count(*) from main_brov;", nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    QTest::mouseClick(w.addButton(), Qt::LeftButton);
+    QVERIFY(w.isSaving());
+    w.close();
+    QTest::keyClick(&w, Qt::Key_Escape);
+    QVERIFY(w.isVisible());
+    sqlite3_exec(other, "rollback;", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+
+    // The commit goes through; the question comes, and No closes and reloads once.
+    ledger.prompter.queueAnswer(QMessageBox::No);
+    QTRY_COMPARE(ledger.prompter.shown.size(), 1);
+    QCOMPARE(ledger.prompter.shown[0].text,
+             QStringLiteral("已保存成功 1 个记录，是否继续添加新收支记录？"));
+    QCOMPARE(ledger.records().size(), 1);
+    QVERIFY(!w.isVisible());
+    QCOMPARE(reload.count(), 1);
 }
 
 void AddRecordsWindowTest::dropDownsOfferTheListsAndRefreshAfterEditing() {

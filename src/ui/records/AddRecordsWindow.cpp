@@ -102,7 +102,9 @@ AddRecordsWindow::AddRecordsWindow(AppContext& context, Prompter& prompter, QWid
 
     applyTimeLock();
     resetEntryGrid();
-    showLunarDate();
+    // The first label is made at once so the window never opens with an empty one; later
+    // changes of the date box are worked out on a worker.
+    m_lunarLabel->setText(lunarDateLabel(m_dateBox->date()));
 
     connect(m_dateBox, &QDateTimeEdit::dateTimeChanged, this, [this] { showLunarDate(); });
     connect(m_grid, &QTableWidget::itemChanged, this, &AddRecordsWindow::cellChanged);
@@ -262,15 +264,11 @@ void AddRecordsWindow::saveNewRecords() {
 
 void AddRecordsWindow::finishSave(const BatchOutcome& outcome) {
     m_saving = false;
-    if (!outcome.committed) {
-        // Nothing was stored: the typed rows stay for another try.
+    if (!outcome.committed || outcome.inserted == 0) {
+        // Nothing was stored (the commit failed, or every insert was refused): the typed rows
+        // stay for another try, and the user is told instead of seeing nothing happen.
         setEditingEnabled(true);
         m_prompter.remind(this, kSaveFailed);
-        return;
-    }
-    if (outcome.inserted == 0) {
-        // Every insert failed: keep the rows and let the user try again or close.
-        setEditingEnabled(true);
         return;
     }
     const bool carryOn =
@@ -292,6 +290,11 @@ void AddRecordsWindow::finishSave(const BatchOutcome& outcome) {
 }
 
 void AddRecordsWindow::done(int result) {
+    if (m_saving) {
+        // The batch is still being stored: closing now would drop its outcome, and with it
+        // the question and the main window's reload. The window can be closed once it is done.
+        return;
+    }
     if (m_reloadOnClose) {
         m_reloadOnClose = false;
         emit reloadRequested();

@@ -307,6 +307,18 @@ void AddRecordsWindowTest::lockedTimeHidesTheDateBox() {
     QVERIFY(w.timeLabel()->isVisible());
     QCOMPARE(w.timeLabel()->text(), QStringLiteral("2024-02-10 09:15:00"));
 
+    // A batch saved later still carries the opening time; after it the label shows the
+    // moment of that save, which is the next batch's time.
+    w.continuousBox()->setChecked(true);
+    setCell(w, 0, AddRecordsWindow::CategoryColumn, QStringLiteral("餐饮"));
+    ledger.clock = QDateTime(QDate(2024, 2, 10), QTime(9, 40, 0));
+    QTest::mouseClick(w.addButton(), Qt::LeftButton);
+    QTRY_VERIFY(!w.isSaving());
+    QCOMPARE(ledger.records().size(), 1);
+    QVERIFY(ledger.records()[0].startsWith(QStringLiteral("2024-02-10 09:15:00|")));
+    QCOMPARE(w.timeLabel()->text(), QStringLiteral("2024-02-10 09:40:00"));
+    QVERIFY(!w.dateBox()->isVisible());
+
     ledger.context.settings().lockRecordTime = QStringLiteral("否");
     AddRecordsWindow unlocked(ledger.context, ledger.prompter);
     unlocked.show();

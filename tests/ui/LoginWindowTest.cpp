@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QThreadPool>
 #include <QtTest>
 
 #include <memory>
@@ -346,9 +347,14 @@ private slots:
                  QStringLiteral("您输入的账户名不存在或者密保问答不正确！请想好后重新输入。"));
         QCOMPARE(run->currentTab(), QStringLiteral("取回密码"));
 
+        // A double click asks once: one temporary password, and it is the one that works.
         Program::Run::type(answer, QStringLiteral("Bei jing"));
         run->click("recoverButton");
+        run->click("recoverButton");
         QTRY_COMPARE(run->prompter.shown.size(), 2);
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        QCOMPARE(run->prompter.shown.size(), 2);
         QCOMPARE(run->prompter.shown.last().title, kRemind);
         const QRegularExpression message(
             QStringLiteral("^输入正确！给您随机密码：(orlwen[0-9]{3})"

@@ -288,9 +288,12 @@ void LoginWindow::recoverPassword() {
     const QString name = m_recoverName->text();
     const QString question = m_recoverQuestion->text();
     const QString answer = m_recoverAnswer->text();
-    if (name.isEmpty() || question.isEmpty() || answer.isEmpty()) {
+    if (name.isEmpty() || question.isEmpty() || answer.isEmpty() || m_recoveryRunning) {
         return;
     }
+    // Each recovery replaces the password. Two running at once (a double click) would show
+    // two temporary passwords, and the box could end up holding the one that was overwritten.
+    m_recoveryRunning = true;
     AppContext* context = &m_context;
     AsyncTask::run(
         this,
@@ -299,6 +302,7 @@ void LoginWindow::recoverPassword() {
                 .recoverPassword(name, question, answer, AccountService::uptimeMilliseconds());
         },
         [this, name](const AccountService::Recovery& recovery) {
+            m_recoveryRunning = false;
             switch (recovery.result) {
                 case AccountService::Recovery::NoMatch:
                     m_prompter.remind(this, QStringLiteral("您输入的账户名不存在或者密保问答不正确"

@@ -58,6 +58,9 @@ private:
     bool m_justAdded = false;
     QString m_addedName;
     bool m_loginRunning = false;
+    // A recovery is between its click and its result: further clicks are ignored, so one
+    // request hands out one temporary password and the login box gets the one that works.
+    bool m_recoveryRunning = false;
     bool m_handedOver = false;
     QTimer* m_handOverTimer = nullptr;
 

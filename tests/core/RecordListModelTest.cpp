@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "mainwin/RecordListModel.h"
+#include "text/TextFormats.h"
 
 namespace {
 
@@ -33,6 +34,11 @@ TEST(RecordListModel, TimeDisplayModes) {
         // Texts not of the stored pattern are shown as stored.
         {QStringLiteral("2024/5/1 8:30"), QStringLiteral("a"), QStringLiteral("2024/5/1 8:30")},
         {QStringLiteral("2024/5/1 8:30"), QStringLiteral("c"), QStringLiteral("2024/5/1")},
+        // The weekday of times another program wrote in its own form.
+        {QStringLiteral("2024/5/1 8:30"), QStringLiteral("b"), QStringLiteral("2024/5/1 星期三")},
+        {QStringLiteral("2024-5-1 08:30:00"), QStringLiteral("b"),
+         QStringLiteral("2024-5-1 星期三")},
+        {QStringLiteral("2023/4/1"), QStringLiteral("b"), QStringLiteral("2023/4/1 星期六")},
         {QStringLiteral("昨天"), QStringLiteral("c"), QStringLiteral("昨天")},
         {QString(), QStringLiteral("a"), QString()},
     };
@@ -183,4 +189,31 @@ TEST(RecordListModel, TimePackingRoundTripsOnlyTheStoredPattern) {
     for (const char* t : odd) {
         EXPECT_EQ(packTimeText(QString::fromUtf8(t)), -1) << t;
     }
+}
+
+// Colouring reads amounts back from their texts; the shortcut that reads the stored number
+// must give the same answer, also where the 13-digit text rounds onto the zero threshold.
+TEST(RecordListModel, ZeroAmountsAreJudgedAsTheirTextsReadBack) {
+    const double values[] = {0,
+                             1e-8,
+                             1e-7,
+                             -1e-7,
+                             1.00000000000001e-7,
+                             -1.00000000000001e-7,
+                             1.0000001e-7,
+                             1.000000000001e-7,
+                             2e-7,
+                             5};
+    for (const double value : values) {
+        RecordListModel model;
+        addRecord(model, 1, QStringLiteral("2024-05-01 08:30:00"), value, -value);
+        for (const int column : {RecordListModel::IncomeColumn, RecordListModel::ExpenseColumn}) {
+            const bool fromText = isZeroAmount(amountValue(model.text(0, column)));
+            EXPECT_EQ(model.amountIsZero(0, column), fromText)
+                << value << " shown as " << model.text(0, column).toStdString();
+        }
+    }
+    RecordListModel model;
+    addRecord(model, 1, QStringLiteral("2024-05-01 08:30:00"), 1.00000000000001e-7, 0);
+    EXPECT_TRUE(model.amountIsZero(0, RecordListModel::IncomeColumn));
 }

@@ -311,6 +311,14 @@ private slots:
         QCOMPARE(columnTexts(model, 1), QStringList({"1", "2", "3"}));
         QCOMPARE(window->statusPart1()->text(),
                  QStringLiteral("当前记录总收入：162.50 元，总支出：0.00 元，结余：162.50 元"));
+        // Loads replace the rows but keep the columns as they were laid out.
+        QTableView* list = window->recordList();
+        QVERIFY(list->isColumnHidden(0));
+        const int widths[] = {60, 150, 150, 100, 100, 150, 125};
+        for (int column = 1; column <= 7; ++column) {
+            QCOMPARE(list->columnWidth(column), widths[column - 1]);
+        }
+        QCOMPARE(list->columnWidth(8), list->width() - 866);
     }
 
     void quickRanges_data() {

@@ -4,6 +4,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cmath>
 
 #include "text/TextFormats.h"
 
@@ -22,6 +23,25 @@ QString beforeFirstBlank(const QString& text) {
     const int blank = text.indexOf(QLatin1Char(' '));
     return blank < 0 ? text : text.left(blank);
 }
+
+// The date of a time text that is not of the stored pattern: other programs write dates in
+// forms of their own ("2024/5/1 8:30", "2024-5-1"); the common ones are read too.
+QDate readDate(const QString& text) {
+    const QString date = beforeFirstBlank(text);
+    for (const QString& format : {QStringLiteral("yyyy-MM-dd"), QStringLiteral("yyyy-M-d"),
+                                  QStringLiteral("yyyy/M/d"), QStringLiteral("yyyy.M.d")}) {
+        const QDate read = QDate::fromString(date, format);
+        if (read.isValid()) {
+            return read;
+        }
+    }
+    return parseDateTimeText(text).date();
+}
+
+// Stored amounts just above the zero threshold whose shown text (13 significant digits)
+// reads back as exactly the threshold.
+constexpr double kZeroThreshold = 0.0000001;
+constexpr double kZeroThresholdRounded = kZeroThreshold * (1.0 + 1e-12);
 
 }  // namespace
 
@@ -269,8 +289,8 @@ QString RecordListModel::shownTime(const PackedRecord& row) const {
         return beforeFirstBlank(stored);
     }
     if (m_timeMode == QLatin1String("b")) {
-        const QDate date = (row.flags & PackedRecord::TimeIsText) ? parseDateTimeText(stored).date()
-                                                                  : packedDate(row.time);
+        const QDate date =
+            (row.flags & PackedRecord::TimeIsText) ? readDate(stored) : packedDate(row.time);
         return beforeFirstBlank(stored) + QLatin1Char(' ') + weekdayName(date);
     }
     return stored;
@@ -339,9 +359,14 @@ bool RecordListModel::amountIsZero(int rowIndex, int column) const {
     if (row.flags & kAmountsAsText) {
         return isZeroAmount(amountValue(rowIndex, column));
     }
-    // The shown text keeps 13 significant digits; that rounding never moves a value across
-    // the zero threshold, so the stored number answers directly.
-    return isZeroAmount(column == IncomeColumn ? row.income : row.expense);
+    // The stored number answers directly, except just above the threshold, where the shown
+    // text (13 significant digits) rounds down onto it and so reads back as zero.
+    const double value = column == IncomeColumn ? row.income : row.expense;
+    const double magnitude = std::fabs(value);
+    if (magnitude > kZeroThreshold && magnitude <= kZeroThresholdRounded) {
+        return isZeroAmount(::amountValue(amountText(value)));
+    }
+    return isZeroAmount(value);
 }
 
 QDate RecordListModel::shownDate(int rowIndex) const {
@@ -353,16 +378,7 @@ QDate RecordListModel::shownDate(int rowIndex) const {
         // Every time display mode starts with the stored "YYYY-MM-DD" before the blank.
         return packedDate(row.time);
     }
-    // Other programs write dates in forms of their own; read the common ones too.
-    const QString shown = beforeFirstBlank(text(rowIndex, TimeColumn));
-    for (const QString& format : {QStringLiteral("yyyy-MM-dd"), QStringLiteral("yyyy-M-d"),
-                                  QStringLiteral("yyyy/M/d"), QStringLiteral("yyyy.M.d")}) {
-        const QDate date = QDate::fromString(shown, format);
-        if (date.isValid()) {
-            return date;
-        }
-    }
-    return QDate();
+    return readDate(beforeFirstBlank(text(rowIndex, TimeColumn)));
 }
 
 QStringList RecordListModel::rowTexts(int row) const {

@@ -10,8 +10,7 @@ class Prompter;
 class QWidget;
 
 // Opens the record-entry windows for the main window, each modally, and reports back through
-// callbacks. Kept apart from the main window's own source so that the record-entry headers and
-// the record list's headers never meet in one file.
+// callbacks, so the main window deals only in record ids, row texts and a reload request.
 class RecordWindowLauncher {
 public:
     // The add-records window; reloadRequested runs each time it asks for the list to reload.

@@ -106,6 +106,31 @@ QString cell(AddRecordsWindow& w, int row, int column) {
     return w.grid()->item(row, column)->text();
 }
 
+// Another program with a read transaction open on the ledger file: a commit must wait for it
+// and gives up after the connection's busy timeout.
+class ForeignReader {
+public:
+    explicit ForeignReader(const QString& path) {
+        m_holding = sqlite3_open(path.toUtf8().constData(), &m_db) == SQLITE_OK &&
+                    sqlite3_exec(m_db, "begin; select count(*) from main_brov;", nullptr, nullptr,
+                                 nullptr) == SQLITE_OK;
+    }
+    ~ForeignReader() { release(); }
+    bool holding() const { return m_holding; }
+    void release() {
+        if (m_db != nullptr) {
+            sqlite3_exec(m_db, "rollback;", nullptr, nullptr, nullptr);
+            sqlite3_close(m_db);
+            m_db = nullptr;
+        }
+        m_holding = false;
+    }
+
+private:
+    sqlite3* m_db = nullptr;
+    bool m_holding = false;
+};
+
 }  // namespace
 
 class AddRecordsWindowTest : public QObject {
@@ -354,17 +379,11 @@ void AddRecordsWindowTest::failedCommitKeepsEveryRow() {
     setCell(w, 1, AddRecordsWindow::CategoryColumn, QStringLiteral("交通"));
 
     // Another program reading the database holds its lock past the commit's patience.
-    sqlite3* other = nullptr;
-    QCOMPARE(sqlite3_open((ledger.dir.dataDir() + QStringLiteral("zb.brov")).toUtf8().constData(),
-                          &other),
-             SQLITE_OK);
-    QCOMPARE(
-        sqlite3_exec(other, "begin; select count(*) from main_brov;", nullptr, nullptr, nullptr),
-        SQLITE_OK);
+    ForeignReader other(ledger.dir.dataDir() + QStringLiteral("zb.brov"));
+    QVERIFY(other.holding());
     QTest::mouseClick(w.addButton(), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(!w.isSaving(), 30000);
-    sqlite3_exec(other, "rollback;", nullptr, nullptr, nullptr);
-    sqlite3_close(other);
+    other.release();
 
     QCOMPARE(ledger.prompter.shown.size(), 1);
     QCOMPARE(ledger.prompter.shown[0].title, QStringLiteral("Orlwen提醒您："));
@@ -423,20 +442,14 @@ void AddRecordsWindowTest::closingWaitsForTheSaveToEnd() {
     setCell(w, 0, AddRecordsWindow::CategoryColumn, QStringLiteral("餐饮"));
 
     // Another program's read keeps the commit waiting while the user closes the window.
-    sqlite3* other = nullptr;
-    QCOMPARE(sqlite3_open((ledger.dir.dataDir() + QStringLiteral("zb.brov")).toUtf8().constData(),
-                          &other),
-             SQLITE_OK);
-    QCOMPARE(
-        sqlite3_exec(other, "begin; select count(*) from main_brov;", nullptr, nullptr, nullptr),
-        SQLITE_OK);
+    ForeignReader other(ledger.dir.dataDir() + QStringLiteral("zb.brov"));
+    QVERIFY(other.holding());
     QTest::mouseClick(w.addButton(), Qt::LeftButton);
     QVERIFY(w.isSaving());
     w.close();
     QTest::keyClick(&w, Qt::Key_Escape);
     QVERIFY(w.isVisible());
-    sqlite3_exec(other, "rollback;", nullptr, nullptr, nullptr);
-    sqlite3_close(other);
+    other.release();
 
     // The commit goes through; the question comes, and No closes and reloads once.
     ledger.prompter.queueAnswer(QMessageBox::No);

@@ -16,6 +16,7 @@
 
 #include <sqlite3.h>
 
+#include "LoggedInLedger.h"
 #include "ScriptedPrompter.h"
 #include "TempProgramDir.h"
 #include "records/AddRecordsWindow.h"
@@ -27,30 +28,13 @@
 
 namespace {
 
-// A started program folder with one logged-in ledger account and a fixed clock.
-struct Ledger {
-    TempProgramDir dir;
-    AppContext context{dir.path()};
-    ScriptedPrompter prompter;
+// The logged-in ledger with five grid rows and a fixed clock.
+struct Ledger : LoggedInLedger {
     QDateTime clock{QDate(2024, 2, 10), QTime(9, 15, 0)};
 
     Ledger() {
-        QVERIFY(Startup::run(context, dir.executable()) == Startup::Result::Ok);
-        QVERIFY(context.ledgerDb().execute(
-            QStringLiteral("insert into admin_brov (id, name, pass) values (3, ?, 'x')"),
-            {QStringLiteral("家庭")}));
-        context.setLoggedIn(QStringLiteral("家庭"), 3);
         context.settings().tableRows = 5;
         context.now = [this] { return clock; };
-    }
-    void enableLog() {
-        context.setLogSwitch(QStringLiteral("是"));
-        QVERIFY(Startup::openLogDatabase(context));
-    }
-    void writeList(const QString& kind, const QString& text) {
-        QFile file(dir.dataDir() + kind + QStringLiteral(".zqv"));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(toGb18030(text));
     }
     QStringList records() {
         QStringList rows;
@@ -63,15 +47,6 @@ struct Ledger {
                         .join(u'|');
         }
         return rows;
-    }
-    QStringList logTexts() {
-        QStringList texts;
-        RecordSet rs =
-            context.logDb().query(QStringLiteral("select name, nl from log_orlwen order by id"));
-        while (rs.next()) {
-            texts << rs.text("name") + u'|' + rs.text("nl");
-        }
-        return texts;
     }
 };
 

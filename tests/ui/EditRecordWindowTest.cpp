@@ -10,6 +10,7 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include "LoggedInLedger.h"
 #include "ScriptedPrompter.h"
 #include "TempProgramDir.h"
 #include "records/EditRecordWindow.h"
@@ -21,32 +22,15 @@
 namespace {
 
 // A ledger with one record of account 3 (id 1) and one of another account (id 2).
-struct Ledger {
-    TempProgramDir dir;
-    AppContext context{dir.path()};
-    ScriptedPrompter prompter;
-
+struct Ledger : LoggedInLedger {
     Ledger() {
-        QVERIFY(Startup::run(context, dir.executable()) == Startup::Result::Ok);
-        QVERIFY(context.ledgerDb().execute(
-            QStringLiteral("insert into admin_brov (id, name, pass) values (3, '家庭', 'x')")));
         QVERIFY(context.ledgerDb().execute(QStringLiteral(
             "insert into main_brov (id, addtime, lb, q1, q2, fl, bs, userid, ljr) values "
             "(1, '2024-05-01 08:30:00', '餐饮', 0, 12, '现金', '公司', 3, '张三'), "
             "(2, '2024-05-01 08:30:00', '餐饮', 0, 12, '现金', '', 4, '')")));
-        context.setLoggedIn(QStringLiteral("家庭"), 3);
         context.now = [] { return QDateTime(QDate(2024, 6, 3), QTime(15, 20, 5)); };
         writeList(QStringLiteral("收支类别"), QStringLiteral("工资\r\n交通"));
         writeList(QStringLiteral("备注"), QStringLiteral("早餐\r\n午餐\r\n公司"));
-    }
-    void enableLog() {
-        context.setLogSwitch(QStringLiteral("是"));
-        QVERIFY(Startup::openLogDatabase(context));
-    }
-    void writeList(const QString& kind, const QString& text) {
-        QFile file(dir.dataDir() + kind + QStringLiteral(".zqv"));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(toGb18030(text));
     }
     QString stored(const QString& columns, int id = 1) {
         RecordSet rs = context.ledgerDb().query(
@@ -59,15 +43,6 @@ struct Ledger {
             }
         }
         return parts.join(u'|');
-    }
-    QStringList logTexts() {
-        QStringList texts;
-        RecordSet rs =
-            context.logDb().query(QStringLiteral("select name, nl from log_orlwen order by id"));
-        while (rs.next()) {
-            texts << rs.text("name") + u'|' + rs.text("nl");
-        }
-        return texts;
     }
 };
 

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include "LoggedInLedger.h"
 #include "ScriptedPrompter.h"
 #include "TempProgramDir.h"
 #include "records/ListChoices.h"
@@ -16,34 +17,15 @@
 
 namespace {
 
-struct Ledger {
-    TempProgramDir dir;
-    AppContext context{dir.path()};
-    ScriptedPrompter prompter;
-
-    Ledger() {
-        QVERIFY(Startup::run(context, dir.executable()) == Startup::Result::Ok);
-        QVERIFY(context.ledgerDb().execute(
-            QStringLiteral("insert into admin_brov (id, name, pass) values (3, '家庭', 'x')")));
-        context.setLoggedIn(QStringLiteral("家庭"), 3);
-    }
-    void enableLog() {
-        context.setLogSwitch(QStringLiteral("是"));
-        QVERIFY(Startup::openLogDatabase(context));
-    }
-    QString path(const QString& kind) const {
-        return dir.dataDir() + kind + QStringLiteral(".zqv");
-    }
-    void writeList(const QString& kind, const QByteArray& bytes) {
-        QFile file(path(kind));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    }
+struct Ledger : LoggedInLedger {
+    QString path(const QString& kind) const { return listPath(kind); }
+    // List files here are written as exact bytes.
+    void writeList(const QString& kind, const QByteArray& bytes) { writeListBytes(kind, bytes); }
     QByteArray fileBytes(const QString& kind) const {
         QFile file(path(kind));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
     }
-    QStringList logTexts() {
+    QStringList logTextsWithAccount() {
         QStringList texts;
         RecordSet rs = context.logDb().query(
             QStringLiteral("select name, nl, userid from log_orlwen order by id"));
@@ -121,7 +103,7 @@ void ListEditorWindowTest::savingCleansWritesLogsAndConfirms() {
     QCOMPARE(ledger.fileBytes(kind), file);
     // The box shows exactly what was written.
     QCOMPARE(toGb18030(w.editBox()->toPlainText().replace(u'\n', QStringLiteral("\r\n"))), file);
-    QCOMPARE(ledger.logTexts(),
+    QCOMPARE(ledger.logTextsWithAccount(),
              QStringList({QStringLiteral("编辑") + kind + QStringLiteral("||3")}));
     QCOMPARE(ledger.prompter.shown.size(), 1);
     QCOMPARE(ledger.prompter.shown[0].title, QStringLiteral("Orlwen提醒您："));
@@ -141,7 +123,7 @@ void ListEditorWindowTest::unwritableFileStopsSilently() {
     w.editBox()->setPlainText(QStringLiteral("餐饮\n餐饮"));
     QTest::mouseClick(w.saveButton(), Qt::LeftButton);
     QVERIFY(ledger.prompter.shown.isEmpty());
-    QVERIFY(ledger.logTexts().isEmpty());
+    QVERIFY(ledger.logTextsWithAccount().isEmpty());
     QVERIFY(w.isVisible());
 }
 

@@ -700,6 +700,36 @@ private slots:
         QCOMPARE(window->model()->rowCount(), remaining);
     }
 
+    // While a load runs, Delete neither deletes nor asks for the password of a deletion that
+    // could not run.
+    void deleteKeyDuringALoadAsksNothing() {
+        Ledger ledger(at("2024-05-20 10:00:00"), {{QStringLiteral("加载方式"), QStringLiteral("a")},
+                                                  {QStringLiteral("m2"), QStringLiteral("是")}});
+        ledger.context->ledgerDb().beginTransaction();
+        for (int i = 0; i < 20000; ++i) {
+            ledger.addRecord(QStringLiteral("2023-01-01 08:00:00"), QStringLiteral("old"), 1, 0);
+        }
+        ledger.context->ledgerDb().commitTransaction();
+        auto window = ledger.open();
+        QVERIFY(Ledger::waitIdle(*window));
+        selectRows(*window, {0, 1});
+        window->showAllRecords();
+        QVERIFY(!window->toolBar()->isEnabled());
+        bool gateShown = false;
+        QTimer::singleShot(300, window.get(), [&gateShown] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                gateShown = true;
+                modal->close();
+            }
+        });
+        QTest::keyClick(window->recordList(), Qt::Key_Delete);
+        QTest::qWait(400);
+        QVERIFY(!gateShown);
+        QCOMPARE(ledger.context->pendingOperation, 0);
+        QVERIFY(Ledger::waitIdle(*window));
+        QCOMPARE(ledger.recordCount(), 20000);
+    }
+
     // Records added in the add window reach the list through the reload timer, loaded by
     // 加载方式2.
     void addedRecordsReloadTheList() {

@@ -562,6 +562,11 @@ void MainWindow::runProtected(int code) {
         default:
             return;
     }
+    if (code == 12 && (m_deleting || m_loading)) {
+        // A deletion cannot run while the list is being filled or changed; do not ask for the
+        // password of an operation that would then do nothing.
+        return;
+    }
     if (!isYes(key)) {
         runOperation(code);
         return;

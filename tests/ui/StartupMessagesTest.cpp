@@ -59,9 +59,33 @@ private slots:
         QCOMPARE(shown.title, QStringLiteral("Orlwen提醒您"));
         QCOMPARE(shown.text, QStringLiteral("数据库打开失败！请检查是否已被杀毒软件误杀了？"));
         QCOMPARE(shown.icon, Prompter::Icon::Error);
+        QCOMPARE(shown.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
         QFile file(program.dataDir() + QStringLiteral("zb.brov"));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), garbage);
+    }
+
+    void logThatIsNotADatabaseWhileTheLogIsOn() {
+        TempProgramDir program;
+        QDir().mkpath(program.dataDir());
+        {
+            QFile settings(program.dataDir() + QStringLiteral("set.ini"));
+            QVERIFY(settings.open(QIODevice::WriteOnly));
+            settings.write("[Orlwen\xbc\xc7\xd5\xcb\xb1\xbe]\r\nm6=\xca\xc7\r\n");  // GBK
+            QFile log(program.dataDir() + QStringLiteral("log"));
+            QVERIFY(log.open(QIODevice::WriteOnly));
+            log.write(QByteArray(5000, '\x01'));
+        }
+        AppContext context(program.path());
+        ScriptedPrompter prompter;
+        LoginWindow window(context, prompter, program.executable());
+        QVERIFY(!window.startupSucceeded());
+        QCOMPARE(prompter.shown.size(), 1);
+        const auto& shown = prompter.shown.first();
+        QCOMPARE(shown.title, QStringLiteral("Orlwen提醒您"));
+        QCOMPARE(shown.text, QStringLiteral("数据库打开失败！请检查是否已被杀毒软件误杀了？"));
+        QCOMPARE(shown.icon, Prompter::Icon::Error);
+        QCOMPARE(shown.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     }
 };
 

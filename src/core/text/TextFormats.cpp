@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 QString amountText(double value) {
     if (value == 0.0) {
@@ -13,13 +15,39 @@ QString amountText(double value) {
 }
 
 QString formattedAmount(double value) {
-    const bool negative = value < 0;
-    const double hundredths = std::floor(std::fabs(value) * 100.0 + 1e-12 + 0.5);
-    if (hundredths == 0.0) {
+    if (!std::isfinite(value)) {
+        return QString::number(value, 'f', 2);
+    }
+    // Round the amount's 15-significant-digit decimal form, the digits a typed amount reads
+    // back as: the double of 1234.215 lies a hair below it, and rounding the binary value
+    // would give 1234.21 instead of 1234.22.
+    char buffer[40];
+    std::snprintf(buffer, sizeof buffer, "%.14e", std::fabs(value));  // d.ddddddddddddddde+XX
+    const char* exponentText = std::strchr(buffer, 'e');
+    if (exponentText == nullptr) {
+        return QString::number(value, 'f', 2);
+    }
+    const int exponent = std::atoi(exponentText + 1);
+    char digits[15];
+    digits[0] = buffer[0];
+    std::memcpy(digits + 1, buffer + 2, 14);
+    // Digits kept: those down to the hundredths place.
+    const int keep = exponent + 3;
+    if (keep > 15) {
+        return QString::number(value, 'f', 2);  // 10^13 and more: no hundredths left to round
+    }
+    long long hundredths = 0;
+    for (int i = 0; i < keep; ++i) {
+        hundredths = hundredths * 10 + (digits[i] - '0');
+    }
+    if (keep >= 0 && keep < 15 && digits[keep] >= '5') {
+        ++hundredths;
+    }
+    if (hundredths == 0) {
         return QStringLiteral("0.00");
     }
-    const QString text = QString::number(hundredths / 100.0, 'f', 2);
-    return negative ? QLatin1Char('-') + text : text;
+    const QString text = QString::asprintf("%lld.%02lld", hundredths / 100, hundredths % 100);
+    return value < 0 ? QLatin1Char('-') + text : text;
 }
 
 bool isZeroAmount(double value) {

@@ -41,40 +41,28 @@ private slots:
         QVERIFY(!QDir(program.dataDir()).exists());
     }
 
-    void ledgerThatIsNotADatabase() {
-        TempProgramDir program;
-        QDir().mkpath(program.dataDir());
-        const QByteArray garbage(10000, '\x7f');
-        {
-            QFile file(program.dataDir() + QStringLiteral("zb.brov"));
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(garbage);
-        }
-        AppContext context(program.path());
-        ScriptedPrompter prompter;
-        LoginWindow window(context, prompter, program.executable());
-        QVERIFY(!window.startupSucceeded());
-        QCOMPARE(prompter.shown.size(), 1);
-        const auto& shown = prompter.shown.first();
-        QCOMPARE(shown.title, QStringLiteral("Orlwen提醒您"));
-        QCOMPARE(shown.text, QStringLiteral("数据库打开失败！请检查是否已被杀毒软件误杀了？"));
-        QCOMPARE(shown.icon, Prompter::Icon::Error);
-        QCOMPARE(shown.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
-        QFile file(program.dataDir() + QStringLiteral("zb.brov"));
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), garbage);
+    // A ledger file, or with the log on a log file, that is not a database: the open failure,
+    // and the file is left as it was.
+    void openFailure_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QByteArray>("settings");
+        QTest::newRow("ledger") << QStringLiteral("zb.brov") << QByteArray(10000, '\x7f')
+                                << QByteArray();
+        QTest::newRow("log while the log is on")  // set.ini in GBK bytes: m6=是
+            << QStringLiteral("log") << QByteArray(5000, '\x01')
+            << QByteArray("[Orlwen\xbc\xc7\xd5\xcb\xb1\xbe]\r\nm6=\xca\xc7\r\n");
     }
 
-    void logThatIsNotADatabaseWhileTheLogIsOn() {
+    void openFailure() {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QByteArray, settings);
         TempProgramDir program;
         QDir().mkpath(program.dataDir());
-        {
-            QFile settings(program.dataDir() + QStringLiteral("set.ini"));
-            QVERIFY(settings.open(QIODevice::WriteOnly));
-            settings.write("[Orlwen\xbc\xc7\xd5\xcb\xb1\xbe]\r\nm6=\xca\xc7\r\n");  // GBK
-            QFile log(program.dataDir() + QStringLiteral("log"));
-            QVERIFY(log.open(QIODevice::WriteOnly));
-            log.write(QByteArray(5000, '\x01'));
+        writeFile(program.dataDir() + file, bytes);
+        if (!settings.isEmpty()) {
+            writeFile(program.dataDir() + QStringLiteral("set.ini"), settings);
         }
         AppContext context(program.path());
         ScriptedPrompter prompter;
@@ -86,6 +74,16 @@ private slots:
         QCOMPARE(shown.text, QStringLiteral("数据库打开失败！请检查是否已被杀毒软件误杀了？"));
         QCOMPARE(shown.icon, Prompter::Icon::Error);
         QCOMPARE(shown.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        QFile written(program.dataDir() + file);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QCOMPARE(written.readAll(), bytes);
+    }
+
+private:
+    static void writeFile(const QString& path, const QByteArray& bytes) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
     }
 };
 

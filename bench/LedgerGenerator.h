@@ -15,7 +15,7 @@
 
 #include <sqlite3.h>
 
-#include "store/Schema.h"
+#include "core/store/Schema.h"
 
 namespace LedgerGenerator {
 

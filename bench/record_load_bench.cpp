@@ -18,11 +18,11 @@
 #include <sqlite3.h>
 
 #include "LedgerGenerator.h"
-#include "mainwin/RecordListModel.h"
-#include "mainwin/RecordListOps.h"
-#include "mainwin/RecordLoader.h"
-#include "mainwin/RecordQuery.h"
-#include "store/Database.h"
+#include "core/recordlist/RecordListModel.h"
+#include "core/recordlist/RecordListOps.h"
+#include "core/recordlist/RecordLoader.h"
+#include "core/recordlist/RecordQuery.h"
+#include "core/store/Database.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ double rawLoad(sqlite3* db, const BuiltQuery& q) {
     sqlite3_stmt* st = nullptr;
     const QByteArray sql = q.sql.toUtf8();
     sqlite3_prepare_v2(db, sql.constData(), static_cast<int>(sql.size()), &st, nullptr);
-    bindValues(st, q.params);
+    sqlite3_bind_int64(st, 1, q.params.value(0).toLongLong());  // the account: all records
     double income = 0;
     double expense = 0;
     size_t bytes = 0;

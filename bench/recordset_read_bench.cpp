@@ -10,8 +10,8 @@
 
 #include <sqlite3.h>
 
-#include "store/Database.h"
-#include "store/Schema.h"
+#include "core/store/Database.h"
+#include "core/store/Schema.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "records/AmountExpression.h"
+#include "core/records/AmountExpression.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Read the bytes as UTF-8 (what typing produces) and, for even lengths, also as UTF-16 so

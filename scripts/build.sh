@@ -1,31 +1,40 @@
 #!/usr/bin/env bash
 # The two set-up commands of the README:
-#   scripts/build.sh run    install what the machine lacks, build, start the program
-#   scripts/build.sh test   install what the machine lacks, build, run every test
+#   scripts/build.sh run    install what the machine lacks, build the program, start it
+#   scripts/build.sh test   install what the machine lacks, build everything, run every test, then
+#                           the core tests again under AddressSanitizer and UBSan
 # Needs nothing but bash on a fresh Debian 12 machine (make, cmake and the compilers come with
 # the set-up).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build_dir=${BUILD_DIR:-build}
+sanitize_dir=${SANITIZE_BUILD_DIR:-build-sanitize}
 build_type=${BUILD_TYPE:-RelWithDebInfo}
 jobs=$(nproc)
 
-setup_and_build() {
+configure() {
   ./scripts/setup-debian.sh
   cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="$build_type"
-  cmake --build "$build_dir" -j "$jobs"
 }
 
 case "${1:-}" in
   run)
-    setup_and_build
+    configure
+    # Only the program: the first start does not wait for the tests and benchmarks to compile.
+    cmake --build "$build_dir" -j "$jobs" --target orlwen-ledger
     exec "./$build_dir/bin/orlwen-ledger"
     ;;
   test)
-    setup_and_build
+    configure
+    cmake --build "$build_dir" -j "$jobs"
     ./scripts/check-format.sh
-    cd "$build_dir" && ctest --output-on-failure -j "$jobs"
+    (cd "$build_dir" && ctest --output-on-failure -j "$jobs")
+    cmake -S . -B "$sanitize_dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORLWEN_SANITIZE=ON \
+      -DORLWEN_BUILD_BENCH=OFF
+    cmake --build "$sanitize_dir" -j "$jobs" --target core_tests
+    ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 QT_QPA_PLATFORM=offscreen \
+      "./$sanitize_dir/bin/core_tests" --gtest_brief=1
     ;;
   *)
     echo "usage: $0 run|test" >&2

@@ -5,11 +5,11 @@
 
 #include <memory>
 
-#include "accounts/LoginWindow.h"
-#include "common/AppIcon.h"
-#include "common/Prompter.h"
-#include "mainwin/MainWindow.h"
-#include "startup/AppContext.h"
+#include "core/startup/AppContext.h"
+#include "ui/accounts/LoginWindow.h"
+#include "ui/common/AppIcon.h"
+#include "ui/common/Prompter.h"
+#include "ui/mainwin/MainWindow.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);

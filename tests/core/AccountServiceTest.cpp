@@ -4,10 +4,10 @@
 #include <QList>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include "TestSupport.h"
-#include "accounts/AccountService.h"
-#include "store/Database.h"
-#include "store/Schema.h"
+#include "core/accounts/AccountService.h"
+#include "core/store/Database.h"
+#include "core/store/Schema.h"
+#include "support/TempProgramDir.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ QString repeat(const QString& piece, int times) {
 }
 
 struct Ledger : ::testing::Test {
-    TempProgram program;
+    TempProgramDir program;
     Database db;
     AccountService accounts{db};
 

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "records/AmountExpression.h"
+#include "core/records/AmountExpression.h"
 
 namespace {
 

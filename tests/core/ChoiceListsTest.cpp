@@ -4,8 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "TestSupport.h"
-#include "records/ChoiceLists.h"
+#include "core/records/ChoiceLists.h"
+#include "support/TempProgramDir.h"
 
 using namespace ChoiceLists;
 
@@ -47,32 +47,32 @@ TEST(ChoiceLists, ItemsAreTheNonEmptyLines) {
 }
 
 TEST(ChoiceLists, WrittenFileIsGb18030WithCrLfAndNoFinalBreak) {
-    TempProgram program;
-    QDir().mkpath(program.data());
+    TempProgramDir program;
+    QDir().mkpath(program.dataDir());
     const QString text = cleanListText(QStringLiteral("餐饮\r\n交通\r\n餐饮\r\n"));
-    ASSERT_TRUE(writeListText(program.data(), kCategories, text));
+    ASSERT_TRUE(writeListText(program.dataDir(), kCategories, text));
     EXPECT_EQ(program.readData(QStringLiteral("收支类别.zqv")),
               QByteArray("\xB2\xCD\xD2\xFB\r\n\xBD\xBB\xCD\xA8"));
-    EXPECT_EQ(readListText(program.data(), kCategories), text);
+    EXPECT_EQ(readListText(program.dataDir(), kCategories), text);
 
-    ASSERT_TRUE(writeListText(program.data(), kCategories, QString()));
-    EXPECT_TRUE(QFileInfo::exists(program.data() + QStringLiteral("收支类别.zqv")));
+    ASSERT_TRUE(writeListText(program.dataDir(), kCategories, QString()));
+    EXPECT_TRUE(QFileInfo::exists(program.dataDir() + QStringLiteral("收支类别.zqv")));
     EXPECT_EQ(program.readData(QStringLiteral("收支类别.zqv")), QByteArray());
 }
 
 TEST(ChoiceLists, UnwritableFileReportsFailure) {
-    TempProgram program;
+    TempProgramDir program;
     const QString missingDir = program.path() + QStringLiteral("/no-such-folder/");
     EXPECT_FALSE(writeListText(missingDir, kAccounts, QStringLiteral("现金")));
 
     // A folder in the file's place cannot be replaced by a file.
-    QDir().mkpath(program.data() + QStringLiteral("收支账户.zqv"));
-    EXPECT_FALSE(writeListText(program.data(), kAccounts, QStringLiteral("银行卡")));
-    EXPECT_TRUE(QFileInfo(program.data() + QStringLiteral("收支账户.zqv")).isDir());
+    QDir().mkpath(program.dataDir() + QStringLiteral("收支账户.zqv"));
+    EXPECT_FALSE(writeListText(program.dataDir(), kAccounts, QStringLiteral("银行卡")));
+    EXPECT_TRUE(QFileInfo(program.dataDir() + QStringLiteral("收支账户.zqv")).isDir());
 }
 
 TEST(ChoiceLists, ReadingToleratesOddFiles) {
-    TempProgram program;
+    TempProgramDir program;
     struct Case {
         QByteArray bytes;
         QStringList items;
@@ -94,7 +94,7 @@ TEST(ChoiceLists, ReadingToleratesOddFiles) {
             program.writeData(QStringLiteral("经手人.zqv"), c.bytes);
         }
         first = false;
-        const QStringList items = listItems(readListText(program.data(), kHandlers));
+        const QStringList items = listItems(readListText(program.dataDir(), kHandlers));
         EXPECT_EQ(items, c.items) << c.bytes.toHex().toStdString();
     }
 }

@@ -4,13 +4,13 @@
 #include <QFileInfo>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include "TestSupport.h"
-#include "store/Database.h"
+#include "core/store/Database.h"
+#include "support/TempProgramDir.h"
 
 namespace {
 
 struct OpenDb : ::testing::Test {
-    TempProgram program;
+    TempProgramDir program;
     Database db;
     void SetUp() override {
         ASSERT_TRUE(db.open(program.path() + QStringLiteral("/t.db"), true));
@@ -23,7 +23,7 @@ struct OpenDb : ::testing::Test {
 }  // namespace
 
 TEST(Database, OpenWithoutCreateOnMissingFileCreatesNothing) {
-    TempProgram program;
+    TempProgramDir program;
     Database db;
     const QString path = program.path() + QStringLiteral("/missing.db");
     EXPECT_FALSE(db.open(path, false));
@@ -32,12 +32,12 @@ TEST(Database, OpenWithoutCreateOnMissingFileCreatesNothing) {
 }
 
 TEST(Database, GarbageFileIsNotOpenedAndStaysUnchanged) {
-    TempProgram program;
+    TempProgramDir program;
     for (const QByteArray& bytes :
          {QByteArray(3000, '\x5a'), QByteArray("SQLite format 3\0truncated", 26)}) {
         program.writeData(QStringLiteral("zb.brov"), bytes);
         Database db;
-        EXPECT_FALSE(db.open(program.data() + QStringLiteral("zb.brov"), false));
+        EXPECT_FALSE(db.open(program.dataDir() + QStringLiteral("zb.brov"), false));
         EXPECT_EQ(program.readData(QStringLiteral("zb.brov")), bytes);
     }
 }

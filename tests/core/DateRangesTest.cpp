@@ -2,7 +2,7 @@
 
 #include <QDateTime>
 
-#include "mainwin/DateRanges.h"
+#include "core/recordlist/DateRanges.h"
 
 namespace {
 

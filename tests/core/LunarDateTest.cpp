@@ -2,7 +2,7 @@
 
 #include <QDate>
 
-#include "records/LunarDate.h"
+#include "core/records/LunarDate.h"
 
 TEST(LunarDate, LabelsAcrossTheYear) {
     struct Case {

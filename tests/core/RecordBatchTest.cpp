@@ -2,19 +2,19 @@
 
 #include <sqlite3.h>
 
-#include "TestSupport.h"
-#include "records/RecordBatch.h"
-#include "startup/AppContext.h"
-#include "startup/Startup.h"
+#include "core/records/RecordBatch.h"
+#include "core/startup/AppContext.h"
+#include "core/startup/Startup.h"
+#include "support/TempProgramDir.h"
 
 namespace {
 
 struct RecordBatchLedger : ::testing::Test {
-    TempProgram program;
+    TempProgramDir program;
     AppContext context{program.path()};
 
     void SetUp() override {
-        ASSERT_EQ(Startup::run(context, program.exe()), Startup::Result::Ok);
+        ASSERT_EQ(Startup::run(context, program.executable()), Startup::Result::Ok);
         ASSERT_TRUE(context.ledgerDb().execute(
             QStringLiteral("insert into admin_brov (id, name, pass) values (7, ?, ?)"),
             {QStringLiteral("家庭"), QStringLiteral("x")}));
@@ -121,7 +121,7 @@ TEST_F(RecordBatchLedger, FailedCommitStoresNothingAndLogsNothing) {
     // Another program reading the file keeps its shared lock, so the commit cannot finish.
     sqlite3* other = nullptr;
     ASSERT_EQ(
-        sqlite3_open((program.data() + QStringLiteral("zb.brov")).toUtf8().constData(), &other),
+        sqlite3_open((program.dataDir() + QStringLiteral("zb.brov")).toUtf8().constData(), &other),
         SQLITE_OK);
     ASSERT_EQ(
         sqlite3_exec(other, "begin; select count(*) from main_brov;", nullptr, nullptr, nullptr),

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
-#include "records/RecordEdit.h"
-#include "startup/AppContext.h"
-#include "startup/Startup.h"
+#include "core/records/RecordEdit.h"
+#include "core/startup/AppContext.h"
+#include "core/startup/Startup.h"
+#include "support/TempProgramDir.h"
 
 TEST(RecordEdit, StartingTimeForEachTimeDisplay) {
     const QTime now(15, 20, 5);
@@ -29,9 +29,9 @@ TEST(RecordEdit, LogText) {
 }
 
 TEST(RecordEdit, UpdatesOnlyTheAccountsRecord) {
-    TempProgram program;
+    TempProgramDir program;
     AppContext context(program.path());
-    ASSERT_EQ(Startup::run(context, program.exe()), Startup::Result::Ok);
+    ASSERT_EQ(Startup::run(context, program.executable()), Startup::Result::Ok);
     Database& db = context.ledgerDb();
     ASSERT_TRUE(db.execute(QStringLiteral(
         "insert into main_brov (id, addtime, lb, q1, q2, fl, bs, userid, ljr) values "

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "mainwin/RecordListModel.h"
-#include "text/TextFormats.h"
+#include "core/recordlist/RecordListModel.h"
+#include "core/text/TextFormats.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "RecordQueryTestLedger.h"
-#include "mainwin/RecordListOps.h"
+#include "core/recordlist/RecordListOps.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "RecordQueryTestLedger.h"
-#include "mainwin/DateRanges.h"
+#include "core/recordlist/DateRanges.h"
 
 namespace {
 

@@ -2,20 +2,20 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QVariant>
 
-#include "mainwin/RecordListModel.h"
-#include "mainwin/RecordLoader.h"
-#include "mainwin/RecordQuery.h"
-#include "store/Database.h"
-#include "store/Schema.h"
+#include "core/recordlist/RecordListModel.h"
+#include "core/recordlist/RecordLoader.h"
+#include "core/recordlist/RecordQuery.h"
+#include "core/store/Database.h"
+#include "core/store/Schema.h"
+#include "support/TempProgramDir.h"
 
 // A temporary ledger file with the real schema, and helpers to load it into a list model
 // through the loader the main window uses.
 struct TestLedger {
-    QTemporaryDir dir{QStringLiteral("/tmp/orlwen-mainwin-XXXXXX")};
+    TempProgramDir dir;
     Database db;
 
     TestLedger() {

@@ -5,10 +5,10 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
-#include "TestSupport.h"
-#include "accounts/RememberedPassword.h"
-#include "store/SettingsStore.h"
-#include "text/Gb18030.h"
+#include "core/accounts/RememberedPassword.h"
+#include "core/store/SettingsStore.h"
+#include "core/text/Gb18030.h"
+#include "support/TempProgramDir.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ QByteArray fileBytes(const QString& path) {
 }
 
 struct Keys : ::testing::Test {
-    TempProgram program;
+    TempProgramDir program;
     QString keyPath() const { return program.path() + QStringLiteral("/config/sub/login.key"); }
 };
 
@@ -158,8 +158,8 @@ TEST_F(Keys, ReadingNeverMakesAKeyAndABrokenKeyIsReplacedOnWriting) {
 }
 
 TEST_F(Keys, LoginIniHoldsOnlyTheProtectedFormAndForgetsOnRequest) {
-    QDir().mkpath(program.data());
-    SettingsStore store(program.data());
+    QDir().mkpath(program.dataDir());
+    SettingsStore store(program.dataDir());
     RememberedPassword remembered(keyPath());
     const QString name = QStringLiteral("家庭账本");
     for (const QString& password : kPasswords) {
@@ -184,11 +184,11 @@ TEST_F(Keys, LoginIniHoldsOnlyTheProtectedFormAndForgetsOnRequest) {
 }
 
 TEST_F(Keys, KeyThatCannotBeWrittenRemembersNothing) {
-    QDir().mkpath(program.data());
-    SettingsStore store(program.data());
+    QDir().mkpath(program.dataDir());
+    SettingsStore store(program.dataDir());
     // The key's folder would have to be made under a plain file: impossible, even for root.
     program.writeData(QStringLiteral("blocker"), "x");
-    RememberedPassword remembered(program.data() + QStringLiteral("blocker/login.key"));
+    RememberedPassword remembered(program.dataDir() + QStringLiteral("blocker/login.key"));
     RememberedPassword working(keyPath());
     ASSERT_TRUE(working.save(store, QStringLiteral("a"), QStringLiteral("pw"), true));
 

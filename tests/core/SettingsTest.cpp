@@ -1,15 +1,15 @@
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
-#include "startup/AppContext.h"
-#include "startup/Startup.h"
-#include "store/LedgerSettings.h"
-#include "store/SettingsStore.h"
-#include "text/Gb18030.h"
+#include "core/startup/AppContext.h"
+#include "core/startup/Startup.h"
+#include "core/store/LedgerSettings.h"
+#include "core/store/SettingsStore.h"
+#include "core/text/Gb18030.h"
+#include "support/TempProgramDir.h"
 
 TEST(Settings, DefaultsWhenFileIsMissing) {
-    TempProgram program;
-    const LedgerSettings s = LedgerSettings::read(SettingsStore(program.data()));
+    TempProgramDir program;
+    const LedgerSettings s = LedgerSettings::read(SettingsStore(program.dataDir()));
     EXPECT_EQ(s.tableRows, 50);
     EXPECT_EQ(s.loadMode, QStringLiteral("b"));
     EXPECT_EQ(s.loadModeAfterAdding, QStringLiteral("bb"));
@@ -28,12 +28,12 @@ TEST(Settings, DefaultsWhenFileIsMissing) {
 }
 
 TEST(Settings, ReadsGbkFileWrittenByAnotherProgram) {
-    TempProgram program;
+    TempProgramDir program;
     // Section and keys in GBK bytes, Windows line ends, mixed case of the section name.
     program.writeData(QStringLiteral("set.ini"),
                       toGb18030(QStringLiteral("[orlwen记账本]\r\nm6=是\r\nm3=是 \r\n关闭方式=\r\n"
                                                "表格行数=30\r\n前景色=255\r\n")));
-    const SettingsStore store(program.data());
+    const SettingsStore store(program.dataDir());
     EXPECT_EQ(store.readSetting(QStringLiteral("M6"), QStringLiteral("否")), QStringLiteral("是"));
     EXPECT_FALSE(isYes(store.readSetting(QStringLiteral("m3"), QStringLiteral("否"))));  // "是 "
     // Present but empty is empty, not the default.
@@ -44,7 +44,7 @@ TEST(Settings, ReadsGbkFileWrittenByAnotherProgram) {
 }
 
 TEST(Settings, JunkFileGivesDefaultsForWhatItCannotRead) {
-    TempProgram program;
+    TempProgramDir program;
     QByteArray junk;
     for (int i = 0; i < 4096; ++i) {
         junk.append(static_cast<char>((i * 7919) & 0xff));
@@ -52,7 +52,7 @@ TEST(Settings, JunkFileGivesDefaultsForWhatItCannotRead) {
     junk.append("\n[Orlwen\xbc\xc7\xd5\xcb\xb1\xbe]\nbroken line\n=novalue\n\x81\x30=\xff\n");
     junk.append(toGb18030(QStringLiteral("时间模式=c\n")));
     program.writeData(QStringLiteral("set.ini"), junk);
-    const SettingsStore store(program.data());
+    const SettingsStore store(program.dataDir());
     const LedgerSettings s = LedgerSettings::read(store);
     EXPECT_EQ(s.timeMode, QStringLiteral("c"));
     EXPECT_EQ(s.loadMode, QStringLiteral("b"));
@@ -65,9 +65,9 @@ TEST(Settings, JunkFileGivesDefaultsForWhatItCannotRead) {
 }
 
 TEST(Settings, WriteCreatesFileAndKeepsOtherKeys) {
-    TempProgram program;
-    QDir().mkpath(program.data());
-    const SettingsStore store(program.data());
+    TempProgramDir program;
+    QDir().mkpath(program.dataDir());
+    const SettingsStore store(program.dataDir());
     ASSERT_TRUE(store.writeSetting(QStringLiteral("m1"), QStringLiteral("是")));
     ASSERT_TRUE(store.writeSetting(QStringLiteral("着色方式"), QStringLiteral("2")));
     ASSERT_TRUE(store.writeSetting(QStringLiteral("m1"), QStringLiteral("否")));
@@ -79,9 +79,9 @@ TEST(Settings, WriteCreatesFileAndKeepsOtherKeys) {
 }
 
 TEST(Settings, SnapshotRestoresTheFirstAccountToLogInAfterTheFileWentMissing) {
-    TempProgram program;
+    TempProgramDir program;
     AppContext context(program.path());
-    ASSERT_EQ(Startup::run(context, program.exe()), Startup::Result::Ok);
+    ASSERT_EQ(Startup::run(context, program.executable()), Startup::Result::Ok);
     const SettingsStore& store = context.settingsStore();
 
     store.writeSetting(QStringLiteral("时间模式"), QStringLiteral("b"));

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "mainwin/RecordQuery.h"
-#include "mainwin/SortState.h"
+#include "core/recordlist/RecordQuery.h"
+#include "core/recordlist/SortState.h"
 
 // Each click: the column clicked, whether it loads, and the titles of columns 1..8 afterwards
 // that carry a mark.

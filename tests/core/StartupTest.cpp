@@ -1,15 +1,15 @@
 #include <gtest/gtest.h>
-#include "text/TextFormats.h"
+#include "core/text/TextFormats.h"
 
 #include <QFileInfo>
 #include <QStringList>
 
-#include "TestSupport.h"
-#include "oplog/OperationLog.h"
-#include "startup/AppContext.h"
-#include "startup/Startup.h"
-#include "store/Schema.h"
-#include "text/Gb18030.h"
+#include "core/oplog/OperationLog.h"
+#include "core/startup/AppContext.h"
+#include "core/startup/Startup.h"
+#include "core/store/Schema.h"
+#include "core/text/Gb18030.h"
+#include "support/TempProgramDir.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ qint64 pragmaInt(Database& db, const char* pragma) {
     return rs.integerAt(0);
 }
 
-void writeSettings(const TempProgram& program, const QString& text) {
+void writeSettings(const TempProgramDir& program, const QString& text) {
     program.writeData(QStringLiteral("set.ini"), toGb18030(text));
 }
 
@@ -67,23 +67,23 @@ TEST(Startup, LocationCheckIsCaseSensitive) {
 }
 
 TEST(Startup, RefusedLocationOpensNothing) {
-    TempProgram program;
+    TempProgramDir program;
     AppContext context(program.path());
     EXPECT_EQ(Startup::run(context, program.path() + QStringLiteral("/$exa/orlwen-ledger")),
               Startup::Result::LocationRefused);
     EXPECT_FALSE(context.ledgerDb().isOpen());
-    EXPECT_FALSE(QFileInfo::exists(program.data()));
+    EXPECT_FALSE(QFileInfo::exists(program.dataDir()));
 }
 
 TEST(Startup, FreshDataFolderHasExactlyTheSchema) {
-    TempProgram program;
+    TempProgramDir program;
     AppContext context(program.path());
-    ASSERT_EQ(Startup::run(context, program.exe()), Startup::Result::Ok);
+    ASSERT_EQ(Startup::run(context, program.executable()), Startup::Result::Ok);
     Database& db = context.ledgerDb();
     EXPECT_TRUE(db.isOpen());
-    EXPECT_FALSE(QFileInfo::exists(program.data() + QStringLiteral("log")));
+    EXPECT_FALSE(QFileInfo::exists(program.dataDir() + QStringLiteral("log")));
     EXPECT_FALSE(context.logDb().isOpen());
-    EXPECT_FALSE(QFileInfo::exists(program.data() + QStringLiteral("set.ini")));
+    EXPECT_FALSE(QFileInfo::exists(program.dataDir() + QStringLiteral("set.ini")));
 
     const QStringList expected = {
         QStringLiteral("index|admin1|CREATE INDEX admin1 ON admin_brov (name, pass)"),
@@ -118,27 +118,27 @@ TEST(Startup, FreshDataFolderHasExactlyTheSchema) {
 }
 
 TEST(Startup, SecondStartLeavesDataUntouched) {
-    TempProgram program;
+    TempProgramDir program;
     {
         AppContext context(program.path());
-        ASSERT_EQ(Startup::run(context, program.exe()), Startup::Result::Ok);
+        ASSERT_EQ(Startup::run(context, program.executable()), Startup::Result::Ok);
         context.ledgerDb().execute(
             QStringLiteral("insert into main_brov (addtime, lb, q1, q2, userid, ljr) "
                            "values ('2024-05-01 08:30:00', '餐饮', 0, 30, 1, '小王')"));
     }
     const QByteArray before = program.readData(QStringLiteral("zb.brov"));
     AppContext context(program.path());
-    ASSERT_EQ(Startup::run(context, program.exe()), Startup::Result::Ok);
+    ASSERT_EQ(Startup::run(context, program.executable()), Startup::Result::Ok);
     context.teardown();
     EXPECT_EQ(program.readData(QStringLiteral("zb.brov")), before);
 }
 
 TEST(Startup, OlderLedgerGainsHandlerColumnAndKeepsRows) {
-    TempProgram program;
-    QDir().mkpath(program.data());
+    TempProgramDir program;
+    QDir().mkpath(program.dataDir());
     {
         Database old;
-        ASSERT_TRUE(old.open(program.data() + QStringLiteral("zb.brov"), true));
+        ASSERT_TRUE(old.open(program.dataDir() + QStringLiteral("zb.brov"), true));
         ASSERT_TRUE(old.execute(QStringLiteral(
             "CREATE TABLE admin_brov (id INTEGER PRIMARY KEY UNIQUE, name VARCHAR (20), pass "
             "VARCHAR (35), wt VARCHAR (30), da VARCHAR (30));"
@@ -148,7 +148,7 @@ TEST(Startup, OlderLedgerGainsHandlerColumnAndKeepsRows) {
             "('2020-01-02 03:04:05', '工资', 5000, 0, '银行卡', '一月', 1);")));
     }
     AppContext context(program.path());
-    ASSERT_EQ(Startup::run(context, program.exe()), Startup::Result::Ok);
+    ASSERT_EQ(Startup::run(context, program.executable()), Startup::Result::Ok);
     RecordSet rs = context.ledgerDb().query(QStringLiteral("select * from main_brov"));
     ASSERT_TRUE(rs.next());
     EXPECT_EQ(rs.text(QStringLiteral("lb")), QStringLiteral("工资"));
@@ -161,10 +161,10 @@ TEST(Startup, OlderLedgerGainsHandlerColumnAndKeepsRows) {
 
 TEST(Startup, LogDatabaseFollowsTheLogSwitch) {
     {  // on, no file: the log file is made and opened, with exactly its schema
-        TempProgram program;
+        TempProgramDir program;
         writeSettings(program, QStringLiteral("[Orlwen记账本]\r\nm6=是\r\n"));
         AppContext context(program.path());
-        ASSERT_EQ(Startup::run(context, program.exe()), Startup::Result::Ok);
+        ASSERT_EQ(Startup::run(context, program.executable()), Startup::Result::Ok);
         ASSERT_TRUE(context.logDb().isOpen());
         EXPECT_EQ(schemaOf(context.logDb()).size(), 5);  // table, autoindex, three indexes
         EXPECT_EQ(indexColumns(context.logDb(), QStringLiteral("brov")),
@@ -180,52 +180,52 @@ TEST(Startup, LogDatabaseFollowsTheLogSwitch) {
         EXPECT_TRUE(parseDateTimeText(rs.text(QStringLiteral("addtime"))).isValid());
     }
     {  // on, existing file: opened as it is
-        TempProgram program;
+        TempProgramDir program;
         writeSettings(program, QStringLiteral("[Orlwen记账本]\r\nm6=是\r\n"));
-        ASSERT_TRUE(Schema::createLogFile(program.data() + QStringLiteral("log")));
+        ASSERT_TRUE(Schema::createLogFile(program.dataDir() + QStringLiteral("log")));
         AppContext context(program.path());
-        ASSERT_EQ(Startup::run(context, program.exe()), Startup::Result::Ok);
+        ASSERT_EQ(Startup::run(context, program.executable()), Startup::Result::Ok);
         EXPECT_TRUE(context.logDb().isOpen());
     }
     {  // off, existing file: neither opened nor changed, and nothing is logged
-        TempProgram program;
+        TempProgramDir program;
         program.writeData(QStringLiteral("log"), QByteArray("not even a database"));
         AppContext context(program.path());
-        ASSERT_EQ(Startup::run(context, program.exe()), Startup::Result::Ok);
+        ASSERT_EQ(Startup::run(context, program.executable()), Startup::Result::Ok);
         EXPECT_FALSE(context.logDb().isOpen());
         writeLogEntry(context, QStringLiteral("登录账本"));
         EXPECT_EQ(program.readData(QStringLiteral("log")), QByteArray("not even a database"));
     }
     {  // on, log file is junk: open failure
-        TempProgram program;
+        TempProgramDir program;
         writeSettings(program, QStringLiteral("[Orlwen记账本]\r\nm6=是\r\n"));
         program.writeData(QStringLiteral("log"), QByteArray(5000, '\x01'));
         AppContext context(program.path());
-        EXPECT_EQ(Startup::run(context, program.exe()), Startup::Result::OpenFailed);
+        EXPECT_EQ(Startup::run(context, program.executable()), Startup::Result::OpenFailed);
     }
 }
 
 TEST(Startup, GarbageLedgerIsAnOpenFailureAndStaysByteForByte) {
-    TempProgram program;
+    TempProgramDir program;
     QByteArray garbage(45056, '\0');
     for (int i = 0; i < garbage.size(); ++i) {
         garbage[i] = static_cast<char>((i * 31 + 7) & 0xff);
     }
     program.writeData(QStringLiteral("zb.brov"), garbage);
     AppContext context(program.path());
-    EXPECT_EQ(Startup::run(context, program.exe()), Startup::Result::OpenFailed);
+    EXPECT_EQ(Startup::run(context, program.executable()), Startup::Result::OpenFailed);
     EXPECT_FALSE(context.ledgerDb().isOpen());
     EXPECT_EQ(program.readData(QStringLiteral("zb.brov")), garbage);
 }
 
 TEST(Startup, UnwritableDataFolderIsAnOpenFailureWithNothingHalfMade) {
-    TempProgram program;
+    TempProgramDir program;
     // A plain file where the data folder should be: the folder cannot be made.
     QFile blocker(program.path() + QStringLiteral("/data"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     AppContext context(program.path());
-    EXPECT_EQ(Startup::run(context, program.exe()), Startup::Result::OpenFailed);
+    EXPECT_EQ(Startup::run(context, program.executable()), Startup::Result::OpenFailed);
     EXPECT_TRUE(QFileInfo(program.path() + QStringLiteral("/data")).isFile());
     EXPECT_EQ(QDir(program.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
               QStringList({"data"}));

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 #include <QCryptographicHash>
 
-#include "text/Gb18030.h"
-#include "text/TextFormats.h"
+#include "core/text/Gb18030.h"
+#include "core/text/TextFormats.h"
 
 TEST(TextFormats, AmountText) {
     const struct {

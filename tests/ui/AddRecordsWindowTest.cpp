@@ -18,13 +18,13 @@
 
 #include "LoggedInLedger.h"
 #include "ScriptedPrompter.h"
-#include "TempProgramDir.h"
-#include "records/AddRecordsWindow.h"
-#include "records/EntryGridDelegate.h"
-#include "records/ListEditorWindow.h"
-#include "startup/AppContext.h"
-#include "startup/Startup.h"
-#include "text/Gb18030.h"
+#include "core/startup/AppContext.h"
+#include "core/startup/Startup.h"
+#include "core/text/Gb18030.h"
+#include "support/TempProgramDir.h"
+#include "ui/records/AddRecordsWindow.h"
+#include "ui/records/EntryGridDelegate.h"
+#include "ui/records/ListEditorWindow.h"
 
 namespace {
 

@@ -12,12 +12,12 @@
 
 #include "LoggedInLedger.h"
 #include "ScriptedPrompter.h"
-#include "TempProgramDir.h"
-#include "records/EditRecordWindow.h"
-#include "records/ListEditorWindow.h"
-#include "startup/AppContext.h"
-#include "startup/Startup.h"
-#include "text/Gb18030.h"
+#include "core/startup/AppContext.h"
+#include "core/startup/Startup.h"
+#include "core/text/Gb18030.h"
+#include "support/TempProgramDir.h"
+#include "ui/records/EditRecordWindow.h"
+#include "ui/records/ListEditorWindow.h"
 
 namespace {
 

@@ -7,13 +7,13 @@
 #include <QtTest>
 
 #include "ScriptedPrompter.h"
-#include "TempProgramDir.h"
 #include "TypeText.h"
-#include "accounts/AccountService.h"
-#include "accounts/LedgerInfoWindow.h"
-#include "startup/AppContext.h"
-#include "startup/Startup.h"
-#include "store/Database.h"
+#include "core/accounts/AccountService.h"
+#include "core/startup/AppContext.h"
+#include "core/startup/Startup.h"
+#include "core/store/Database.h"
+#include "support/TempProgramDir.h"
+#include "ui/accounts/LedgerInfoWindow.h"
 
 namespace {
 

@@ -9,13 +9,13 @@
 #include <memory>
 
 #include "ScriptedPrompter.h"
-#include "TempProgramDir.h"
 #include "TypeText.h"
-#include "accounts/AccountService.h"
-#include "accounts/LedgerInfoWindow.h"
-#include "accounts/LedgerUnlockWindow.h"
-#include "startup/AppContext.h"
-#include "startup/Startup.h"
+#include "core/accounts/AccountService.h"
+#include "core/startup/AppContext.h"
+#include "core/startup/Startup.h"
+#include "support/TempProgramDir.h"
+#include "ui/accounts/LedgerInfoWindow.h"
+#include "ui/accounts/LedgerUnlockWindow.h"
 
 namespace {
 

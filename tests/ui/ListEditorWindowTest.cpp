@@ -8,12 +8,12 @@
 
 #include "LoggedInLedger.h"
 #include "ScriptedPrompter.h"
-#include "TempProgramDir.h"
-#include "records/ListChoices.h"
-#include "records/ListEditorWindow.h"
-#include "startup/AppContext.h"
-#include "startup/Startup.h"
-#include "text/Gb18030.h"
+#include "core/startup/AppContext.h"
+#include "core/startup/Startup.h"
+#include "core/text/Gb18030.h"
+#include "support/TempProgramDir.h"
+#include "ui/records/ListChoices.h"
+#include "ui/records/ListEditorWindow.h"
 
 namespace {
 

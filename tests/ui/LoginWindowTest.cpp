@@ -16,14 +16,14 @@
 #include <memory>
 
 #include "ScriptedPrompter.h"
-#include "TempProgramDir.h"
 #include "TypeText.h"
-#include "accounts/AccountService.h"
-#include "accounts/LoginWindow.h"
-#include "accounts/RememberedPassword.h"
-#include "startup/AppContext.h"
-#include "startup/Startup.h"
-#include "text/Gb18030.h"
+#include "core/accounts/AccountService.h"
+#include "core/accounts/RememberedPassword.h"
+#include "core/startup/AppContext.h"
+#include "core/startup/Startup.h"
+#include "core/text/Gb18030.h"
+#include "support/TempProgramDir.h"
+#include "ui/accounts/LoginWindow.h"
 
 namespace {
 

@@ -19,14 +19,14 @@
 
 #include "RecordWindowAnswers.h"
 #include "ScriptedPrompter.h"
-#include "TempProgramDir.h"
-#include "accounts/LedgerUnlockWindow.h"
-#include "mainwin/AccountStatusWindow.h"
-#include "mainwin/MainWindow.h"
-#include "mainwin/RecordListModel.h"
-#include "startup/AppContext.h"
-#include "startup/Startup.h"
-#include "text/Gb18030.h"
+#include "core/recordlist/RecordListModel.h"
+#include "core/startup/AppContext.h"
+#include "core/startup/Startup.h"
+#include "core/text/Gb18030.h"
+#include "support/TempProgramDir.h"
+#include "ui/accounts/LedgerUnlockWindow.h"
+#include "ui/mainwin/AccountStatusWindow.h"
+#include "ui/mainwin/MainWindow.h"
 
 namespace {
 
@@ -788,12 +788,12 @@ private slots:
     void rightClicksPopUpTheirMenus() {
         Ledger ledger(at("2024-05-20 10:00:00"), {kNoInitialLoad});
         auto window = ledger.open();
-        QContextMenuEvent inList(QContextMenuEvent::Mouse, QPoint(20, 20));
+        QContextMenuEvent inList(QContextMenuEvent::Mouse, QPoint(20, 20), QPoint(20, 20));
         QApplication::sendEvent(window->recordList()->viewport(), &inList);
         QTRY_VERIFY(window->listMenu()->isVisible());
         window->listMenu()->hide();
         QVERIFY(!window->windowMenu()->isVisible());
-        QContextMenuEvent onStatus(QContextMenuEvent::Mouse, QPoint(5, 5));
+        QContextMenuEvent onStatus(QContextMenuEvent::Mouse, QPoint(5, 5), QPoint(5, 5));
         QApplication::sendEvent(window->statusPart0(), &onStatus);
         QTRY_VERIFY(window->windowMenu()->isVisible());
         QVERIFY(!window->listMenu()->isVisible());

@@ -4,9 +4,9 @@
 #include <QtTest>
 
 #include "ScriptedPrompter.h"
-#include "TempProgramDir.h"
-#include "accounts/LoginWindow.h"
-#include "startup/AppContext.h"
+#include "core/startup/AppContext.h"
+#include "support/TempProgramDir.h"
+#include "ui/accounts/LoginWindow.h"
 
 // What the user sees when start-up cannot go on, and the window it opens on otherwise.
 class StartupMessagesTest : public QObject {

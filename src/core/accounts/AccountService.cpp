@@ -1,12 +1,12 @@
-#include "accounts/AccountService.h"
+#include "core/accounts/AccountService.h"
 
 #include <QMutex>
 #include <QMutexLocker>
 
 #include <time.h>
 
-#include "store/Database.h"
-#include "text/Gb18030.h"
+#include "core/store/Database.h"
+#include "core/text/Gb18030.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "accounts/RememberedPassword.h"
+#include "core/accounts/RememberedPassword.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,8 +18,8 @@
 
 #include <utility>
 
-#include "store/SettingsStore.h"
-#include "text/Gb18030.h"
+#include "core/store/SettingsStore.h"
+#include "core/text/Gb18030.h"
 
 namespace {
 

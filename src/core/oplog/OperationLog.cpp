@@ -1,6 +1,6 @@
-#include "oplog/OperationLog.h"
+#include "core/oplog/OperationLog.h"
 
-#include "startup/AppContext.h"
+#include "core/startup/AppContext.h"
 
 void writeLogEntry(AppContext& context, const QString& name, const QString& details) {
     if (!context.logEnabled()) {

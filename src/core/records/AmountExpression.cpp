@@ -1,4 +1,4 @@
-#include "records/AmountExpression.h"
+#include "core/records/AmountExpression.h"
 
 #include <QByteArray>
 #include <QStringView>
@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "text/TextFormats.h"
+#include "core/text/TextFormats.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "records/ChoiceLists.h"
+#include "core/records/ChoiceLists.h"
 
 #include <QFile>
 #include <QSaveFile>
 #include <QSet>
 
-#include "text/Gb18030.h"
+#include "core/text/Gb18030.h"
 
 namespace ChoiceLists {
 

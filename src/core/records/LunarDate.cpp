@@ -1,4 +1,4 @@
-#include "records/LunarDate.h"
+#include "core/records/LunarDate.h"
 
 #include <unicode/calendar.h>
 #include <unicode/locid.h>

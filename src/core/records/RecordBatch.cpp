@@ -1,9 +1,9 @@
-#include "records/RecordBatch.h"
+#include "core/records/RecordBatch.h"
 
-#include "oplog/OperationLog.h"
-#include "startup/AppContext.h"
-#include "store/Database.h"
-#include "text/TextFormats.h"
+#include "core/oplog/OperationLog.h"
+#include "core/startup/AppContext.h"
+#include "core/store/Database.h"
+#include "core/text/TextFormats.h"
 
 namespace RecordBatch {
 

@@ -1,6 +1,6 @@
-#include "records/RecordEdit.h"
+#include "core/records/RecordEdit.h"
 
-#include "store/Database.h"
+#include "core/store/Database.h"
 
 namespace RecordEdit {
 

@@ -1,4 +1,4 @@
-#include "startup/AppContext.h"
+#include "core/startup/AppContext.h"
 
 #include <QMutexLocker>
 
@@ -15,6 +15,7 @@ AppContext::~AppContext() {
 }
 
 void AppContext::teardown() {
+    m_threadPool.waitForDone();
     m_ledgerDb.close();
     m_logDb.close();
 }

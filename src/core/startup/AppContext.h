@@ -3,12 +3,13 @@
 #include <QDateTime>
 #include <QMutex>
 #include <QString>
+#include <QThreadPool>
 
 #include <functional>
 
-#include "store/Database.h"
-#include "store/LedgerSettings.h"
-#include "store/SettingsStore.h"
+#include "core/store/Database.h"
+#include "core/store/LedgerSettings.h"
+#include "core/store/SettingsStore.h"
 
 // The process-wide state: the two connections, the data directory, the operation-log switch,
 // the logged-in account, the settings in memory and the pending protected operation. One object
@@ -17,12 +18,18 @@ class AppContext {
 public:
     // programDir: the folder of the executable, without a trailing "/".
     explicit AppContext(QString programDir);
-    // Closes the ledger database, then the log database.
+    // Waits for the work running on the thread pool, then closes the ledger database and the log
+    // database.
     ~AppContext();
     AppContext(const AppContext&) = delete;
     AppContext& operator=(const AppContext&) = delete;
 
+    // The end of the program: waits until no work runs on the thread pool (a save or a deletion
+    // ends committed or rolled back whole), then closes both databases.
     void teardown();
+
+    // The workers of the program. Work started here never outlives the context.
+    QThreadPool& threadPool() { return m_threadPool; }
 
     const QString& programDir() const { return m_programDir; }
     // The data directory with a trailing "/".
@@ -57,6 +64,7 @@ private:
     Database m_ledgerDb;
     Database m_logDb;
     LedgerSettings m_settings;
+    QThreadPool m_threadPool;
 
     mutable QMutex m_stateMutex;  // logSwitch and the account are read by workers
     QString m_logSwitch;

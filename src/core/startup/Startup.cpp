@@ -1,10 +1,10 @@
-#include "startup/Startup.h"
+#include "core/startup/Startup.h"
 
 #include <QDir>
 #include <QFileInfo>
 
-#include "startup/AppContext.h"
-#include "store/Schema.h"
+#include "core/startup/AppContext.h"
+#include "core/store/Schema.h"
 
 namespace Startup {
 

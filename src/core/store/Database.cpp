@@ -1,43 +1,9 @@
-#include "store/Database.h"
+#include "core/store/Database.h"
 
 #include <QFileInfo>
 #include <QMutexLocker>
 
 #include <sqlite3.h>
-
-bool bindValues(sqlite3_stmt* statement, const QVariantList& params) {
-    for (int i = 0; i < params.size(); ++i) {
-        const QVariant& value = params.at(i);
-        const int index = i + 1;
-        int rc = SQLITE_OK;
-        if (!value.isValid() || value.isNull()) {
-            rc = sqlite3_bind_null(statement, index);
-        } else {
-            switch (value.typeId()) {
-                case QMetaType::Int:
-                case QMetaType::LongLong:
-                case QMetaType::UInt:
-                case QMetaType::Bool:
-                    rc = sqlite3_bind_int64(statement, index, value.toLongLong());
-                    break;
-                case QMetaType::Double:
-                case QMetaType::Float:
-                    rc = sqlite3_bind_double(statement, index, value.toDouble());
-                    break;
-                default: {
-                    const QByteArray utf8 = value.toString().toUtf8();
-                    rc = sqlite3_bind_text(statement, index, utf8.constData(),
-                                           static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
-                    break;
-                }
-            }
-        }
-        if (rc != SQLITE_OK) {
-            return false;
-        }
-    }
-    return true;
-}
 
 Database::Database() = default;
 
@@ -52,7 +18,9 @@ bool Database::open(const QString& path, bool mayCreate) {
         return false;
     }
     const QByteArray utf8Path = path.toUtf8();
-    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX;
+    // Every call on the connection is serialised by m_mutex, so SQLite's own mutex is not
+    // needed.
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
     if (mayCreate) {
         flags |= SQLITE_OPEN_CREATE;
     }
@@ -61,7 +29,7 @@ bool Database::open(const QString& path, bool mayCreate) {
         sqlite3_close_v2(db);
         return false;
     }
-    sqlite3_busy_timeout(db, 5000);
+    sqlite3_busy_timeout(db, m_busyTimeoutMs.load());
     // SQLite reads the file lazily: probe it now so a file that is not a database fails here
     // (and is not touched) instead of at the first statement.
     if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) !=
@@ -79,76 +47,61 @@ bool Database::isOpen() const {
     return m_db != nullptr;
 }
 
+void Database::setBusyTimeout(int milliseconds) {
+    QMutexLocker lock(&m_mutex);
+    m_busyTimeoutMs.store(milliseconds);
+    if (m_db != nullptr) {
+        sqlite3_busy_timeout(m_db, milliseconds);
+    }
+}
+
 bool Database::execute(const QString& sql, const QVariantList& params, qint64* insertId,
                        int* changedRows) {
     QMutexLocker lock(&m_mutex);
     if (m_db == nullptr || sql.trimmed().isEmpty()) {
         return false;
     }
+    if (m_transactionDepth > 0 && !transactionIntact()) {
+        return false;
+    }
     if (params.isEmpty() && insertId == nullptr && changedRows == nullptr) {
         return sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
     }
-    return bindAndRun(sql, params, insertId, changedRows);
-}
-
-bool Database::bindAndRun(const QString& sql, const QVariantList& params, qint64* insertId,
-                          int* changedRows) {
-    sqlite3_stmt* statement = nullptr;
-    const QByteArray utf8 = sql.toUtf8();
-    if (sqlite3_prepare_v2(m_db, utf8.constData(), static_cast<int>(utf8.size()), &statement,
-                           nullptr) != SQLITE_OK ||
-        statement == nullptr) {
-        sqlite3_finalize(statement);
+    Statement statement(*this, sql, params);
+    if (!statement.run()) {
         return false;
     }
-    bool ok = bindValues(statement, params);
-    if (ok) {
-        int rc;
-        while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
-        }
-        ok = rc == SQLITE_DONE;
+    if (insertId != nullptr) {
+        *insertId = sqlite3_last_insert_rowid(m_db);
     }
-    sqlite3_finalize(statement);
-    if (ok) {
-        if (insertId != nullptr) {
-            *insertId = sqlite3_last_insert_rowid(m_db);
-        }
-        if (changedRows != nullptr) {
-            *changedRows = sqlite3_changes(m_db);
-        }
+    if (changedRows != nullptr) {
+        *changedRows = sqlite3_changes(m_db);
     }
-    return ok;
+    return true;
 }
 
 RecordSet Database::query(const QString& sql, const QVariantList& params) {
     QMutexLocker lock(&m_mutex);
-    if (m_db == nullptr) {
+    if (m_transactionDepth > 0 && !transactionIntact()) {
         return RecordSet();
     }
-    sqlite3_stmt* statement = nullptr;
-    const QByteArray utf8 = sql.toUtf8();
-    if (sqlite3_prepare_v2(m_db, utf8.constData(), static_cast<int>(utf8.size()), &statement,
-                           nullptr) != SQLITE_OK ||
-        statement == nullptr) {
-        sqlite3_finalize(statement);
-        return RecordSet();
-    }
-    if (!bindValues(statement, params)) {
-        sqlite3_finalize(statement);
-        return RecordSet();
-    }
-    return RecordSet(statement, &m_mutex);
+    return RecordSet(Statement(*this, sql, params));
 }
 
 bool Database::beginTransaction() {
     m_mutex.lock();  // held until commit or rollback
     if (m_db == nullptr ||
-        sqlite3_exec(m_db, "BEGIN TRANSACTION ", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        sqlite3_exec(m_db, "BEGIN IMMEDIATE TRANSACTION", nullptr, nullptr, nullptr) != SQLITE_OK) {
         m_mutex.unlock();
         return false;
     }
     ++m_transactionDepth;
     return true;
+}
+
+bool Database::transactionIntact() const {
+    QMutexLocker lock(&m_mutex);
+    return m_db != nullptr && m_transactionDepth > 0 && sqlite3_get_autocommit(m_db) == 0;
 }
 
 bool Database::commitTransaction() {
@@ -157,10 +110,12 @@ bool Database::commitTransaction() {
     if (m_transactionDepth == 0) {
         return false;
     }
-    const bool ok = m_db != nullptr && sqlite3_exec(m_db, "COMMIT TRANSACTION ", nullptr, nullptr,
-                                                    nullptr) == SQLITE_OK;
-    if (!ok && m_db != nullptr) {
-        sqlite3_exec(m_db, "ROLLBACK TRANSACTION ", nullptr, nullptr, nullptr);
+    bool ok = false;
+    if (transactionIntact()) {
+        ok = sqlite3_exec(m_db, "COMMIT TRANSACTION", nullptr, nullptr, nullptr) == SQLITE_OK;
+        if (!ok && sqlite3_get_autocommit(m_db) == 0) {
+            sqlite3_exec(m_db, "ROLLBACK TRANSACTION", nullptr, nullptr, nullptr);
+        }
     }
     --m_transactionDepth;
     m_mutex.unlock();  // the lock taken by beginTransaction
@@ -172,8 +127,11 @@ bool Database::rollbackTransaction() {
     if (m_transactionDepth == 0) {
         return false;
     }
-    const bool ok = m_db != nullptr && sqlite3_exec(m_db, "ROLLBACK TRANSACTION ", nullptr, nullptr,
-                                                    nullptr) == SQLITE_OK;
+    // A transaction SQLite already rolled back has nothing left to undo.
+    bool ok = true;
+    if (transactionIntact()) {
+        ok = sqlite3_exec(m_db, "ROLLBACK TRANSACTION", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
     --m_transactionDepth;
     m_mutex.unlock();
     return ok;
@@ -182,6 +140,16 @@ bool Database::rollbackTransaction() {
 bool Database::inTransaction() const {
     QMutexLocker lock(&m_mutex);
     return m_transactionDepth > 0;
+}
+
+bool Database::quickCheck() {
+    RecordSet rs = query(QStringLiteral("PRAGMA quick_check"));
+    if (!rs.next()) {
+        return false;
+    }
+    const bool ok = rs.textAt(0) == QStringLiteral("ok");
+    // Any further row is another problem found.
+    return ok && !rs.next() && !rs.failed();
 }
 
 void Database::close() {

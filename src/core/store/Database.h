@@ -5,18 +5,24 @@
 #include <QVariant>
 #include <QVariantList>
 
-#include <memory>
+#include <atomic>
 
-#include "store/RecordSet.h"
+#include "core/store/RecordSet.h"
+#include "core/store/Statement.h"
 
 struct sqlite3;
 
-// One SQLite connection shared by the window thread and workers. SQLite runs in serialized
-// mode; in addition a transaction holds the connection for its whole length so another
-// thread's statements never land inside it. Operations report failure as false or an empty
-// RecordSet and never throw. Every value reaches SQL as a bound parameter.
+// One SQLite connection shared by the window thread and workers. The connection is opened
+// without SQLite's own mutex: every call on it (statements, steps, column reads, finalising)
+// runs under this object's recursive lock, and a transaction holds that lock from begin to
+// commit or rollback so another thread's statements never land inside it. Operations report
+// failure as false or a failed RecordSet and never throw. Every value reaches SQL as a bound
+// parameter.
 class Database {
 public:
+    // How long a statement waits for another program's lock before it fails.
+    static constexpr int kDefaultBusyTimeoutMs = 5000;
+
     Database();
     ~Database();
     Database(const Database&) = delete;
@@ -28,33 +34,47 @@ public:
     bool open(const QString& path, bool mayCreate);
     bool isOpen() const;
 
+    // Applies at once to an open connection and to every later open.
+    void setBusyTimeout(int milliseconds);
+    int busyTimeout() const { return m_busyTimeoutMs.load(); }
+
     // Runs the whole text (one or more statements) when params is empty; with params, runs
     // the single statement with the values bound in order (QString, numbers, null QVariant).
     // With params, also reports the new row id and the number of rows changed, both read
     // under the connection lock so another thread's statement cannot change them in between.
+    // Inside a transaction that SQLite has already rolled back (after a full disk, say) nothing
+    // runs and the result is false, so a failed batch can never go on in autocommit mode.
     bool execute(const QString& sql, const QVariantList& params = {}, qint64* insertId = nullptr,
                  int* changedRows = nullptr);
     RecordSet query(const QString& sql, const QVariantList& params = {});
 
+    // BEGIN IMMEDIATE: the write lock is taken at the start, so a busy ledger makes the
+    // transaction wait (up to the busy timeout) once, before anything is written.
     bool beginTransaction();
+    // False, with nothing committed, when SQLite already ended the transaction or the commit
+    // fails (then it is rolled back).
     bool commitTransaction();
     bool rollbackTransaction();
     bool inTransaction() const;
+    // True while a transaction begun here is still open in SQLite.
+    bool transactionIntact() const;
+
+    // Result of PRAGMA quick_check: true when the file reads as sound.
+    bool quickCheck();
 
     void close();
 
     // The connection lock: held by a transaction from begin to commit/rollback and around
-    // each single call. Record sets step under it too.
+    // each single call. Statements and record sets step and read under it too.
     QRecursiveMutex& mutex() const { return m_mutex; }
+    // The raw handle, for the store's own statements; call only with mutex() held.
     sqlite3* handle() const { return m_db; }
 
 private:
-    bool bindAndRun(const QString& sql, const QVariantList& params, qint64* insertId,
-                    int* changedRows);
-
     sqlite3* m_db = nullptr;
     mutable QRecursiveMutex m_mutex;
     int m_transactionDepth = 0;
+    std::atomic<int> m_busyTimeoutMs{kDefaultBusyTimeoutMs};
 };
 
 // Rolls back unless committed: the batch writes of the program either land whole or not at all.
@@ -73,6 +93,3 @@ private:
     Database& m_db;
     bool m_active = false;
 };
-
-// Binds values to a prepared statement: QString as UTF-8 text, integers, doubles, null.
-bool bindValues(struct sqlite3_stmt* statement, const QVariantList& params);

@@ -1,4 +1,4 @@
-#include "store/IniFile.h"
+#include "core/store/IniFile.h"
 
 #include <QByteArrayList>
 #include <QFile>
@@ -6,7 +6,7 @@
 
 #include <utility>
 
-#include "text/Gb18030.h"
+#include "core/text/Gb18030.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "store/LedgerSettings.h"
+#include "core/store/LedgerSettings.h"
 
-#include "store/SettingsStore.h"
-#include "text/TextFormats.h"
+#include "core/store/SettingsStore.h"
+#include "core/text/TextFormats.h"
 
 LedgerSettings LedgerSettings::read(const SettingsStore& s) {
     LedgerSettings r;

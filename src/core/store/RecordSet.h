@@ -4,19 +4,17 @@
 #include <QHash>
 #include <QString>
 
-struct sqlite3_stmt;
-class QRecursiveMutex;
+#include "core/store/Statement.h"
 
 // The rows of one query. Columns are looked up by name without regard to ASCII case; NULL and
-// unknown columns read as empty text or 0. A record set that never prepared counts 0 rows and
-// is at its end. Used by the thread that created it, within one handler.
+// unknown columns read as empty text or 0. A record set that never prepared counts 0 rows, is
+// at its end and reports failed(). Used by the thread that created it, within one handler.
 class RecordSet {
 public:
     RecordSet() = default;
-    RecordSet(sqlite3_stmt* statement, QRecursiveMutex* mutex);
-    ~RecordSet();
-    RecordSet(RecordSet&& other) noexcept;
-    RecordSet& operator=(RecordSet&& other) noexcept;
+    explicit RecordSet(Statement statement);
+    RecordSet(RecordSet&& other) noexcept = default;
+    RecordSet& operator=(RecordSet&& other) noexcept = default;
     RecordSet(const RecordSet&) = delete;
     RecordSet& operator=(const RecordSet&) = delete;
 
@@ -26,7 +24,10 @@ public:
     // Steps once; true when a row is now current. Sets eof at the end and on a failed step.
     bool next();
     bool eof() const { return m_eof; }
-    bool isValid() const { return m_statement != nullptr; }
+    bool isValid() const { return m_statement.isValid(); }
+    // True when the query could not be prepared or a step failed (a busy or damaged database,
+    // a closed connection): "no rows" then means nothing about the data.
+    bool failed() const { return !m_statement.isValid() || m_statement.failed(); }
 
     QString text(const QString& column) const;
     int integer(const QString& column) const;
@@ -35,22 +36,20 @@ public:
 
     // Index-based access for hot loops: resolve the name once with columnIndex.
     int columnIndex(const QString& column) const;
-    int columnCount() const;
-    QString textAt(int index) const;
-    qint64 integerAt(int index) const;
-    double realAt(int index) const;
-    bool isNullAt(int index) const;
+    int columnCount() const { return m_statement.columnCount(); }
+    QString textAt(int index) const { return m_statement.textAt(index); }
+    qint64 integerAt(int index) const { return m_statement.integerAt(index); }
+    double realAt(int index) const { return m_statement.realAt(index); }
+    bool isNullAt(int index) const { return m_statement.isNullAt(index); }
 
     void close();
 
 private:
     void buildColumnMap() const;
 
-    sqlite3_stmt* m_statement = nullptr;
-    QRecursiveMutex* m_mutex = nullptr;
+    Statement m_statement;
     int m_rowCount = 0;
     bool m_eof = true;
-    bool m_hasRow = false;
     mutable QHash<QByteArray, int> m_columns;
     mutable bool m_columnsBuilt = false;
 };

@@ -1,9 +1,9 @@
-#include "store/Schema.h"
+#include "core/store/Schema.h"
 
 #include <QFile>
 #include <QFileInfo>
 
-#include "store/Database.h"
+#include "core/store/Database.h"
 
 namespace Schema {
 

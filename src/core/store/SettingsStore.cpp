@@ -1,10 +1,10 @@
-#include "store/SettingsStore.h"
+#include "core/store/SettingsStore.h"
 
 #include <QFile>
 #include <QSaveFile>
 
-#include "store/Database.h"
-#include "text/Gb18030.h"
+#include "core/store/Database.h"
+#include "core/text/Gb18030.h"
 
 const QString SettingsStore::kSection = QStringLiteral("Orlwen记账本");
 const QString SettingsStore::kLoginSection = QStringLiteral("账本账户");

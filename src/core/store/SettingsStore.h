@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "store/IniFile.h"
+#include "core/store/IniFile.h"
 
 class Database;
 

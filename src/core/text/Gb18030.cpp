@@ -1,4 +1,4 @@
-#include "text/Gb18030.h"
+#include "core/text/Gb18030.h"
 
 #include <QCryptographicHash>
 #include <QStringDecoder>

@@ -1,4 +1,4 @@
-#include "text/TextFormats.h"
+#include "core/text/TextFormats.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "accounts/LedgerInfoWindow.h"
+#include "ui/accounts/LedgerInfoWindow.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -9,10 +9,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "common/AppIcon.h"
-#include "common/Prompter.h"
-#include "oplog/OperationLog.h"
-#include "startup/AppContext.h"
+#include "core/oplog/OperationLog.h"
+#include "core/startup/AppContext.h"
+#include "ui/common/AppIcon.h"
+#include "ui/common/Prompter.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-#include "accounts/AccountService.h"
+#include "core/accounts/AccountService.h"
 
 class AppContext;
 class Prompter;

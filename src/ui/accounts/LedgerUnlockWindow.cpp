@@ -1,14 +1,14 @@
-#include "accounts/LedgerUnlockWindow.h"
+#include "ui/accounts/LedgerUnlockWindow.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "accounts/AccountService.h"
-#include "common/AppIcon.h"
-#include "common/Prompter.h"
-#include "startup/AppContext.h"
+#include "core/accounts/AccountService.h"
+#include "core/startup/AppContext.h"
+#include "ui/common/AppIcon.h"
+#include "ui/common/Prompter.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "accounts/LoginWindow.h"
+#include "ui/accounts/LoginWindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -11,12 +11,12 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "accounts/AccountService.h"
-#include "common/AppIcon.h"
-#include "common/AsyncTask.h"
-#include "common/Prompter.h"
-#include "startup/AppContext.h"
-#include "startup/Startup.h"
+#include "core/accounts/AccountService.h"
+#include "core/common/AsyncTask.h"
+#include "core/startup/AppContext.h"
+#include "core/startup/Startup.h"
+#include "ui/common/AppIcon.h"
+#include "ui/common/Prompter.h"
 
 namespace {
 
@@ -219,7 +219,7 @@ void LoginWindow::logIn() {
     AppContext* context = &m_context;
     const RememberedPassword remembered = m_remembered;
     AsyncTask::run(
-        this,
+        m_context.threadPool(), this,
         [context, remembered, name, password, remember] {
             const int id = AccountService(context->ledgerDb()).loginCheck(name, password);
             if (id != 0) {
@@ -260,7 +260,8 @@ void LoginWindow::addAccount() {
     }
     AppContext* context = &m_context;
     AsyncTask::run(
-        this, [context, form] { return AccountService(context->ledgerDb()).createAccount(form); },
+        m_context.threadPool(), this,
+        [context, form] { return AccountService(context->ledgerDb()).createAccount(form); },
         [this, form](AccountService::CreateResult result) {
             switch (result) {
                 case AccountService::CreateResult::NameTaken:
@@ -296,7 +297,7 @@ void LoginWindow::recoverPassword() {
     m_recoveryRunning = true;
     AppContext* context = &m_context;
     AsyncTask::run(
-        this,
+        m_context.threadPool(), this,
         [context, name, question, answer] {
             return AccountService(context->ledgerDb())
                 .recoverPassword(name, question, answer, AccountService::uptimeMilliseconds());

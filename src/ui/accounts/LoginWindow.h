@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "accounts/RememberedPassword.h"
+#include "core/accounts/RememberedPassword.h"
 
 class AppContext;
 class Prompter;

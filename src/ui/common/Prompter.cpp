@@ -1,4 +1,4 @@
-#include "common/Prompter.h"
+#include "ui/common/Prompter.h"
 
 QMessageBox::StandardButton MessageBoxPrompter::prompt(QWidget* parent, Icon icon,
                                                        const QString& title, const QString& text,

@@ -1,9 +1,9 @@
-#include "mainwin/AccountStatusWindow.h"
+#include "ui/mainwin/AccountStatusWindow.h"
 
 #include <QFont>
 #include <QLabel>
 
-#include "common/AppIcon.h"
+#include "ui/common/AppIcon.h"
 
 namespace {
 constexpr int kWidth = 950;

@@ -1,4 +1,4 @@
-#include "mainwin/MainWindow.h"
+#include "ui/mainwin/MainWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -30,19 +30,19 @@
 #include <algorithm>
 #include <set>
 
-#include "accounts/LedgerUnlockWindow.h"
-#include "common/AppIcon.h"
-#include "common/Prompter.h"
-#include "mainwin/AccountStatusWindow.h"
-#include "mainwin/RecordListModel.h"
-#include "mainwin/RecordListOps.h"
-#include "mainwin/RecordLoader.h"
-#include "mainwin/RecordQuery.h"
-#include "mainwin/RecordWindowLauncher.h"
-#include "mainwin/RowStyleDelegate.h"
-#include "oplog/OperationLog.h"
-#include "startup/AppContext.h"
-#include "text/TextFormats.h"
+#include "core/oplog/OperationLog.h"
+#include "core/recordlist/RecordListModel.h"
+#include "core/recordlist/RecordListOps.h"
+#include "core/recordlist/RecordLoader.h"
+#include "core/recordlist/RecordQuery.h"
+#include "core/startup/AppContext.h"
+#include "core/text/TextFormats.h"
+#include "ui/accounts/LedgerUnlockWindow.h"
+#include "ui/common/AppIcon.h"
+#include "ui/common/Prompter.h"
+#include "ui/mainwin/AccountStatusWindow.h"
+#include "ui/mainwin/RecordWindowLauncher.h"
+#include "ui/mainwin/RowStyleDelegate.h"
 
 namespace {
 
@@ -271,7 +271,7 @@ void MainWindow::buildFilterRow(QWidget* parent) {
 void MainWindow::buildList() {
     m_model = new RecordListModel(this);
     m_model->setColumnTitles(RecordQuery::columnTitles(m_sort));
-    m_loader = new RecordLoader(m_context.ledgerDb(), *m_model);
+    m_loader = new RecordLoader(m_context.ledgerDb(), *m_model, &m_context.threadPool());
     connect(m_loader, &RecordLoader::finished, this,
             [this](const LoadResult& result) { onLoadFinished(result.income, result.expense); });
 
@@ -679,7 +679,7 @@ void MainWindow::deleteSelectedRecords() {
     const int userId = m_context.loggedInId();
     // The worker is kept so that closing the window waits for it: the transaction then ends
     // whole (committed or rolled back) before the databases close.
-    m_deletion = QtConcurrent::run([context, userId, ids, count] {
+    m_deletion = QtConcurrent::run(&m_context.threadPool(), [context, userId, ids, count] {
         const bool deleted = RecordListOps::deleteRecords(context->ledgerDb(), userId, ids);
         if (deleted) {
             writeLogEntry(*context, QStringLiteral("删除记录"),

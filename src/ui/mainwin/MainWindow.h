@@ -6,10 +6,10 @@
 #include <QStringList>
 #include <QTimer>
 
-#include "mainwin/AccountStatusWindow.h"
-#include "mainwin/DateRanges.h"
-#include "mainwin/RecordFilter.h"
-#include "mainwin/SortState.h"
+#include "core/recordlist/DateRanges.h"
+#include "core/recordlist/RecordFilter.h"
+#include "core/recordlist/SortState.h"
+#include "ui/mainwin/AccountStatusWindow.h"
 
 class AppContext;
 class Prompter;

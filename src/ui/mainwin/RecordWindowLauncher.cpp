@@ -1,8 +1,8 @@
-#include "mainwin/RecordWindowLauncher.h"
+#include "ui/mainwin/RecordWindowLauncher.h"
 
-#include "records/AddRecordsWindow.h"
-#include "records/EditRecordWindow.h"
-#include "records/ListEditorWindow.h"
+#include "ui/records/AddRecordsWindow.h"
+#include "ui/records/EditRecordWindow.h"
+#include "ui/records/ListEditorWindow.h"
 
 void RecordWindowLauncher::openAddRecords(AppContext& context, Prompter& prompter, QWidget* owner,
                                           const std::function<void()>& reloadRequested) {

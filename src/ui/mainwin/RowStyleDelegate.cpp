@@ -1,8 +1,8 @@
-#include "mainwin/RowStyleDelegate.h"
+#include "ui/mainwin/RowStyleDelegate.h"
 
 #include <QColor>
 
-#include "mainwin/RecordListModel.h"
+#include "core/recordlist/RecordListModel.h"
 
 void RowStyleDelegate::initStyleOption(QStyleOptionViewItem* option,
                                        const QModelIndex& index) const {

@@ -1,4 +1,4 @@
-#include "records/AddRecordsWindow.h"
+#include "ui/records/AddRecordsWindow.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -11,19 +11,19 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#include "common/AppIcon.h"
-#include "common/AsyncTask.h"
-#include "common/Prompter.h"
-#include "records/AmountExpression.h"
-#include "records/ChoiceLists.h"
-#include "records/EntryGridDelegate.h"
-#include "records/ListChoices.h"
-#include "records/ListEditorWindow.h"
-#include "records/LunarDate.h"
-#include "records/SystemCalculator.h"
-#include "startup/AppContext.h"
-#include "store/SettingsStore.h"
-#include "text/TextFormats.h"
+#include "core/common/AsyncTask.h"
+#include "core/records/AmountExpression.h"
+#include "core/records/ChoiceLists.h"
+#include "core/records/LunarDate.h"
+#include "core/startup/AppContext.h"
+#include "core/store/SettingsStore.h"
+#include "core/text/TextFormats.h"
+#include "ui/common/AppIcon.h"
+#include "ui/common/Prompter.h"
+#include "ui/records/EntryGridDelegate.h"
+#include "ui/records/ListChoices.h"
+#include "ui/records/ListEditorWindow.h"
+#include "ui/records/SystemCalculator.h"
 
 namespace {
 
@@ -192,7 +192,7 @@ void AddRecordsWindow::showLunarDate() {
     const QDate date = m_dateBox->date();
     const int request = ++m_lunarRequest;
     AsyncTask::run(
-        this, [date] { return lunarDateLabel(date); },
+        m_context.threadPool(), this, [date] { return lunarDateLabel(date); },
         [this, request](const QString& label) {
             if (request == m_lunarRequest) {  // a later change of the date box wins
                 m_lunarLabel->setText(label);
@@ -257,7 +257,7 @@ void AddRecordsWindow::saveNewRecords() {
     const QList<EntryRow> rows = gridRows();
     AppContext* context = &m_context;
     AsyncTask::run(
-        this,
+        m_context.threadPool(), this,
         [context, recordTime, rows] { return RecordBatch::saveAndLog(*context, recordTime, rows); },
         [this](const BatchOutcome& outcome) { finishSave(outcome); });
 }

@@ -3,7 +3,7 @@
 #include <QDialog>
 #include <QList>
 
-#include "records/RecordBatch.h"
+#include "core/records/RecordBatch.h"
 
 class AppContext;
 class EntryGridDelegate;

@@ -1,4 +1,4 @@
-#include "records/EditRecordWindow.h"
+#include "ui/records/EditRecordWindow.h"
 
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -10,16 +10,16 @@
 #include <QTextCursor>
 #include <QToolButton>
 
-#include "common/AppIcon.h"
-#include "common/Prompter.h"
-#include "oplog/OperationLog.h"
-#include "records/AmountExpression.h"
-#include "records/ChoiceLists.h"
-#include "records/ListChoices.h"
-#include "records/ListEditorWindow.h"
-#include "records/RecordEdit.h"
-#include "startup/AppContext.h"
-#include "text/TextFormats.h"
+#include "core/oplog/OperationLog.h"
+#include "core/records/AmountExpression.h"
+#include "core/records/ChoiceLists.h"
+#include "core/records/RecordEdit.h"
+#include "core/startup/AppContext.h"
+#include "core/text/TextFormats.h"
+#include "ui/common/AppIcon.h"
+#include "ui/common/Prompter.h"
+#include "ui/records/ListChoices.h"
+#include "ui/records/ListEditorWindow.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "records/EntryGridDelegate.h"
+#include "ui/records/EntryGridDelegate.h"
 
 #include <QComboBox>
 #include <QLineEdit>

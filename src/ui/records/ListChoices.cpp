@@ -1,9 +1,9 @@
-#include "records/ListChoices.h"
+#include "ui/records/ListChoices.h"
 
 #include <QComboBox>
 
-#include "records/ChoiceLists.h"
-#include "startup/AppContext.h"
+#include "core/records/ChoiceLists.h"
+#include "core/startup/AppContext.h"
 
 void fillListChoices(AppContext& context, const QString& kind, QComboBox* target,
                      const QString& value, ChoiceValue mode) {

@@ -1,15 +1,15 @@
-#include "records/ListEditorWindow.h"
+#include "ui/records/ListEditorWindow.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "common/AppIcon.h"
-#include "common/Prompter.h"
-#include "oplog/OperationLog.h"
-#include "records/ChoiceLists.h"
-#include "startup/AppContext.h"
+#include "core/oplog/OperationLog.h"
+#include "core/records/ChoiceLists.h"
+#include "core/startup/AppContext.h"
+#include "ui/common/AppIcon.h"
+#include "ui/common/Prompter.h"
 
 namespace {
 

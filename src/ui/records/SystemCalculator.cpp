@@ -1,4 +1,4 @@
-#include "records/SystemCalculator.h"
+#include "ui/records/SystemCalculator.h"
 
 #include <QProcess>
 #include <QStandardPaths>

@@ -3,8 +3,8 @@
 #include <QFile>
 #include <QTest>
 
-#include "startup/Startup.h"
-#include "text/Gb18030.h"
+#include "core/startup/Startup.h"
+#include "core/text/Gb18030.h"
 
 LoggedInLedger::LoggedInLedger() {
     QVERIFY(Startup::run(context, dir.executable()) == Startup::Result::Ok);

@@ -5,8 +5,8 @@
 #include <QStringList>
 
 #include "ScriptedPrompter.h"
-#include "TempProgramDir.h"
-#include "startup/AppContext.h"
+#include "core/startup/AppContext.h"
+#include "support/TempProgramDir.h"
 
 // A started program folder with the ledger account 3 "家庭" logged in: the common ground of the
 // record-window tests.

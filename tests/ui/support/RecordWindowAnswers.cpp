@@ -11,9 +11,9 @@
 #include <memory>
 
 #include "ScriptedPrompter.h"
-#include "records/AddRecordsWindow.h"
-#include "records/EditRecordWindow.h"
-#include "records/ListEditorWindow.h"
+#include "ui/records/AddRecordsWindow.h"
+#include "ui/records/EditRecordWindow.h"
+#include "ui/records/ListEditorWindow.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <QList>
 #include <QString>
 
-#include "common/Prompter.h"
+#include "ui/common/Prompter.h"
 
 // Answers message boxes in tests: records every prompt and answers from a queue (default: the
 // first of OK / Yes offered).

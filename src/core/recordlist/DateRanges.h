@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "mainwin/RecordFilter.h"
+#include "core/recordlist/RecordFilter.h"
 
 // The seven quick ranges of the range menu.
 enum class QuickRange { AllRecords, Today, Yesterday, Last7Days, Last30Days, ThisMonth, LastMonth };

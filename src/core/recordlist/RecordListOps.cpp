@@ -1,10 +1,10 @@
-#include "mainwin/RecordListOps.h"
+#include "core/recordlist/RecordListOps.h"
 
 #include <QDate>
 
-#include "mainwin/RecordListModel.h"
-#include "store/Database.h"
-#include "text/TextFormats.h"
+#include "core/recordlist/RecordListModel.h"
+#include "core/store/Database.h"
+#include "core/text/TextFormats.h"
 
 namespace {
 

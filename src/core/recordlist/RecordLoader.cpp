@@ -1,6 +1,7 @@
-#include "mainwin/RecordLoader.h"
+#include "core/recordlist/RecordLoader.h"
 
 #include <QMutexLocker>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <functional>
@@ -8,10 +9,8 @@
 #include <string_view>
 #include <unordered_map>
 
-#include <sqlite3.h>
-
-#include "mainwin/RecordListModel.h"
-#include "store/Database.h"
+#include "core/recordlist/RecordListModel.h"
+#include "core/store/Database.h"
 
 struct RecordLoader::Shared {
     std::atomic<quint64> current{0};
@@ -90,9 +89,8 @@ void appendUtf8(std::vector<char16_t>& out, const unsigned char* p, int n) {
 
 // An amount column: numbers as they are; NULL and text (files written by other programs)
 // count as 0 in the list and in the totals.
-double amountAt(sqlite3_stmt* st, int column) {
-    const int type = sqlite3_column_type(st, column);
-    return type == SQLITE_INTEGER || type == SQLITE_FLOAT ? sqlite3_column_double(st, column) : 0.0;
+double amountAt(const Statement& st, int column) {
+    return st.isNumberAt(column) ? st.realAt(column) : 0.0;
 }
 
 using Deliver = std::function<void(std::shared_ptr<LoadedRowBatch>)>;
@@ -100,91 +98,71 @@ using Deliver = std::function<void(std::shared_ptr<LoadedRowBatch>)>;
 // Reads the rows of the query into batches. Stops early (without a result) when cancelled.
 LoadResult readRecords(Database& db, const BuiltQuery& query, int batchSize,
                        const std::function<bool()>& cancelled, const Deliver& deliver) {
+    using namespace RecordQuery;
     LoadResult result;
-    sqlite3_stmt* st = nullptr;
-    {
-        QMutexLocker lock(&db.mutex());
-        sqlite3* handle = db.handle();
-        if (handle == nullptr) {
-            return result;
-        }
-        const QByteArray sql = query.sql.toUtf8();
-        if (sqlite3_prepare_v2(handle, sql.constData(), static_cast<int>(sql.size()), &st,
-                               nullptr) != SQLITE_OK ||
-            !bindValues(st, query.params)) {
-            sqlite3_finalize(st);
-            return result;
-        }
+    Statement st(db, query.sql, query.params);
+    if (!st.isValid()) {
+        return result;
     }
 
     std::unordered_map<std::string, quint32, StringHash, std::equal_to<>> numbers;
-    const auto numberOf = [&numbers](sqlite3_stmt* s, int column,
-                                     LoadedRowBatch& batch) -> quint32 {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
-        const int bytes = sqlite3_column_bytes(s, column);
-        if (text == nullptr || bytes == 0) {
+    const auto numberOf = [&numbers, &st](int column, LoadedRowBatch& batch) -> quint32 {
+        const std::string_view key = st.utf8At(column);
+        if (key.empty()) {
             return 0;
         }
-        const std::string_view key(text, static_cast<size_t>(bytes));
         const auto found = numbers.find(key);
         if (found != numbers.end()) {
             return found->second;
         }
         const auto number = static_cast<quint32>(numbers.size() + 1);
         numbers.emplace(std::string(key), number);
-        batch.newStrings.append(QString::fromUtf8(text, bytes));
+        batch.newStrings.append(QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size())));
         return number;
+    };
+    const auto appendText = [](std::vector<char16_t>& out, std::string_view bytes) {
+        appendUtf8(out, reinterpret_cast<const unsigned char*>(bytes.data()),
+                   static_cast<int>(bytes.size()));
     };
 
     auto batch = std::make_shared<LoadedRowBatch>();
     int wanted = std::min(batchSize, kFirstBatch);
     batch->rows.reserve(static_cast<size_t>(wanted));
     bool done = false;
-    bool failed = false;
     quint32 n = 0;
     while (!done) {
         if (cancelled()) {
-            QMutexLocker lock(&db.mutex());
-            sqlite3_finalize(st);
-            result.ok = false;
             return result;
         }
         {
-            QMutexLocker lock(&db.mutex());
+            // One hold of the connection lock for a run of rows.
+            QMutexLocker lock(st.lock());
             const auto full = static_cast<size_t>(wanted);
             for (int i = 0; i < kRowsPerLock && batch->rows.size() < full; ++i) {
-                const int rc = sqlite3_step(st);
-                if (rc != SQLITE_ROW) {
+                if (!st.step()) {
                     done = true;
-                    failed = rc != SQLITE_DONE;
                     break;
                 }
                 PackedRecord row;
-                row.id = sqlite3_column_int64(st, 0);
-                const auto* time = sqlite3_column_text(st, 1);
-                const int timeBytes = sqlite3_column_bytes(st, 1);
-                const qint64 packed = packTimeText(reinterpret_cast<const char*>(time), timeBytes);
+                row.id = st.integerAt(IdField);
+                const std::string_view time = st.utf8At(TimeField);
+                const qint64 packed = packTimeText(time.data(), static_cast<int>(time.size()));
                 if (packed >= 0) {
                     row.time = packed;
                 } else {
                     const auto offset = static_cast<qint64>(batch->text.size());
-                    if (time != nullptr) {
-                        appendUtf8(batch->text, time, timeBytes);
-                    }
+                    appendText(batch->text, time);
                     row.time = (offset << 32) | static_cast<qint64>(batch->text.size() -
                                                                     static_cast<size_t>(offset));
                     row.flags = PackedRecord::TimeIsText;
                 }
-                row.category = numberOf(st, 2, *batch);
-                row.income = amountAt(st, 3);
-                row.expense = amountAt(st, 4);
-                row.account = numberOf(st, 5, *batch);
-                row.handler = numberOf(st, 6, *batch);
+                row.category = numberOf(CategoryField, *batch);
+                row.income = amountAt(st, IncomeField);
+                row.expense = amountAt(st, ExpenseField);
+                row.account = numberOf(AccountField, *batch);
+                row.handler = numberOf(HandlerField, *batch);
                 row.remarkOffset = static_cast<quint32>(batch->text.size());
-                const auto* remark = sqlite3_column_text(st, 7);
-                if (remark != nullptr) {
-                    appendUtf8(batch->text, remark, sqlite3_column_bytes(st, 7));
-                }
+                appendText(batch->text, st.utf8At(RemarkField));
                 row.remarkLength = static_cast<quint32>(batch->text.size() - row.remarkOffset);
                 row.number = ++n;
                 result.income += row.income;
@@ -205,20 +183,21 @@ LoadResult readRecords(Database& db, const BuiltQuery& query, int batchSize,
             }
         }
     }
-    {
-        QMutexLocker lock(&db.mutex());
-        sqlite3_finalize(st);
-    }
+    st.finalize();
     result.rows = static_cast<int>(n);
     // A query that stops with an error keeps the rows read so far; it reports not ok.
-    result.ok = !failed;
+    result.ok = !st.failed();
     return result;
 }
 
 }  // namespace
 
-RecordLoader::RecordLoader(Database& db, RecordListModel& model, QObject* parent)
-    : QObject(parent), m_db(db), m_model(&model), m_shared(std::make_shared<Shared>()) {}
+RecordLoader::RecordLoader(Database& db, RecordListModel& model, QThreadPool* pool, QObject* parent)
+    : QObject(parent),
+      m_db(db),
+      m_pool(pool != nullptr ? pool : QThreadPool::globalInstance()),
+      m_model(&model),
+      m_shared(std::make_shared<Shared>()) {}
 
 RecordLoader::~RecordLoader() {
     cancel();
@@ -256,7 +235,7 @@ quint64 RecordLoader::start(const BuiltQuery& query) {
     std::shared_ptr<Shared> shared = m_shared;
     Database* db = &m_db;
     const int batchSize = m_batchSize;
-    m_workers.append(QtConcurrent::run([this, shared, db, query, batchSize, request] {
+    m_workers.append(QtConcurrent::run(m_pool, [this, shared, db, query, batchSize, request] {
         const auto cancelled = [&shared, request] { return shared->current.load() != request; };
         const LoadResult read =
             readRecords(*db, query, batchSize, cancelled,

@@ -1,4 +1,4 @@
-#include "mainwin/RecordQuery.h"
+#include "core/recordlist/RecordQuery.h"
 
 namespace {
 
@@ -77,9 +77,12 @@ BuiltQuery build(const RecordFilter& filter, const SortState& sort, bool negated
     }
 
     // The ledger restriction wraps the whole condition, "或者" included.
-    q.sql = QStringLiteral(
-        "SELECT id, addtime, lb, q1, q2, fl, ljr, bs FROM main_brov "
-        "WHERE userid = ?");
+    QStringList fields;
+    for (const char* selected : kSelectedFields) {
+        fields << QString::fromLatin1(selected);
+    }
+    q.sql = QStringLiteral("SELECT ") + fields.join(QStringLiteral(", ")) +
+            QStringLiteral(" FROM main_brov WHERE userid = ?");
     if (!condition.isEmpty()) {
         q.sql += QStringLiteral(" AND (") + condition + QLatin1Char(')');
     }

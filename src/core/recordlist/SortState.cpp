@@ -1,4 +1,4 @@
-#include "mainwin/SortState.h"
+#include "core/recordlist/SortState.h"
 
 bool SortState::setSortColumn(int clicked) {
     // The same column toggles the direction; any other column starts descending.

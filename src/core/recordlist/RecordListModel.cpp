@@ -1,4 +1,4 @@
-#include "mainwin/RecordListModel.h"
+#include "core/recordlist/RecordListModel.h"
 
 #include <QDate>
 #include <QSet>
@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "text/TextFormats.h"
+#include "core/text/TextFormats.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "mainwin/LoadedRowBatch.h"
+#include "core/recordlist/LoadedRowBatch.h"
 
 #include <QByteArray>
 

@@ -4,8 +4,8 @@
 #include <QStringList>
 #include <QVariantList>
 
-#include "mainwin/RecordFilter.h"
-#include "mainwin/SortState.h"
+#include "core/recordlist/RecordFilter.h"
+#include "core/recordlist/SortState.h"
 
 // The statement that loads the record list, with its values bound.
 struct BuiltQuery {
@@ -19,6 +19,21 @@ struct BuiltQuery {
 };
 
 namespace RecordQuery {
+
+// The fields the list query selects, in this order; the loader reads them by these positions.
+enum SelectedField {
+    IdField,
+    TimeField,
+    CategoryField,
+    IncomeField,
+    ExpenseField,
+    AccountField,
+    HandlerField,
+    RemarkField,
+    SelectedFieldCount
+};
+inline constexpr const char* kSelectedFields[SelectedFieldCount] = {"id", "addtime", "lb",  "q1",
+                                                                    "q2", "fl",      "ljr", "bs"};
 
 // "收支类别" → "lb", "收支账户" → "fl", "经手人" → "ljr", "备注" → "bs"; anything else "".
 QString fieldForLabel(const QString& label);

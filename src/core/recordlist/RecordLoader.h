@@ -9,9 +9,10 @@
 #include <atomic>
 #include <memory>
 
-#include "mainwin/RecordQuery.h"
+#include "core/recordlist/RecordQuery.h"
 
 class Database;
+class QThreadPool;
 class RecordListModel;
 
 // The outcome of one load: the income and expense totals of the rows read, the number of
@@ -32,7 +33,10 @@ struct LoadResult {
 class RecordLoader : public QObject {
     Q_OBJECT
 public:
-    RecordLoader(Database& db, RecordListModel& model, QObject* parent = nullptr);
+    // Workers run on pool (the application context's in the program; the global pool when
+    // none is given).
+    RecordLoader(Database& db, RecordListModel& model, QThreadPool* pool = nullptr,
+                 QObject* parent = nullptr);
     // Stops a running worker and waits for it.
     ~RecordLoader() override;
 
@@ -62,6 +66,7 @@ private:
     void waitForWorker();
 
     Database& m_db;
+    QThreadPool* m_pool;
     QPointer<RecordListModel> m_model;
     std::shared_ptr<Shared> m_shared;
     QList<QFuture<void>> m_workers;

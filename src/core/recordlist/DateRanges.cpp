@@ -1,11 +1,11 @@
-#include "mainwin/DateRanges.h"
+#include "core/recordlist/DateRanges.h"
 
 #include <QDate>
 #include <QTime>
 
 #include <cmath>
 
-#include "text/TextFormats.h"
+#include "core/text/TextFormats.h"
 
 namespace {
 

@@ -1,0 +1,200 @@
+#include "core/store/Statement.h"
+
+#include <QMutexLocker>
+#include <QRecursiveMutex>
+
+#include <sqlite3.h>
+
+#include "core/store/Database.h"
+
+namespace {
+
+int bindValues(sqlite3_stmt* statement, const QVariantList& params) {
+    for (int i = 0; i < params.size(); ++i) {
+        const QVariant& value = params.at(i);
+        const int index = i + 1;
+        int rc = SQLITE_OK;
+        if (!value.isValid() || value.isNull()) {
+            rc = sqlite3_bind_null(statement, index);
+        } else {
+            switch (value.typeId()) {
+                case QMetaType::Int:
+                case QMetaType::LongLong:
+                case QMetaType::UInt:
+                case QMetaType::Bool:
+                    rc = sqlite3_bind_int64(statement, index, value.toLongLong());
+                    break;
+                case QMetaType::Double:
+                case QMetaType::Float:
+                    rc = sqlite3_bind_double(statement, index, value.toDouble());
+                    break;
+                default: {
+                    const QByteArray utf8 = value.toString().toUtf8();
+                    rc = sqlite3_bind_text(statement, index, utf8.constData(),
+                                           static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+                    break;
+                }
+            }
+        }
+        if (rc != SQLITE_OK) {
+            return rc;
+        }
+    }
+    return SQLITE_OK;
+}
+
+}  // namespace
+
+Statement::Statement(Database& db, const QString& sql, const QVariantList& params)
+    : m_mutex(&db.mutex()) {
+    QMutexLocker locker(m_mutex);
+    sqlite3* handle = db.handle();
+    if (handle == nullptr) {
+        m_error = SQLITE_MISUSE;
+        return;
+    }
+    const QByteArray utf8 = sql.toUtf8();
+    sqlite3_stmt* statement = nullptr;
+    int rc = sqlite3_prepare_v2(handle, utf8.constData(), static_cast<int>(utf8.size()),
+                                &statement, nullptr);
+    if (rc == SQLITE_OK && statement == nullptr) {
+        rc = SQLITE_MISUSE;  // only white space or comments
+    }
+    if (rc == SQLITE_OK) {
+        rc = bindValues(statement, params);
+    }
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(statement);
+        m_error = rc;
+        return;
+    }
+    m_statement = statement;
+}
+
+Statement::~Statement() {
+    finalize();
+}
+
+Statement::Statement(Statement&& other) noexcept {
+    *this = std::move(other);
+}
+
+Statement& Statement::operator=(Statement&& other) noexcept {
+    if (this != &other) {
+        finalize();
+        m_statement = other.m_statement;
+        m_mutex = other.m_mutex;
+        m_error = other.m_error;
+        m_hasRow = other.m_hasRow;
+        other.m_statement = nullptr;
+        other.m_hasRow = false;
+    }
+    return *this;
+}
+
+bool Statement::step() {
+    if (m_statement == nullptr) {
+        m_hasRow = false;
+        return false;
+    }
+    QMutexLocker locker(m_mutex);
+    const int rc = sqlite3_step(m_statement);
+    m_hasRow = rc == SQLITE_ROW;
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+        m_error = rc;
+    }
+    return m_hasRow;
+}
+
+bool Statement::run() {
+    if (m_statement == nullptr) {
+        return false;
+    }
+    QMutexLocker locker(m_mutex);
+    while (step()) {
+    }
+    return m_error == 0;
+}
+
+void Statement::reset() {
+    if (m_statement != nullptr) {
+        QMutexLocker locker(m_mutex);
+        sqlite3_reset(m_statement);
+        m_hasRow = false;
+    }
+}
+
+int Statement::columnCount() const {
+    if (m_statement == nullptr) {
+        return 0;
+    }
+    QMutexLocker locker(m_mutex);
+    return sqlite3_column_count(m_statement);
+}
+
+QString Statement::columnName(int index) const {
+    if (m_statement == nullptr) {
+        return QString();
+    }
+    QMutexLocker locker(m_mutex);
+    return QString::fromUtf8(sqlite3_column_name(m_statement, index));
+}
+
+bool Statement::isNullAt(int index) const {
+    if (!m_hasRow || index < 0) {
+        return true;
+    }
+    QMutexLocker locker(m_mutex);
+    return sqlite3_column_type(m_statement, index) == SQLITE_NULL;
+}
+
+bool Statement::isNumberAt(int index) const {
+    if (!m_hasRow || index < 0) {
+        return false;
+    }
+    QMutexLocker locker(m_mutex);
+    const int type = sqlite3_column_type(m_statement, index);
+    return type == SQLITE_INTEGER || type == SQLITE_FLOAT;
+}
+
+std::string_view Statement::utf8At(int index) const {
+    if (!m_hasRow || index < 0) {
+        return {};
+    }
+    QMutexLocker locker(m_mutex);
+    const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, index));
+    if (data == nullptr) {
+        return {};
+    }
+    return {data, static_cast<size_t>(sqlite3_column_bytes(m_statement, index))};
+}
+
+QString Statement::textAt(int index) const {
+    const std::string_view bytes = utf8At(index);
+    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+qint64 Statement::integerAt(int index) const {
+    if (!m_hasRow || index < 0) {
+        return 0;
+    }
+    QMutexLocker locker(m_mutex);
+    return sqlite3_column_int64(m_statement, index);
+}
+
+double Statement::realAt(int index) const {
+    if (!m_hasRow || index < 0) {
+        return 0.0;
+    }
+    QMutexLocker locker(m_mutex);
+    return sqlite3_column_double(m_statement, index);
+}
+
+void Statement::finalize() {
+    if (m_statement != nullptr) {
+        QMutexLocker locker(m_mutex);
+        sqlite3_finalize(m_statement);
+        m_statement = nullptr;
+    }
+    m_hasRow = false;
+}

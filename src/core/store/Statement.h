@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QString>
+#include <QVariantList>
+
+#include <string_view>
+
+struct sqlite3_stmt;
+class Database;
+class QRecursiveMutex;
+
+// One prepared statement of a Database, finalised when it goes. Preparing, binding, stepping,
+// reading columns and finalising all run under the connection lock: the connection is opened
+// without SQLite's own mutex, so this lock is what keeps threads apart. step() and the column
+// readers take the lock themselves; a hot loop may hold lock() around many rows to pay for it
+// once. Every value reaches SQL as a bound parameter.
+class Statement {
+public:
+    Statement() = default;
+    // Prepares sql (one statement) and binds params in order: QString as UTF-8 text, integers,
+    // doubles, a null QVariant as NULL. A statement that cannot be prepared or bound is not
+    // valid and reports its error code.
+    Statement(Database& db, const QString& sql, const QVariantList& params = {});
+    ~Statement();
+    Statement(Statement&& other) noexcept;
+    Statement& operator=(Statement&& other) noexcept;
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    bool isValid() const { return m_statement != nullptr; }
+    // The SQLite result code of the last failure (prepare, bind or step); 0 when none.
+    int errorCode() const { return m_error; }
+    bool failed() const { return m_error != 0; }
+
+    // Steps once: true when a row is current, false at the end and on a failure (then
+    // errorCode() tells which).
+    bool step();
+    // Steps to the end; true when it ended without a failure.
+    bool run();
+    // Back before the first row.
+    void reset();
+
+    // The connection lock, for holding it over many steps.
+    QRecursiveMutex* lock() const { return m_mutex; }
+
+    int columnCount() const;
+    QString columnName(int index) const;
+    bool isNullAt(int index) const;
+    // A number column (INTEGER or REAL); NULL and text are not numbers.
+    bool isNumberAt(int index) const;
+    QString textAt(int index) const;
+    // The column's UTF-8 bytes, valid until the next step; empty for NULL.
+    std::string_view utf8At(int index) const;
+    qint64 integerAt(int index) const;
+    double realAt(int index) const;
+
+    // Finalises now.
+    void finalize();
+
+private:
+    sqlite3_stmt* m_statement = nullptr;
+    QRecursiveMutex* m_mutex = nullptr;
+    int m_error = 0;
+    bool m_hasRow = false;
+};

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
-#include <QThread>
 
+#include <QFile>
 #include <QFileInfo>
+#include <QSemaphore>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <sqlite3.h>
+
 #include "core/store/Database.h"
+#include "support/ForeignLock.h"
 #include "support/TempProgramDir.h"
 
 namespace {
@@ -102,16 +106,96 @@ TEST_F(OpenDb, TransactionRollsBackUnlessCommitted) {
 
 TEST_F(OpenDb, TransactionHoldsConnectionAgainstOtherThreads) {
     ASSERT_TRUE(db.beginTransaction());
-    db.execute(QStringLiteral("insert into t (name) values ('inside')"));
-    // Another thread's write waits for the transaction instead of landing inside it.
-    auto other = QtConcurrent::run(
-        [this] { return db.execute(QStringLiteral("insert into t (name) values ('outside')")); });
-    QThread::msleep(50);
-    EXPECT_FALSE(other.isFinished());
+    // Another thread's write waits for the transaction instead of landing inside it (where the
+    // rollback would take it away).
+    QSemaphore started;
+    auto other = QtConcurrent::run([this, &started] {
+        started.release();
+        return db.execute(QStringLiteral("insert into t (name) values ('outside')"));
+    });
+    started.acquire();
+    for (int i = 0; i < 200; ++i) {
+        db.execute(QStringLiteral("insert into t (name) values ('inside')"));
+    }
     ASSERT_TRUE(db.rollbackTransaction());
     EXPECT_TRUE(other.result());
     RecordSet rs = db.query(QStringLiteral("select name from t"));
     ASSERT_TRUE(rs.next());
     EXPECT_EQ(rs.text(QStringLiteral("name")), QStringLiteral("outside"));
     EXPECT_FALSE(rs.next());
+}
+
+TEST_F(OpenDb, TransactionTakesTheWriteLockAtItsStart) {
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((program.path() + QStringLiteral("/t.db")).toUtf8().constData(), &other),
+              SQLITE_OK);
+    {
+        Transaction tx(db);
+        ASSERT_TRUE(tx.isActive());
+        // Before anything is written, another program can no longer begin a write.
+        EXPECT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_BUSY);
+    }
+    EXPECT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; ROLLBACK", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(other);
+}
+
+TEST_F(OpenDb, BusyLedgerFailsAfterTheBusyTimeoutAndQueriesSaySo) {
+    db.setBusyTimeout(20);
+    EXPECT_EQ(db.busyTimeout(), 20);
+    ForeignLock other(program.path() + QStringLiteral("/t.db"), ForeignLock::Kind::Exclusive);
+    ASSERT_TRUE(other.holding());
+    EXPECT_FALSE(db.beginTransaction());
+    EXPECT_FALSE(db.inTransaction());
+    RecordSet rs = db.query(QStringLiteral("select * from t"));
+    EXPECT_FALSE(rs.next());
+    EXPECT_TRUE(rs.failed());
+    other.release();
+    RecordSet free = db.query(QStringLiteral("select * from t"));
+    EXPECT_FALSE(free.next());
+    EXPECT_FALSE(free.failed());
+}
+
+// After SQLITE_FULL SQLite has already rolled the transaction back: nothing more may run in
+// autocommit mode, and the commit reports the failure.
+TEST_F(OpenDb, NothingRunsAfterSQLiteEndedTheTransaction) {
+    RecordSet pages = db.query(QStringLiteral("PRAGMA page_count"));
+    ASSERT_TRUE(pages.next());
+    const qint64 pageCount = pages.integerAt(0);
+    pages.close();
+    ASSERT_TRUE(db.execute(QStringLiteral("PRAGMA max_page_count = %1").arg(pageCount + 2)));
+    ASSERT_TRUE(db.beginTransaction());
+    const QString longName = QString(3000, QLatin1Char('x'));
+    int inserted = 0;
+    while (db.execute(QStringLiteral("insert into t (name) values (?)"), {longName})) {
+        ++inserted;
+        ASSERT_LT(inserted, 1000);
+    }
+    EXPECT_FALSE(db.transactionIntact());
+    EXPECT_FALSE(
+        db.execute(QStringLiteral("insert into t (name) values (?)"), {QStringLiteral("a")}));
+    EXPECT_TRUE(db.query(QStringLiteral("select * from t")).failed());
+    EXPECT_FALSE(db.commitTransaction());
+    EXPECT_FALSE(db.inTransaction());
+    EXPECT_EQ(db.query(QStringLiteral("select * from t")).count(), 0);
+}
+
+TEST_F(OpenDb, QuickCheckFindsDamagedPages) {
+    Transaction tx(db);
+    for (int i = 0; i < 3000; ++i) {
+        ASSERT_TRUE(db.execute(QStringLiteral("insert into t (name, amount) values (?, ?)"),
+                               {QStringLiteral("餐饮%1").arg(i), i}));
+    }
+    ASSERT_TRUE(tx.commit());
+    EXPECT_TRUE(db.quickCheck());
+    db.close();
+    const QString path = program.path() + QStringLiteral("/t.db");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    // Garbage over a page in the middle of the table's pages.
+    ASSERT_TRUE(file.seek(file.size() / 2 / 4096 * 4096));
+    file.write(QByteArray(4096, '\x5a'));
+    file.close();
+    ASSERT_TRUE(db.open(path, false));
+    EXPECT_FALSE(db.quickCheck());
 }

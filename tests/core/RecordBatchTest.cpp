@@ -5,6 +5,7 @@
 #include "core/records/RecordBatch.h"
 #include "core/startup/AppContext.h"
 #include "core/startup/Startup.h"
+#include "support/ForeignLock.h"
 #include "support/TempProgramDir.h"
 
 namespace {
@@ -97,7 +98,7 @@ TEST_F(RecordBatchLedger, LogEntryCarriesCountAndSumsOfAllRows) {
     EXPECT_EQ(logRows().last(), QStringLiteral("添加收支|共 0 笔，+0元，-0元|7"));
 }
 
-TEST_F(RecordBatchLedger, FailedRowIsSkippedAndNotCounted) {
+TEST_F(RecordBatchLedger, RefusedRowRollsTheWholeBatchBack) {
     enableLog();
     // A trigger refuses one category so that single insert fails inside the batch.
     ASSERT_TRUE(context.ledgerDb().execute(
@@ -109,38 +110,66 @@ TEST_F(RecordBatchLedger, FailedRowIsSkippedAndNotCounted) {
         {QStringLiteral("交通"), {}, QStringLiteral("2"), {}, {}, {}},
     };
     const BatchOutcome outcome = RecordBatch::saveAndLog(context, kTime, rows);
-    EXPECT_TRUE(outcome.committed);
-    EXPECT_EQ(outcome.inserted, 2);
-    EXPECT_EQ(storedRows().size(), 2);
-    // The sums still include the refused row.
-    EXPECT_EQ(logRows(), QStringList({QStringLiteral("添加收支|共 2 笔，+100元，-5元|7")}));
-}
-
-TEST_F(RecordBatchLedger, FailedCommitStoresNothingAndLogsNothing) {
-    enableLog();
-    // Another program reading the file keeps its shared lock, so the commit cannot finish.
-    sqlite3* other = nullptr;
-    ASSERT_EQ(
-        sqlite3_open((program.dataDir() + QStringLiteral("zb.brov")).toUtf8().constData(), &other),
-        SQLITE_OK);
-    ASSERT_EQ(
-        sqlite3_exec(other, "begin; select count(*) from main_brov;", nullptr, nullptr, nullptr),
-        SQLITE_OK);
-
-    const BatchOutcome outcome = RecordBatch::saveAndLog(
-        context, kTime, {{QStringLiteral("餐饮"), {}, QStringLiteral("3"), {}, {}, {}}});
     EXPECT_FALSE(outcome.committed);
     EXPECT_EQ(outcome.inserted, 0);
-
-    sqlite3_exec(other, "rollback;", nullptr, nullptr, nullptr);
-    sqlite3_close(other);
     EXPECT_TRUE(storedRows().isEmpty());
     EXPECT_TRUE(logRows().isEmpty());
-    // The connection is usable again afterwards.
+}
+
+// Other programs holding the ledger: the save waits once, at its start, and then stores the
+// whole batch or nothing.
+TEST_F(RecordBatchLedger, BusyLedgerStoresNothingAndLogsNothing) {
+    enableLog();
+    context.ledgerDb().setBusyTimeout(50);
+    const QString path = program.dataDir() + QStringLiteral("zb.brov");
+    for (const ForeignLock::Kind kind :
+         {ForeignLock::Kind::Read, ForeignLock::Kind::Write, ForeignLock::Kind::Exclusive}) {
+        ForeignLock other(path, kind);
+        ASSERT_TRUE(other.holding());
+        const BatchOutcome outcome = RecordBatch::saveAndLog(
+            context, kTime,
+            {{QStringLiteral("餐饮"), {}, QStringLiteral("3"), {}, {}, {}},
+             {QStringLiteral("交通"), {}, QStringLiteral("2"), {}, {}, {}}});
+        EXPECT_FALSE(outcome.committed);
+        EXPECT_EQ(outcome.inserted, 0);
+    }
+    EXPECT_TRUE(storedRows().isEmpty());
+    EXPECT_TRUE(logRows().isEmpty());
+    // The connection is usable again once the other program lets go.
     EXPECT_TRUE(
         RecordBatch::save(context.ledgerDb(), 7, kTime, {{.category = QStringLiteral("餐饮")}})
             .committed);
     EXPECT_EQ(storedRows().size(), 1);
+}
+
+// A full disk part way through a batch: SQLite rolls the transaction back itself, and no later
+// row of the batch may land in autocommit mode. A retry on a free disk stores each row once.
+TEST_F(RecordBatchLedger, FullDiskStoresNothingOfTheBatchAndARetryStoresItOnce) {
+    RecordSet pages = context.ledgerDb().query(QStringLiteral("PRAGMA page_count"));
+    ASSERT_TRUE(pages.next());
+    const qint64 pageCount = pages.integerAt(0);
+    pages.close();
+    ASSERT_TRUE(context.ledgerDb().execute(
+        QStringLiteral("PRAGMA max_page_count = %1").arg(pageCount + 8)));
+
+    QList<EntryRow> rows;
+    for (int i = 0; i < 400; ++i) {
+        rows.append({QStringLiteral("餐饮"),
+                     {},
+                     QString::number(i + 1),
+                     QStringLiteral("现金"),
+                     {},
+                     QStringLiteral("备注").repeated(40) + QString::number(i)});
+    }
+    const BatchOutcome full = RecordBatch::save(context.ledgerDb(), 7, kTime, rows);
+    EXPECT_FALSE(full.committed);
+    EXPECT_TRUE(storedRows().isEmpty());
+
+    ASSERT_TRUE(context.ledgerDb().execute(QStringLiteral("PRAGMA max_page_count = 1073741823")));
+    const BatchOutcome retry = RecordBatch::save(context.ledgerDb(), 7, kTime, rows);
+    EXPECT_TRUE(retry.committed);
+    EXPECT_EQ(retry.inserted, 400);
+    EXPECT_EQ(storedRows().size(), 400);
 }
 
 TEST(RecordBatchLog, Text) {

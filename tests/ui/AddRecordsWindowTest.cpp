@@ -14,13 +14,14 @@
 #include <QToolBar>
 #include <QtTest>
 
-#include <sqlite3.h>
+
 
 #include "LoggedInLedger.h"
 #include "ScriptedPrompter.h"
 #include "core/startup/AppContext.h"
 #include "core/startup/Startup.h"
 #include "core/text/Gb18030.h"
+#include "support/ForeignLock.h"
 #include "support/TempProgramDir.h"
 #include "ui/records/AddRecordsWindow.h"
 #include "ui/records/EntryGridDelegate.h"
@@ -80,31 +81,6 @@ void typeIntoCell(AddRecordsWindow& w, int row, int column, const QString& text)
 QString cell(AddRecordsWindow& w, int row, int column) {
     return w.grid()->item(row, column)->text();
 }
-
-// Another program with a read transaction open on the ledger file: a commit must wait for it
-// and gives up after the connection's busy timeout.
-class ForeignReader {
-public:
-    explicit ForeignReader(const QString& path) {
-        m_holding = sqlite3_open(path.toUtf8().constData(), &m_db) == SQLITE_OK &&
-                    sqlite3_exec(m_db, "begin; select count(*) from main_brov;", nullptr, nullptr,
-                                 nullptr) == SQLITE_OK;
-    }
-    ~ForeignReader() { release(); }
-    bool holding() const { return m_holding; }
-    void release() {
-        if (m_db != nullptr) {
-            sqlite3_exec(m_db, "rollback;", nullptr, nullptr, nullptr);
-            sqlite3_close(m_db);
-            m_db = nullptr;
-        }
-        m_holding = false;
-    }
-
-private:
-    sqlite3* m_db = nullptr;
-    bool m_holding = false;
-};
 
 }  // namespace
 
@@ -354,10 +330,11 @@ void AddRecordsWindowTest::failedCommitKeepsEveryRow() {
     setCell(w, 1, AddRecordsWindow::CategoryColumn, QStringLiteral("交通"));
 
     // Another program reading the database holds its lock past the commit's patience.
-    ForeignReader other(ledger.dir.dataDir() + QStringLiteral("zb.brov"));
+    ledger.context.ledgerDb().setBusyTimeout(100);
+    ForeignLock other(ledger.dir.dataDir() + QStringLiteral("zb.brov"), ForeignLock::Kind::Read);
     QVERIFY(other.holding());
     QTest::mouseClick(w.addButton(), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(!w.isSaving(), 30000);
+    QTRY_VERIFY(!w.isSaving());
     other.release();
 
     QCOMPARE(ledger.prompter.shown.size(), 1);
@@ -397,8 +374,8 @@ void AddRecordsWindowTest::everyInsertRefusedIsReported() {
     QCOMPARE(ledger.prompter.shown[0].text,
              QStringLiteral("保存失败，记录没有保存！请检查磁盘空间或数据库是否被其他程序占用。"));
     QVERIFY(ledger.records().isEmpty());
-    // The save itself was committed, so it is logged with no record counted.
-    QCOMPARE(ledger.logTexts(), QStringList({"添加收支|共 0 笔，+0元，-8元"}));
+    // Nothing was stored, so nothing is logged.
+    QVERIFY(ledger.logTexts().isEmpty());
     QVERIFY(w.isVisible());
     QCOMPARE(cell(w, 0, AddRecordsWindow::CategoryColumn), QStringLiteral("餐饮"));
     QCOMPARE(cell(w, 0, AddRecordsWindow::ExpenseColumn), QStringLiteral("8"));
@@ -417,7 +394,7 @@ void AddRecordsWindowTest::closingWaitsForTheSaveToEnd() {
     setCell(w, 0, AddRecordsWindow::CategoryColumn, QStringLiteral("餐饮"));
 
     // Another program's read keeps the commit waiting while the user closes the window.
-    ForeignReader other(ledger.dir.dataDir() + QStringLiteral("zb.brov"));
+    ForeignLock other(ledger.dir.dataDir() + QStringLiteral("zb.brov"), ForeignLock::Kind::Read);
     QVERIFY(other.holding());
     QTest::mouseClick(w.addButton(), Qt::LeftButton);
     QVERIFY(w.isSaving());

@@ -34,10 +34,13 @@ BatchOutcome save(Database& db, int userId, const QString& recordTime,
         }
         const QString income = row.income.isEmpty() ? QStringLiteral("0") : row.income;
         const QString expense = row.expense.isEmpty() ? QStringLiteral("0") : row.expense;
-        if (db.execute(insert, {recordTime, row.category, income, expense, row.account, row.remark,
-                                userId, row.handler})) {
-            ++inserted;
+        // The first refused row ends the batch: the transaction rolls back and nothing of it
+        // is stored, so the user can try the same rows again without duplicates.
+        if (!db.execute(insert, {recordTime, row.category, income, expense, row.account, row.remark,
+                                 userId, row.handler})) {
+            return outcome;
         }
+        ++inserted;
     }
     if (!transaction.commit()) {
         return outcome;

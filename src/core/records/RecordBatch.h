@@ -31,9 +31,10 @@ namespace RecordBatch {
 // handler alone does not make a record.
 bool isFilled(const EntryRow& row);
 
-// Inserts every filled row for the account (an empty amount is stored as "0"). A row whose
-// insert fails is skipped and not counted; the rest is committed together. When the
-// transaction cannot be started or committed, nothing is stored and committed is false.
+// Inserts every filled row for the account (an empty amount is stored as "0") in one
+// transaction, all or nothing: when the transaction cannot be started (the ledger stays busy
+// past the busy timeout), any insert fails (a full disk, a refused row) or the commit fails,
+// nothing is stored and committed is false.
 BatchOutcome save(Database& db, int userId, const QString& recordTime, const QList<EntryRow>& rows);
 
 // "共 3 笔，+30元，-5.5元".

@@ -55,8 +55,8 @@ Statement::Statement(Database& db, const QString& sql, const QVariantList& param
     }
     const QByteArray utf8 = sql.toUtf8();
     sqlite3_stmt* statement = nullptr;
-    int rc = sqlite3_prepare_v2(handle, utf8.constData(), static_cast<int>(utf8.size()),
-                                &statement, nullptr);
+    int rc = sqlite3_prepare_v2(handle, utf8.constData(), static_cast<int>(utf8.size()), &statement,
+                                nullptr);
     if (rc == SQLITE_OK && statement == nullptr) {
         rc = SQLITE_MISUSE;  // only white space or comments
     }

@@ -34,9 +34,10 @@ Result run(AppContext& context, const QString& executablePath);
 bool openLogDatabase(AppContext& context);
 
 // True when the open ledger reads as sound: PRAGMA quick_check finds nothing and admin_brov and
-// main_brov have all their columns. False for a closed ledger. The check reads every page (about
-// 0.2 s for a million records), so windows run it on a worker; it holds the ledger connection
-// meanwhile. A ledger another program keeps locked past the busy timeout also gives false.
+// main_brov have all their columns. False for a closed ledger. The check reads every page (a few
+// tenths of a second for a million records when the file is cached, seconds when it is not), so
+// windows run it on a worker; it holds the ledger connection meanwhile. A ledger another program
+// keeps locked past the busy timeout also gives false.
 bool checkLedgerIntegrity(AppContext& context);
 
 }  // namespace Startup

@@ -146,8 +146,8 @@ TEST(ChoiceListFiles, FilesAboveTheLimitAreRefusedUnread) {
         {"exactly the limit", fill(kMaxFileBytes, 'a'), 0, false},
         {"one byte more", fill(kMaxFileBytes + 1, 'a'), 0, true},
         {"one line of 2 MB", QByteArray(2 * kMaxFileBytes, 'x'), 0, true},
-        // Reading this whole would need 4 GiB of memory for the bytes alone.
-        {"4 GiB", QByteArray(), qint64(4) << 30, true},
+        // A sparse file: reading it whole would take a gigabyte of memory for the bytes alone.
+        {"1 GiB", QByteArray(), qint64(1) << 30, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

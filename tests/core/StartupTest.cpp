@@ -218,6 +218,127 @@ TEST(Startup, GarbageLedgerIsAnOpenFailureAndStaysByteForByte) {
     EXPECT_EQ(program.readData(QStringLiteral("zb.brov")), garbage);
 }
 
+// Files that are not this program's: start-up refuses them before any statement writes, and
+// leaves them byte for byte as they were.
+TEST(Startup, ForeignFilesAreRefusedAndStayByteForByte) {
+    const struct {
+        const char* name;
+        const char* file;
+        const char* tables;  // made in a fresh SQLite file; null: an empty (0-byte) file
+        bool logOn;
+    } cases[] = {
+        {"empty ledger file", "zb.brov", nullptr, false},
+        {"ledger of another program", "zb.brov",
+         "CREATE TABLE notes (id INTEGER PRIMARY KEY, body TEXT);"
+         "INSERT INTO notes (body) VALUES ('keep me');",
+         false},
+        {"only one of the ledger's tables", "zb.brov",
+         "CREATE TABLE main_brov (id INTEGER PRIMARY KEY, addtime DATETIME, lb VARCHAR (30), "
+         "q1 DOUBLE, q2 DOUBLE, fl VARCHAR (50), bs TEXT, userid INT);",
+         false},
+        {"empty log file", "log", nullptr, true},
+        {"log of another program", "log", "CREATE TABLE log (id INTEGER PRIMARY KEY, line TEXT);",
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempProgramDir program;
+        if (c.logOn) {
+            writeSettings(program, QStringLiteral("[Orlwen记账本]\r\nm6=是\r\n"));
+        }
+        const QString file = QString::fromLatin1(c.file);
+        if (c.tables == nullptr) {
+            program.writeData(file, QByteArray());
+        } else {
+            QDir().mkpath(program.dataDir());
+            Database other;
+            ASSERT_TRUE(other.open(program.dataDir() + file, true));
+            ASSERT_TRUE(other.execute(QString::fromUtf8(c.tables)));
+        }
+        const QByteArray before = program.readData(file);
+        {
+            AppContext context(program.path());
+            EXPECT_EQ(Startup::run(context, program.executable()), Startup::Result::OpenFailed);
+            EXPECT_FALSE(file == QStringLiteral("zb.brov") ? context.ledgerDb().isOpen()
+                                                           : context.logDb().isOpen());
+        }
+        EXPECT_EQ(program.readData(file), before);
+    }
+}
+
+namespace {
+
+// A ledger with a few thousand records, as start-up leaves it.
+void fillLedger(const TempProgramDir& program) {
+    AppContext context(program.path());
+    ASSERT_EQ(Startup::run(context, program.executable()), Startup::Result::Ok);
+    Database& db = context.ledgerDb();
+    Transaction transaction(db);
+    ASSERT_TRUE(transaction.isActive());
+    for (int i = 0; i < 4000; ++i) {
+        ASSERT_TRUE(db.execute(
+            QStringLiteral("insert into main_brov (addtime, lb, q1, q2, fl, bs, userid, ljr) "
+                           "values (?, ?, ?, ?, ?, ?, 1, ?)"),
+            {QStringLiteral("2024-%1-%2 08:30:00")
+                 .arg(i % 12 + 1, 2, 10, QLatin1Char('0'))
+                 .arg(i % 28 + 1, 2, 10, QLatin1Char('0')),
+             QStringLiteral("餐饮%1").arg(i % 17), 0, i * 1.25, QStringLiteral("现金"),
+             QStringLiteral("第%1笔").arg(i), QStringLiteral("小王")}));
+    }
+    ASSERT_TRUE(transaction.commit());
+}
+
+// Writes a garbage pattern over four pages in the middle of the file.
+void corruptMiddlePages(const TempProgramDir& program) {
+    QFile file(program.dataDir() + QStringLiteral("zb.brov"));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    const qint64 pages = file.size() / 4096;
+    ASSERT_GT(pages, 20);
+    QByteArray garbage(4 * 4096, '\0');
+    for (int i = 0; i < garbage.size(); ++i) {
+        garbage[i] = static_cast<char>((i * 31 + 7) & 0xff);
+    }
+    ASSERT_TRUE(file.seek(pages / 2 * 4096));
+    ASSERT_EQ(file.write(garbage), garbage.size());
+}
+
+}  // namespace
+
+TEST(Startup, IntegrityCheckFindsDamagedLedgers) {
+    const struct {
+        const char* name;
+        const char* statement;  // run on the ledger before the check
+        bool corruptPages;
+        bool sound;
+    } cases[] = {
+        {"sound ledger", nullptr, false, true},
+        {"pages overwritten", nullptr, true, false},
+        {"main_brov dropped", "DROP TABLE main_brov", false, false},
+        {"a column of main_brov dropped", "ALTER TABLE main_brov DROP COLUMN bs", false, false},
+        {"a column of admin_brov dropped", "ALTER TABLE admin_brov DROP COLUMN wt", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempProgramDir program;
+        fillLedger(program);
+        if (c.corruptPages) {
+            corruptMiddlePages(program);
+        }
+        AppContext context(program.path());
+        ASSERT_EQ(Startup::run(context, program.executable()), Startup::Result::Ok);
+        if (c.statement != nullptr) {
+            ASSERT_TRUE(context.ledgerDb().execute(QString::fromLatin1(c.statement)));
+        }
+        EXPECT_EQ(Startup::checkLedgerIntegrity(context), c.sound);
+    }
+}
+
+TEST(Startup, IntegrityCheckOfAClosedLedgerFails) {
+    TempProgramDir program;
+    AppContext context(program.path());
+    EXPECT_FALSE(Startup::checkLedgerIntegrity(context));
+}
+
 TEST(Startup, UnwritableDataFolderIsAnOpenFailureWithNothingHalfMade) {
     TempProgramDir program;
     // A plain file where the data folder should be: the folder cannot be made.

@@ -24,10 +24,19 @@
 #include "support/ForeignLock.h"
 #include "support/TempProgramDir.h"
 #include "ui/records/AddRecordsWindow.h"
+#include "ui/records/ChoiceComboFiller.h"
 #include "ui/records/EntryGridDelegate.h"
 #include "ui/records/ListEditorWindow.h"
 
 namespace {
+
+// The window reads its choice lists on a worker: waits until they are in its drop-downs.
+void waitForLists(QWidget& window) {
+    auto* filler = window.findChild<ChoiceComboFiller*>();
+    QVERIFY(filler);
+    QSignalSpy settled(filler, &ChoiceComboFiller::settled);
+    QVERIFY(!filler->isBusy() || settled.wait());
+}
 
 // The logged-in ledger with five grid rows and a fixed clock.
 struct Ledger : LoggedInLedger {
@@ -420,6 +429,7 @@ void AddRecordsWindowTest::dropDownsOfferTheListsAndRefreshAfterEditing() {
     AddRecordsWindow w(ledger.context, ledger.prompter);
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));
+    waitForLists(w);
     QCOMPARE(w.gridDelegate()->choices(AddRecordsWindow::CategoryColumn),
              QStringList({"餐饮", "交通", "工资"}));
     QCOMPARE(w.gridDelegate()->choices(AddRecordsWindow::AccountColumn),
@@ -442,10 +452,13 @@ void AddRecordsWindowTest::dropDownsOfferTheListsAndRefreshAfterEditing() {
         auto* editor = qobject_cast<ListEditorWindow*>(QApplication::activeModalWidget());
         QVERIFY(editor);
         QCOMPARE(editor->windowTitle(), QStringLiteral("经手人管理"));
+        QSignalSpy read(editor, &ListEditorWindow::listRead);
+        QVERIFY(editor->saveButton()->isEnabled() || read.wait());
         editor->editBox()->setPlainText(QStringLiteral("张三\n李四\n张三"));
         QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
     });
     w.toolBar()->actions().at(4)->trigger();
+    waitForLists(w);
     QCOMPARE(w.gridDelegate()->choices(AddRecordsWindow::HandlerColumn),
              QStringList({"张三", "李四"}));
     QCOMPARE(ledger.prompter.lastText(), QStringLiteral("保存经手人成功！"));

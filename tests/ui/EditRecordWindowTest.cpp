@@ -16,6 +16,7 @@
 #include "core/startup/Startup.h"
 #include "core/text/Gb18030.h"
 #include "support/TempProgramDir.h"
+#include "ui/records/ChoiceComboFiller.h"
 #include "ui/records/EditRecordWindow.h"
 #include "ui/records/ListEditorWindow.h"
 
@@ -45,6 +46,14 @@ struct Ledger : LoggedInLedger {
         return parts.join(u'|');
     }
 };
+
+// The window reads its choice lists on a worker: waits until they are in its drop-downs.
+void waitForLists(QWidget& window) {
+    auto* filler = window.findChild<ChoiceComboFiller*>();
+    QVERIFY(filler);
+    QSignalSpy settled(filler, &ChoiceComboFiller::settled);
+    QVERIFY(!filler->isBusy() || settled.wait());
+}
 
 QStringList row(const QString& time) {
     return {time,
@@ -103,6 +112,8 @@ void EditRecordWindowTest::showsTheRowAndTheLists() {
     QCOMPARE(w.windowTitle(), QStringLiteral("修改收支"));
     // The category need not be in the list; the list is offered anyway.
     QCOMPARE(w.categoryBox()->currentText(), QStringLiteral("餐饮"));
+    waitForLists(w);
+    QCOMPARE(w.categoryBox()->currentText(), QStringLiteral("餐饮"));
     QCOMPARE(w.categoryBox()->count(), 2);
     QCOMPARE(w.incomeBox()->text(), QStringLiteral("0"));
     QCOMPARE(w.expenseBox()->text(), QStringLiteral("12"));
@@ -142,6 +153,7 @@ void EditRecordWindowTest::phraseIsAppendedToTheRemark() {
     Ledger ledger;
     EditRecordWindow w(ledger.context, ledger.prompter, QStringLiteral("1"),
                        row(QStringLiteral("2024-05-01 08:30:00")));
+    waitForLists(w);
     const int lunch = w.phraseBox()->findText(QStringLiteral("午餐"));
     QVERIFY(lunch >= 0);
     w.phraseBox()->setCurrentIndex(lunch);
@@ -181,10 +193,13 @@ void EditRecordWindowTest::plusButtonEditsTheListAndRestoresTheValue() {
         auto* editor = qobject_cast<ListEditorWindow*>(QApplication::activeModalWidget());
         QVERIFY(editor);
         QCOMPARE(editor->windowTitle(), QStringLiteral("收支类别管理"));
+        QSignalSpy read(editor, &ListEditorWindow::listRead);
+        QVERIFY(editor->saveButton()->isEnabled() || read.wait());
         editor->editBox()->setPlainText(QStringLiteral("工资\n交通\n住宿"));
         QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
     });
     QTest::mouseClick(w.manageButton(0), Qt::LeftButton);
+    waitForLists(w);
     QCOMPARE(w.categoryBox()->count(), 3);
     QCOMPARE(w.categoryBox()->itemText(2), QStringLiteral("住宿"));
     QCOMPARE(w.categoryBox()->currentText(), QStringLiteral("餐饮"));

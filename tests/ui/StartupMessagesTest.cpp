@@ -41,17 +41,21 @@ private slots:
         QVERIFY(!QDir(program.dataDir()).exists());
     }
 
-    // A ledger file, or with the log on a log file, that is not a database: the open failure,
-    // and the file is left as it was.
+    // A ledger file, or with the log on a log file, that is not a database or not this
+    // program's (an empty file): the open failure, and the file is left as it was.
     void openFailure_data() {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QByteArray>("settings");
+        // set.ini in GBK bytes: m6=是
+        const QByteArray logOn("[Orlwen\xbc\xc7\xd5\xcb\xb1\xbe]\r\nm6=\xca\xc7\r\n");
         QTest::newRow("ledger") << QStringLiteral("zb.brov") << QByteArray(10000, '\x7f')
                                 << QByteArray();
-        QTest::newRow("log while the log is on")  // set.ini in GBK bytes: m6=是
-            << QStringLiteral("log") << QByteArray(5000, '\x01')
-            << QByteArray("[Orlwen\xbc\xc7\xd5\xcb\xb1\xbe]\r\nm6=\xca\xc7\r\n");
+        QTest::newRow("empty ledger") << QStringLiteral("zb.brov") << QByteArray() << QByteArray();
+        QTest::newRow("log while the log is on")
+            << QStringLiteral("log") << QByteArray(5000, '\x01') << logOn;
+        QTest::newRow("empty log while the log is on")
+            << QStringLiteral("log") << QByteArray() << logOn;
     }
 
     void openFailure() {

@@ -24,7 +24,19 @@ bool openLogDatabase(AppContext& context) {
         QDir().mkpath(context.dataDir());
         Schema::createLogFile(path);
     }
-    return context.logDb().isOpen() || context.logDb().open(path, false);
+    Database& log = context.logDb();
+    if (log.isOpen()) {
+        return true;
+    }
+    if (!log.open(path, false)) {
+        return false;
+    }
+    // Log entries go only into this program's log table, never into another program's file.
+    if (!Schema::isLog(log)) {
+        log.close();
+        return false;
+    }
+    return true;
 }
 
 Result run(AppContext& context, const QString& executablePath) {
@@ -39,16 +51,29 @@ Result run(AppContext& context, const QString& executablePath) {
     context.setLogSwitch(
         context.settingsStore().readSetting(QStringLiteral("m6"), QStringLiteral("否")));
 
-    if (!context.ledgerDb().isOpen() && !context.ledgerDb().open(ledgerPath, false)) {
+    Database& ledger = context.ledgerDb();
+    if (!ledger.isOpen() && !ledger.open(ledgerPath, false)) {
+        return Result::OpenFailed;
+    }
+    // The upgrade statements add tables and a column: run them only on a file that already is a
+    // ledger (the fresh file made above is one), never on an empty file or another program's
+    // database, which stay as they are.
+    if (!Schema::isLedger(ledger)) {
+        ledger.close();
         return Result::OpenFailed;
     }
     for (const QString& statement : Schema::upgradeStatements()) {
-        context.ledgerDb().execute(statement);  // fails harmlessly once applied
+        ledger.execute(statement);  // fails harmlessly once applied
     }
     if (context.logEnabled() && !openLogDatabase(context)) {
         return Result::OpenFailed;
     }
     return Result::Ok;
+}
+
+bool checkLedgerIntegrity(AppContext& context) {
+    Database& ledger = context.ledgerDb();
+    return ledger.isOpen() && Schema::hasLedgerColumns(ledger) && ledger.quickCheck();
 }
 
 }  // namespace Startup

@@ -77,6 +77,29 @@ bool createFile(const QString& path, const QStringList& statements) {
     return true;
 }
 
+// The column names of a table, lower-cased; empty when the table is missing or unreadable.
+QStringList tableColumns(Database& db, const QString& table) {
+    QStringList columns;
+    RecordSet rs = db.query(QStringLiteral("select name from pragma_table_info(?)"), {table});
+    while (rs.next()) {
+        columns << rs.textAt(0).toLower();
+    }
+    return rs.failed() ? QStringList() : columns;
+}
+
+bool hasColumns(Database& db, const QString& table, const QStringList& required) {
+    const QStringList columns = tableColumns(db, table);
+    if (columns.isEmpty()) {
+        return false;
+    }
+    for (const QString& column : required) {
+        if (!columns.contains(column)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 bool createLedgerFile(const QString& path) {
@@ -85,6 +108,25 @@ bool createLedgerFile(const QString& path) {
 
 bool createLogFile(const QString& path) {
     return createFile(path, logStatements());
+}
+
+bool isLedger(Database& db) {
+    return hasColumns(db, QStringLiteral("admin_brov"), {}) &&
+           hasColumns(db, QStringLiteral("main_brov"), {});
+}
+
+bool isLog(Database& db) {
+    return hasColumns(db, QStringLiteral("log_orlwen"), {});
+}
+
+bool hasLedgerColumns(Database& db) {
+    return hasColumns(db, QStringLiteral("admin_brov"),
+                      {QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("pass"),
+                       QStringLiteral("wt"), QStringLiteral("da")}) &&
+           hasColumns(db, QStringLiteral("main_brov"),
+                      {QStringLiteral("id"), QStringLiteral("addtime"), QStringLiteral("lb"),
+                       QStringLiteral("q1"), QStringLiteral("q2"), QStringLiteral("fl"),
+                       QStringLiteral("bs"), QStringLiteral("userid"), QStringLiteral("ljr")});
 }
 
 }  // namespace Schema

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+class Database;
+
 // The statements that make the two database files and bring an older ledger file up to date.
 namespace Schema {
 
@@ -19,5 +21,15 @@ QStringList upgradeStatements();
 // An existing file is never overwritten.
 bool createLedgerFile(const QString& path);
 bool createLogFile(const QString& path);
+
+// True when the open database has admin_brov and main_brov, the two tables every ledger has had
+// from the first version on. Anything else (an empty file, another program's database) is not a
+// ledger and must not be written to; a file whose tables cannot be read counts as not a ledger.
+bool isLedger(Database& db);
+// True when the open database has the log table log_orlwen.
+bool isLog(Database& db);
+// True when admin_brov and main_brov have every column the program reads from them (main_brov's
+// ljr included, which the upgrade statements add to older ledgers).
+bool hasLedgerColumns(Database& db);
 
 }  // namespace Schema

@@ -13,15 +13,15 @@
 
 #include "core/common/AsyncTask.h"
 #include "core/records/AmountExpression.h"
-#include "core/records/ChoiceLists.h"
+#include "core/records/ChoiceListFiles.h"
 #include "core/records/LunarDate.h"
 #include "core/startup/AppContext.h"
 #include "core/store/SettingsStore.h"
 #include "core/text/TextFormats.h"
 #include "ui/common/AppIcon.h"
 #include "ui/common/Prompter.h"
+#include "ui/records/ChoiceComboFiller.h"
 #include "ui/records/EntryGridDelegate.h"
-#include "ui/records/ListChoices.h"
 #include "ui/records/ListEditorWindow.h"
 #include "ui/records/SystemCalculator.h"
 
@@ -42,10 +42,10 @@ struct ChoiceColumn {
     QString kind;
 };
 QList<ChoiceColumn> choiceColumns() {
-    return {{AddRecordsWindow::CategoryColumn, ChoiceLists::kCategories},
-            {AddRecordsWindow::AccountColumn, ChoiceLists::kAccounts},
-            {AddRecordsWindow::HandlerColumn, ChoiceLists::kHandlers},
-            {AddRecordsWindow::RemarkColumn, ChoiceLists::kRemarks}};
+    return {{AddRecordsWindow::CategoryColumn, ChoiceListFiles::kCategories},
+            {AddRecordsWindow::AccountColumn, ChoiceListFiles::kAccounts},
+            {AddRecordsWindow::HandlerColumn, ChoiceListFiles::kHandlers},
+            {AddRecordsWindow::RemarkColumn, ChoiceListFiles::kRemarks}};
 }
 
 const QString kSaveFailed =
@@ -59,6 +59,7 @@ AddRecordsWindow::AddRecordsWindow(AppContext& context, Prompter& prompter, QWid
     setWindowIcon(appIcon());
     resize(800, 500);
     m_rows = qMax(0, context.settings().tableRows);
+    m_choiceFiller = new ChoiceComboFiller(context, prompter, this);
 
     buildToolBar();
 
@@ -124,13 +125,13 @@ void AddRecordsWindow::buildToolBar() {
     m_toolBar->addAction(QStringLiteral("计算器"), this, &AddRecordsWindow::startCalculator);
     m_toolBar->addSeparator();
     m_toolBar->addAction(QStringLiteral("收支类别管理"), this,
-                         [this] { openListEditorFor(ChoiceLists::kCategories); });
+                         [this] { openListEditorFor(ChoiceListFiles::kCategories); });
     m_toolBar->addAction(QStringLiteral("收支账户管理"), this,
-                         [this] { openListEditorFor(ChoiceLists::kAccounts); });
+                         [this] { openListEditorFor(ChoiceListFiles::kAccounts); });
     m_toolBar->addAction(QStringLiteral("经手人管理"), this,
-                         [this] { openListEditorFor(ChoiceLists::kHandlers); });
+                         [this] { openListEditorFor(ChoiceListFiles::kHandlers); });
     m_toolBar->addAction(QStringLiteral("常用备注管理"), this,
-                         [this] { openListEditorFor(ChoiceLists::kRemarks); });
+                         [this] { openListEditorFor(ChoiceListFiles::kRemarks); });
     m_toolBar->addSeparator();
     m_toolBar->addAction(QStringLiteral("清空表格"), this, &AddRecordsWindow::clearGrid);
 }
@@ -166,7 +167,10 @@ void AddRecordsWindow::resetEntryGrid() {
 
 void AddRecordsWindow::refreshGridChoices() {
     for (const ChoiceColumn& choice : choiceColumns()) {
-        m_delegate->setChoices(choice.column, gridListChoices(m_context, choice.kind));
+        const int column = choice.column;
+        m_choiceFiller->fetchItems(choice.kind, [this, column](const QStringList& items) {
+            m_delegate->setChoices(column, items);
+        });
     }
 }
 

@@ -6,6 +6,7 @@
 #include "core/records/RecordBatch.h"
 
 class AppContext;
+class ChoiceComboFiller;
 class EntryGridDelegate;
 class Prompter;
 class QAction;
@@ -77,6 +78,7 @@ private:
 
     AppContext& m_context;
     Prompter& m_prompter;
+    ChoiceComboFiller* m_choiceFiller = nullptr;  // reads the lists for the drop-downs
     int m_rows = 50;
     bool m_reloadOnClose = false;
     bool m_saving = false;

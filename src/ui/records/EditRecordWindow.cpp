@@ -12,13 +12,13 @@
 
 #include "core/oplog/OperationLog.h"
 #include "core/records/AmountExpression.h"
-#include "core/records/ChoiceLists.h"
+#include "core/records/ChoiceListFiles.h"
 #include "core/records/RecordEdit.h"
 #include "core/startup/AppContext.h"
 #include "core/text/TextFormats.h"
 #include "ui/common/AppIcon.h"
 #include "ui/common/Prompter.h"
-#include "ui/records/ListChoices.h"
+#include "ui/records/ChoiceComboFiller.h"
 #include "ui/records/ListEditorWindow.h"
 
 namespace {
@@ -46,6 +46,7 @@ EditRecordWindow::EditRecordWindow(AppContext& context, Prompter& prompter, cons
     setWindowTitle(QStringLiteral("修改收支"));
     setWindowIcon(appIcon());
     resize(268, 460);
+    m_choiceFiller = new ChoiceComboFiller(context, prompter, this);
 
     m_dateBox = new QDateTimeEdit(this);
     m_dateBox->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
@@ -82,7 +83,7 @@ EditRecordWindow::EditRecordWindow(AppContext& context, Prompter& prompter, cons
         m_manage[i]->setText(QStringLiteral("+"));
         m_manage[i]->setToolTip(hints[i]);
         connect(m_manage[i], &QToolButton::clicked, this, [this, i] {
-            openListEditor(m_context, m_prompter, ChoiceLists::kinds().at(i), this);
+            openListEditor(m_context, m_prompter, ChoiceListFiles::kinds().at(i), this);
             fillChoices(i);
         });
     }
@@ -123,21 +124,23 @@ EditRecordWindow::EditRecordWindow(AppContext& context, Prompter& prompter, cons
 }
 
 void EditRecordWindow::fillChoices(int index) {
-    const QString kind = ChoiceLists::kinds().at(index);
+    const QString kind = ChoiceListFiles::kinds().at(index);
     switch (index) {
         case 0:
-            fillListChoices(m_context, kind, m_category, rowText(CategoryText),
-                            ChoiceValue::SetText);
+            m_choiceFiller->fill(kind, m_category, rowText(CategoryText),
+                                 ChoiceComboFiller::Value::SetText);
             break;
         case 1:
-            fillListChoices(m_context, kind, m_account, rowText(AccountText), ChoiceValue::SetText);
+            m_choiceFiller->fill(kind, m_account, rowText(AccountText),
+                                 ChoiceComboFiller::Value::SetText);
             break;
         case 2:
-            fillListChoices(m_context, kind, m_handler, rowText(HandlerText), ChoiceValue::SetText);
+            m_choiceFiller->fill(kind, m_handler, rowText(HandlerText),
+                                 ChoiceComboFiller::Value::SetText);
             break;
         default:
-            fillListChoices(m_context, kind, m_phrase, rowText(RemarkText),
-                            ChoiceValue::SelectItem);
+            m_choiceFiller->fill(kind, m_phrase, rowText(RemarkText),
+                                 ChoiceComboFiller::Value::SelectItem);
             break;
     }
 }

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 class AppContext;
+class ChoiceComboFiller;
 class Prompter;
 class QComboBox;
 class QDateTimeEdit;
@@ -45,6 +46,7 @@ private:
 
     AppContext& m_context;
     Prompter& m_prompter;
+    ChoiceComboFiller* m_choiceFiller = nullptr;  // reads the lists for the drop-downs
     QString m_recordId;
     QStringList m_rowTexts;
 

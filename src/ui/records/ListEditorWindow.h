@@ -2,13 +2,18 @@
 
 #include <QDialog>
 
+#include "core/records/ChoiceListFiles.h"
+
 class AppContext;
 class Prompter;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 
-// Edits one choice list as a whole text, one item per line ("收支类别管理" and the like).
+// Edits one choice list as a whole text, one item per line ("收支类别管理" and the like). The
+// list file is read on a worker; until it is shown the box is read-only and "保存" is disabled,
+// so a save can never replace the list with a box that was not yet filled. A file too large to
+// read is reported and the window closes without writing anything.
 class ListEditorWindow : public QDialog {
     Q_OBJECT
 public:
@@ -21,7 +26,16 @@ public:
     // The "保存" button: cleans the text, writes the list file, logs and confirms.
     void saveList();
 
+signals:
+    // The list file has been read: its text is in the box, or the window was closed because
+    // the file is too large.
+    void listRead();
+
 private:
+    void showList(const ChoiceListFiles::ListText& read);
+    // Puts a list text (CR LF lines) into the box.
+    void showText(const QString& fileText);
+
     AppContext& m_context;
     Prompter& m_prompter;
     QString m_kind;

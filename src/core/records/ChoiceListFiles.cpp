@@ -1,12 +1,13 @@
-#include "core/records/ChoiceLists.h"
+#include "core/records/ChoiceListFiles.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QSet>
 
 #include "core/text/Gb18030.h"
 
-namespace ChoiceLists {
+namespace ChoiceListFiles {
 
 namespace {
 
@@ -58,18 +59,35 @@ QString listFilePath(const QString& dataDir, const QString& kind) {
     return dataDir + kind + QStringLiteral(".zqv");
 }
 
-QString readListText(const QString& dataDir, const QString& kind) {
-    QFile file(listFilePath(dataDir, kind));
-    if (!file.open(QIODevice::ReadOnly)) {
-        return QString();
+ListText readListText(const QString& dataDir, const QString& kind) {
+    const QString path = listFilePath(dataDir, kind);
+    const QFileInfo info(path);
+    if (!info.isFile()) {
+        return {};
     }
-    const QByteArray bytes = file.readAll();
+    if (info.size() > kMaxFileBytes) {
+        return {QString(), true};
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    // One byte more than allowed: a file that grew since its size was read is refused too, and
+    // never read whole.
+    const QByteArray bytes = file.read(kMaxFileBytes + 1);
+    if (bytes.size() > kMaxFileBytes) {
+        return {QString(), true};
+    }
     static const QByteArray utf8Bom("\xEF\xBB\xBF");
     const QString text =
         bytes.startsWith(utf8Bom)
             ? QString::fromUtf8(bytes.constData() + utf8Bom.size(), bytes.size() - utf8Bom.size())
             : fromGb18030(bytes);
-    return normaliseLineEnds(text);
+    return {normaliseLineEnds(text), false};
+}
+
+QString tooLargeText(const QString& kind) {
+    return kind + QStringLiteral("列表文件过大（超过1MB），无法读取！");
 }
 
 QStringList listItems(const QString& text) {
@@ -81,6 +99,19 @@ QStringList listItems(const QString& text) {
         }
     }
     return items;
+}
+
+qsizetype longestLineLength(const QString& text) {
+    qsizetype longest = 0;
+    qsizetype current = 0;
+    for (const QChar c : text) {
+        if (c == u'\r' || c == u'\n') {
+            current = 0;
+        } else {
+            longest = qMax(longest, ++current);
+        }
+    }
+    return longest;
 }
 
 QString cleanListText(const QString& text) {
@@ -118,4 +149,4 @@ bool writeListText(const QString& dataDir, const QString& kind, const QString& t
     return file.commit();
 }
 
-}  // namespace ChoiceLists
+}  // namespace ChoiceListFiles

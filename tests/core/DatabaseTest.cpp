@@ -187,7 +187,7 @@ TEST_F(OpenDb, QuickCheckFindsDamagedPages) {
                                {QStringLiteral("餐饮%1").arg(i), i}));
     }
     ASSERT_TRUE(tx.commit());
-    EXPECT_TRUE(db.quickCheck());
+    EXPECT_EQ(db.checkIntegrity(), Database::Integrity::Sound);
     db.close();
     const QString path = program.path() + QStringLiteral("/t.db");
     QFile file(path);
@@ -197,5 +197,5 @@ TEST_F(OpenDb, QuickCheckFindsDamagedPages) {
     file.write(QByteArray(4096, '\x5a'));
     file.close();
     ASSERT_TRUE(db.open(path, false));
-    EXPECT_FALSE(db.quickCheck());
+    EXPECT_EQ(db.checkIntegrity(), Database::Integrity::Damaged);
 }

@@ -9,6 +9,7 @@
 #include "core/startup/Startup.h"
 #include "core/store/Schema.h"
 #include "core/text/Gb18030.h"
+#include "support/ForeignLock.h"
 #include "support/TempProgramDir.h"
 
 namespace {
@@ -309,13 +310,15 @@ TEST(Startup, IntegrityCheckFindsDamagedLedgers) {
         const char* name;
         const char* statement;  // run on the ledger before the check
         bool corruptPages;
-        bool sound;
+        Database::Integrity expected;
     } cases[] = {
-        {"sound ledger", nullptr, false, true},
-        {"pages overwritten", nullptr, true, false},
-        {"main_brov dropped", "DROP TABLE main_brov", false, false},
-        {"a column of main_brov dropped", "ALTER TABLE main_brov DROP COLUMN bs", false, false},
-        {"a column of admin_brov dropped", "ALTER TABLE admin_brov DROP COLUMN wt", false, false},
+        {"sound ledger", nullptr, false, Database::Integrity::Sound},
+        {"pages overwritten", nullptr, true, Database::Integrity::Damaged},
+        {"main_brov dropped", "DROP TABLE main_brov", false, Database::Integrity::Damaged},
+        {"a column of main_brov dropped", "ALTER TABLE main_brov DROP COLUMN bs", false,
+         Database::Integrity::Damaged},
+        {"a column of admin_brov dropped", "ALTER TABLE admin_brov DROP COLUMN wt", false,
+         Database::Integrity::Damaged},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -329,14 +332,22 @@ TEST(Startup, IntegrityCheckFindsDamagedLedgers) {
         if (c.statement != nullptr) {
             ASSERT_TRUE(context.ledgerDb().execute(QString::fromLatin1(c.statement)));
         }
-        EXPECT_EQ(Startup::checkLedgerIntegrity(context), c.sound);
+        EXPECT_EQ(Startup::checkLedgerIntegrity(context), c.expected);
     }
 }
 
-TEST(Startup, IntegrityCheckOfAClosedLedgerFails) {
+// A ledger that cannot be read is not called damaged: nothing is known about it.
+TEST(Startup, IntegrityCheckOfABusyOrClosedLedgerChecksNothing) {
     TempProgramDir program;
     AppContext context(program.path());
-    EXPECT_FALSE(Startup::checkLedgerIntegrity(context));
+    EXPECT_EQ(Startup::checkLedgerIntegrity(context), Database::Integrity::Busy);
+    ASSERT_EQ(Startup::run(context, program.executable()), Startup::Result::Ok);
+    context.ledgerDb().setBusyTimeout(20);
+    ForeignLock other(program.dataDir() + QStringLiteral("zb.brov"), ForeignLock::Kind::Exclusive);
+    ASSERT_TRUE(other.holding());
+    EXPECT_EQ(Startup::checkLedgerIntegrity(context), Database::Integrity::Busy);
+    other.release();
+    EXPECT_EQ(Startup::checkLedgerIntegrity(context), Database::Integrity::Sound);
 }
 
 TEST(Startup, UnwritableDataFolderIsAnOpenFailureWithNothingHalfMade) {

@@ -14,8 +14,6 @@
 #include <QToolBar>
 #include <QtTest>
 
-
-
 #include "LoggedInLedger.h"
 #include "ScriptedPrompter.h"
 #include "core/startup/AppContext.h"

@@ -71,9 +71,14 @@ Result run(AppContext& context, const QString& executablePath) {
     return Result::Ok;
 }
 
-bool checkLedgerIntegrity(AppContext& context) {
+Database::Integrity checkLedgerIntegrity(AppContext& context) {
     Database& ledger = context.ledgerDb();
-    return ledger.isOpen() && Schema::hasLedgerColumns(ledger) && ledger.quickCheck();
+    const Database::Integrity pages = ledger.checkIntegrity();
+    if (pages != Database::Integrity::Sound) {
+        return pages;
+    }
+    return Schema::hasLedgerColumns(ledger) ? Database::Integrity::Sound
+                                            : Database::Integrity::Damaged;
 }
 
 }  // namespace Startup

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "core/store/Database.h"
+
 class AppContext;
 
 // The start-up sequence from the location check to the open databases.
@@ -37,7 +39,7 @@ bool openLogDatabase(AppContext& context);
 // main_brov have all their columns. False for a closed ledger. The check reads every page (a few
 // tenths of a second for a million records when the file is cached, seconds when it is not), so
 // windows run it on a worker; it holds the ledger connection meanwhile. A ledger another program
-// keeps locked past the busy timeout also gives false.
-bool checkLedgerIntegrity(AppContext& context);
+// keeps locked past the busy timeout gives Busy: nothing is known about the file then.
+Database::Integrity checkLedgerIntegrity(AppContext& context);
 
 }  // namespace Startup

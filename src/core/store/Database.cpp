@@ -142,14 +142,17 @@ bool Database::inTransaction() const {
     return m_transactionDepth > 0;
 }
 
-bool Database::quickCheck() {
+Database::Integrity Database::checkIntegrity() {
     RecordSet rs = query(QStringLiteral("PRAGMA quick_check"));
-    if (!rs.next()) {
-        return false;
+    const bool ok = rs.next() && rs.textAt(0) == QStringLiteral("ok") && !rs.next();
+    if (rs.failed()) {
+        // A damaged file can make the check itself fail; a lock only makes it wait.
+        const int code = rs.errorCode() & 0xff;
+        return !isOpen() || code == SQLITE_BUSY || code == SQLITE_LOCKED ? Integrity::Busy
+                                                                         : Integrity::Damaged;
     }
-    const bool ok = rs.textAt(0) == QStringLiteral("ok");
-    // Any further row is another problem found.
-    return ok && !rs.next() && !rs.failed();
+    // Any row but a single "ok" is a problem found.
+    return ok ? Integrity::Sound : Integrity::Damaged;
 }
 
 void Database::close() {

@@ -59,8 +59,11 @@ public:
     // True while a transaction begun here is still open in SQLite.
     bool transactionIntact() const;
 
-    // Result of PRAGMA quick_check: true when the file reads as sound.
-    bool quickCheck();
+    // PRAGMA quick_check over the whole file (it reads every page: tenths of a second for a
+    // million records when the file is cached). Busy: another program kept the file locked past
+    // the busy timeout, or the connection is closed, so nothing could be checked.
+    enum class Integrity { Sound, Damaged, Busy };
+    Integrity checkIntegrity();
 
     void close();
 

@@ -28,6 +28,8 @@ public:
     // True when the query could not be prepared or a step failed (a busy or damaged database,
     // a closed connection): "no rows" then means nothing about the data.
     bool failed() const { return !m_statement.isValid() || m_statement.failed(); }
+    // SQLite's result code of the failure (SQLITE_BUSY for a lock held past the busy timeout).
+    int errorCode() const { return m_statement.errorCode(); }
 
     QString text(const QString& column) const;
     int integer(const QString& column) const;

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QLineEdit>
+
+// The password box of every window: typed text is hidden and each character shows as "*".
+class PasswordEdit : public QLineEdit {
+public:
+    explicit PasswordEdit(const QString& objectName, QWidget* parent = nullptr);
+};

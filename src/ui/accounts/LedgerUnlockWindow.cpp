@@ -49,6 +49,7 @@ void LedgerUnlockWindow::unlock() {
         return;
     }
     m_checkRunning = true;
+    m_unlockButton->setEnabled(false);
     AppContext* context = &m_context;
     const QString name = m_context.loggedInName();
     const QString password = m_password->text();
@@ -59,6 +60,7 @@ void LedgerUnlockWindow::unlock() {
         },
         [this](AccountService::Lookup lookup) {
             m_checkRunning = false;
+            m_unlockButton->setEnabled(true);
             checked(lookup);
         });
 }

@@ -16,8 +16,8 @@ class QPushButton;
 // timer, which the main window starts from unlocked()). Wrong passwords are counted in the
 // context's failedUnlocks for the whole run; from the sixth on, each one also closes the gate.
 // Closing the window any other way runs nothing. The password is checked on a worker: while a
-// check runs, further clicks are ignored. A check that cannot read the ledger (another program
-// holds it) says so and counts nothing.
+// check runs, "解 锁" is disabled and further clicks are ignored. A check that cannot read the
+// ledger (another program holds it) says so and counts nothing.
 class LedgerUnlockWindow : public QDialog {
     Q_OBJECT
 public:

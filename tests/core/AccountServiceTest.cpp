@@ -4,15 +4,24 @@
 #include <QList>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <sqlite3.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <vector>
+
 #include "core/accounts/AccountService.h"
 #include "core/store/Database.h"
 #include "core/store/Schema.h"
+#include "core/text/Gb18030.h"
 #include "support/TempProgramDir.h"
 
 namespace {
 
 using NewAccount = AccountService::NewAccount;
 using Change = AccountService::LedgerInfoChange;
+using Lookup = AccountService::Lookup;
 
 QString repeat(const QString& piece, int times) {
     return piece.repeated(times);
@@ -23,10 +32,41 @@ struct Ledger : ::testing::Test {
     Database db;
     AccountService accounts{db};
 
+    QString path() const { return program.path() + QStringLiteral("/zb.brov"); }
+
     void SetUp() override {
-        const QString path = program.path() + QStringLiteral("/zb.brov");
-        ASSERT_TRUE(Schema::createLedgerFile(path));
-        ASSERT_TRUE(db.open(path, false));
+        ASSERT_TRUE(Schema::createLedgerFile(path()));
+        ASSERT_TRUE(db.open(path(), false));
+    }
+
+    // Runs work(i) in count child processes released together, each on a connection of its
+    // own (as copies of the program would be), and returns their exit codes.
+    template <typename Work>
+    std::vector<int> inCopiesOfTheProgram(int count, Work work) {
+        int gate[2];
+        EXPECT_EQ(pipe(gate), 0);
+        std::vector<pid_t> children;
+        for (int i = 0; i < count; ++i) {
+            const pid_t pid = fork();
+            if (pid == 0) {
+                ::close(gate[1]);
+                char byte = 0;
+                const ssize_t ignored = ::read(gate[0], &byte, 1);  // returns when released
+                (void)ignored;
+                Database own;
+                _exit(own.open(path(), false) ? work(own, i) : 100);
+            }
+            children.push_back(pid);
+        }
+        ::close(gate[0]);
+        ::close(gate[1]);  // releases every child at once
+        std::vector<int> codes;
+        for (const pid_t pid : children) {
+            int status = 0;
+            waitpid(pid, &status, 0);
+            codes.push_back(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+        }
+        return codes;
     }
 
     int create(const QString& name, const QString& password,
@@ -34,7 +74,7 @@ struct Ledger : ::testing::Test {
                const QString& answer = QStringLiteral("123")) {
         EXPECT_EQ(accounts.createAccount({name, password, password, question, answer}),
                   AccountService::CreateResult::Created);
-        return accounts.loginCheck(name, password);
+        return accounts.loginCheck(name, password).id;
     }
 
     struct Row {
@@ -53,6 +93,34 @@ struct Ledger : ::testing::Test {
         RecordSet rs = db.query(QStringLiteral("select id from admin_brov"));
         return rs.count();
     }
+    int countNamed(const QString& name) {
+        RecordSet rs = db.query(QStringLiteral("select id from admin_brov where name = ?"), {name});
+        return rs.count();
+    }
+};
+
+// Another program holding the ledger: a raw connection in an exclusive transaction, with the
+// program's connection waiting only briefly for it.
+class OtherProgramHolds {
+public:
+    OtherProgramHolds(const QString& path, Database& db) {
+        db.setBusyTimeout(100);
+        if (sqlite3_open(path.toUtf8().constData(), &m_other) != SQLITE_OK ||
+            sqlite3_exec(m_other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            ADD_FAILURE() << "could not take the ledger";
+        }
+    }
+    ~OtherProgramHolds() { release(); }
+    void release() {
+        if (m_other != nullptr) {
+            sqlite3_exec(m_other, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_close(m_other);
+            m_other = nullptr;
+        }
+    }
+
+private:
+    sqlite3* m_other = nullptr;
 };
 
 }  // namespace
@@ -79,6 +147,20 @@ TEST(AccountForm, CreationChecksInOrderWithLengthsInGb18030Bytes) {
         {"five emoji and a letter",
          {repeat(QStringLiteral("😀"), 5) + "a", ok, ok, q, ok},
          AccountService::kNameLength},
+        {"equals sign in the name", {"a=b", ok, ok, q, ok}, AccountService::kNameNotForLoginFile},
+        {"name starting with a bracket",
+         {QStringLiteral("[账本账户]"), ok, ok, q, ok},
+         AccountService::kNameNotForLoginFile},
+        {"name starting with a semicolon",
+         {";x", ok, ok, q, ok},
+         AccountService::kNameNotForLoginFile},
+        {"bracket and semicolon inside the name", {"a[b];c]", ok, ok, q, ok}, QString()},
+        {"the length is checked first",
+         {repeat(QStringLiteral("="), 21), ok, ok, q, ok},
+         AccountService::kNameLength},
+        {"the name is checked before the password",
+         {"=", QString(), ok, q, ok},
+         AccountService::kNameNotForLoginFile},
         {"empty name comes before every other fault",
          {QString(), QString(), ok, QString(), ""},
          AccountService::kNameLength},
@@ -152,14 +234,13 @@ TEST_F(Ledger, SqlSpecialTextIsStoredAndComparedExactly) {
     }
     EXPECT_EQ(accountCount(), texts.size());
     for (int i = 0; i < texts.size(); ++i) {
-        EXPECT_EQ(accounts.loginCheck(texts[i], texts[i]), ids[i]);
-        EXPECT_TRUE(accounts.passwordMatches(texts[i], texts[i]));
+        EXPECT_EQ(accounts.loginCheck(texts[i], texts[i]).id, ids[i]);
         // A wildcard or a neighbour's password never stands in for the real text.
-        EXPECT_EQ(accounts.loginCheck(texts[i], texts[(i + 1) % texts.size()]), 0);
-        EXPECT_FALSE(accounts.passwordMatches(texts[i], QStringLiteral("%")));
+        EXPECT_EQ(accounts.loginCheck(texts[i], texts[(i + 1) % texts.size()]).id, 0);
+        EXPECT_EQ(accounts.loginCheck(texts[i], QStringLiteral("%")).id, 0);
     }
-    EXPECT_EQ(accounts.loginCheck(QStringLiteral("100ab_x"), QStringLiteral("100%_x")), 0);
-    EXPECT_EQ(accounts.loginCheck(QStringLiteral("o'brien"), QStringLiteral("O'Brien")), 0);
+    EXPECT_EQ(accounts.loginCheck(QStringLiteral("100ab_x"), QStringLiteral("100%_x")).id, 0);
+    EXPECT_EQ(accounts.loginCheck(QStringLiteral("o'brien"), QStringLiteral("O'Brien")).id, 0);
 }
 
 TEST_F(Ledger, PasswordIsStoredAsLowercaseMd5OfItsGb18030Bytes) {
@@ -183,7 +264,7 @@ TEST_F(Ledger, DuplicateNameIsRefusedButCaseMakesADifferentName) {
     create(QStringLiteral("家庭账本"), QStringLiteral("a"));
     EXPECT_EQ(accounts.createAccount({QStringLiteral("家庭账本"), "b", "b", "q", "a"}),
               AccountService::CreateResult::NameTaken);
-    EXPECT_EQ(accounts.loginCheck(QStringLiteral("家庭账本"), QStringLiteral("b")), 0);
+    EXPECT_EQ(accounts.loginCheck(QStringLiteral("家庭账本"), QStringLiteral("b")).id, 0);
     create(QStringLiteral("Bob"), QStringLiteral("1"));
     EXPECT_EQ(accounts.createAccount({QStringLiteral("bob"), "2", "2", "q", "a"}),
               AccountService::CreateResult::Created);
@@ -239,14 +320,14 @@ TEST_F(Ledger, RecoveryNeedsAllThreeExactlyAndReplacesThePassword) {
         EXPECT_EQ(r.result, AccountService::Recovery::NoMatch) << m.answer.toStdString();
         EXPECT_TRUE(r.temporaryPassword.isEmpty());
     }
-    EXPECT_EQ(accounts.loginCheck(name, QStringLiteral("old")), id);
+    EXPECT_EQ(accounts.loginCheck(name, QStringLiteral("old")).id, id);
 
     const auto r = accounts.recoverPassword(name, question, answer, 987654321);
     ASSERT_EQ(r.result, AccountService::Recovery::Reset);
     EXPECT_EQ(r.temporaryPassword, QStringLiteral("orlwen321"));
-    EXPECT_EQ(accounts.loginCheck(name, QStringLiteral("old")), 0);
-    EXPECT_EQ(accounts.loginCheck(name, QStringLiteral("orlwen321")), id);
-    EXPECT_GT(accounts.loginCheck(QStringLiteral("other"), QStringLiteral("keep")), 0);
+    EXPECT_EQ(accounts.loginCheck(name, QStringLiteral("old")).id, 0);
+    EXPECT_EQ(accounts.loginCheck(name, QStringLiteral("orlwen321")).id, id);
+    EXPECT_GT(accounts.loginCheck(QStringLiteral("other"), QStringLiteral("keep")).id, 0);
 }
 
 TEST_F(Ledger, RecoveryReportsAnUpdateThatChangedNothing) {
@@ -291,13 +372,19 @@ TEST_F(Ledger, LedgerInfoChecksRunInOrder) {
         {"17 bytes confirmed",
          {name, old, seventeen, seventeen, "q", "a"},
          AccountService::kNewPasswordLength},
+        {"name with an equals sign",
+         {QStringLiteral("我的=账本"), old, "n", "n", "q", "a"},
+         AccountService::kNameNotForLoginFile},
+        {"name starting with a semicolon",
+         {QStringLiteral(";我的账本"), old, "n", "n", "q", "a"},
+         AccountService::kNameNotForLoginFile},
         {"name of another account",
          {QStringLiteral("别人"), old, "n", "n", "q", "a"},
          AccountService::kLedgerNameTaken},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(accounts.changeLedgerInfo(id, stored, c.change), c.expected) << c.what;
-        EXPECT_EQ(accounts.loginCheck(name, old), id) << c.what;
+        EXPECT_EQ(accounts.loginCheck(name, old).id, id) << c.what;
     }
     EXPECT_EQ(accounts.changeLedgerInfo(id, {}, {name, QString(), "n", "n", "q", "a"}),
               AccountService::kWrongOldPassword)
@@ -325,10 +412,9 @@ TEST_F(Ledger, LedgerInfoUpdateStoresTextAsTypedAndKeepsTheGateWorking) {
     EXPECT_EQ(r.name, renamed);
     EXPECT_EQ(r.wt, QStringLiteral("q "));
     EXPECT_EQ(r.da, QStringLiteral(" a"));
-    EXPECT_TRUE(accounts.passwordMatches(renamed, password));
-    EXPECT_FALSE(accounts.passwordMatches(QStringLiteral("旧名"), QStringLiteral("pw")));
-    EXPECT_EQ(accounts.loginCheck(renamed, password), id);
-    EXPECT_GT(accounts.loginCheck(QStringLiteral("别人"), QStringLiteral("pw")), 0);
+    EXPECT_EQ(accounts.loginCheck(QStringLiteral("旧名"), QStringLiteral("pw")).id, 0);
+    EXPECT_EQ(accounts.loginCheck(renamed, password).id, id);
+    EXPECT_GT(accounts.loginCheck(QStringLiteral("别人"), QStringLiteral("pw")).id, 0);
 }
 
 TEST_F(Ledger, LedgerInfoUpdateOfAVanishedAccountFails) {
@@ -338,4 +424,108 @@ TEST_F(Ledger, LedgerInfoUpdateOfAVanishedAccountFails) {
     EXPECT_EQ(accounts.changeLedgerInfo(id, stored, {"a", "pw", "n", "n", "q", "a"}),
               AccountService::kUpdateFailed);
     EXPECT_EQ(accountCount(), 0);
+}
+
+TEST_F(Ledger, AccountsWhoseNamesDoNotFitLoginIniKeepWorking) {
+    // Made before such names were refused.
+    const QString name = QStringLiteral("[家]=a");
+    ASSERT_TRUE(db.execute(QStringLiteral("insert into admin_brov (name, pass, wt, da) "
+                                          "values (?, ?, 'q', 'a')"),
+                           {name, passwordDigest(QStringLiteral("pw"))}));
+    const int id = accounts.loginCheck(name, QStringLiteral("pw")).id;
+    ASSERT_GT(id, 0);
+    // Keeping the name while changing the rest is allowed; renaming to another such name not.
+    EXPECT_EQ(
+        accounts.changeLedgerInfo(id, accounts.accountRow(id), {name, "pw", "n", "n", "q", "a"}),
+        QString());
+    EXPECT_EQ(
+        accounts.changeLedgerInfo(id, accounts.accountRow(id), {";家", "n", "m", "m", "q", "a"}),
+        AccountService::kNameNotForLoginFile);
+    EXPECT_EQ(accounts.loginCheck(name, QStringLiteral("n")).id, id);
+}
+
+TEST_F(Ledger, CopiesOfTheProgramCreatingOneNameInsertItOnce) {
+    for (int round = 0; round < 10; ++round) {
+        const QString name = QStringLiteral("同名%1").arg(round);
+        const std::vector<int> results = inCopiesOfTheProgram(4, [&](Database& own, int i) {
+            const QString pw = QString::number(i);
+            return static_cast<int>(AccountService(own).createAccount({name, pw, pw, "q", "a"}));
+        });
+        int created = 0;
+        for (const int result : results) {
+            if (result == static_cast<int>(AccountService::CreateResult::Created)) {
+                ++created;
+            } else {
+                EXPECT_EQ(result, static_cast<int>(AccountService::CreateResult::NameTaken));
+            }
+        }
+        EXPECT_EQ(created, 1) << name.toStdString();
+        EXPECT_EQ(countNamed(name), 1) << name.toStdString();
+    }
+    EXPECT_EQ(accountCount(), 10);
+}
+
+TEST_F(Ledger, CopiesOfTheProgramRenamingToOneNameRenameOnce) {
+    constexpr int kCopies = 4;
+    QList<int> ids;
+    for (int i = 0; i < kCopies; ++i) {
+        ids.append(create(QStringLiteral("账本%1").arg(i), QStringLiteral("pw")));
+    }
+    for (int round = 0; round < 10; ++round) {
+        const QString name = QStringLiteral("新名%1").arg(round);
+        const std::vector<int> results = inCopiesOfTheProgram(kCopies, [&](Database& own, int i) {
+            AccountService accountsOfCopy(own);
+            const QString problem = accountsOfCopy.changeLedgerInfo(
+                ids[i], accountsOfCopy.accountRow(ids[i]), {name, "pw", "pw", "pw", "q", "a"});
+            return problem.isEmpty() ? 0 : problem == AccountService::kLedgerNameTaken ? 1 : 2;
+        });
+        int renamed = 0;
+        for (const int result : results) {
+            renamed += result == 0 ? 1 : 0;
+            EXPECT_TRUE(result == 0 || result == 1) << result;
+        }
+        EXPECT_EQ(renamed, 1) << name.toStdString();
+        EXPECT_EQ(countNamed(name), 1) << name.toStdString();
+    }
+}
+
+TEST_F(Ledger, ABusyLedgerIsReportedAsBusyAndChangesNothing) {
+    const int id = create(QStringLiteral("家"), QStringLiteral("pw"), QStringLiteral("q"),
+                          QStringLiteral("a"));
+    create(QStringLiteral("别人"), QStringLiteral("x"));
+    const AccountService::AccountRow stored = accounts.accountRow(id);
+    {
+        OtherProgramHolds other(path(), db);
+        const AccountService::LoginCheck right = accounts.loginCheck("家", "pw");
+        EXPECT_EQ(right.lookup, Lookup::Busy);
+        EXPECT_EQ(right.id, 0);
+        EXPECT_EQ(accounts.loginCheck("家", "wrong").lookup, Lookup::Busy);
+
+        EXPECT_EQ(accounts.createAccount({"新", "p", "p", "q", "a"}),
+                  AccountService::CreateResult::Busy);
+        EXPECT_EQ(accounts.createAccount({"家", "p", "p", "q", "a"}),
+                  AccountService::CreateResult::Busy);
+
+        for (const char* answer : {"a", "wrong"}) {
+            const auto recovery = accounts.recoverPassword("家", "q", answer, 123);
+            EXPECT_EQ(recovery.result, AccountService::Recovery::Busy) << answer;
+            EXPECT_TRUE(recovery.temporaryPassword.isEmpty());
+        }
+
+        const AccountService::AccountRow unread = accounts.accountRow(id);
+        EXPECT_TRUE(unread.readFailed);
+        EXPECT_EQ(accounts.changeLedgerInfo(id, unread, {"家", "pw", "n", "n", "q", "a"}),
+                  AccountService::kLedgerBusy);
+        for (const char* name : {"改名", "别人"}) {
+            EXPECT_EQ(accounts.changeLedgerInfo(id, stored, {name, "pw", "n", "n", "q", "a"}),
+                      AccountService::kLedgerBusy)
+                << name;
+        }
+    }
+    // Nothing was written meanwhile or afterwards.
+    EXPECT_EQ(accounts.accountNames(), (QStringList{QStringLiteral("别人"), QStringLiteral("家")}));
+    EXPECT_EQ(accounts.loginCheck("家", "pw").id, id);
+    EXPECT_FALSE(accounts.accountRow(id).readFailed);
+    EXPECT_EQ(accounts.createAccount({"新", "p", "p", "q", "a"}),
+              AccountService::CreateResult::Created);
 }

@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <sys/stat.h>
+
 #include "core/accounts/RememberedPassword.h"
 #include "core/store/SettingsStore.h"
 #include "core/text/Gb18030.h"
@@ -195,4 +197,61 @@ TEST_F(Keys, KeyThatCannotBeWrittenRemembersNothing) {
     EXPECT_EQ(remembered.protect(QStringLiteral("pw")), QString());
     EXPECT_FALSE(remembered.save(store, QStringLiteral("a"), QStringLiteral("pw"), true));
     EXPECT_EQ(store.readLogin(QStringLiteral("a")), QString()) << "no stale value is left";
+}
+
+TEST_F(Keys, KeyFileOthersCanReadOrChangeIsReplacedAndItsValuesForgotten) {
+    RememberedPassword remembered(keyPath());
+    for (const mode_t mode : {0640, 0604, 0620, 0602, 0700}) {
+        const QString stored = remembered.protect(QStringLiteral("旧密码"));
+        ASSERT_EQ(remembered.unprotect(stored), QStringLiteral("旧密码"));
+        ASSERT_EQ(chmod(QFile::encodeName(keyPath()).constData(), mode), 0);
+        if (mode == 0700) {
+            // Execute permission for the owner gives nobody else anything.
+            EXPECT_EQ(remembered.unprotect(stored), QStringLiteral("旧密码"));
+            continue;
+        }
+        EXPECT_EQ(remembered.unprotect(stored), QString()) << std::oct << mode;
+        const QString fresh = remembered.protect(QStringLiteral("新密码"));
+        EXPECT_EQ(remembered.unprotect(fresh), QStringLiteral("新密码")) << std::oct << mode;
+        EXPECT_EQ(remembered.unprotect(stored), QString()) << std::oct << mode;
+        struct stat info {};
+        ASSERT_EQ(stat(QFile::encodeName(keyPath()).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0600u) << std::oct << mode;
+    }
+}
+
+TEST_F(Keys, AccountNamesThatCannotBeKeysAreNeverWritten) {
+    QDir().mkpath(program.dataDir());
+    SettingsStore store(program.dataDir());
+    RememberedPassword remembered(keyPath());
+    ASSERT_TRUE(remembered.save(store, QStringLiteral("a"), QStringLiteral("pw-a"), true));
+    ASSERT_TRUE(remembered.save(store, QStringLiteral("账本账户"), QStringLiteral("pw-b"), true));
+    const QByteArray before = fileBytes(store.loginPath());
+    const QStringList names = {
+        QStringLiteral("a=b"),        QStringLiteral("=a"),
+        QStringLiteral("[账本账户]"), QStringLiteral("[a"),
+        QStringLiteral(";a"),         QStringLiteral(" a"),
+        QStringLiteral("a\t"),        QStringLiteral("x\na=evil"),
+        QStringLiteral("x\r\n[s]"),   QString(),
+    };
+    for (const QString& name : names) {
+        EXPECT_FALSE(RememberedPassword::canRemember(name)) << name.toStdString();
+        for (const bool remember : {true, false}) {
+            EXPECT_FALSE(remembered.save(store, name, QStringLiteral("pw-x"), remember))
+                << name.toStdString();
+        }
+        EXPECT_EQ(remembered.load(store, name), QString()) << name.toStdString();
+    }
+    EXPECT_EQ(fileBytes(store.loginPath()), before);
+    EXPECT_EQ(remembered.load(store, QStringLiteral("a")), QStringLiteral("pw-a"));
+    EXPECT_EQ(remembered.load(store, QStringLiteral("账本账户")), QStringLiteral("pw-b"));
+    // Such names in a file written elsewhere are never read as another account's line.
+    QFile file(store.loginPath());
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    file.write(toGb18030(QStringLiteral("a=b=") + remembered.protect(QStringLiteral("pw-ab")) +
+                         QStringLiteral("\r\n")));
+    file.close();
+    EXPECT_EQ(remembered.load(store, QStringLiteral("a=b")), QString());
+    EXPECT_EQ(remembered.load(store, QStringLiteral("a")), QStringLiteral("pw-a"));
+    EXPECT_TRUE(RememberedPassword::canRemember(QStringLiteral("a[b];c")));
 }

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <latch>
+#include <thread>
+#include <vector>
+
 #include "core/startup/AppContext.h"
 #include "core/startup/Startup.h"
 #include "core/store/LedgerSettings.h"
@@ -101,4 +105,67 @@ TEST(Settings, SnapshotRestoresTheFirstAccountToLogInAfterTheFileWentMissing) {
     EXPECT_EQ(store.readSetting(QStringLiteral("时间模式"), QString()), QStringLiteral("b"));
     store.restoreSettingsIfMissing(context.ledgerDb(), 2);  // file exists now: untouched
     EXPECT_EQ(store.readSetting(QStringLiteral("时间模式"), QString()), QStringLiteral("b"));
+}
+
+TEST(Settings, WritersAtOnceLoseNoKey) {
+    TempProgramDir program;
+    QDir().mkpath(program.dataDir());
+    // Each writer has its own store, as another copy of the program would.
+    constexpr int kWriters = 8;
+    constexpr int kKeysEach = 20;
+    std::latch start(kWriters);
+    std::vector<std::thread> writers;
+    for (int w = 0; w < kWriters; ++w) {
+        writers.emplace_back([&start, &program, w] {
+            const SettingsStore store(program.dataDir());
+            start.arrive_and_wait();
+            for (int k = 0; k < kKeysEach; ++k) {
+                const QString key = QStringLiteral("键%1_%2").arg(w).arg(k);
+                EXPECT_TRUE(store.writeSetting(key, QString::number(k)));
+                EXPECT_TRUE(store.writeLogin(key, QStringLiteral("值") + key));
+            }
+        });
+    }
+    for (std::thread& writer : writers) {
+        writer.join();
+    }
+    const SettingsStore store(program.dataDir());
+    int missing = 0;
+    for (int w = 0; w < kWriters; ++w) {
+        for (int k = 0; k < kKeysEach; ++k) {
+            const QString key = QStringLiteral("键%1_%2").arg(w).arg(k);
+            missing += store.readSetting(key, QString()) == QString::number(k) ? 0 : 1;
+            missing += store.readLogin(key) == QStringLiteral("值") + key ? 0 : 1;
+        }
+    }
+    EXPECT_EQ(missing, 0);
+}
+
+TEST(Settings, KeysAndValuesThatWouldReadAsOtherLinesAreRefused) {
+    TempProgramDir program;
+    QDir().mkpath(program.dataDir());
+    const SettingsStore store(program.dataDir());
+    ASSERT_TRUE(store.writeSetting(QStringLiteral("m1"), QStringLiteral("是")));
+    const QByteArray before = program.readData(QStringLiteral("set.ini"));
+    const struct {
+        const char* what;
+        QString key;
+        QString value;
+    } cases[] = {
+        {"equals sign in the key", QStringLiteral("m1=x"), QStringLiteral("否")},
+        {"section", QStringLiteral("[Orlwen记账本]"), QStringLiteral("x")},
+        {"comment", QStringLiteral(";m1"), QStringLiteral("x")},
+        {"blank before the key", QStringLiteral(" m1"), QStringLiteral("否")},
+        {"blank after the key", QStringLiteral("m1\t"), QStringLiteral("否")},
+        {"line break in the key", QStringLiteral("a\nm1"), QStringLiteral("否")},
+        {"empty key", QString(), QStringLiteral("x")},
+        {"line break in the value", QStringLiteral("m2"), QStringLiteral("x\r\nm1=否")},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(store.writeSetting(c.key, c.value)) << c.what;
+        EXPECT_EQ(store.readSetting(c.key, QStringLiteral("none")), QStringLiteral("none"))
+            << c.what;
+    }
+    EXPECT_EQ(program.readData(QStringLiteral("set.ini")), before);
+    EXPECT_EQ(store.readSetting(QStringLiteral("m1"), QString()), QStringLiteral("是"));
 }

@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include <sqlite3.h>
+
 #include "ScriptedPrompter.h"
 #include "TypeText.h"
 #include "core/accounts/AccountService.h"
@@ -36,7 +38,7 @@ struct Ledger {
                                 QStringLiteral("旧密码"), QStringLiteral("我的电话"),
                                 QStringLiteral("1 3")});
         accounts.createAccount({QStringLiteral("别人"), "x", "x", "q", "a"});
-        id = accounts.loginCheck(QStringLiteral("家庭账本"), QStringLiteral("旧密码"));
+        id = accounts.loginCheck(QStringLiteral("家庭账本"), QStringLiteral("旧密码")).id;
         context.setLoggedIn(QStringLiteral("家庭账本"), id);
     }
 
@@ -134,6 +136,8 @@ private slots:
             {name, old, "n", "n", QString(), "a", QStringLiteral("请填写完整再保存！")},
             {name, old, "n", "m", "q", "a", QStringLiteral("新密码长度为1-16个字符！")},
             {name, old, seventeen, seventeen, "q", "a", QStringLiteral("新密码长度为1-16个字符！")},
+            {QStringLiteral("[家庭账本]"), old, "n", "n", "q", "a",
+             QStringLiteral("账户名不能包含“=”，也不能以“[”或“;”开头！")},
             {QStringLiteral("别人"), old, "n", "n", "q", "a",
              QStringLiteral("该账本名称已存在，请更改个名称！")},
         };
@@ -150,7 +154,7 @@ private slots:
         QCOMPARE(ledger.logEntries(), 0);
         QCOMPARE(ledger.context.loggedInName(), name);
         AccountService accounts(ledger.context.ledgerDb());
-        QCOMPARE(accounts.loginCheck(name, old), ledger.id);
+        QCOMPARE(accounts.loginCheck(name, old).id, ledger.id);
     }
 
     void successUpdatesTheRowLogsAndRenamesAtOnce() {
@@ -172,11 +176,58 @@ private slots:
         QCOMPARE(ledger.logEntries(), 1);
 
         AccountService accounts(ledger.context.ledgerDb());
-        QCOMPARE(accounts.loginCheck(renamed, QStringLiteral("旧密码")), ledger.id);
-        QCOMPARE(accounts.loginCheck(QStringLiteral("家庭账本"), QStringLiteral("旧密码")), 0);
+        QCOMPARE(accounts.loginCheck(renamed, QStringLiteral("旧密码")).id, ledger.id);
+        QCOMPARE(accounts.loginCheck(QStringLiteral("家庭账本"), QStringLiteral("旧密码")).id, 0);
         const auto row = accounts.accountRow(ledger.id);
         QCOMPARE(row.question, QStringLiteral("新的 问题"));
         QCOMPARE(row.answer, QStringLiteral(" 答 "));
+    }
+
+    void aBusyLedgerIsReportedAndNothingChanges() {
+        // Busy when the window opens (the stored row cannot be read) or only when it saves:
+        // either way nothing changes, and the same form saves once the ledger is free.
+        for (const bool busyAtOpening : {true, false}) {
+            Ledger ledger;
+            ledger.context.ledgerDb().setBusyTimeout(100);
+            sqlite3* other = nullptr;
+            QCOMPARE(
+                sqlite3_open(
+                    (ledger.program.dataDir() + QStringLiteral("zb.brov")).toUtf8().constData(),
+                    &other),
+                SQLITE_OK);
+            const auto hold = [other] {
+                QCOMPARE(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr),
+                         SQLITE_OK);
+            };
+            if (busyAtOpening) {
+                hold();
+            }
+            LedgerInfoWindow window(ledger.context, ledger.prompter);
+            window.show();
+            if (!busyAtOpening) {
+                hold();
+            }
+            Form form(window);
+            const QString renamed = QStringLiteral("新名");
+            form.fill(renamed, QStringLiteral("旧密码"), "n", "n", "q", "a");
+            QTest::mouseClick(form.save, Qt::LeftButton);
+            QCOMPARE(ledger.prompter.shown.size(), 1);
+            QCOMPARE(ledger.prompter.shown.last().title, QStringLiteral("Orlwen提醒您："));
+            QCOMPARE(ledger.prompter.lastText(), QStringLiteral("账本数据库正忙，请稍后再试。"));
+            QVERIFY(window.isVisible());
+            QCOMPARE(ledger.context.loggedInName(), QStringLiteral("家庭账本"));
+            QCOMPARE(ledger.logEntries(), 0);
+
+            sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_close(other);
+            AccountService accounts(ledger.context.ledgerDb());
+            QCOMPARE(accounts.loginCheck(QStringLiteral("家庭账本"), QStringLiteral("旧密码")).id,
+                     ledger.id);
+            QTest::mouseClick(form.save, Qt::LeftButton);
+            QCOMPARE(ledger.prompter.lastText(), QStringLiteral("修改信息成功！"));
+            QCOMPARE(ledger.context.loggedInName(), renamed);
+            QCOMPARE(accounts.loginCheck(renamed, QStringLiteral("n")).id, ledger.id);
+        }
     }
 };
 

@@ -6,6 +6,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <sqlite3.h>
+
 #include <memory>
 
 #include "ScriptedPrompter.h"
@@ -21,6 +23,7 @@ namespace {
 
 const QString kWrong = QStringLiteral("密码输入错误！");
 const QString kThinkAgain = QStringLiteral("请想好密码后再重新输入！");
+const QString kBusy = QStringLiteral("账本数据库正忙，请稍后再试。");
 
 // A logged-in account "家庭账本" with the password "密码'1", and a second account.
 struct Ledger {
@@ -37,8 +40,14 @@ struct Ledger {
         accounts.createAccount({QStringLiteral("家庭账本"), password, password, "q", "a"});
         accounts.createAccount({QStringLiteral("别人"), "other", "other", "q", "a"});
         context.setLoggedIn(QStringLiteral("家庭账本"),
-                            accounts.loginCheck(QStringLiteral("家庭账本"), password));
+                            accounts.loginCheck(QStringLiteral("家庭账本"), password).id);
         context.pendingOperation = 12;
+    }
+
+    // Waits until the password check on the workers has ended and its result is applied.
+    void checkDone() {
+        context.threadPool().waitForDone();
+        QCoreApplication::processEvents();
     }
 
     // Opens a gate, types the password, presses "解 锁"; returns how often unlocked() fired.
@@ -53,6 +62,7 @@ struct Ledger {
         gate.show();
         typeText(gate.passwordBox(), typed);
         QTest::mouseClick(gate.unlockButton(), Qt::LeftButton);
+        checkDone();
         return {static_cast<int>(spy.count()), gate.isVisible(),
                 static_cast<QDialog::DialogCode>(gate.result())};
     }
@@ -80,6 +90,7 @@ private slots:
         for (int i = 1; i <= 5; ++i) {
             typeText(gate.passwordBox(), i == 1 ? QString() : QStringLiteral("密码'"));
             QTest::mouseClick(gate.unlockButton(), Qt::LeftButton);
+            ledger.checkDone();
             QCOMPARE(ledger.context.failedUnlocks, i);
             QCOMPARE(ledger.prompter.shown.size(), i);
             QCOMPARE(ledger.prompter.shown.last().title, QStringLiteral("Orlwen提醒您："));
@@ -90,6 +101,7 @@ private slots:
         QCOMPARE(spy.count(), 0);
         typeText(gate.passwordBox(), ledger.password);
         QTest::mouseClick(gate.unlockButton(), Qt::LeftButton);
+        ledger.checkDone();
         QCOMPARE(spy.count(), 1);
         QVERIFY(!gate.isVisible());
         QCOMPARE(gate.result(), int(QDialog::Accepted));
@@ -148,6 +160,59 @@ private slots:
         gate.close();
         QCOMPARE(spy.count(), 0);
         QCOMPARE(gate.result(), int(QDialog::Rejected));
+
+        // Closed while the check of a right (or a wrong) password runs.
+        for (const QString& typed : {ledger.password, QStringLiteral("wrong")}) {
+            gate.show();
+            gate.passwordBox()->clear();
+            typeText(gate.passwordBox(), typed);
+            QTest::mouseClick(gate.unlockButton(), Qt::LeftButton);
+            gate.close();
+            ledger.checkDone();
+            QCOMPARE(spy.count(), 0);
+            QCOMPARE(gate.result(), int(QDialog::Rejected));
+        }
+        QVERIFY(ledger.prompter.shown.isEmpty());
+        QCOMPARE(ledger.context.failedUnlocks, 0);
+    }
+
+    void aBusyLedgerIsNotAWrongPassword() {
+        Ledger ledger;
+        ledger.context.failedUnlocks = 5;  // one more wrong password would close the gate
+        ledger.context.ledgerDb().setBusyTimeout(100);
+        sqlite3* other = nullptr;
+        QCOMPARE(sqlite3_open(
+                     (ledger.program.dataDir() + QStringLiteral("zb.brov")).toUtf8().constData(),
+                     &other),
+                 SQLITE_OK);
+        QCOMPARE(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+        LedgerUnlockWindow gate(ledger.context, ledger.prompter);
+        QSignalSpy spy(&gate, &LedgerUnlockWindow::unlocked);
+        gate.show();
+        typeText(gate.passwordBox(), ledger.password);
+        QTest::mouseClick(gate.unlockButton(), Qt::LeftButton);
+        // The check waits on a worker: the window has already gone back to its events, and a
+        // second click meanwhile starts no second check.
+        QVERIFY(ledger.prompter.shown.isEmpty());
+        QTest::mouseClick(gate.unlockButton(), Qt::LeftButton);
+        ledger.checkDone();
+        QCOMPARE(ledger.prompter.shown.size(), 1);
+        QCOMPARE(ledger.prompter.shown.last().title, QStringLiteral("Orlwen提醒您："));
+        QCOMPARE(ledger.prompter.lastText(), kBusy);
+        QCOMPARE(ledger.context.failedUnlocks, 5);
+        QCOMPARE(spy.count(), 0);
+        QVERIFY(gate.isVisible());
+        QCOMPARE(gate.passwordBox()->text(), ledger.password);
+
+        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+        QTest::mouseClick(gate.unlockButton(), Qt::LeftButton);
+        ledger.checkDone();
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(gate.result(), int(QDialog::Accepted));
+        QCOMPARE(ledger.prompter.shown.size(), 1);
+        QCOMPARE(ledger.context.failedUnlocks, 5);
     }
 
     void renamingTheAccountKeepsTheGateWorking() {

@@ -10,8 +10,10 @@
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QThreadPool>
+#include <QTimer>
 #include <QtTest>
+
+#include <sqlite3.h>
 
 #include <memory>
 
@@ -30,6 +32,7 @@ namespace {
 const QString kRemind = QStringLiteral("Orlwen提醒您：");
 const QString kCongrats = QStringLiteral("Orlwen恭喜您：");
 const QString kLoginFailed = QStringLiteral("登录账本失败，请检查密码是否正确！？");
+const QString kBusy = QStringLiteral("账本数据库正忙，请稍后再试。");
 
 struct Account {
     QString name, password, question, answer;
@@ -83,6 +86,14 @@ public:
         }
         void click(const char* button) const {
             QTest::mouseClick(find<QPushButton>(button), Qt::LeftButton);
+        }
+        // Waits until the work started on the workers has ended and its result is applied,
+        // including a hand-over it scheduled.
+        void workDone() const {
+            context->threadPool().waitForDone();
+            QCoreApplication::processEvents();
+            auto* handOver = find<QTimer>("handOverTimer");
+            QVERIFY(QTest::qWaitFor([handOver] { return !handOver->isActive(); }));
         }
     };
 
@@ -143,6 +154,8 @@ private slots:
              QStringLiteral("账户名长度要求1到20个字符！")},
             {QStringLiteral(" 张 三 "), QStringLiteral("a b"), QStringLiteral("a b"), "q", "a",
              QStringLiteral("两次输入的密码不一样！")},
+            {"a=b", "pw", "pw", "q", "a",
+             QStringLiteral("账户名不能包含“=”，也不能以“[”或“;”开头！")},
             {"x", "pw", "pw", QString(), "a", QStringLiteral("密保问题的长度要求1到30个字符！")},
             {"x", "pw", "pw", "q", QStringLiteral("   "),
              QStringLiteral("密保答案的长度要求1到30个字符！")},
@@ -192,7 +205,7 @@ private slots:
         QCOMPARE(program.accountCount(), 1);
         {
             AccountService check(run->context->ledgerDb());
-            const int id = check.loginCheck(tenChinese, QStringLiteral("密码1'%"));
+            const int id = check.loginCheck(tenChinese, QStringLiteral("密码1'%")).id;
             QVERIFY(id > 0);
             const auto row = check.accountRow(id);
             QCOMPARE(row.question, QStringLiteral("Orlwen记账本的作者是谁"));
@@ -232,7 +245,7 @@ private slots:
 
             // Empty password: nothing happens.
             run->click("loginButton");
-            QTest::qWait(50);
+            run->workDone();
             QVERIFY(run->prompter.shown.isEmpty());
 
             Program::Run::type(run->password(), QStringLiteral("中文密码"));
@@ -249,7 +262,7 @@ private slots:
             run->click("loginButton");
             run->click("loginButton");  // a quick second click hands over only once
             QVERIFY(run->handedOver->wait());
-            QTest::qWait(100);
+            run->workDone();
             QCOMPARE(run->handedOver->count(), 1);
             QCOMPARE(run->prompter.shown.size(), 1);
             QCOMPARE(run->context->loggedInName(), QStringLiteral("家庭"));
@@ -333,7 +346,7 @@ private slots:
         // An empty box: nothing happens.
         Program::Run::type(name, QStringLiteral("张三"));
         run->click("recoverButton");
-        QTest::qWait(50);
+        run->workDone();
         QVERIFY(run->prompter.shown.isEmpty());
 
         Program::Run::type(name, QStringLiteral(" 张 三"));
@@ -352,8 +365,7 @@ private slots:
         run->click("recoverButton");
         run->click("recoverButton");
         QTRY_COMPARE(run->prompter.shown.size(), 2);
-        QThreadPool::globalInstance()->waitForDone();
-        QCoreApplication::processEvents();
+        run->workDone();
         QCOMPARE(run->prompter.shown.size(), 2);
         QCOMPARE(run->prompter.shown.last().title, kRemind);
         const QRegularExpression message(
@@ -367,11 +379,66 @@ private slots:
         QCOMPARE(run->password()->text(), temporary);
 
         AccountService check(run->context->ledgerDb());
-        QCOMPARE(check.loginCheck(QStringLiteral("张三"), QStringLiteral("旧密码")), 0);
+        QCOMPARE(check.loginCheck(QStringLiteral("张三"), QStringLiteral("旧密码")).id, 0);
         run->click("loginButton");
         QVERIFY(run->handedOver->wait());
         QCOMPARE(run->context->loggedInName(), QStringLiteral("张三"));
         QCOMPARE(run->prompter.shown.size(), 2);
+    }
+
+    void aBusyLedgerIsNotAWrongPasswordAndStoresNothing() {
+        Program program({{QStringLiteral("家庭"), QStringLiteral("pw"), "q", "a"}});
+        auto run = program.start();
+        run->context->ledgerDb().setBusyTimeout(100);
+        sqlite3* other = nullptr;
+        QCOMPARE(
+            sqlite3_open((program.dir.dataDir() + QStringLiteral("zb.brov")).toUtf8().constData(),
+                         &other),
+            SQLITE_OK);
+        QCOMPARE(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+        Program::Run::type(run->password(), QStringLiteral("pw"));
+        QTest::mouseClick(run->remember(), Qt::LeftButton);
+        run->click("loginButton");
+        run->workDone();
+        QCOMPARE(run->prompter.shown.size(), 1);
+        QCOMPARE(run->prompter.shown.last().title, kRemind);
+        QCOMPARE(run->prompter.lastText(), kBusy);
+        QCOMPARE(run->context->loggedInId(), 0);
+        QCOMPARE(run->handedOver->count(), 0);
+        QVERIFY(program.loginIni().isEmpty());
+
+        // Adding an account and recovering a password say the same.
+        run->openTab(1);
+        Program::Run::type(run->find<QLineEdit>("newName"), QStringLiteral("家庭"));
+        Program::Run::type(run->find<QLineEdit>("newPassword"), QStringLiteral("x"));
+        Program::Run::type(run->find<QLineEdit>("confirmPassword"), QStringLiteral("x"));
+        Program::Run::type(run->find<QComboBox>("newQuestion")->lineEdit(), QStringLiteral("q"));
+        Program::Run::type(run->find<QLineEdit>("newAnswer"), QStringLiteral("a"));
+        run->click("addButton");
+        run->workDone();
+        QCOMPARE(run->prompter.shown.size(), 2);
+        QCOMPARE(run->prompter.shown.last().title, kRemind);
+        QCOMPARE(run->prompter.lastText(), kBusy);
+        run->openTab(2);
+        Program::Run::type(run->find<QLineEdit>("recoverName"), QStringLiteral("家庭"));
+        Program::Run::type(run->find<QLineEdit>("recoverQuestion"), QStringLiteral("q"));
+        Program::Run::type(run->find<QLineEdit>("recoverAnswer"), QStringLiteral("a"));
+        run->click("recoverButton");
+        run->workDone();
+        QCOMPARE(run->prompter.shown.size(), 3);
+        QCOMPARE(run->prompter.shown.last().title, kRemind);
+        QCOMPARE(run->prompter.lastText(), kBusy);
+
+        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+        QCOMPARE(program.accountCount(), 1);
+        run->openTab(0);
+        QCOMPARE(run->password()->text(), QStringLiteral("pw"));
+        run->click("loginButton");
+        QVERIFY(run->handedOver->wait());
+        QCOMPARE(run->prompter.shown.size(), 3);
+        QVERIFY(!program.storedLogin(QStringLiteral("家庭")).isEmpty());
     }
 };
 

@@ -185,6 +185,9 @@ void answerGate(const QString& password, bool* opened) {
         }
         gate->passwordBox()->setText(password);
         gate->unlockButton()->click();
+        // The password is checked on a worker; "解 锁" is enabled again when it has ended.
+        QVERIFY(QTest::qWaitFor(
+            [gate] { return !gate->isVisible() || gate->unlockButton()->isEnabled(); }));
         if (gate->isVisible()) {
             gate->reject();
         }

@@ -1,8 +1,5 @@
 #include "core/accounts/AccountService.h"
 
-#include <QMutex>
-#include <QMutexLocker>
-
 #include <time.h>
 
 #include "core/store/Database.h"
@@ -10,18 +7,15 @@
 
 namespace {
 
-// Serialises account creation across the process: the duplicate check and the insert of one
-// creation never interleave with another's.
-QMutex& creationMutex() {
-    static QMutex mutex;
-    return mutex;
-}
+using Lookup = AccountService::Lookup;
 
-int countRows(Database& db, const QString& sql, const QVariantList& params) {
+// Whether the query finds a row; Busy when it could not run to its end.
+Lookup lookUp(Database& db, const QString& sql, const QVariantList& params) {
     RecordSet rs = db.query(sql, params);
-    const int rows = rs.count();
+    const bool found = rs.next();
+    const Lookup result = rs.failed() ? Lookup::Busy : found ? Lookup::Found : Lookup::NotFound;
     rs.close();
-    return rows;
+    return result;
 }
 
 bool lengthWithin(const QString& text, int maxBytes) {
@@ -32,6 +26,8 @@ bool lengthWithin(const QString& text, int maxBytes) {
 }  // namespace
 
 const QString AccountService::kNameLength = QStringLiteral("账户名长度要求1到20个字符！");
+const QString AccountService::kNameNotForLoginFile =
+    QStringLiteral("账户名不能包含“=”，也不能以“[”或“;”开头！");
 const QString AccountService::kPasswordLength = QStringLiteral("密码的长度要求1到16个字符！");
 const QString AccountService::kPasswordsDiffer = QStringLiteral("两次输入的密码不一样！");
 const QString AccountService::kQuestionLength = QStringLiteral("密保问题的长度要求1到30个字符！");
@@ -42,6 +38,7 @@ const QString AccountService::kNewPasswordLength = QStringLiteral("新密码长�
 const QString AccountService::kLedgerNameTaken = QStringLiteral("该账本名称已存在，请更改个名称！");
 const QString AccountService::kUpdateFailed =
     QStringLiteral("修改信息失败，请检查看看是否输入正确？");
+const QString AccountService::kLedgerBusy = QStringLiteral("账本数据库正忙，请稍后再试。");
 
 AccountService::AccountService(Database& ledgerDb) : m_db(ledgerDb) {}
 
@@ -62,18 +59,20 @@ QStringList AccountService::accountNames() {
     return names;
 }
 
-int AccountService::loginCheck(const QString& name, const QString& password) {
+AccountService::LoginCheck AccountService::loginCheck(const QString& name,
+                                                      const QString& password) {
     RecordSet rs = m_db.query(
         QStringLiteral("select id from admin_brov where name = ? and pass = ? order by id"),
         {name, passwordDigest(password)});
-    const int id = rs.next() ? rs.integer(QStringLiteral("id")) : 0;
+    LoginCheck check;
+    if (rs.next()) {
+        check.lookup = Lookup::Found;
+        check.id = rs.integer(QStringLiteral("id"));
+    } else if (rs.failed()) {
+        check.lookup = Lookup::Busy;
+    }
     rs.close();
-    return id;
-}
-
-bool AccountService::passwordMatches(const QString& name, const QString& password) {
-    return countRows(m_db, QStringLiteral("select id from admin_brov where name = ? and pass = ?"),
-                     {name, passwordDigest(password)}) > 0;
+    return check;
 }
 
 QString AccountService::withoutSpaces(const QString& text) {
@@ -82,9 +81,17 @@ QString AccountService::withoutSpaces(const QString& text) {
     return result;
 }
 
+bool AccountService::nameFitsLoginFile(const QString& name) {
+    return !name.contains(QLatin1Char('=')) && !name.startsWith(QLatin1Char('[')) &&
+           !name.startsWith(QLatin1Char(';'));
+}
+
 QString AccountService::newAccountProblem(const NewAccount& form) {
     if (!lengthWithin(form.name, 20)) {
         return kNameLength;
+    }
+    if (!nameFitsLoginFile(form.name)) {
+        return kNameNotForLoginFile;
     }
     if (!lengthWithin(form.password, 16)) {
         return kPasswordLength;
@@ -102,17 +109,25 @@ QString AccountService::newAccountProblem(const NewAccount& form) {
 }
 
 AccountService::CreateResult AccountService::createAccount(const NewAccount& form) {
-    QMutexLocker lock(&creationMutex());
-    if (countRows(m_db, QStringLiteral("select id from admin_brov where name = ?"), {form.name}) >
-        0) {
-        return CreateResult::NameTaken;
+    Transaction transaction(m_db);
+    if (!transaction.isActive()) {
+        return CreateResult::Busy;
+    }
+    switch (lookUp(m_db, QStringLiteral("select id from admin_brov where name = ?"), {form.name})) {
+        case Lookup::Busy:
+            return CreateResult::Busy;
+        case Lookup::Found:
+            return CreateResult::NameTaken;
+        case Lookup::NotFound:
+            break;
     }
     int changed = 0;
     const bool ok = m_db.execute(
         QStringLiteral("insert into admin_brov (name, pass, wt, da) values (?, ?, ?, ?)"),
         {form.name, passwordDigest(form.confirmation), form.question, form.answer}, nullptr,
         &changed);
-    return ok && changed == 1 ? CreateResult::Created : CreateResult::InsertFailed;
+    return ok && changed == 1 && transaction.commit() ? CreateResult::Created
+                                                      : CreateResult::InsertFailed;
 }
 
 QString AccountService::temporaryPassword(qint64 uptimeMs) {
@@ -129,19 +144,30 @@ AccountService::Recovery AccountService::recoverPassword(const QString& name,
                                                          const QString& question,
                                                          const QString& answer, qint64 uptimeMs) {
     Recovery recovery;
-    if (countRows(m_db,
-                  QStringLiteral("select id from admin_brov where name = ? and wt = ? and da = ?"),
-                  {name, question, answer}) == 0) {
-        recovery.result = Recovery::NoMatch;
+    Transaction transaction(m_db);
+    if (!transaction.isActive()) {
+        recovery.result = Recovery::Busy;
         return recovery;
+    }
+    switch (lookUp(m_db,
+                   QStringLiteral("select id from admin_brov where name = ? and wt = ? and da = ?"),
+                   {name, question, answer})) {
+        case Lookup::Busy:
+            recovery.result = Recovery::Busy;
+            return recovery;
+        case Lookup::NotFound:
+            recovery.result = Recovery::NoMatch;
+            return recovery;
+        case Lookup::Found:
+            break;
     }
     const QString password = temporaryPassword(uptimeMs);
     int changed = 0;
     const bool ok = m_db.execute(QStringLiteral("update admin_brov set pass = ? where name = ?"),
                                  {passwordDigest(password), name}, nullptr, &changed);
-    // An update that changed nothing (the account vanished in between) is a failure too: the
-    // user must not be handed a password that does not open anything.
-    if (!ok || changed == 0) {
+    // An update that changed nothing is a failure too: the user must not be handed a password
+    // that does not open anything.
+    if (!ok || changed == 0 || !transaction.commit()) {
         recovery.result = Recovery::UpdateFailed;
         return recovery;
     }
@@ -152,13 +178,15 @@ AccountService::Recovery AccountService::recoverPassword(const QString& name,
 
 AccountService::AccountRow AccountService::accountRow(int accountId) {
     AccountRow row;
-    RecordSet rs =
-        m_db.query(QStringLiteral("select pass, wt, da from admin_brov where id = ?"), {accountId});
+    RecordSet rs = m_db.query(
+        QStringLiteral("select name, pass, wt, da from admin_brov where id = ?"), {accountId});
     if (rs.next()) {
+        row.name = rs.text(QStringLiteral("name"));
         row.pass = rs.text(QStringLiteral("pass"));
         row.question = rs.text(QStringLiteral("wt"));
         row.answer = rs.text(QStringLiteral("da"));
     }
+    row.readFailed = rs.failed();
     rs.close();
     return row;
 }
@@ -169,6 +197,9 @@ bool AccountService::oldPasswordMatches(const AccountRow& row, const QString& ol
 
 QString AccountService::changeLedgerInfo(int accountId, const AccountRow& row,
                                          const LedgerInfoChange& change) {
+    if (row.readFailed) {
+        return kLedgerBusy;
+    }
     if (!oldPasswordMatches(row, change.oldPassword)) {
         return kWrongOldPassword;
     }
@@ -179,9 +210,21 @@ QString AccountService::changeLedgerInfo(int accountId, const AccountRow& row,
     if (change.newPassword != change.confirmation || gbLength(change.newPassword) > 16) {
         return kNewPasswordLength;
     }
-    if (countRows(m_db, QStringLiteral("select id from admin_brov where name = ? and id <> ?"),
-                  {change.name, accountId}) > 0) {
-        return kLedgerNameTaken;
+    if (change.name != row.name && !nameFitsLoginFile(change.name)) {
+        return kNameNotForLoginFile;
+    }
+    Transaction transaction(m_db);
+    if (!transaction.isActive()) {
+        return kLedgerBusy;
+    }
+    switch (lookUp(m_db, QStringLiteral("select id from admin_brov where name = ? and id <> ?"),
+                   {change.name, accountId})) {
+        case Lookup::Busy:
+            return kLedgerBusy;
+        case Lookup::Found:
+            return kLedgerNameTaken;
+        case Lookup::NotFound:
+            break;
     }
     int changed = 0;
     const bool ok = m_db.execute(
@@ -189,7 +232,7 @@ QString AccountService::changeLedgerInfo(int accountId, const AccountRow& row,
         {change.name, passwordDigest(change.newPassword), change.question, change.answer,
          accountId},
         nullptr, &changed);
-    if (!ok || changed == 0) {
+    if (!ok || changed == 0 || !transaction.commit()) {
         return kUpdateFailed;
     }
     return QString();

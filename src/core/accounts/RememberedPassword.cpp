@@ -18,6 +18,7 @@
 
 #include <utility>
 
+#include "core/store/IniFile.h"
 #include "core/store/SettingsStore.h"
 #include "core/text/Gb18030.h"
 
@@ -55,7 +56,8 @@ QString strictFromGb18030(const QByteArray& bytes) {
 }
 
 // Writes the whole key to a new private file and renames it into place, so a reader never
-// sees half a key and the key is never readable by other users, whatever the umask.
+// sees half a key and the key is never readable by other users, whatever the umask. A key file
+// that was not private is replaced by it.
 bool writePrivateFile(const QString& path, const QByteArray& bytes) {
     const QString dir = QFileInfo(path).absolutePath();
     if (!QFileInfo(dir).isDir()) {
@@ -90,6 +92,14 @@ bool writePrivateFile(const QString& path, const QByteArray& bytes) {
     return ok;
 }
 
+// Only a key that no other user can read or change protects anything: a regular file of this
+// user with no group or other permission.
+bool isPrivateKeyFile(int fd) {
+    struct stat info {};
+    return fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == geteuid() &&
+           (info.st_mode & (S_IRWXG | S_IRWXO)) == 0;
+}
+
 }  // namespace
 
 QString RememberedPassword::defaultKeyPath() {
@@ -115,6 +125,9 @@ QByteArray RememberedPassword::readKey() const {
     }
     QFile file(m_keyPath);
     if (!file.open(QIODevice::ReadOnly)) {
+        return QByteArray();
+    }
+    if (!isPrivateKeyFile(file.handle())) {
         return QByteArray();
     }
     QByteArray key = file.read(kKeyBytes + 1);
@@ -223,8 +236,15 @@ QString RememberedPassword::load(const SettingsStore& store, const QString& acco
     return unprotect(store.readLogin(accountName));
 }
 
+bool RememberedPassword::canRemember(const QString& accountName) {
+    return IniFile::isPlainKey(accountName);
+}
+
 bool RememberedPassword::save(const SettingsStore& store, const QString& accountName,
                               const QString& password, bool remember) const {
+    if (!canRemember(accountName)) {
+        return false;
+    }
     const QString value = remember ? protect(password) : QString();
     return store.writeLogin(accountName, value) && !value.isEmpty();
 }

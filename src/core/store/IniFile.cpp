@@ -4,11 +4,68 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <utility>
 
 #include "core/text/Gb18030.h"
 
 namespace {
+
+// Holds an exclusive flock on "<path>.lock" while it lives. flock belongs to the open file, so
+// it keeps threads of this program apart as well as other copies of it, and the system drops
+// it when a copy is killed.
+class WriteLock {
+public:
+    explicit WriteLock(const QString& path) {
+        const QByteArray lockPath = QFile::encodeName(path + QStringLiteral(".lock"));
+        m_fd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (m_fd < 0) {
+            // A lock file of another user: locking needs no write access.
+            m_fd = ::open(lockPath.constData(), O_RDONLY | O_CLOEXEC);
+        }
+        if (m_fd < 0) {
+            return;
+        }
+        int result = 0;
+        do {
+            result = ::flock(m_fd, LOCK_EX);
+        } while (result != 0 && errno == EINTR);
+        m_locked = result == 0;
+    }
+    ~WriteLock() {
+        if (m_fd >= 0) {
+            ::close(m_fd);  // releases the lock
+        }
+    }
+    WriteLock(const WriteLock&) = delete;
+    WriteLock& operator=(const WriteLock&) = delete;
+
+    bool isLocked() const { return m_locked; }
+
+private:
+    int m_fd = -1;
+    bool m_locked = false;
+};
+
+bool hasLineBreak(const QString& text) {
+    return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
+}
+
+bool writeWhole(const QString& path, const QByteArrayList& lines) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        return false;
+    }
+    for (const QByteArray& line : lines) {
+        file.write(line);
+        file.write("\r\n");
+    }
+    return file.commit();
+}
 
 QByteArray readAll(const QString& path) {
     QFile file(path);
@@ -97,7 +154,16 @@ ParsedLine parse(const QByteArray& raw) {
 
 IniFile::IniFile(QString path) : m_path(std::move(path)) {}
 
+bool IniFile::isPlainKey(const QString& key) {
+    return !key.isEmpty() && key.trimmed() == key && !key.contains(QLatin1Char('=')) &&
+           !hasLineBreak(key) && !key.startsWith(QLatin1Char('[')) &&
+           !key.startsWith(QLatin1Char(';')) && fromGb18030(toGb18030(key)) == key;
+}
+
 QString IniFile::value(const QString& section, const QString& key, const QString& fallback) const {
+    if (!isPlainKey(key)) {
+        return fallback;
+    }
     const QByteArrayList lines = splitLines(readAll(m_path));
     bool inSection = false;
     for (const QByteArray& raw : lines) {
@@ -112,6 +178,13 @@ QString IniFile::value(const QString& section, const QString& key, const QString
 }
 
 bool IniFile::setValue(const QString& section, const QString& key, const QString& value) const {
+    if (!isPlainKey(key) || hasLineBreak(value)) {
+        return false;
+    }
+    const WriteLock lock(m_path);
+    if (!lock.isLocked()) {
+        return false;
+    }
     QByteArrayList lines = splitLines(readAll(m_path));
     const QByteArray newLine = toGb18030(key + QLatin1Char('=') + value);
 
@@ -146,13 +219,18 @@ bool IniFile::setValue(const QString& section, const QString& key, const QString
         }
     }
 
+    return writeWhole(m_path, lines);
+}
+
+bool IniFile::createWith(const QByteArray& bytes) const {
+    const WriteLock lock(m_path);
+    if (!lock.isLocked() || QFile::exists(m_path)) {
+        return false;
+    }
     QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly)) {
         return false;
     }
-    for (const QByteArray& line : std::as_const(lines)) {
-        file.write(line);
-        file.write("\r\n");
-    }
+    file.write(bytes);
     return file.commit();
 }

@@ -1,7 +1,6 @@
 #include "core/store/SettingsStore.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include "core/store/Database.h"
 #include "core/text/Gb18030.h"
@@ -29,23 +28,33 @@ bool SettingsStore::writeLogin(const QString& accountName, const QString& stored
     return m_login.setValue(kLoginSection, accountName, storedValue);
 }
 
-void SettingsStore::saveSettingsSnapshot(Database& ledgerDb, int accountId) const {
+bool SettingsStore::saveSettingsSnapshot(Database& ledgerDb, int accountId) const {
     QFile file(m_settings.path());
     const QString text = file.open(QIODevice::ReadOnly) ? fromGb18030(file.readAll()) : QString();
+    // The look-up and the write in one transaction: two copies saving at once never make two
+    // rows.
+    Transaction transaction(ledgerDb);
+    if (!transaction.isActive()) {
+        return false;
+    }
     RecordSet rs =
         ledgerDb.query(QStringLiteral("select id from orlwen_set where name = ? and userid = ?"),
                        {QStringLiteral("brov_set"), accountId});
     const int found = rs.count();
+    const bool readFailed = rs.failed();
     rs.close();
-    if (found == 0) {
-        ledgerDb.execute(
-            QStringLiteral("insert into orlwen_set (userid, name, nl) values (?, ?, ?)"),
-            {accountId, QStringLiteral("brov_set"), text});
-    } else {
-        ledgerDb.execute(
-            QStringLiteral("update orlwen_set set nl = ? where name = ? and userid = ?"),
-            {text, QStringLiteral("brov_set"), accountId});
+    if (readFailed) {
+        return false;
     }
+    const bool written =
+        found == 0
+            ? ledgerDb.execute(
+                  QStringLiteral("insert into orlwen_set (userid, name, nl) values (?, ?, ?)"),
+                  {accountId, QStringLiteral("brov_set"), text})
+            : ledgerDb.execute(
+                  QStringLiteral("update orlwen_set set nl = ? where name = ? and userid = ?"),
+                  {text, QStringLiteral("brov_set"), accountId});
+    return written && transaction.commit();
 }
 
 void SettingsStore::restoreSettingsIfMissing(Database& ledgerDb, int accountId) const {
@@ -63,9 +72,7 @@ void SettingsStore::restoreSettingsIfMissing(Database& ledgerDb, int accountId) 
     if (text.isEmpty()) {
         return;
     }
-    QSaveFile file(m_settings.path());
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(toGb18030(text));
-        file.commit();
-    }
+    // Under the file's lock, and only while it is still missing: a key another copy wrote in
+    // the meantime is not overwritten.
+    m_settings.createWith(toGb18030(text));
 }

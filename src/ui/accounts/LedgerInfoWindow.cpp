@@ -12,14 +12,8 @@
 #include "core/oplog/OperationLog.h"
 #include "core/startup/AppContext.h"
 #include "ui/common/AppIcon.h"
+#include "ui/common/PasswordEdit.h"
 #include "ui/common/Prompter.h"
-
-namespace {
-
-// Password boxes show each typed character as "*".
-const QString kStarEcho = QStringLiteral("lineedit-password-character: 42;");
-
-}  // namespace
 
 LedgerInfoWindow::LedgerInfoWindow(AppContext& context, Prompter& prompter, QWidget* parent)
     : QDialog(parent), m_context(context), m_prompter(prompter) {
@@ -30,19 +24,10 @@ LedgerInfoWindow::LedgerInfoWindow(AppContext& context, Prompter& prompter, QWid
 
     m_name = new QLineEdit(m_context.loggedInName());
     m_name->setObjectName(QStringLiteral("infoName"));
-    m_oldPassword = new QLineEdit;
-    m_oldPassword->setObjectName(QStringLiteral("infoOldPassword"));
-    m_oldPassword->setEchoMode(QLineEdit::Password);
-    m_oldPassword->setStyleSheet(kStarEcho);
+    m_oldPassword = new PasswordEdit(QStringLiteral("infoOldPassword"));
     m_oldPassword->installEventFilter(this);
-    m_newPassword = new QLineEdit;
-    m_newPassword->setObjectName(QStringLiteral("infoNewPassword"));
-    m_newPassword->setEchoMode(QLineEdit::Password);
-    m_newPassword->setStyleSheet(kStarEcho);
-    m_confirmPassword = new QLineEdit;
-    m_confirmPassword->setObjectName(QStringLiteral("infoConfirmPassword"));
-    m_confirmPassword->setEchoMode(QLineEdit::Password);
-    m_confirmPassword->setStyleSheet(kStarEcho);
+    m_newPassword = new PasswordEdit(QStringLiteral("infoNewPassword"));
+    m_confirmPassword = new PasswordEdit(QStringLiteral("infoConfirmPassword"));
     m_question = new QComboBox;
     m_question->setObjectName(QStringLiteral("infoQuestion"));
     m_question->setEditable(true);
@@ -99,14 +84,18 @@ void LedgerInfoWindow::fillStoredQuestion() {
 }
 
 void LedgerInfoWindow::save() {
+    AccountService accounts(m_context.ledgerDb());
+    // The row could not be read when the window opened (a busy ledger): try again now.
+    if (m_accountRow.readFailed) {
+        m_accountRow = accounts.accountRow(m_context.loggedInId());
+    }
     const AccountService::LedgerInfoChange change{m_name->text(),
                                                   m_oldPassword->text(),
                                                   m_newPassword->text(),
                                                   m_confirmPassword->text(),
                                                   m_question->currentText(),
                                                   m_answer->text()};
-    const QString problem = AccountService(m_context.ledgerDb())
-                                .changeLedgerInfo(m_context.loggedInId(), m_accountRow, change);
+    const QString problem = accounts.changeLedgerInfo(m_context.loggedInId(), m_accountRow, change);
     if (!problem.isEmpty()) {
         m_prompter.remind(this, problem);
         return;

@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include "core/accounts/AccountService.h"
+
 class AppContext;
 class Prompter;
 class QLineEdit;
@@ -13,7 +15,9 @@ class QPushButton;
 // by the advanced-settings window) or 11 to 20 (resumed by the main window's pending-operation
 // timer, which the main window starts from unlocked()). Wrong passwords are counted in the
 // context's failedUnlocks for the whole run; from the sixth on, each one also closes the gate.
-// Closing the window any other way runs nothing.
+// Closing the window any other way runs nothing. The password is checked on a worker: while a
+// check runs, "解 锁" is disabled and further clicks are ignored. A check that cannot read the
+// ledger (another program holds it) says so and counts nothing.
 class LedgerUnlockWindow : public QDialog {
     Q_OBJECT
 public:
@@ -28,9 +32,11 @@ signals:
 
 private:
     void unlock();
+    void checked(AccountService::Lookup lookup);
 
     AppContext& m_context;
     Prompter& m_prompter;
+    bool m_checkRunning = false;
     QLineEdit* m_password = nullptr;
     QPushButton* m_unlockButton = nullptr;
 };

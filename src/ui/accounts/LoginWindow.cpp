@@ -16,12 +16,10 @@
 #include "core/startup/AppContext.h"
 #include "core/startup/Startup.h"
 #include "ui/common/AppIcon.h"
+#include "ui/common/PasswordEdit.h"
 #include "ui/common/Prompter.h"
 
 namespace {
-
-// Password boxes show each typed character as "*".
-const QString kStarEcho = QStringLiteral("lineedit-password-character: 42;");
 
 QLabel* noteLabel(const QString& text) {
     auto* label = new QLabel(text);
@@ -46,6 +44,7 @@ LoginWindow::LoginWindow(AppContext& context, Prompter& prompter, const QString&
     resize(479, 314);
 
     m_handOverTimer = new QTimer(this);
+    m_handOverTimer->setObjectName(QStringLiteral("handOverTimer"));
     m_handOverTimer->setSingleShot(true);
     m_handOverTimer->setInterval(10);
     connect(m_handOverTimer, &QTimer::timeout, this, &LoginWindow::handOver);
@@ -83,10 +82,7 @@ void LoginWindow::buildLoginTab() {
     auto* form = new QFormLayout;
     m_accountList = new QComboBox;
     m_accountList->setObjectName(QStringLiteral("accountList"));
-    m_password = new QLineEdit;
-    m_password->setObjectName(QStringLiteral("loginPassword"));
-    m_password->setEchoMode(QLineEdit::Password);
-    m_password->setStyleSheet(kStarEcho);
+    m_password = new PasswordEdit(QStringLiteral("loginPassword"));
     form->addRow(QStringLiteral("账户名："), m_accountList);
     form->addRow(QStringLiteral("密  码："), m_password);
     layout->addLayout(form);
@@ -112,14 +108,8 @@ void LoginWindow::buildAddTab() {
     auto* grid = new QGridLayout;
     m_newName = new QLineEdit;
     m_newName->setObjectName(QStringLiteral("newName"));
-    m_newPassword = new QLineEdit;
-    m_newPassword->setObjectName(QStringLiteral("newPassword"));
-    m_newPassword->setEchoMode(QLineEdit::Password);
-    m_newPassword->setStyleSheet(kStarEcho);
-    m_confirmPassword = new QLineEdit;
-    m_confirmPassword->setObjectName(QStringLiteral("confirmPassword"));
-    m_confirmPassword->setEchoMode(QLineEdit::Password);
-    m_confirmPassword->setStyleSheet(kStarEcho);
+    m_newPassword = new PasswordEdit(QStringLiteral("newPassword"));
+    m_confirmPassword = new PasswordEdit(QStringLiteral("confirmPassword"));
     m_question = new QComboBox;
     m_question->setObjectName(QStringLiteral("newQuestion"));
     m_question->setEditable(true);
@@ -221,19 +211,26 @@ void LoginWindow::logIn() {
     AsyncTask::run(
         m_context.threadPool(), this,
         [context, remembered, name, password, remember] {
-            const int id = AccountService(context->ledgerDb()).loginCheck(name, password);
-            if (id != 0) {
+            const AccountService::LoginCheck check =
+                AccountService(context->ledgerDb()).loginCheck(name, password);
+            if (check.lookup == AccountService::Lookup::Found) {
                 remembered.save(context->settingsStore(), name, password, remember);
             }
-            return id;
+            return check;
         },
-        [this, name](int id) {
+        [this, name](const AccountService::LoginCheck& check) {
             m_loginRunning = false;
-            if (id == 0) {
-                m_prompter.remind(this, QStringLiteral("登录账本失败，请检查密码是否正确！？"));
-                return;
+            switch (check.lookup) {
+                case AccountService::Lookup::Busy:
+                    m_prompter.remind(this, AccountService::kLedgerBusy);
+                    return;
+                case AccountService::Lookup::NotFound:
+                    m_prompter.remind(this, QStringLiteral("登录账本失败，请检查密码是否正确！？"));
+                    return;
+                case AccountService::Lookup::Found:
+                    break;
             }
-            m_context.setLoggedIn(name, id);
+            m_context.setLoggedIn(name, check.id);
             m_handOverTimer->start();
         });
 }
@@ -270,6 +267,9 @@ void LoginWindow::addAccount() {
                 case AccountService::CreateResult::InsertFailed:
                     m_prompter.remind(
                         this, QStringLiteral("添加账户失败，请检查是否被杀毒软件误拦截了？"));
+                    return;
+                case AccountService::CreateResult::Busy:
+                    m_prompter.remind(this, AccountService::kLedgerBusy);
                     return;
                 case AccountService::CreateResult::Created:
                     break;
@@ -312,6 +312,9 @@ void LoginWindow::recoverPassword() {
                 case AccountService::Recovery::UpdateFailed:
                     m_prompter.remind(
                         this, QStringLiteral("修改密码失败！请检查是否被杀毒软件误拦截了？"));
+                    return;
+                case AccountService::Recovery::Busy:
+                    m_prompter.remind(this, AccountService::kLedgerBusy);
                     return;
                 case AccountService::Recovery::Reset:
                     break;

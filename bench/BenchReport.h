@@ -13,6 +13,7 @@
 #include <unistd.h>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -36,6 +37,25 @@ inline std::vector<char*> withDefaultFlags(int argc, char** argv) {
     }
     args.push_back(nullptr);
     return args;
+}
+
+// "100000,1000000" → {100000, 1000000}; parts that are not positive numbers are left out.
+inline std::vector<int> parseSizes(const char* list) {
+    std::vector<int> sizes;
+    const char* p = list;
+    while (*p != '\0') {
+        char* end = nullptr;
+        const long n = std::strtol(p, &end, 10);
+        if (end == p) {
+            ++p;
+            continue;
+        }
+        if (n > 0 && n <= 100000000) {
+            sizes.push_back(static_cast<int>(n));
+        }
+        p = end;
+    }
+    return sizes;
 }
 
 // Milliseconds per iteration, one figure per repetition.

@@ -510,18 +510,6 @@ void printSummary(const BenchReport::Reporter& reporter, const std::vector<int>&
     std::fflush(stdout);
 }
 
-std::vector<int> parseSizes(const char* list) {
-    std::vector<int> sizes;
-    for (const QString& part : QString::fromLatin1(list).split(QLatin1Char(','))) {
-        bool ok = false;
-        const int n = part.trimmed().toInt(&ok);
-        if (ok && n > 0) {
-            sizes.push_back(n);
-        }
-    }
-    return sizes;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -535,7 +523,7 @@ int main(int argc, char** argv) {
     std::vector<char*> rest;
     for (int i = 0; i < argc; ++i) {
         if (std::strncmp(argv[i], "--records=", 10) == 0) {
-            sizes = parseSizes(argv[i] + 10);
+            sizes = BenchReport::parseSizes(argv[i] + 10);
         } else if (std::strncmp(argv[i], "--memory=", 9) == 0) {
             memoryRecords = std::atoi(argv[i] + 9);
         } else if (std::strncmp(argv[i], "--memory_runs=", 14) == 0) {

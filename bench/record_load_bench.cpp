@@ -191,7 +191,7 @@ void BM_RawRead(benchmark::State& state, int records, Mode mode) {
 
 // The after-load step of the main window (its finishRecordList): every row in the plain style,
 // then the rows the colouring mode picks in the highlight colours. Mode 2 (alternate runs of
-// equal days) reads every row's date: the costliest mode.
+// equal days) reads every row's date.
 void colourRows(RecordListModel& model) {
     constexpr int kColourMode = 2;
     if (model.rowStyleCount() == 0) {

@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 
 #include <cstdio>
@@ -137,6 +138,16 @@ inline bool generate(const QString& path, int records, int userId = 1) {
     const bool ok = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
     sqlite3_close(db);
     return ok;
+}
+
+// The benchmarks' ledger of this many records (account 1) under /tmp, written on first use.
+// Empty when it cannot be written.
+inline QString benchLedger(int records) {
+    const QString path = QStringLiteral("/tmp/orlwen-bench-ledger-%1.brov").arg(records);
+    if (!QFileInfo::exists(path) && !generate(path, records)) {
+        return QString();
+    }
+    return path;
 }
 
 }  // namespace LedgerGenerator

@@ -1,167 +1,586 @@
-// Loading the record list the way the main window does (query on a worker, rows into the
-// compact list model in batches on the window's thread, totals and their text) against the
-// floor: a raw sqlite3_step loop over the same statement reading the same columns of the same
-// rows. Reports the ratio of the two and the resident memory per record of the loaded list
-// above the empty list. The ledgers are generated under /tmp on first use.
+// The record list's load as the main window runs it, against the floor of reading the same rows
+// straight from SQLite.
+//
+// window_load (the measured path): the RecordLoader runs the list's query on a worker and hands
+// the rows in batches to a RecordListModel shown in a QTableView with the window's row delegate
+// (offscreen platform); after the last batch come the totals text and the window's after-load
+// step (row colouring), and the view paints. One iteration is one reload of the list, from the
+// start of the load to the painted view.
+//
+// raw_read (the floor): a connection of its own (sqlite3_open_v2), the same statement with all
+// its values bound, stepping every row and touching every column the list shows. It is a
+// benchmark of its own: its repetitions are interleaved with the others', but nothing else runs
+// in its timed loop.
+//
+// Threading mode: the program opens its connection with SQLITE_OPEN_NOMUTEX, its own lock
+// serialising every call. Both paths are measured in that mode ("nomutex") and with the
+// connection in SQLite's serialized mode ("fullmutex") to show what the change saves. For the
+// window load this program is linked with --wrap=sqlite3_open_v2, so the program's Database can
+// be opened in serialized mode without changing it. CPU times are those of the whole process
+// (worker and window thread together).
+//
+// Memory: measured in processes of their own (this program with --memory=N), several runs:
+// resident memory as the program keeps it (nothing trimmed), above the baseline of the shown
+// window before the model existed, after the first load and at the peak (VmHWM) over reloads
+// and sorts, split into anonymous and file-backed pages and malloc's in-use and held bytes.
+//
+// The run ends with a summary computed from the medians of the repetitions and runs.
+//
+//   record_load_bench [--records=100000,1000000] [--memory_runs=5] [benchmark flags]
+//
+// The ledgers are generated under /tmp on first use.
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
-#include <QDir>
+#include <QApplication>
+#include <QEvent>
 #include <QEventLoop>
-#include <QFileInfo>
+#include <QHeaderView>
+#include <QProcess>
+#include <QTableView>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include <malloc.h>
-#include <unistd.h>
-#include <chrono>
-#include <cstdio>
-
 #include <sqlite3.h>
 
+#include "BenchReport.h"
 #include "LedgerGenerator.h"
 #include "core/recordlist/RecordListModel.h"
 #include "core/recordlist/RecordListOps.h"
 #include "core/recordlist/RecordLoader.h"
 #include "core/recordlist/RecordQuery.h"
 #include "core/store/Database.h"
+#include "ui/mainwin/RowStyleDelegate.h"
 
 namespace {
 
-QString ledgerPath(int records) {
-    const QString path = QStringLiteral("/tmp/orlwen-bench-ledger-%1.brov").arg(records);
-    if (!QFileInfo::exists(path)) {
-        LedgerGenerator::generate(path, records);
+// While set, every connection this process opens is put in serialized mode, whatever flags its
+// opener gives.
+std::atomic<bool> g_serializeConnections{false};
+// Whether the connection opened last has SQLite's mutex (is in serialized mode).
+std::atomic<bool> g_lastOpenedSerialized{false};
+
+}  // namespace
+
+// The linker sends every call of sqlite3_open_v2 in this program here (see CMakeLists.txt).
+extern "C" int __real_sqlite3_open_v2(const char* filename, sqlite3** db, int flags,
+                                      const char* vfs);
+extern "C" int __wrap_sqlite3_open_v2(const char* filename, sqlite3** db, int flags,
+                                      const char* vfs) {
+    if (g_serializeConnections.load()) {
+        flags = (flags & ~SQLITE_OPEN_NOMUTEX) | SQLITE_OPEN_FULLMUTEX;
     }
-    return path;
+    const int rc = __real_sqlite3_open_v2(filename, db, flags, vfs);
+    g_lastOpenedSerialized.store(rc == SQLITE_OK && sqlite3_db_mutex(*db) != nullptr);
+    return rc;
 }
 
-// The statement of "所有记录" in the default order: every record of the ledger.
+namespace {
+
+enum class Mode { NoMutex, FullMutex };
+
+const char* modeName(Mode mode) {
+    return mode == Mode::NoMutex ? "nomutex" : "fullmutex";
+}
+
+std::string benchName(const char* path, int records, Mode mode) {
+    return std::string(path) + "/records:" + std::to_string(records) + "/" + modeName(mode);
+}
+
+// The statement of "所有记录" in the default order: every record of account 1.
 BuiltQuery allRecordsQuery() {
     return RecordQuery::build(RecordFilter{}, SortState{}, false, 1);
 }
 
-long residentBytes() {
-    long pages = 0;
-    long resident = 0;
-    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) {
-            resident = 0;
-        }
-        std::fclose(f);
+// ---------------------------------------------------------------------------------------------
+// The floor
+
+bool bindAll(sqlite3_stmt* st, const QVariantList& params) {
+    if (sqlite3_bind_parameter_count(st) != params.size()) {
+        return false;
     }
-    return resident * sysconf(_SC_PAGESIZE);
+    for (int i = 0; i < params.size(); ++i) {
+        const QVariant& value = params.at(i);
+        const int index = i + 1;
+        int rc = SQLITE_OK;
+        if (value.isNull()) {
+            rc = sqlite3_bind_null(st, index);
+        } else if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float) {
+            rc = sqlite3_bind_double(st, index, value.toDouble());
+        } else if (value.typeId() == QMetaType::Int || value.typeId() == QMetaType::LongLong ||
+                   value.typeId() == QMetaType::UInt || value.typeId() == QMetaType::Bool) {
+            rc = sqlite3_bind_int64(st, index, value.toLongLong());
+        } else {
+            const QByteArray utf8 = value.toString().toUtf8();
+            rc = sqlite3_bind_text(st, index, utf8.constData(), static_cast<int>(utf8.size()),
+                                   SQLITE_TRANSIENT);
+        }
+        if (rc != SQLITE_OK) {
+            return false;
+        }
+    }
+    return true;
 }
 
-// The floor: step through the rows and touch every column the list shows.
-double rawLoad(sqlite3* db, const BuiltQuery& q) {
+// Prepares, binds, steps every row reading every column the list shows, finalises. Returns the
+// rows read, -1 on a failure.
+int rawRead(sqlite3* db, const BuiltQuery& q) {
+    using namespace RecordQuery;
     sqlite3_stmt* st = nullptr;
     const QByteArray sql = q.sql.toUtf8();
-    sqlite3_prepare_v2(db, sql.constData(), static_cast<int>(sql.size()), &st, nullptr);
-    sqlite3_bind_int64(st, 1, q.params.value(0).toLongLong());  // the account: all records
-    double income = 0;
-    double expense = 0;
+    if (sqlite3_prepare_v2(db, sql.constData(), static_cast<int>(sql.size()), &st, nullptr) !=
+            SQLITE_OK ||
+        !bindAll(st, q.params)) {
+        sqlite3_finalize(st);
+        return -1;
+    }
+    int rows = 0;
+    double amounts = 0;
     size_t bytes = 0;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        bytes += static_cast<size_t>(sqlite3_column_int64(st, 0));
-        for (int c : {1, 2, 5, 6, 7}) {
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        ++rows;
+        bytes += static_cast<size_t>(sqlite3_column_int64(st, IdField));
+        for (int c : {TimeField, CategoryField, AccountField, HandlerField, RemarkField}) {
             benchmark::DoNotOptimize(sqlite3_column_text(st, c));
             bytes += static_cast<size_t>(sqlite3_column_bytes(st, c));
         }
-        income += sqlite3_column_double(st, 3);
-        expense += sqlite3_column_double(st, 4);
+        amounts += sqlite3_column_double(st, IncomeField) - sqlite3_column_double(st, ExpenseField);
     }
     sqlite3_finalize(st);
-    return income - expense + static_cast<double>(bytes);
+    benchmark::DoNotOptimize(amounts);
+    benchmark::DoNotOptimize(bytes);
+    return rc == SQLITE_DONE ? rows : -1;
 }
 
-// The real path: worker, batches into the model, totals text. Returns the rows loaded.
-int realLoad(Database& db, RecordListModel& model, const BuiltQuery& q) {
-    RecordLoader loader(db, model);
-    QEventLoop loop;
-    LoadResult result;
-    QObject::connect(&loader, &RecordLoader::finished, &loop, [&](const LoadResult& r) {
-        result = r;
-        loop.quit();
-    });
-    loader.start(q);
-    loop.exec();
-    benchmark::DoNotOptimize(RecordListOps::totalsText(result.income, result.expense, 0));
-    return result.rows;
-}
-
-void BM_RecordListLoad(benchmark::State& state) {
-    const int records = static_cast<int>(state.range(0));
-    Database db;
-    if (!db.open(ledgerPath(records), false)) {
-        state.SkipWithError("no ledger");
+void BM_RawRead(benchmark::State& state, int records, Mode mode) {
+    const QByteArray path = LedgerGenerator::benchLedger(records).toUtf8();
+    sqlite3* db = nullptr;
+    const int flags = SQLITE_OPEN_READONLY |
+                      (mode == Mode::NoMutex ? SQLITE_OPEN_NOMUTEX : SQLITE_OPEN_FULLMUTEX);
+    if (path.isEmpty() || sqlite3_open_v2(path.constData(), &db, flags, nullptr) != SQLITE_OK ||
+        g_lastOpenedSerialized.load() != (mode == Mode::FullMutex)) {
+        sqlite3_close(db);
+        state.SkipWithError("cannot open the ledger in this mode");
         return;
     }
     const BuiltQuery q = allRecordsQuery();
-    // Warm the page cache for both paths.
-    benchmark::DoNotOptimize(rawLoad(db.handle(), q));
-
-    using Clock = std::chrono::steady_clock;
-    // Memory of the loaded list above the empty list, measured before the timed loop so
-    // that no memory freed by earlier loads is counted as the list's.
-    {
-        malloc_trim(0);
-        RecordListModel measured;
-        const long empty = residentBytes();
-        const int loadedRows = realLoad(db, measured, q);
-        const long loaded = residentBytes();
-        malloc_trim(0);  // what the allocator still holds from the freed batches is not the list's
-        const long trimmed = residentBytes();
-        state.counters["bytes_per_record"] = static_cast<double>(trimmed - empty) / loadedRows;
-        state.counters["bytes_per_record_untrimmed"] =
-            static_cast<double>(loaded - empty) / loadedRows;
-
-        // The after-load colouring runs on the window's thread: how long it takes on this list.
-        const auto h0 = Clock::now();
-        benchmark::DoNotOptimize(RecordListOps::rowsToHighlight(2, measured));
-        const auto h1 = Clock::now();
-        benchmark::DoNotOptimize(RecordListOps::rowsToHighlight(3, measured));
-        const auto h2 = Clock::now();
-        state.counters["colour_by_day_ms"] =
-            std::chrono::duration<double, std::milli>(h1 - h0).count();
-        state.counters["colour_expense_ms"] =
-            std::chrono::duration<double, std::milli>(h2 - h1).count();
-    }
-
-    Clock::duration rawTime{};
-    Clock::duration loadTime{};
-    int rows = 0;
+    int rows = rawRead(db, q);  // the file in the page cache
     for (auto _ : state) {
-        const auto t0 = Clock::now();
-        benchmark::DoNotOptimize(rawLoad(db.handle(), q));
-        const auto t1 = Clock::now();
-        RecordListModel model;
-        rows = realLoad(db, model, q);
-        const auto t2 = Clock::now();
-        rawTime += t1 - t0;
-        loadTime += t2 - t1;
+        rows = rawRead(db, q);
     }
-    const double iterations = static_cast<double>(state.iterations());
-    state.counters["rows"] = rows;
-    state.counters["raw_ms"] =
-        std::chrono::duration<double, std::milli>(rawTime).count() / iterations;
-    state.counters["load_ms"] =
-        std::chrono::duration<double, std::milli>(loadTime).count() / iterations;
-    state.counters["ratio"] = std::chrono::duration<double>(loadTime).count() /
-                              std::chrono::duration<double>(rawTime).count();
+    sqlite3_close(db);
+    if (rows != records) {
+        state.SkipWithError("the ledger does not read back whole");
+        return;
+    }
+    state.SetItemsProcessed(state.iterations() * records);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The window path
+
+// The after-load step of the main window (its finishRecordList): every row in the plain style,
+// then the rows the colouring mode picks in the highlight colours. Mode 2 (alternate runs of
+// equal days) reads every row's date.
+void colourRows(RecordListModel& model) {
+    constexpr int kColourMode = 2;
+    if (model.rowStyleCount() == 0) {
+        model.addRowStyle(RowStyle{0, 0xFFFFFF});
+    }
+    model.setAllRowStyles(1);
+    const int highlight = model.addRowStyle(RowStyle{0x000000, 0xFFE0C0});
+    model.setRowStyles(RecordListOps::rowsToHighlight(kColourMode, model), highlight);
+}
+
+// Counts the paints of the list's viewport: proof that the view drew the loaded list.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// The main window's record list as far as a load goes: the table view set up as the window sets
+// it up, shown, and once attached the model and its loader.
+class ListWindow {
+public:
+    explicit ListWindow(Database& db) : m_db(db) {
+        m_view.setItemDelegate(new RowStyleDelegate(&m_view));
+        m_view.setSelectionBehavior(QAbstractItemView::SelectRows);
+        m_view.setSelectionMode(QAbstractItemView::ExtendedSelection);
+        m_view.setEditTriggers(QAbstractItemView::NoEditTriggers);
+        m_view.setWordWrap(false);
+        m_view.setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+        m_view.verticalHeader()->hide();
+        m_view.verticalHeader()->setDefaultSectionSize(22);
+        m_view.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        m_view.horizontalHeader()->setStretchLastSection(false);
+        m_view.horizontalHeader()->setMinimumSectionSize(0);
+        m_view.viewport()->installEventFilter(&m_paintCounter);
+        m_view.resize(1000, 560);
+        m_view.show();
+        QCoreApplication::processEvents();
+    }
+    ~ListWindow() {
+        // The loader waits for its worker; then the model can go.
+        m_loader.reset();
+        m_view.setModel(nullptr);
+        m_model.reset();
+    }
+    ListWindow(const ListWindow&) = delete;
+    ListWindow& operator=(const ListWindow&) = delete;
+
+    // The model in the view and its loader.
+    void attachModel() {
+        m_model = std::make_unique<RecordListModel>();
+        m_view.setModel(m_model.get());
+        constexpr int kColumnWidths[] = {0, 60, 150, 150, 100, 100, 150, 125, 150};
+        for (int column = 0; column < 9; ++column) {
+            m_view.setColumnWidth(column, kColumnWidths[column]);
+        }
+        m_view.setColumnHidden(RecordListModel::IdColumn, true);
+        m_loader = std::make_unique<RecordLoader>(m_db, *m_model);
+    }
+
+    // One load as the window runs it: the batches arrive while the event loop runs; after the
+    // last one the totals text and the after-load step, then the view paints. Returns the rows
+    // loaded, -1 when the query failed.
+    int load(const BuiltQuery& q) {
+        QEventLoop loop;
+        LoadResult result;
+        const QMetaObject::Connection done = QObject::connect(
+            m_loader.get(), &RecordLoader::finished, &loop, [&result, &loop](const LoadResult& r) {
+                result = r;
+                loop.quit();
+            });
+        m_loader->start(q);
+        loop.exec();
+        QObject::disconnect(done);
+        m_totals = RecordListOps::totalsText(result.income, result.expense, 0);
+        colourRows(*m_model);
+        QCoreApplication::processEvents();  // the view repaints the coloured rows
+        return result.ok ? result.rows : -1;
+    }
+
+    int paints() const { return m_paintCounter.paints; }
+
+private:
+    Database& m_db;
+    PaintCounter m_paintCounter;
+    QTableView m_view;
+    std::unique_ptr<RecordListModel> m_model;
+    std::unique_ptr<RecordLoader> m_loader;
+    QString m_totals;
+};
+
+// Opens the program's Database on the ledger in the given mode; false when it did not open in
+// that mode.
+bool openLedger(Database& db, const QString& path, Mode mode) {
+    g_serializeConnections.store(mode == Mode::FullMutex);
+    const bool opened = !path.isEmpty() && db.open(path, false);
+    g_serializeConnections.store(false);
+    return opened && g_lastOpenedSerialized.load() == (mode == Mode::FullMutex);
+}
+
+void BM_WindowLoad(benchmark::State& state, int records, Mode mode) {
+    Database db;
+    if (!openLedger(db, LedgerGenerator::benchLedger(records), mode)) {
+        state.SkipWithError("cannot open the ledger in this mode");
+        return;
+    }
+    ListWindow window(db);
+    window.attachModel();
+    const BuiltQuery q = allRecordsQuery();
+    int rows = window.load(q);  // the file in the page cache, the view's first paint
+    const int paintsBefore = window.paints();
+    for (auto _ : state) {
+        rows = window.load(q);
+    }
+    if (rows != records) {
+        state.SkipWithError("the list did not load whole");
+        return;
+    }
+    state.SetItemsProcessed(state.iterations() * records);
+    state.counters["paints_per_load"] = static_cast<double>(window.paints() - paintsBefore) /
+                                        static_cast<double>(state.iterations());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Memory
+
+struct MemoryStatus {
+    double residentKb = 0;  // VmRSS
+    double peakKb = 0;      // VmHWM
+    double anonKb = 0;      // RssAnon: the heap, stacks
+    double fileKb = 0;      // RssFile: pages of code, fonts and other mapped files
+    double heapInUse = 0;   // bytes allocated by malloc, all arenas
+    double heapFree = 0;    // bytes freed but still held by malloc (resident or not)
+};
+
+MemoryStatus memoryStatus() {
+    MemoryStatus status;
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    // Lines such as "VmHWM:\t  123456 kB".
+    const auto read = [&line](const char* key, double& value) {
+        const size_t length = std::strlen(key);
+        if (line.compare(0, length, key) == 0) {
+            value = std::atof(line.c_str() + length);
+        }
+    };
+    while (std::getline(in, line)) {
+        read("VmRSS:", status.residentKb);
+        read("VmHWM:", status.peakKb);
+        read("RssAnon:", status.anonKb);
+        read("RssFile:", status.fileKb);
+    }
+    const struct mallinfo2 heap = mallinfo2();
+    status.heapInUse = static_cast<double>(heap.uordblks + heap.hblkhd);
+    status.heapFree = static_cast<double>(heap.fordblks);
+    return status;
+}
+
+// Sets the peak (VmHWM) back to the present resident size; false when the kernel refused.
+bool resetPeak() {
+    std::ofstream out("/proc/self/clear_refs");
+    out << "5";
+    out.close();
+    return !out.fail();
+}
+
+// The memory process: the window shown and empty, then the model, the first load, and reloads
+// and sorts. Prints one line "memory records=N key=value ..." of bytes per record above the
+// baseline; returns the exit code.
+int measureMemory(int records) {
+    Database db;
+    if (!openLedger(db, LedgerGenerator::benchLedger(records), Mode::NoMutex)) {
+        std::fprintf(stderr, "memory: cannot open the ledger of %d records\n", records);
+        return 1;
+    }
+    ListWindow window(db);
+    const MemoryStatus baseline = memoryStatus();
+    const bool peakReset = resetPeak();
+    window.attachModel();
+
+    // All records; sorted by category, by expense (descending, then ascending); all records
+    // again three times.
+    bool whole = window.load(allRecordsQuery()) == records;
+    const MemoryStatus loaded = memoryStatus();
+    SortState sort;
+    for (int column : {RecordListModel::CategoryColumn, RecordListModel::ExpenseColumn,
+                       RecordListModel::ExpenseColumn}) {
+        sort.setSortColumn(column);
+        whole = window.load(RecordQuery::build(RecordFilter{}, sort, false, 1)) == records && whole;
+    }
+    for (int i = 0; i < 3; ++i) {
+        whole = window.load(allRecordsQuery()) == records && whole;
+    }
+    const MemoryStatus end = memoryStatus();
+    if (!whole) {
+        std::fprintf(stderr, "memory: a load of %d records did not load whole\n", records);
+        return 1;
+    }
+    const auto kb = [records](double now, double before) {
+        return (now - before) * 1024.0 / records;
+    };
+    const auto bytes = [records](double now, double before) { return (now - before) / records; };
+    std::printf(
+        "memory records=%d baseline_mb=%.1f peak_reset=%d load=%.1f load_anon=%.1f "
+        "load_file=%.1f load_malloc=%.1f load_held=%.1f peak=%.1f kept=%.1f kept_anon=%.1f "
+        "kept_file=%.1f kept_malloc=%.1f kept_held=%.1f sqlite_kept=%.1f sqlite_peak=%.1f\n",
+        records, baseline.residentKb / 1024.0, peakReset ? 1 : 0,
+        kb(loaded.residentKb, baseline.residentKb), kb(loaded.anonKb, baseline.anonKb),
+        kb(loaded.fileKb, baseline.fileKb), bytes(loaded.heapInUse, baseline.heapInUse),
+        bytes(loaded.heapFree, baseline.heapFree),
+        kb(std::max(end.peakKb, end.residentKb), baseline.residentKb),
+        kb(end.residentKb, baseline.residentKb), kb(end.anonKb, baseline.anonKb),
+        kb(end.fileKb, baseline.fileKb), bytes(end.heapInUse, baseline.heapInUse),
+        bytes(end.heapFree, baseline.heapFree),
+        static_cast<double>(sqlite3_memory_used()) / records,
+        static_cast<double>(sqlite3_memory_highwater(0)) / records);
+    std::fflush(stdout);
+    return 0;
+}
+
+// Runs this program with --memory=N, runs times, each in a fresh process, and prints the
+// medians of its figures.
+void runMemoryProcesses(int records, int runs) {
+    constexpr double kBudget = 200;  // bytes per record at the peak
+    std::map<std::string, std::vector<double>> figures;
+    for (int run = 0; run < runs; ++run) {
+        QProcess process;
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.start(QCoreApplication::applicationFilePath(),
+                      {QStringLiteral("--memory=%1").arg(records)});
+        process.waitForFinished(-1);
+        for (const QString& line : QString::fromUtf8(process.readAllStandardOutput()).split('\n')) {
+            if (!line.startsWith(QStringLiteral("memory "))) {
+                continue;
+            }
+            for (const QString& pair : line.split(' ', Qt::SkipEmptyParts).mid(1)) {
+                const qsizetype eq = pair.indexOf('=');
+                if (eq > 0) {
+                    figures[pair.left(eq).toStdString()].push_back(pair.mid(eq + 1).toDouble());
+                }
+            }
+        }
+    }
+    using BenchReport::median;
+    const auto range = [&figures](const char* key) {
+        const std::vector<double>& v = figures[key];
+        char text[64];
+        std::snprintf(text, sizeof text, "%6.1f (%.1f-%.1f)", median(v),
+                      *std::min_element(v.begin(), v.end()), *std::max_element(v.begin(), v.end()));
+        return std::string(text);
+    };
+    const auto m = [&figures](const char* key) { return median(figures[key]); };
+    if (figures["peak"].empty()) {
+        std::printf("records:%d  the memory process failed\n", records);
+        return;
+    }
+    std::printf(
+        "records:%d  (baseline %.1f MB, %zu runs%s)\n", records, m("baseline_mb"),
+        figures["peak"].size(),
+        m("peak_reset") < 1 ? "; the peak could not be reset, it may include start-up" : "");
+    std::printf(
+        "  after the first load:        %s  anonymous %.1f, file-backed %.1f; malloc in use %.1f, "
+        "freed but held %.1f\n",
+        range("load").c_str(), m("load_anon"), m("load_file"), m("load_malloc"), m("load_held"));
+    std::printf("  peak over 7 loads, 3 sorted: %s  budget %.0f: %s\n", range("peak").c_str(),
+                kBudget, m("peak") <= kBudget ? "within" : "OVER");
+    std::printf(
+        "  kept after the last load:    %s  anonymous %.1f, file-backed %.1f; malloc in use %.1f, "
+        "freed but held %.1f\n",
+        range("kept").c_str(), m("kept_anon"), m("kept_file"), m("kept_malloc"), m("kept_held"));
+    std::printf("  SQLite's own heap:           %6.1f at the end, %.1f at its peak\n",
+                m("sqlite_kept"), m("sqlite_peak"));
+    std::fflush(stdout);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The summary
+
+void printSummary(const BenchReport::Reporter& reporter, const std::vector<int>& sizes) {
+    using BenchReport::medianText;
+    using BenchReport::ratio;
+    std::printf(
+        "\nSummary: medians of the interleaved repetitions (min-max). ratio = window_load / "
+        "raw_read, both nomutex, from the medians; CPU = the whole process's.\n");
+    for (int records : sizes) {
+        const BenchReport::Times floor =
+            reporter.times(benchName("raw_read", records, Mode::NoMutex));
+        const BenchReport::Times window =
+            reporter.times(benchName("window_load", records, Mode::NoMutex));
+        const BenchReport::Times floorFull =
+            reporter.times(benchName("raw_read", records, Mode::FullMutex));
+        const BenchReport::Times windowFull =
+            reporter.times(benchName("window_load", records, Mode::FullMutex));
+        std::printf("records:%d\n", records);
+        std::printf("  raw_read (floor), wall:     %s\n", medianText(floor.wallMs).c_str());
+        std::printf("  window_load, wall:          %s\n", medianText(window.wallMs).c_str());
+        std::printf("  ratio window/floor:         %.2f wall, %.2f CPU\n",
+                    ratio(window.wallMs, floor.wallMs), ratio(window.cpuMs, floor.cpuMs));
+        const auto saving = [](const std::vector<double>& full, const std::vector<double>& no) {
+            const double r = ratio(no, full);
+            return r > 0 ? (1 - r) * 100 : 0.0;
+        };
+        std::printf("  raw_read CPU, fullmutex:    %s\n", medianText(floorFull.cpuMs).c_str());
+        std::printf("  raw_read CPU, nomutex:      %s  -> NOMUTEX saves %.1f%%\n",
+                    medianText(floor.cpuMs).c_str(), saving(floorFull.cpuMs, floor.cpuMs));
+        std::printf("  window_load CPU, fullmutex: %s\n", medianText(windowFull.cpuMs).c_str());
+        std::printf("  window_load CPU, nomutex:   %s  -> NOMUTEX saves %.1f%%\n",
+                    medianText(window.cpuMs).c_str(), saving(windowFull.cpuMs, window.cpuMs));
+    }
+    std::fflush(stdout);
 }
 
 }  // namespace
 
-BENCHMARK(BM_RecordListLoad)
-    ->Arg(100000)
-    ->Arg(1000000)
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(2.0)
-    ->UseRealTime();
-
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    // This program's own flags; the rest goes to the benchmark library.
+    std::vector<int> sizes = {100000, 1000000};
+    int memoryRecords = 0;
+    int memoryRuns = 5;
+    std::vector<char*> rest;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--records=", 10) == 0) {
+            sizes = BenchReport::parseSizes(argv[i] + 10);
+        } else if (std::strncmp(argv[i], "--memory=", 9) == 0) {
+            memoryRecords = std::atoi(argv[i] + 9);
+        } else if (std::strncmp(argv[i], "--memory_runs=", 14) == 0) {
+            memoryRuns = std::atoi(argv[i] + 14);
+        } else {
+            rest.push_back(argv[i]);
+        }
+    }
+    int appArgc = static_cast<int>(rest.size());
+    rest.push_back(nullptr);
+    QApplication app(appArgc, rest.data());
+    if (memoryRecords > 0) {
+        return measureMemory(memoryRecords);
+    }
+
+    for (int records : sizes) {
+        if (LedgerGenerator::benchLedger(records).isEmpty()) {
+            std::fprintf(stderr, "cannot write the ledger of %d records\n", records);
+            return 1;
+        }
+        // About half a second of loads per repetition.
+        const int iterations = std::max(1, 500000 / records);
+        for (Mode mode : {Mode::NoMutex, Mode::FullMutex}) {
+            benchmark::RegisterBenchmark(
+                benchName("raw_read", records, mode).c_str(),
+                [records, mode](benchmark::State& state) { BM_RawRead(state, records, mode); })
+                ->Iterations(iterations)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime()
+                ->MeasureProcessCPUTime();
+            benchmark::RegisterBenchmark(
+                benchName("window_load", records, mode).c_str(),
+                [records, mode](benchmark::State& state) { BM_WindowLoad(state, records, mode); })
+                ->Iterations(iterations)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime()
+                ->MeasureProcessCPUTime();
+        }
+    }
+
+    std::vector<char*> args = BenchReport::withDefaultFlags(appArgc, rest.data());
+    int benchArgc = static_cast<int>(args.size()) - 1;
+    benchmark::Initialize(&benchArgc, args.data());
+    if (benchmark::ReportUnrecognizedArguments(benchArgc, args.data())) {
+        return 1;
+    }
+    BenchReport::Reporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    printSummary(reporter, sizes);
+    if (memoryRuns > 0) {
+        std::printf(
+            "\nResident memory of the list, bytes per record above the shown window before the "
+            "model existed: own process per run, nothing trimmed; medians (min-max).\n");
+        for (int records : sizes) {
+            runMemoryProcesses(records, memoryRuns);
+        }
+    }
     benchmark::Shutdown();
     return 0;
 }

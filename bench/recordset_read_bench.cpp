@@ -1,66 +1,64 @@
-// Reading rows through the access layer (RecordSet, columns by name resolved once per query)
-// against the floor: a raw sqlite3_step loop over the same columns of the same rows.
+// Reading rows through the access layer (a RecordSet of the program's Database, columns by name
+// resolved once per query) against the floor: a raw sqlite3_step loop over the same columns of
+// the same rows, on a connection of its own.
+//
+// Each path is a benchmark of its own; their repetitions run interleaved in random order and
+// the summary at the end gives the medians and the ratio of the two medians. The floor is read
+// with the connection in the mode the program's Database uses (SQLITE_OPEN_NOMUTEX) and, for
+// comparison, in SQLite's serialized mode (SQLITE_OPEN_FULLMUTEX).
+//
+//   recordset_read_bench [--records=100000,1000000] [benchmark flags]
+//
+// The ledgers are those of record_load_bench, generated under /tmp on first use.
 #include <benchmark/benchmark.h>
 
-#include <QDir>
-#include <QFile>
+#include <QCoreApplication>
 #include <QString>
 
-#include <chrono>
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include <sqlite3.h>
 
+#include "BenchReport.h"
+#include "LedgerGenerator.h"
 #include "core/store/Database.h"
-#include "core/store/Schema.h"
 
 namespace {
 
 constexpr const char* kQuery = "select id, addtime, lb, q1, q2, fl, bs, ljr from main_brov";
 
-const QString& ledgerPath(int rows) {
-    static QString path;
-    static int madeRows = -1;
-    if (madeRows == rows) {
-        return path;
-    }
-    path = QDir::tempPath() + QStringLiteral("/orlwen-recordset-bench-%1.brov").arg(rows);
-    QFile::remove(path);
-    Schema::createLedgerFile(path);
-    Database db;
-    db.open(path, false);
-    Transaction tx(db);
-    const QString categories[] = {"餐饮", "交通", "工资", "房租", "日用品"};
-    for (int i = 0; i < rows; ++i) {
-        db.execute(
-            QStringLiteral("insert into main_brov (addtime, lb, q1, q2, fl, bs, userid, ljr) "
-                           "values (?, ?, ?, ?, ?, ?, 1, ?)"),
-            {QStringLiteral("2024-05-01 08:30:00"), categories[i % 5], i % 7 == 0 ? 5000.0 : 0.0,
-             12.5 + i % 100, QStringLiteral("支付宝"), QStringLiteral("午饭和同事一起"),
-             QStringLiteral("小王")});
-    }
-    tx.commit();
-    madeRows = rows;
-    return path;
-}
-
-double readRaw(sqlite3* db) {
+// Rows read, or -1 when the query failed.
+int readRaw(sqlite3* db) {
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, kQuery, -1, &st, nullptr);
+    if (sqlite3_prepare_v2(db, kQuery, -1, &st, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(st);
+        return -1;
+    }
+    int rows = 0;
     double sum = 0;
     size_t bytes = 0;
-    while (sqlite3_step(st) == SQLITE_ROW) {
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        ++rows;
         sum += static_cast<double>(sqlite3_column_int64(st, 0));
         for (int c : {1, 2, 5, 6, 7}) {
-            bytes += static_cast<size_t>(sqlite3_column_bytes(st, c));
             benchmark::DoNotOptimize(sqlite3_column_text(st, c));
+            bytes += static_cast<size_t>(sqlite3_column_bytes(st, c));
         }
         sum += sqlite3_column_double(st, 3) - sqlite3_column_double(st, 4);
     }
     sqlite3_finalize(st);
-    return sum + static_cast<double>(bytes);
+    benchmark::DoNotOptimize(sum);
+    benchmark::DoNotOptimize(bytes);
+    return rc == SQLITE_DONE ? rows : -1;
 }
 
-double readRecordSet(Database& db) {
+// Rows read, or -1 when the query failed.
+int readRecordSet(Database& db) {
     RecordSet rs = db.query(QString::fromLatin1(kQuery));
     const int id = rs.columnIndex(QStringLiteral("id"));
     const int text[] = {rs.columnIndex(QStringLiteral("addtime")),
@@ -69,65 +67,144 @@ double readRecordSet(Database& db) {
                         rs.columnIndex(QStringLiteral("ljr"))};
     const int q1 = rs.columnIndex(QStringLiteral("q1"));
     const int q2 = rs.columnIndex(QStringLiteral("q2"));
+    int rows = 0;
     double sum = 0;
     size_t bytes = 0;
     while (rs.next()) {
+        ++rows;
         sum += static_cast<double>(rs.integerAt(id));
         for (int c : text) {
             bytes += static_cast<size_t>(rs.textAt(c).size());
         }
         sum += rs.realAt(q1) - rs.realAt(q2);
     }
-    return sum + static_cast<double>(bytes);
+    benchmark::DoNotOptimize(sum);
+    benchmark::DoNotOptimize(bytes);
+    return rs.failed() ? -1 : rows;
 }
 
-void BM_RawStep(benchmark::State& state) {
-    const QByteArray path = ledgerPath(static_cast<int>(state.range(0))).toUtf8();
+void BM_RawStep(benchmark::State& state, int records, int mutexFlag) {
+    const QByteArray path = LedgerGenerator::benchLedger(records).toUtf8();
     sqlite3* db = nullptr;
-    sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX, nullptr);
+    if (path.isEmpty() || sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY | mutexFlag,
+                                          nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        state.SkipWithError("cannot open the ledger");
+        return;
+    }
+    int rows = readRaw(db);  // the file in the page cache
     for (auto _ : state) {
-        benchmark::DoNotOptimize(readRaw(db));
+        rows = readRaw(db);
     }
     sqlite3_close(db);
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    if (rows != records) {
+        state.SkipWithError("the ledger does not read back whole");
+        return;
+    }
+    state.SetItemsProcessed(state.iterations() * records);
 }
 
-void BM_RecordSet(benchmark::State& state) {
+void BM_RecordSet(benchmark::State& state, int records) {
     Database db;
-    db.open(ledgerPath(static_cast<int>(state.range(0))), false);
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(readRecordSet(db));
+    const QString path = LedgerGenerator::benchLedger(records);
+    if (path.isEmpty() || !db.open(path, false)) {
+        state.SkipWithError("cannot open the ledger");
+        return;
     }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    int rows = readRecordSet(db);  // the file in the page cache
+    for (auto _ : state) {
+        rows = readRecordSet(db);
+    }
+    if (rows != records) {
+        state.SkipWithError("the ledger does not read back whole");
+        return;
+    }
+    state.SetItemsProcessed(state.iterations() * records);
 }
 
-// Both paths in one run, alternating, so the ratio is measured under the same conditions.
-void BM_RecordSetOverRawRatio(benchmark::State& state) {
-    const QString& path = ledgerPath(static_cast<int>(state.range(0)));
-    const QByteArray utf8 = path.toUtf8();
-    sqlite3* raw = nullptr;
-    sqlite3_open_v2(utf8.constData(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX, nullptr);
-    Database db;
-    db.open(path, false);
-    using Clock = std::chrono::steady_clock;
-    Clock::duration rawTime{}, layerTime{};
-    for (auto _ : state) {
-        auto t0 = Clock::now();
-        benchmark::DoNotOptimize(readRaw(raw));
-        auto t1 = Clock::now();
-        benchmark::DoNotOptimize(readRecordSet(db));
-        auto t2 = Clock::now();
-        rawTime += t1 - t0;
-        layerTime += t2 - t1;
+std::string rawName(int records, int mutexFlag) {
+    return "raw_step/records:" + std::to_string(records) +
+           (mutexFlag == SQLITE_OPEN_NOMUTEX ? "/nomutex" : "/fullmutex");
+}
+
+std::string recordSetName(int records) {
+    return "recordset/records:" + std::to_string(records) + "/nomutex";
+}
+
+void printSummary(const BenchReport::Reporter& reporter, const std::vector<int>& sizes) {
+    using BenchReport::medianText;
+    using BenchReport::ratio;
+    std::printf(
+        "\nSummary: medians of the interleaved repetitions (min-max). ratio = recordset / "
+        "raw_step, both nomutex, from the medians.\n");
+    for (int records : sizes) {
+        const BenchReport::Times raw = reporter.times(rawName(records, SQLITE_OPEN_NOMUTEX));
+        const BenchReport::Times rawFull = reporter.times(rawName(records, SQLITE_OPEN_FULLMUTEX));
+        const BenchReport::Times layer = reporter.times(recordSetName(records));
+        const double noOverFull = ratio(raw.cpuMs, rawFull.cpuMs);
+        std::printf("records:%d\n", records);
+        std::printf("  raw_step (floor), wall:   %s\n", medianText(raw.wallMs).c_str());
+        std::printf("  recordset, wall:          %s\n", medianText(layer.wallMs).c_str());
+        std::printf("  ratio recordset/floor:    %.2f wall, %.2f CPU\n",
+                    ratio(layer.wallMs, raw.wallMs), ratio(layer.cpuMs, raw.cpuMs));
+        std::printf("  raw_step CPU, fullmutex:  %s\n", medianText(rawFull.cpuMs).c_str());
+        std::printf("  raw_step CPU, nomutex:    %s  -> NOMUTEX saves %.1f%%\n",
+                    medianText(raw.cpuMs).c_str(), noOverFull > 0 ? (1 - noOverFull) * 100 : 0.0);
     }
-    sqlite3_close(raw);
-    state.counters["ratio"] = std::chrono::duration<double>(layerTime).count() /
-                              std::chrono::duration<double>(rawTime).count();
+    std::fflush(stdout);
 }
 
 }  // namespace
 
-BENCHMARK(BM_RawStep)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RecordSet)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RecordSetOverRawRatio)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    std::vector<int> sizes = {100000, 1000000};
+    std::vector<char*> rest;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--records=", 10) == 0) {
+            sizes = BenchReport::parseSizes(argv[i] + 10);
+        } else {
+            rest.push_back(argv[i]);
+        }
+    }
+    int appArgc = static_cast<int>(rest.size());
+    rest.push_back(nullptr);
+    QCoreApplication app(appArgc, rest.data());
+
+    for (int records : sizes) {
+        if (LedgerGenerator::benchLedger(records).isEmpty()) {
+            std::fprintf(stderr, "cannot write the ledger of %d records\n", records);
+            return 1;
+        }
+        // About half a second of reads per repetition.
+        const int iterations = std::max(1, 500000 / records);
+        for (int mutexFlag : {SQLITE_OPEN_NOMUTEX, SQLITE_OPEN_FULLMUTEX}) {
+            benchmark::RegisterBenchmark(rawName(records, mutexFlag).c_str(),
+                                         [records, mutexFlag](benchmark::State& state) {
+                                             BM_RawStep(state, records, mutexFlag);
+                                         })
+                ->Iterations(iterations)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime()
+                ->MeasureProcessCPUTime();
+        }
+        benchmark::RegisterBenchmark(
+            recordSetName(records).c_str(),
+            [records](benchmark::State& state) { BM_RecordSet(state, records); })
+            ->Iterations(iterations)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->MeasureProcessCPUTime();
+    }
+
+    std::vector<char*> args = BenchReport::withDefaultFlags(appArgc, rest.data());
+    int benchArgc = static_cast<int>(args.size()) - 1;
+    benchmark::Initialize(&benchArgc, args.data());
+    if (benchmark::ReportUnrecognizedArguments(benchArgc, args.data())) {
+        return 1;
+    }
+    BenchReport::Reporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    printSummary(reporter, sizes);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -10,6 +10,7 @@
 #include "core/store/Schema.h"
 #include "core/text/Gb18030.h"
 #include "support/ForeignLock.h"
+#include "support/SampleLedger.h"
 #include "support/TempProgramDir.h"
 
 namespace {
@@ -270,39 +271,6 @@ TEST(Startup, ForeignFilesAreRefusedAndStayByteForByte) {
 namespace {
 
 // A ledger with a few thousand records, as start-up leaves it.
-void fillLedger(const TempProgramDir& program) {
-    AppContext context(program.path());
-    ASSERT_EQ(Startup::run(context, program.executable()), Startup::Result::Ok);
-    Database& db = context.ledgerDb();
-    Transaction transaction(db);
-    ASSERT_TRUE(transaction.isActive());
-    for (int i = 0; i < 4000; ++i) {
-        ASSERT_TRUE(db.execute(
-            QStringLiteral("insert into main_brov (addtime, lb, q1, q2, fl, bs, userid, ljr) "
-                           "values (?, ?, ?, ?, ?, ?, 1, ?)"),
-            {QStringLiteral("2024-%1-%2 08:30:00")
-                 .arg(i % 12 + 1, 2, 10, QLatin1Char('0'))
-                 .arg(i % 28 + 1, 2, 10, QLatin1Char('0')),
-             QStringLiteral("餐饮%1").arg(i % 17), 0, i * 1.25, QStringLiteral("现金"),
-             QStringLiteral("第%1笔").arg(i), QStringLiteral("小王")}));
-    }
-    ASSERT_TRUE(transaction.commit());
-}
-
-// Writes a garbage pattern over four pages in the middle of the file.
-void corruptMiddlePages(const TempProgramDir& program) {
-    QFile file(program.dataDir() + QStringLiteral("zb.brov"));
-    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-    const qint64 pages = file.size() / 4096;
-    ASSERT_GT(pages, 20);
-    QByteArray garbage(4 * 4096, '\0');
-    for (int i = 0; i < garbage.size(); ++i) {
-        garbage[i] = static_cast<char>((i * 31 + 7) & 0xff);
-    }
-    ASSERT_TRUE(file.seek(pages / 2 * 4096));
-    ASSERT_EQ(file.write(garbage), garbage.size());
-}
-
 }  // namespace
 
 TEST(Startup, IntegrityCheckFindsDamagedLedgers) {
@@ -323,9 +291,9 @@ TEST(Startup, IntegrityCheckFindsDamagedLedgers) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TempProgramDir program;
-        fillLedger(program);
+        ASSERT_TRUE(fillSampleLedger(program));
         if (c.corruptPages) {
-            corruptMiddlePages(program);
+            ASSERT_TRUE(corruptMiddlePages(program));
         }
         AppContext context(program.path());
         ASSERT_EQ(Startup::run(context, program.executable()), Startup::Result::Ok);

@@ -24,6 +24,7 @@
 #include "core/startup/AppContext.h"
 #include "core/startup/Startup.h"
 #include "core/text/Gb18030.h"
+#include "support/SampleLedger.h"
 #include "support/TempProgramDir.h"
 #include "ui/accounts/LoginWindow.h"
 
@@ -384,6 +385,27 @@ private slots:
         QVERIFY(run->handedOver->wait());
         QCOMPARE(run->context->loggedInName(), QStringLiteral("张三"));
         QCOMPARE(run->prompter.shown.size(), 2);
+    }
+
+    // A ledger with damaged pages is reported and nothing of it is opened, also when the user
+    // logs in before the check has ended.
+    void aDamagedLedgerIsReportedAndNotLoggedInto() {
+        Program program({{QStringLiteral("家庭"), QStringLiteral("pw"), "q", "a"}});
+        QVERIFY(fillSampleLedger(program.dir));
+        QVERIFY(corruptMiddlePages(program.dir));
+        auto run = program.start();
+        Program::Run::type(run->password(), QStringLiteral("pw"));
+        run->click("loginButton");
+        run->workDone();
+        QCOMPARE(run->prompter.shown.size(), 1);
+        QCOMPARE(run->prompter.shown[0].icon, Prompter::Icon::Error);
+        QCOMPARE(run->prompter.shown[0].title, QStringLiteral("Orlwen提醒您"));
+        QCOMPARE(
+            run->prompter.shown[0].text,
+            QStringLiteral("账本数据库已损坏，请用备份还原（见数据备份文件夹中的还原数据说明）。"));
+        QVERIFY(!run->window->isVisible());
+        QCOMPARE(run->handedOver->count(), 0);
+        QCOMPARE(run->context->loggedInId(), 0);
     }
 
     void aBusyLedgerIsNotAWrongPasswordAndStoresNothing() {

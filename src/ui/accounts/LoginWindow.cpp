@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,6 +11,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include "core/accounts/AccountService.h"
 #include "core/common/AsyncTask.h"
@@ -33,6 +35,12 @@ QLabel* captionLabel(const QString& text) {
     label->setStyleSheet(QStringLiteral("color: #1f5fa8;"));
     return label;
 }
+
+// A login as its worker saw it: a damaged ledger is not looked into.
+struct LoginOutcome {
+    bool ledgerDamaged = false;
+    AccountService::LoginCheck check;
+};
 
 }  // namespace
 
@@ -73,6 +81,27 @@ LoginWindow::LoginWindow(AppContext& context, Prompter& prompter, const QString&
     }
     m_startupOk = true;
     loadAccountList();
+    checkLedgerIntegrity();
+}
+
+void LoginWindow::checkLedgerIntegrity() {
+    // Reading every page takes tenths of a second for a large ledger (seconds when the file is
+    // not cached), so it runs while the user types the password; a login waits for its result.
+    AppContext* context = &m_context;
+    m_integrity = QtConcurrent::run(&m_context.threadPool(),
+                                    [context] { return Startup::checkLedgerIntegrity(*context); });
+    auto* watcher = new QFutureWatcher<Database::Integrity>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        if (watcher->result() != Database::Integrity::Damaged) {
+            return;
+        }
+        // Nothing of a damaged ledger is opened: a login would show wrong records and totals.
+        m_prompter.prompt(this, Prompter::Icon::Error, Prompter::kFailureTitle,
+                          Startup::kDamagedLedgerText, QMessageBox::Ok);
+        close();
+    });
+    watcher->setFuture(m_integrity);
 }
 
 void LoginWindow::buildLoginTab() {
@@ -208,18 +237,27 @@ void LoginWindow::logIn() {
     const bool remember = m_remember->isChecked();
     AppContext* context = &m_context;
     const RememberedPassword remembered = m_remembered;
+    const QFuture<Database::Integrity> integrity = m_integrity;
     AsyncTask::run(
         m_context.threadPool(), this,
-        [context, remembered, name, password, remember] {
+        [context, remembered, name, password, remember, integrity]() mutable {
+            if (integrity.isValid() && integrity.result() == Database::Integrity::Damaged) {
+                // The integrity check's own result tells the user; nothing is logged in.
+                return LoginOutcome{true, {}};
+            }
             const AccountService::LoginCheck check =
                 AccountService(context->ledgerDb()).loginCheck(name, password);
             if (check.lookup == AccountService::Lookup::Found) {
                 remembered.save(context->settingsStore(), name, password, remember);
             }
-            return check;
+            return LoginOutcome{false, check};
         },
-        [this, name](const AccountService::LoginCheck& check) {
+        [this, name](const LoginOutcome& outcome) {
             m_loginRunning = false;
+            if (outcome.ledgerDamaged) {
+                return;
+            }
+            const AccountService::LoginCheck& check = outcome.check;
             switch (check.lookup) {
                 case AccountService::Lookup::Busy:
                     m_prompter.remind(this, AccountService::kLedgerBusy);

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QFuture>
 #include <QWidget>
 
 #include "core/accounts/RememberedPassword.h"
+#include "core/store/Database.h"
 
 class AppContext;
 class Prompter;
@@ -45,6 +47,9 @@ private:
     void buildAddTab();
     void buildRecoverTab();
 
+    // Runs the ledger's integrity check on a worker; a damaged ledger is reported and the
+    // window closes without logging in.
+    void checkLedgerIntegrity();
     void logIn();
     void addAccount();
     void recoverPassword();
@@ -63,6 +68,7 @@ private:
     bool m_recoveryRunning = false;
     bool m_handedOver = false;
     QTimer* m_handOverTimer = nullptr;
+    QFuture<Database::Integrity> m_integrity;
 
     QTabWidget* m_tabs = nullptr;
     // 登录账本

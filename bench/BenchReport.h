@@ -131,4 +131,28 @@ inline double ratio(const std::vector<double>& a, const std::vector<double>& b) 
     return a.empty() || b.empty() || below <= 0 ? 0.0 : median(a) / below;
 }
 
+// Registers a benchmark timed in wall and whole-process CPU time, in milliseconds, with a fixed
+// number of iterations per repetition.
+template <typename Fn>
+inline void registerTimed(const std::string& name, int iterations, Fn fn) {
+    benchmark::RegisterBenchmark(name.c_str(), std::move(fn))
+        ->Iterations(iterations)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->MeasureProcessCPUTime();
+}
+
+// Initialises Google Benchmark with the default flags and runs every registered benchmark through
+// the reporter; false on an argument it does not know.
+inline bool runAll(int argc, char** argv, Reporter& reporter) {
+    std::vector<char*> args = withDefaultFlags(argc, argv);
+    int benchArgc = static_cast<int>(args.size()) - 1;
+    benchmark::Initialize(&benchArgc, args.data());
+    if (benchmark::ReportUnrecognizedArguments(benchArgc, args.data())) {
+        return false;
+    }
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    return true;
+}
+
 }  // namespace BenchReport

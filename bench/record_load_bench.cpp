@@ -547,31 +547,19 @@ int main(int argc, char** argv) {
         // About half a second of loads per repetition.
         const int iterations = std::max(1, 500000 / records);
         for (Mode mode : {Mode::NoMutex, Mode::FullMutex}) {
-            benchmark::RegisterBenchmark(
-                benchName("raw_read", records, mode).c_str(),
-                [records, mode](benchmark::State& state) { BM_RawRead(state, records, mode); })
-                ->Iterations(iterations)
-                ->Unit(benchmark::kMillisecond)
-                ->UseRealTime()
-                ->MeasureProcessCPUTime();
-            benchmark::RegisterBenchmark(
-                benchName("window_load", records, mode).c_str(),
-                [records, mode](benchmark::State& state) { BM_WindowLoad(state, records, mode); })
-                ->Iterations(iterations)
-                ->Unit(benchmark::kMillisecond)
-                ->UseRealTime()
-                ->MeasureProcessCPUTime();
+            BenchReport::registerTimed(
+                benchName("raw_read", records, mode), iterations,
+                [records, mode](benchmark::State& state) { BM_RawRead(state, records, mode); });
+            BenchReport::registerTimed(
+                benchName("window_load", records, mode), iterations,
+                [records, mode](benchmark::State& state) { BM_WindowLoad(state, records, mode); });
         }
     }
 
-    std::vector<char*> args = BenchReport::withDefaultFlags(appArgc, rest.data());
-    int benchArgc = static_cast<int>(args.size()) - 1;
-    benchmark::Initialize(&benchArgc, args.data());
-    if (benchmark::ReportUnrecognizedArguments(benchArgc, args.data())) {
+    BenchReport::Reporter reporter;
+    if (!BenchReport::runAll(appArgc, rest.data(), reporter)) {
         return 1;
     }
-    BenchReport::Reporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
     printSummary(reporter, sizes);
     if (memoryRuns > 0) {
         std::printf(

@@ -178,32 +178,20 @@ int main(int argc, char** argv) {
         // About half a second of reads per repetition.
         const int iterations = std::max(1, 500000 / records);
         for (int mutexFlag : {SQLITE_OPEN_NOMUTEX, SQLITE_OPEN_FULLMUTEX}) {
-            benchmark::RegisterBenchmark(rawName(records, mutexFlag).c_str(),
-                                         [records, mutexFlag](benchmark::State& state) {
-                                             BM_RawStep(state, records, mutexFlag);
-                                         })
-                ->Iterations(iterations)
-                ->Unit(benchmark::kMillisecond)
-                ->UseRealTime()
-                ->MeasureProcessCPUTime();
+            BenchReport::registerTimed(rawName(records, mutexFlag), iterations,
+                                       [records, mutexFlag](benchmark::State& state) {
+                                           BM_RawStep(state, records, mutexFlag);
+                                       });
         }
-        benchmark::RegisterBenchmark(
-            recordSetName(records).c_str(),
-            [records](benchmark::State& state) { BM_RecordSet(state, records); })
-            ->Iterations(iterations)
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime()
-            ->MeasureProcessCPUTime();
+        BenchReport::registerTimed(
+            recordSetName(records), iterations,
+            [records](benchmark::State& state) { BM_RecordSet(state, records); });
     }
 
-    std::vector<char*> args = BenchReport::withDefaultFlags(appArgc, rest.data());
-    int benchArgc = static_cast<int>(args.size()) - 1;
-    benchmark::Initialize(&benchArgc, args.data());
-    if (benchmark::ReportUnrecognizedArguments(benchArgc, args.data())) {
+    BenchReport::Reporter reporter;
+    if (!BenchReport::runAll(appArgc, rest.data(), reporter)) {
         return 1;
     }
-    BenchReport::Reporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
     printSummary(reporter, sizes);
     benchmark::Shutdown();
     return 0;

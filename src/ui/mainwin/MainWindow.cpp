@@ -31,10 +31,13 @@
 #include <set>
 
 #include "core/oplog/OperationLog.h"
+#include "core/recordlist/KeywordSearch.h"
+#include "core/recordlist/ListStatusTexts.h"
+#include "core/recordlist/RecordDeletion.h"
 #include "core/recordlist/RecordListModel.h"
-#include "core/recordlist/RecordListOps.h"
 #include "core/recordlist/RecordLoader.h"
 #include "core/recordlist/RecordQuery.h"
+#include "core/recordlist/RowHighlighting.h"
 #include "core/startup/AppContext.h"
 #include "core/text/TextFormats.h"
 #include "ui/accounts/LedgerUnlockWindow.h"
@@ -428,8 +431,8 @@ void MainWindow::showLastMonth() {
 
 void MainWindow::searchByKeyword() {
     const std::optional<FilterStatus> status =
-        DateRanges::searchByKeyword(m_filter, m_fieldCombo->currentText(),
-                                    m_containsCombo->currentText(), m_keywordEdit->text());
+        KeywordSearch::apply(m_filter, m_fieldCombo->currentText(), m_containsCombo->currentText(),
+                             m_keywordEdit->text());
     if (!status) {
         return;
     }
@@ -481,15 +484,15 @@ void MainWindow::loadRecordList() {
         m_filter.savedKeyword = query.keywordCondition;
     }
     m_loading = true;
-    m_status1->setText(RecordListOps::loadingText());
+    m_status1->setText(ListStatusTexts::loadingText());
     // A running load is superseded: none of its rows reach the list any more.
     m_loader->start(query);
 }
 
 void MainWindow::onLoadFinished(double income, double expense) {
     m_loading = false;
-    m_status1->setText(RecordListOps::loadedText());
-    m_status1->setText(RecordListOps::totalsText(income, expense, m_filter.dayCount));
+    m_status1->setText(ListStatusTexts::loadedText());
+    m_status1->setText(ListStatusTexts::totalsText(income, expense, m_filter.dayCount));
     setCommandsEnabled(true);
     m_finishTimer.start(1);
     emit recordListLoaded();
@@ -511,7 +514,7 @@ void MainWindow::finishRecordList() {
     if (settings.colourMode > 0) {
         const int highlight =
             m_model->addRowStyle(RowStyle{settings.foreColor, settings.backColor});
-        m_model->setRowStyles(RecordListOps::rowsToHighlight(settings.colourMode, *m_model),
+        m_model->setRowStyles(RowHighlighting::rowsToHighlight(settings.colourMode, *m_model),
                               highlight);
     }
     emit recordListFinished();
@@ -621,16 +624,17 @@ void MainWindow::editSelectedRecord() {
     }
     m_editRecordId = QString::number(id);
     m_editRecordTexts = m_model->rowTexts(current.row());
-    RecordWindowLauncher::openEditRecord(m_context, m_prompter, this, m_editRecordId,
-                                         m_editRecordTexts, [this, id](const QStringList& texts) {
-                                             // The row is rewritten in place; totals, numbers and
-                                             // colours wait for the next load.
-                                             const int row = m_model->rowForId(id);
-                                             if (row >= 0) {
-                                                 m_model->setRowTexts(row, texts);
-                                             }
-                                             m_status1->setText(QStringLiteral("修改成功"));
-                                         });
+    RecordWindowLauncher::openEditRecord(
+        m_context, m_prompter, this, m_editRecordId, m_editRecordTexts,
+        [this, id](const QStringList& texts) {
+            // The row is rewritten in place; totals, numbers and
+            // colours wait for the next load.
+            const int row = m_model->rowForId(id);
+            if (row >= 0) {
+                m_model->setRowTexts(row, texts);
+            }
+            m_status1->setText(ListStatusTexts::editSucceededText());
+        });
 }
 
 QList<int> MainWindow::selectedRows() const {
@@ -654,19 +658,19 @@ void MainWindow::deleteSelectedRecords() {
     const QList<int> rows = selectedRows();
     const int count = static_cast<int>(rows.size());
     if (count == 0) {
-        m_prompter.remind(this, RecordListOps::deleteNothingSelectedText());
+        m_prompter.remind(this, ListStatusTexts::deleteNothingSelectedText());
         finishDeletion();
         return;
     }
     if (m_prompter.prompt(this, Prompter::Icon::Question, Prompter::kRemindTitle,
-                          RecordListOps::deleteQuestionText(count),
+                          ListStatusTexts::deleteQuestionText(count),
                           QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok) {
         finishDeletion();
         return;
     }
 
     m_statusBeforeDeletion = m_status0->text();
-    m_status0->setText(RecordListOps::deletingText());
+    m_status0->setText(ListStatusTexts::deletingText());
     QElapsedTimer clock;
     clock.start();
     QList<qint64> ids;
@@ -680,10 +684,9 @@ void MainWindow::deleteSelectedRecords() {
     // The worker is kept so that closing the window waits for it: the transaction then ends
     // whole (committed or rolled back) before the databases close.
     m_deletion = QtConcurrent::run(&m_context.threadPool(), [context, userId, ids, count] {
-        const bool deleted = RecordListOps::deleteRecords(context->ledgerDb(), userId, ids);
+        const bool deleted = RecordDeletion::deleteRecords(context->ledgerDb(), userId, ids);
         if (deleted) {
-            writeLogEntry(*context, QStringLiteral("删除记录"),
-                          RecordListOps::deleteLogDetails(count));
+            writeLogEntry(*context, QStringLiteral("删除记录"), RecordDeletion::logDetails(count));
         }
         return deleted;
     });
@@ -693,12 +696,12 @@ void MainWindow::deleteSelectedRecords() {
         if (watcher->result()) {
             // The rows go from the list without a reload: running numbers keep their gaps.
             m_model->removeRowsById(ids);
-            m_status0->setText(RecordListOps::deletedText(count, clock.elapsed()));
-            m_status1->setText(RecordListOps::deleteSucceededText());
+            m_status0->setText(ListStatusTexts::deletedText(count, clock.elapsed()));
+            m_status1->setText(ListStatusTexts::deleteSucceededText());
         } else {
             // Nothing was deleted (the transaction was rolled back): the rows stay.
             m_status0->setText(m_statusBeforeDeletion);
-            m_status1->setText(QStringLiteral("删除失败！"));
+            m_status1->setText(ListStatusTexts::deleteFailedText());
         }
         finishDeletion();
     });
@@ -716,7 +719,7 @@ void MainWindow::finishDeletion() {
 }
 
 void MainWindow::showSelectionTotals() {
-    m_status1->setText(RecordListOps::selectionTotalsText(*m_model, selectedRows()));
+    m_status1->setText(ListStatusTexts::selectionTotalsText(*m_model, selectedRows()));
 }
 
 void MainWindow::showAccountStatus() {

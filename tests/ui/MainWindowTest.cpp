@@ -19,6 +19,7 @@
 
 #include "RecordWindowAnswers.h"
 #include "ScriptedPrompter.h"
+#include "core/recordlist/RecordListController.h"
 #include "core/recordlist/RecordListModel.h"
 #include "core/startup/AppContext.h"
 #include "core/startup/Startup.h"
@@ -104,8 +105,8 @@ public:
 
     // Waits until no load or deletion works on the list and the after-load step has run.
     static bool waitIdle(MainWindow& window) {
-        const bool idle =
-            QTest::qWaitFor([&] { return !window.isLoading() && !window.isDeleting(); });
+        const bool idle = QTest::qWaitFor(
+            [&] { return !window.controller().isLoading() && !window.controller().isDeleting(); });
         QTest::qWait(20);  // the after-load step's one-shot timer
         return idle;
     }
@@ -134,7 +135,7 @@ QAction* menuAction(QMenu* menu, const QString& text) {
 // Runs a command of the window and waits for its load and after-load step.
 template <typename Command>
 bool loadWith(MainWindow& window, Command command) {
-    QSignalSpy finished(&window, &MainWindow::recordListFinished);
+    QSignalSpy finished(&window.controller(), &RecordListController::finished);
     command();
     return finished.wait(5000);
 }
@@ -165,7 +166,7 @@ void selectRows(MainWindow& window, const QList<int>& rows) {
     QItemSelectionModel* selection = window.recordList()->selectionModel();
     selection->clearSelection();
     for (int row : rows) {
-        selection->select(window.model()->index(row, 1),
+        selection->select(window.controller().model().index(row, 1),
                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
 }
@@ -215,7 +216,7 @@ private slots:
         // 加载方式 defaults to "今天".
         QCOMPARE(window->statusPart0()->text(), QStringLiteral("今天的账目"));
         QCOMPARE(window->statusPart0()->width(), 80);
-        QCOMPARE(window->model()->rowCount(), 1);
+        QCOMPARE(window->controller().model().rowCount(), 1);
         QCOMPARE(window->statusPart1()->text(),
                  QStringLiteral("当前记录总收入：0.00 元，总支出：12.00 元，结余：-12.00 元"));
         QCOMPARE(ledger.logEntries(), QStringList{QStringLiteral("登录账本|")});
@@ -232,14 +233,14 @@ private slots:
         auto window = ledger.open();
         QCOMPARE(ledger.context->settings().loadMode, QStringLiteral("a"));
         QCOMPARE(window->statusPart0()->text(), QStringLiteral("所有记录"));
-        QCOMPARE(window->model()->rowCount(), 1);
+        QCOMPARE(window->controller().model().rowCount(), 1);
     }
 
     void loadModeOtherThanAtoDLeavesTheListEmpty() {
         Ledger ledger(at("2024-05-20 14:30:00"), {kNoInitialLoad});
         ledger.addRecord(QStringLiteral("2024-05-20 08:00:00"), QStringLiteral("餐饮"), 0, 12);
         auto window = ledger.open();
-        QCOMPARE(window->model()->rowCount(), 0);
+        QCOMPARE(window->controller().model().rowCount(), 0);
         QCOMPARE(window->statusPart0()->text(), QStringLiteral("欢迎使用《Orlwen记账本》"));
     }
 
@@ -289,7 +290,7 @@ private slots:
         ledger.addRecord(QStringLiteral("2024-05-03 08:00:00"), QStringLiteral("奖金"), 12.5, 0);
         ledger.addRecord(QStringLiteral("2024-05-02 08:00:00"), QStringLiteral("红包"), 100, 0);
         auto window = ledger.open();
-        RecordListModel& model = *window->model();
+        RecordListModel& model = window->controller().model();
         QCOMPARE(columnTexts(model, 4), QStringList({"12.5", "100", "50"}));  // addtime desc
 
         const QStringList incomeOrders[] = {
@@ -373,10 +374,10 @@ private slots:
         QVERIFY(chooseRange(*window, item));
         QCOMPARE(window->statusPart0()->text(), status);
         QCOMPARE(window->statusPart0()->width(), width);
-        QCOMPARE(window->filter().dateFrom, from);
-        QCOMPARE(window->filter().dateTo, to);
-        QCOMPARE(window->filter().dayCount, days);
-        QCOMPARE(columnTexts(*window->model(), 2), QStringList({to, from}));
+        QCOMPARE(window->controller().filter().dateFrom, from);
+        QCOMPARE(window->controller().filter().dateTo, to);
+        QCOMPARE(window->controller().filter().dayCount, days);
+        QCOMPARE(columnTexts(window->controller().model(), 2), QStringList({to, from}));
         const QString expected =
             days >= 2
                 ? QStringLiteral(
@@ -398,7 +399,7 @@ private slots:
         window->dateToEdit()->setDateTime(at("2024-05-31 00:00:00"));
         QVERIFY(loadWith(*window,
                          [&] { QTest::mouseClick(window->dateSearchButton(), Qt::LeftButton); }));
-        QCOMPARE(window->filter().dayCount, 31);
+        QCOMPARE(window->controller().filter().dayCount, 31);
         QCOMPARE(
             window->statusPart0()->text(),
             QStringLiteral("根据记账时间从 2024-05-01 00:00:00 到 2024-05-31 00:00:00 的筛选"));
@@ -431,7 +432,7 @@ private slots:
             *window, [&] { QTest::mouseClick(window->keywordSearchButton(), Qt::LeftButton); }));
         QCOMPARE(window->statusPart0()->text(), QStringLiteral("根据收支类别包含：餐饮 的筛选"));
         QCOMPARE(window->statusPart0()->width(), 300);
-        QCOMPARE(columnTexts(*window->model(), 5), QStringList({"1"}));
+        QCOMPARE(columnTexts(window->controller().model(), 5), QStringList({"1"}));
 
         window->joinCombo()->setCurrentText(QStringLiteral("或者"));
         window->dateFromEdit()->setDateTime(at("2024-05-01 00:00:00"));
@@ -442,14 +443,14 @@ private slots:
                  QStringLiteral("根据收支类别包含：餐饮 或者 记账时间从 2024-05-01 00:00:00 到 "
                                 "2024-05-31 23:59:59 的筛选"));
         QCOMPARE(window->statusPart0()->width(), 650);
-        QCOMPARE(columnTexts(*window->model(), 5), QStringList({"2", "1"}));
+        QCOMPARE(columnTexts(window->controller().model(), 5), QStringList({"2", "1"}));
 
         // A quick range in between keeps the keyword for the next date search.
         QVERIFY(chooseRange(*window, QStringLiteral("今天")));
         window->joinCombo()->setCurrentText(QStringLiteral("并且"));
         QVERIFY(loadWith(*window,
                          [&] { QTest::mouseClick(window->dateSearchButton(), Qt::LeftButton); }));
-        QCOMPARE(window->model()->rowCount(), 0);
+        QCOMPARE(window->controller().model().rowCount(), 0);
     }
 
     void notContainingListsEmptyRemarks() {
@@ -468,7 +469,7 @@ private slots:
         window->keywordEdit()->setText(QStringLiteral("报销"));
         QVERIFY(loadWith(*window, [&] { window->searchByKeyword(); }));
         QCOMPARE(window->statusPart0()->text(), QStringLiteral("根据备注不包含：报销 的筛选"));
-        QCOMPARE(columnTexts(*window->model(), 3), QStringList({"d", "c", "b"}));
+        QCOMPARE(columnTexts(window->controller().model(), 3), QStringList({"d", "c", "b"}));
     }
 
     void keywordSearchWithEmptyKeywordChangesNothingOnScreen() {
@@ -479,11 +480,11 @@ private slots:
         const QString status1 = window->statusPart1()->text();
         window->fieldCombo()->setCurrentText(QStringLiteral("备注"));
         QTest::mouseClick(window->keywordSearchButton(), Qt::LeftButton);
-        QVERIFY(!window->isLoading());
+        QVERIFY(!window->controller().isLoading());
         QCOMPARE(window->statusPart0()->text(), status0);
         QCOMPARE(window->statusPart1()->text(), status1);
-        QCOMPARE(window->filter().mode, QStringLiteral("备注"));
-        QVERIFY(!window->filter().keywordActive);
+        QCOMPARE(window->controller().filter().mode, QStringLiteral("备注"));
+        QVERIFY(!window->controller().filter().keywordActive);
     }
 
     void keywordsAreValuesNotSql() {
@@ -496,11 +497,11 @@ private slots:
         window->fieldCombo()->setCurrentText(QStringLiteral("备注"));
         window->keywordEdit()->setText(QStringLiteral("'); delete from main_brov; --"));
         QVERIFY(loadWith(*window, [&] { window->searchByKeyword(); }));
-        QCOMPARE(window->model()->rowCount(), 0);
+        QCOMPARE(window->controller().model().rowCount(), 0);
         QCOMPARE(ledger.recordCount(), 2);
         window->keywordEdit()->setText(QStringLiteral("it's"));
         QVERIFY(loadWith(*window, [&] { window->searchByKeyword(); }));
-        QCOMPARE(columnTexts(*window->model(), 3), QStringList({"a"}));
+        QCOMPARE(columnTexts(window->controller().model(), 3), QStringList({"a"}));
     }
 
     void timeModeBShowsTheWeekday() {
@@ -509,7 +510,7 @@ private slots:
                        {QStringLiteral("加载方式"), QStringLiteral("a")}});
         ledger.addRecord(QStringLiteral("2024-05-01 08:30:00"), QStringLiteral("a"), 0, 1);
         auto window = ledger.open();
-        QCOMPARE(window->model()->text(0, 2), QStringLiteral("2024-05-01 星期三"));
+        QCOMPARE(window->controller().model().text(0, 2), QStringLiteral("2024-05-01 星期三"));
     }
 
     // The highlight colours reach the screen: the rows the mode selects are drawn in the
@@ -538,7 +539,7 @@ private slots:
             ledger.addRecord(QString::fromLatin1(time), QStringLiteral("a"), 0, 1);
         }
         auto window = ledger.open();
-        QCOMPARE(window->model()->rowCount(), 5);
+        QCOMPARE(window->controller().model().rowCount(), 5);
         window->recordList()->clearSelection();
         window->recordList()->setCurrentIndex(QModelIndex());
         const QImage image = window->recordList()->viewport()->grab().toImage();
@@ -559,19 +560,22 @@ private slots:
         auto window = ledger.open();
         const int remarkWidth = window->recordList()->columnWidth(8);
         QTest::mouseClick(window->balanceCheckBox(), Qt::LeftButton);
-        QCOMPARE(window->model()->headerData(9, Qt::Horizontal).toString(), QStringLiteral("结余"));
+        QCOMPARE(window->controller().model().headerData(9, Qt::Horizontal).toString(),
+                 QStringLiteral("结余"));
         QCOMPARE(window->recordList()->columnWidth(9), 60);
         QCOMPARE(window->recordList()->columnWidth(8), remarkWidth - 60);
-        QCOMPARE(columnTexts(*window->model(), 9), QStringList({"10.5", "-30"}));
-        QCOMPARE(
-            window->model()->data(window->model()->index(1, 9), Qt::TextAlignmentRole).toInt() &
-                Qt::AlignHorizontal_Mask,
-            int(Qt::AlignRight));
+        QCOMPARE(columnTexts(window->controller().model(), 9), QStringList({"10.5", "-30"}));
+        QCOMPARE(window->controller()
+                         .model()
+                         .data(window->controller().model().index(1, 9), Qt::TextAlignmentRole)
+                         .toInt() &
+                     Qt::AlignHorizontal_Mask,
+                 int(Qt::AlignRight));
         // The column stays through a reload, and goes when unchecked.
         QVERIFY(chooseRange(*window, QStringLiteral("所有记录")));
-        QCOMPARE(window->model()->text(1, 9), QStringLiteral("-30"));
+        QCOMPARE(window->controller().model().text(1, 9), QStringLiteral("-30"));
         QTest::mouseClick(window->balanceCheckBox(), Qt::LeftButton);
-        QCOMPARE(window->model()->columnCount(), 9);
+        QCOMPARE(window->controller().model().columnCount(), 9);
         QCOMPARE(window->recordList()->columnWidth(8), remarkWidth);
     }
 
@@ -592,13 +596,13 @@ private slots:
                              QStringLiteral("类%1").arg(day), day, 0);
         }
         auto window = ledger.open();
-        QCOMPARE(columnTexts(*window->model(), 3),
+        QCOMPARE(columnTexts(window->controller().model(), 3),
                  QStringList({"类5", "类4", "类3", "类2", "类1"}));
         selectRows(*window, {0, 2, 3});
 
         // Cancel deletes nothing.
         ledger.prompter.queueAnswer(QMessageBox::Cancel);
-        QSignalSpy ended(window.get(), &MainWindow::deletionEnded);
+        QSignalSpy ended(&window->controller(), &RecordListController::deletionEnded);
         window->recordList()->setFocus();
         QTest::keyClick(window->recordList(), Qt::Key_Delete);
         QTRY_COMPARE(ended.size(), 1);
@@ -608,14 +612,15 @@ private slots:
         QCOMPARE(ledger.prompter.shown.last().icon, Prompter::Icon::Question);
         QCOMPARE(ledger.prompter.shown.last().buttons, QMessageBox::Ok | QMessageBox::Cancel);
         QCOMPARE(ledger.recordCount(), 5);
-        QCOMPARE(window->model()->rowCount(), 5);
+        QCOMPARE(window->controller().model().rowCount(), 5);
 
         QTest::keyClick(window->recordList(), Qt::Key_Delete);
         QVERIFY(!window->toolBar()->isEnabled() || ended.size() == 2);
         QTRY_COMPARE(ended.size(), 2);
         QCOMPARE(ledger.recordCount(), 2);
-        QCOMPARE(columnTexts(*window->model(), 3), QStringList({"类4", "类1"}));
-        QCOMPARE(columnTexts(*window->model(), 1), QStringList({"2", "5"}));  // no reload
+        QCOMPARE(columnTexts(window->controller().model(), 3), QStringList({"类4", "类1"}));
+        QCOMPARE(columnTexts(window->controller().model(), 1),
+                 QStringList({"2", "5"}));  // no reload
         const QString status0 = window->statusPart0()->text();
         QVERIFY2(status0.startsWith(QStringLiteral("选择的 3 个记录已删除完毕！共耗时：")) &&
                      status0.endsWith(QStringLiteral("秒")),
@@ -651,11 +656,11 @@ private slots:
                 .arg(guarded)));
         auto window = ledger.open();
         selectRows(*window, {0, 1, 2});
-        QSignalSpy ended(window.get(), &MainWindow::deletionEnded);
+        QSignalSpy ended(&window->controller(), &RecordListController::deletionEnded);
         QTest::keyClick(window->recordList(), Qt::Key_Delete);
         QTRY_COMPARE(ended.size(), 1);
         QCOMPARE(ledger.recordCount(), 3);
-        QCOMPARE(window->model()->rowCount(), 3);
+        QCOMPARE(window->controller().model().rowCount(), 3);
         QCOMPARE(window->statusPart0()->text(), QStringLiteral("所有记录"));
         QCOMPARE(window->statusPart1()->text(), QStringLiteral("删除失败！"));
         QCOMPARE(ledger.logEntries(), QStringList{QStringLiteral("登录账本|")});
@@ -682,7 +687,7 @@ private slots:
         }
         auto window = ledger.open();
         selectRows(*window, {0, 1});
-        QSignalSpy ended(window.get(), &MainWindow::deletionEnded);
+        QSignalSpy ended(&window->controller(), &RecordListController::deletionEnded);
         bool opened = false;
         answerGate(password.isEmpty() ? QString() : password, &opened);
         QTest::keyClick(window->recordList(), Qt::Key_Delete);
@@ -697,7 +702,7 @@ private slots:
             QCOMPARE(ended.size(), 0);
         }
         QCOMPARE(ledger.recordCount(), remaining);
-        QCOMPARE(window->model()->rowCount(), remaining);
+        QCOMPARE(window->controller().model().rowCount(), remaining);
     }
 
     // While a load runs, Delete neither deletes nor asks for the password of a deletion that
@@ -737,17 +742,17 @@ private slots:
                       {kNoInitialLoad, {QStringLiteral("加载方式2"), QStringLiteral("aa")}});
         ledger.addRecord(QStringLiteral("2023-05-20 10:00:00"), QStringLiteral("旧"), 1, 0);
         auto window = ledger.open();
-        QCOMPARE(window->model()->rowCount(), 0);
+        QCOMPARE(window->controller().model().rowCount(), 0);
         bool opened = false;
         RecordWindowAnswers::saveOneRecord(ledger.prompter, QStringLiteral("工资"),
                                            QStringLiteral("88"), &opened);
-        QSignalSpy finished(window.get(), &MainWindow::recordListFinished);
+        QSignalSpy finished(&window->controller(), &RecordListController::finished);
         window->toolAction(0)->trigger();
         QVERIFY(opened);
         QVERIFY(finished.wait(5000));
         QCOMPARE(window->statusPart0()->text(), QStringLiteral("所有记录"));
-        QCOMPARE(columnTexts(*window->model(), 3), QStringList({"工资", "旧"}));
-        QCOMPARE(window->model()->text(0, 4), QStringLiteral("88"));
+        QCOMPARE(columnTexts(window->controller().model(), 3), QStringList({"工资", "旧"}));
+        QCOMPARE(window->controller().model().text(0, 4), QStringLiteral("88"));
     }
 
     void doubleClickOnEmptySpaceOpensTheAddWindow() {
@@ -756,7 +761,7 @@ private slots:
         ledger.addRecord(QStringLiteral("2024-05-20 09:00:00"), QStringLiteral("a"), 1, 0);
         auto window = ledger.open();
         QTableView* list = window->recordList();
-        list->setCurrentIndex(window->model()->index(0, 1));
+        list->setCurrentIndex(window->controller().model().index(0, 1));
         bool opened = false;
         RecordWindowAnswers::closeAddWindow(&opened);
         const QPoint below(list->columnViewportPosition(3) + 5, list->rowViewportPosition(0) + 100);
@@ -841,12 +846,12 @@ private slots:
         QVERIFY(gateOpened);
         QCOMPARE(ledger.context->pendingOperation, 11);
         QTRY_VERIFY(editOpened);
-        QCOMPARE(window->editRecordId(), QString::number(id));
-        QCOMPARE(window->editRecordTexts(),
+        QCOMPARE(window->controller().editRecordId(), QString::number(id));
+        QCOMPARE(window->controller().editRecordTexts(),
                  QStringList({"2024-05-01", "工资", "100", "0", "现金", "小王", "五月"}));
-        QCOMPARE(given.mid(1), window->editRecordTexts().mid(1));
-        QCOMPARE(window->model()->text(1, 8), QStringLiteral("五月工资"));
-        QCOMPARE(window->model()->text(0, 8), QString());
+        QCOMPARE(given.mid(1), window->controller().editRecordTexts().mid(1));
+        QCOMPARE(window->controller().model().text(1, 8), QStringLiteral("五月工资"));
+        QCOMPARE(window->controller().model().text(0, 8), QString());
         QCOMPARE(window->statusPart1()->text(), QStringLiteral("修改成功"));
         RecordSet stored = ledger.context->ledgerDb().query(
             QStringLiteral("select bs from main_brov where id = ?"), {id});
@@ -924,7 +929,7 @@ private slots:
         ledger.context->ledgerDb().commitTransaction();
         ledger.addRecord(QStringLiteral("2024-05-20 08:00:00"), QStringLiteral("today"), 7, 0);
         auto window = ledger.open();
-        QSignalSpy loaded(window.get(), &MainWindow::recordListLoaded);
+        QSignalSpy loaded(&window->controller(), &RecordListController::loaded);
         window->showAllRecords();
         QVERIFY(!window->toolBar()->isEnabled());
         QVERIFY(!window->keywordSearchButton()->isEnabled());
@@ -933,7 +938,7 @@ private slots:
         window->showToday();
         QVERIFY(Ledger::waitIdle(*window));
         QCOMPARE(loaded.size(), 1);
-        QCOMPARE(columnTexts(*window->model(), 3), QStringList({"today"}));
+        QCOMPARE(columnTexts(window->controller().model(), 3), QStringList({"today"}));
         QCOMPARE(window->statusPart1()->text(),
                  QStringLiteral("当前记录总收入：7.00 元，总支出：0.00 元，结余：7.00 元"));
         QVERIFY(window->toolBar()->isEnabled());

@@ -8,8 +8,6 @@
 #include <QContextMenuEvent>
 #include <QDateTimeEdit>
 #include <QDesktopServices>
-#include <QElapsedTimer>
-#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -25,21 +23,14 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <set>
 
-#include "core/oplog/OperationLog.h"
-#include "core/recordlist/KeywordSearch.h"
 #include "core/recordlist/ListStatusTexts.h"
-#include "core/recordlist/RecordDeletion.h"
+#include "core/recordlist/RecordListController.h"
 #include "core/recordlist/RecordListModel.h"
-#include "core/recordlist/RecordLoader.h"
-#include "core/recordlist/RecordQuery.h"
-#include "core/recordlist/RowHighlighting.h"
 #include "core/startup/AppContext.h"
-#include "core/text/TextFormats.h"
 #include "ui/accounts/LedgerUnlockWindow.h"
 #include "ui/common/AppIcon.h"
 #include "ui/common/Prompter.h"
@@ -92,12 +83,16 @@ MainWindow::MainWindow(AppContext& context, Prompter& prompter, QWidget* parent)
     setWindowIcon(appIcon());
     resize(1020, 700);
 
+    m_controller = new RecordListController(m_context, this);
+    m_controller->setObjectName(QStringLiteral("recordListController"));
+
     m_reloadTimer.setSingleShot(true);
     m_pendingTimer.setSingleShot(true);
-    m_finishTimer.setSingleShot(true);
-    connect(&m_reloadTimer, &QTimer::timeout, this, &MainWindow::reloadAfterAdding);
+    connect(&m_reloadTimer, &QTimer::timeout, this, [this] {
+        m_reloadTimer.stop();
+        m_controller->reloadAfterAdding();
+    });
     connect(&m_pendingTimer, &QTimer::timeout, this, &MainWindow::runPendingOperation);
-    connect(&m_finishTimer, &QTimer::timeout, this, &MainWindow::finishRecordList);
 
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
@@ -138,48 +133,36 @@ MainWindow::MainWindow(AppContext& context, Prompter& prompter, QWidget* parent)
 
     buildMenus();
     buildStatusBar();
+    connectController();
 
-    // 1. The date boxes: the first of this month to the end of today.
+    // The date boxes: the first of this month to the end of today.
     const QDateTime now = m_context.now();
     m_dateFrom->setDateTime(
         QDateTime(QDate(now.date().year(), now.date().month(), 1), QTime(0, 0)));
     m_dateTo->setDateTime(QDateTime(now.date(), QTime(23, 59, 59)));
 
-    // 2. The settings of this window's lifetime; a missing set.ini is first restored from the
-    // account's snapshot.
-    m_context.settingsStore().restoreSettingsIfMissing(m_context.ledgerDb(),
-                                                       m_context.loggedInId());
-    m_context.settings() = LedgerSettings::read(m_context.settingsStore());
-    m_model->setTimeMode(m_context.settings().timeMode);
-
-    // 3. Caption and tray icon.
+    // Caption and tray icon.
     const QString name = m_context.loggedInName();
     setWindowTitle(QStringLiteral("Orlwen记账本    [ ") + name + QStringLiteral(" ]的账本"));
     buildTray();
     m_tray->setToolTip(QStringLiteral("[ ") + name + QStringLiteral(" ]的账本 Orlwen记账本V9"));
     m_tray->show();
 
-    // 4. The first load.
-    loadInitialRange();
-
-    // 5. The log entry of the login.
-    writeLogEntry(m_context, QStringLiteral("登录账本"));
-
-    // 6. Row styles are drawn by the list's delegate from the model's row-colour roles.
+    // Settings, the first load and the login's log entry. Row styles are drawn by the list's
+    // delegate from the model's row-colour roles.
+    m_controller->start();
     sizeRemarkColumn();
 }
 
 MainWindow::~MainWindow() {
-    m_finishTimer.stop();
     m_pendingTimer.stop();
     m_reloadTimer.stop();
     if (m_tray != nullptr) {
         m_tray->hide();
     }
-    m_deletion.waitForFinished();
-    // The loader stops its worker and waits for it before the model goes.
-    delete m_loader;
-    m_loader = nullptr;
+    // The controller stops a load and waits for a deletion before the list goes.
+    delete m_controller;
+    m_controller = nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -242,6 +225,9 @@ void MainWindow::buildFilterRow(QWidget* parent) {
     m_containsCombo = new QComboBox(parent);
     m_containsCombo->setObjectName(QStringLiteral("containsCombo"));
     m_containsCombo->addItems({QStringLiteral("包含"), QStringLiteral("不包含")});
+    connect(m_containsCombo, &QComboBox::currentTextChanged, this, [this](const QString& text) {
+        m_controller->setKeywordNegated(text == QStringLiteral("不包含"));
+    });
 
     m_keywordEdit = new QLineEdit(parent);
     m_keywordEdit->setObjectName(QStringLiteral("keywordEdit"));
@@ -272,15 +258,9 @@ void MainWindow::buildFilterRow(QWidget* parent) {
 }
 
 void MainWindow::buildList() {
-    m_model = new RecordListModel(this);
-    m_model->setColumnTitles(RecordQuery::columnTitles(m_sort));
-    m_loader = new RecordLoader(m_context.ledgerDb(), *m_model, &m_context.threadPool());
-    connect(m_loader, &RecordLoader::finished, this,
-            [this](const LoadResult& result) { onLoadFinished(result.income, result.expense); });
-
     m_list = new QTableView(this);
     m_list->setObjectName(QStringLiteral("recordList"));
-    m_list->setModel(m_model);
+    m_list->setModel(&m_controller->model());
     m_list->setItemDelegate(new RowStyleDelegate(m_list));
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -301,7 +281,8 @@ void MainWindow::buildList() {
         m_list->setColumnWidth(column, kColumnWidths[column]);
     }
     m_list->setColumnHidden(RecordListModel::IdColumn, true);
-    connect(header, &QHeaderView::sectionClicked, this, &MainWindow::setSortColumn);
+    connect(header, &QHeaderView::sectionClicked, m_controller,
+            &RecordListController::setSortColumn);
 
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_list, &QWidget::customContextMenuRequested, this,
@@ -358,11 +339,10 @@ void MainWindow::buildMenus() {
 void MainWindow::buildStatusBar() {
     QStatusBar* bar = statusBar();
     bar->setSizeGripEnabled(true);
-    m_status0 = new QLabel(QStringLiteral("欢迎使用《Orlwen记账本》"), bar);
+    m_status0 = new QLabel(m_controller->filterStatus().text, bar);
     m_status0->setObjectName(QStringLiteral("statusPart0"));
-    m_status0->setFixedWidth(200);
-    m_status1 =
-        new QLabel(QStringLiteral("Orlwen记账本 · 简易的流水账记录软件 · Tesmor 出品"), bar);
+    m_status0->setFixedWidth(m_controller->filterStatus().width);
+    m_status1 = new QLabel(m_controller->message(), bar);
     m_status1->setObjectName(QStringLiteral("statusPart1"));
     m_status1->setMinimumWidth(1);
     bar->addWidget(m_status0);
@@ -399,132 +379,56 @@ QAction* MainWindow::toolAction(int index) const {
     return index >= 0 && index < m_toolActions.size() ? m_toolActions[index] : nullptr;
 }
 
+void MainWindow::connectController() {
+    connect(m_controller, &RecordListController::filterStatusChanged, this,
+            [this](const QString& text, int width) {
+                m_status0->setText(text);
+                m_status0->setFixedWidth(width);
+            });
+    connect(m_controller, &RecordListController::messageChanged, m_status1, &QLabel::setText);
+    connect(m_controller, &RecordListController::commandsEnabledChanged, this,
+            &MainWindow::setCommandsEnabled);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Ranges and searches
 
-void MainWindow::showRange(QuickRange range) {
-    setFilterStatus(DateRanges::applyRange(range, m_context.now(), m_filter));
-    loadRecordList();
-}
-
 void MainWindow::showAllRecords() {
-    showRange(QuickRange::AllRecords);
+    m_controller->showRange(QuickRange::AllRecords);
 }
 void MainWindow::showToday() {
-    showRange(QuickRange::Today);
+    m_controller->showRange(QuickRange::Today);
 }
 void MainWindow::showYesterday() {
-    showRange(QuickRange::Yesterday);
+    m_controller->showRange(QuickRange::Yesterday);
 }
 void MainWindow::showLast7Days() {
-    showRange(QuickRange::Last7Days);
+    m_controller->showRange(QuickRange::Last7Days);
 }
 void MainWindow::showLast30Days() {
-    showRange(QuickRange::Last30Days);
+    m_controller->showRange(QuickRange::Last30Days);
 }
 void MainWindow::showThisMonth() {
-    showRange(QuickRange::ThisMonth);
+    m_controller->showRange(QuickRange::ThisMonth);
 }
 void MainWindow::showLastMonth() {
-    showRange(QuickRange::LastMonth);
+    m_controller->showRange(QuickRange::LastMonth);
 }
 
 void MainWindow::searchByKeyword() {
-    const std::optional<FilterStatus> status =
-        KeywordSearch::apply(m_filter, m_fieldCombo->currentText(), m_containsCombo->currentText(),
-                             m_keywordEdit->text());
-    if (!status) {
-        return;
-    }
-    setFilterStatus(*status);
-    loadRecordList();
+    m_controller->searchByKeyword(m_fieldCombo->currentText(), m_containsCombo->currentText(),
+                                  m_keywordEdit->text());
 }
 
 void MainWindow::searchByDate() {
-    setFilterStatus(DateRanges::searchByDate(m_filter, m_joinCombo->currentText(),
-                                             m_dateFrom->dateTime(), m_dateTo->dateTime(),
-                                             m_status0->text()));
-    loadRecordList();
-}
-
-void MainWindow::loadInitialRange() {
-    if (const std::optional<QuickRange> range =
-            DateRanges::rangeForLoadMode(m_context.settings().loadMode)) {
-        showRange(*range);
-    }
-}
-
-void MainWindow::reloadAfterAdding() {
-    m_reloadTimer.stop();
-    if (const std::optional<QuickRange> range =
-            DateRanges::rangeForReloadMode(m_context.settings().loadModeAfterAdding)) {
-        showRange(*range);
-    }
-}
-
-void MainWindow::setFilterStatus(const FilterStatus& status) {
-    m_status0->setText(status.text);
-    m_status0->setFixedWidth(status.width);
-}
-
-// ---------------------------------------------------------------------------------------------
-// Loading
-
-void MainWindow::loadRecordList() {
-    if (m_deleting) {
-        // A deletion is removing rows from the list: load when it has ended.
-        m_loadWaiting = true;
-        return;
-    }
-    m_finishTimer.stop();
-    setCommandsEnabled(false);
-    const bool negated = m_containsCombo->currentText() == QStringLiteral("不包含");
-    const BuiltQuery query = RecordQuery::build(m_filter, m_sort, negated, m_context.loggedInId());
-    if (query.keywordCondition.valid) {
-        m_filter.savedKeyword = query.keywordCondition;
-    }
-    m_loading = true;
-    m_status1->setText(ListStatusTexts::loadingText());
-    // A running load is superseded: none of its rows reach the list any more.
-    m_loader->start(query);
-}
-
-void MainWindow::onLoadFinished(double income, double expense) {
-    m_loading = false;
-    m_status1->setText(ListStatusTexts::loadedText());
-    m_status1->setText(ListStatusTexts::totalsText(income, expense, m_filter.dayCount));
-    setCommandsEnabled(true);
-    m_finishTimer.start(1);
-    emit recordListLoaded();
-}
-
-void MainWindow::setSortColumn(int column) {
-    if (m_sort.setSortColumn(column)) {
-        loadRecordList();
-    }
-}
-
-void MainWindow::finishRecordList() {
-    m_finishTimer.stop();
-    if (m_model->rowStyleCount() == 0) {
-        m_model->addRowStyle(RowStyle{0, 0xFFFFFF});
-    }
-    m_model->setAllRowStyles(1);
-    const LedgerSettings& settings = m_context.settings();
-    if (settings.colourMode > 0) {
-        const int highlight =
-            m_model->addRowStyle(RowStyle{settings.foreColor, settings.backColor});
-        m_model->setRowStyles(RowHighlighting::rowsToHighlight(settings.colourMode, *m_model),
-                              highlight);
-    }
-    emit recordListFinished();
+    m_controller->searchByDate(m_joinCombo->currentText(), m_dateFrom->dateTime(),
+                               m_dateTo->dateTime());
 }
 
 void MainWindow::setBalanceColumn(bool on) {
-    if (on == m_model->balanceColumnShown()) {
+    if (!m_controller->setBalanceShown(on)) {
         return;
     }
-    m_model->setBalanceColumnShown(on);
     if (on) {
         m_list->setColumnWidth(RecordListModel::BalanceColumn, kBalanceWidth);
     }
@@ -565,7 +469,7 @@ void MainWindow::runProtected(int code) {
         default:
             return;
     }
-    if (code == 12 && (m_deleting || m_loading)) {
+    if (code == 12 && (m_controller->isDeleting() || m_controller->isLoading())) {
         // A deletion cannot run while the list is being filled or changed; do not ask for the
         // password of an operation that would then do nothing.
         return;
@@ -615,26 +519,12 @@ void MainWindow::openListEditor(const QString& kind) {
 
 void MainWindow::editSelectedRecord() {
     const QModelIndex current = m_list->currentIndex();
-    if (!current.isValid()) {
+    if (!current.isValid() || !m_controller->chooseRecordToEdit(current.row())) {
         return;
     }
-    const qint64 id = m_model->recordId(current.row());
-    if (id <= 0) {
-        return;
-    }
-    m_editRecordId = QString::number(id);
-    m_editRecordTexts = m_model->rowTexts(current.row());
     RecordWindowLauncher::openEditRecord(
-        m_context, m_prompter, this, m_editRecordId, m_editRecordTexts,
-        [this, id](const QStringList& texts) {
-            // The row is rewritten in place; totals, numbers and
-            // colours wait for the next load.
-            const int row = m_model->rowForId(id);
-            if (row >= 0) {
-                m_model->setRowTexts(row, texts);
-            }
-            m_status1->setText(ListStatusTexts::editSucceededText());
-        });
+        m_context, m_prompter, this, m_controller->editRecordId(), m_controller->editRecordTexts(),
+        [this](const QStringList& texts) { m_controller->recordEdited(texts); });
 }
 
 QList<int> MainWindow::selectedRows() const {
@@ -648,78 +538,27 @@ QList<int> MainWindow::selectedRows() const {
 }
 
 void MainWindow::deleteSelectedRecords() {
-    if (m_deleting || m_loading) {
+    if (!m_controller->beginDeletion()) {
         // The list is being filled or changed by another worker.
         return;
     }
-    m_deleting = true;
-    setCommandsEnabled(false);
-
     const QList<int> rows = selectedRows();
-    const int count = static_cast<int>(rows.size());
-    if (count == 0) {
+    if (rows.isEmpty()) {
         m_prompter.remind(this, ListStatusTexts::deleteNothingSelectedText());
-        finishDeletion();
+        m_controller->cancelDeletion();
         return;
     }
     if (m_prompter.prompt(this, Prompter::Icon::Question, Prompter::kRemindTitle,
-                          ListStatusTexts::deleteQuestionText(count),
+                          ListStatusTexts::deleteQuestionText(static_cast<int>(rows.size())),
                           QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok) {
-        finishDeletion();
+        m_controller->cancelDeletion();
         return;
     }
-
-    m_statusBeforeDeletion = m_status0->text();
-    m_status0->setText(ListStatusTexts::deletingText());
-    QElapsedTimer clock;
-    clock.start();
-    QList<qint64> ids;
-    ids.reserve(count);
-    for (int row : rows) {
-        ids.append(m_model->recordId(row));
-    }
-
-    AppContext* context = &m_context;
-    const int userId = m_context.loggedInId();
-    // The worker is kept so that closing the window waits for it: the transaction then ends
-    // whole (committed or rolled back) before the databases close.
-    m_deletion = QtConcurrent::run(&m_context.threadPool(), [context, userId, ids, count] {
-        const bool deleted = RecordDeletion::deleteRecords(context->ledgerDb(), userId, ids);
-        if (deleted) {
-            writeLogEntry(*context, QStringLiteral("删除记录"), RecordDeletion::logDetails(count));
-        }
-        return deleted;
-    });
-    auto* watcher = new QFutureWatcher<bool>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, ids, count, clock] {
-        watcher->deleteLater();
-        if (watcher->result()) {
-            // The rows go from the list without a reload: running numbers keep their gaps.
-            m_model->removeRowsById(ids);
-            m_status0->setText(ListStatusTexts::deletedText(count, clock.elapsed()));
-            m_status1->setText(ListStatusTexts::deleteSucceededText());
-        } else {
-            // Nothing was deleted (the transaction was rolled back): the rows stay.
-            m_status0->setText(m_statusBeforeDeletion);
-            m_status1->setText(ListStatusTexts::deleteFailedText());
-        }
-        finishDeletion();
-    });
-    watcher->setFuture(m_deletion);
-}
-
-void MainWindow::finishDeletion() {
-    m_deleting = false;
-    setCommandsEnabled(true);
-    emit deletionEnded();
-    if (m_loadWaiting) {
-        m_loadWaiting = false;
-        loadRecordList();
-    }
+    m_controller->deleteRows(rows);
 }
 
 void MainWindow::showSelectionTotals() {
-    m_status1->setText(ListStatusTexts::selectionTotalsText(*m_model, selectedRows()));
+    m_controller->showSelectionTotals(selectedRows());
 }
 
 void MainWindow::showAccountStatus() {
@@ -741,7 +580,8 @@ void MainWindow::hideToTray() {
 }
 
 void MainWindow::sizeRemarkColumn() {
-    const int margin = m_model->balanceColumnShown() ? kRemarkMarginWithBalance : kRemarkMargin;
+    const int margin =
+        m_controller->model().balanceColumnShown() ? kRemarkMarginWithBalance : kRemarkMargin;
     m_list->setColumnWidth(RecordListModel::RemarkColumn, std::max(0, m_list->width() - margin));
 }
 

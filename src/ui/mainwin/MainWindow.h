@@ -1,14 +1,10 @@
 #pragma once
 
-#include <QFuture>
 #include <QMainWindow>
 #include <QPointer>
-#include <QStringList>
 #include <QTimer>
 
 #include "core/recordlist/DateRanges.h"
-#include "core/recordlist/RecordFilter.h"
-#include "core/recordlist/SortState.h"
 #include "ui/mainwin/AccountStatusWindow.h"
 
 class AppContext;
@@ -25,8 +21,7 @@ class QSystemTrayIcon;
 class QTableView;
 class QToolBar;
 class QToolButton;
-class RecordListModel;
-class RecordLoader;
+class RecordListController;
 
 // The ledger window of the logged-in account: the record list with its filter row, the toolbar
 // that opens every other function, the popup menus, the status bar and the tray icon. It lives
@@ -36,6 +31,9 @@ class MainWindow : public QMainWindow {
 public:
     MainWindow(AppContext& context, Prompter& prompter, QWidget* parent = nullptr);
     ~MainWindow() override;
+
+    // The record list behind this window: filter, sort, loads, deletion and status texts.
+    RecordListController& controller() const { return *m_controller; }
 
     // Quick ranges of the range menu.
     void showAllRecords();
@@ -48,16 +46,7 @@ public:
     // The two "搜索" buttons.
     void searchByKeyword();
     void searchByDate();
-    // The range named by 加载方式 (after creation) and by 加载方式2 (after records were added).
-    void loadInitialRange();
-    void reloadAfterAdding();
 
-    // Fills the list from the filter and the sort state on a worker; a newer load supersedes it.
-    void loadRecordList();
-    // A click on a column header.
-    void setSortColumn(int column);
-    // The after-load step: balances and row colours.
-    void finishRecordList();
     // The "统计单笔结余" check box.
     void setBalanceColumn(bool on);
 
@@ -77,16 +66,6 @@ public:
     // hidden window without a tray icon could never be shown again.
     void hideToTray();
 
-    // True while a load or a deletion works on the list.
-    bool isLoading() const { return m_loading; }
-    bool isDeleting() const { return m_deleting; }
-
-    // Handed to the edit window: the id and the texts of columns 2 to 8 of the current row.
-    const QString& editRecordId() const { return m_editRecordId; }
-    const QStringList& editRecordTexts() const { return m_editRecordTexts; }
-
-    const RecordFilter& filter() const { return m_filter; }
-    RecordListModel* model() const { return m_model; }
     QTableView* recordList() const { return m_list; }
     QToolBar* toolBar() const { return m_toolBar; }
     QAction* toolAction(int index) const;
@@ -108,14 +87,6 @@ public:
     QSystemTrayIcon* trayIcon() const { return m_tray; }
     AccountStatusWindow* accountStatusWindow() const { return m_statusWindow; }
 
-signals:
-    // A load has put its totals into the status bar.
-    void recordListLoaded();
-    // The after-load step has applied balances and colours.
-    void recordListFinished();
-    // A deletion has ended (done, refused or cancelled).
-    void deletionEnded();
-
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -130,34 +101,19 @@ private:
     void buildStatusBar();
     void buildTray();
 
-    void showRange(QuickRange range);
-    void setFilterStatus(const FilterStatus& status);
+    void connectController();
     void setCommandsEnabled(bool enabled);
-    void onLoadFinished(double income, double expense);
     void sizeRemarkColumn();
     QList<int> selectedRows() const;
     void runOperation(int code);
-    void finishDeletion();
 
     AppContext& m_context;
     Prompter& m_prompter;
 
-    RecordFilter m_filter;
-    SortState m_sort;
-    RecordListModel* m_model = nullptr;
-    RecordLoader* m_loader = nullptr;
-    bool m_loading = false;
-    bool m_deleting = false;
-    bool m_loadWaiting = false;  // a load asked for while a deletion ran
-    QString m_statusBeforeDeletion;
-    QFuture<bool> m_deletion;
-
-    QString m_editRecordId;
-    QStringList m_editRecordTexts;
+    RecordListController* m_controller = nullptr;
 
     QTimer m_reloadTimer;   // armed by the add window after records were added
     QTimer m_pendingTimer;  // armed by the unlock window after a correct password
-    QTimer m_finishTimer;   // the after-load step
 
     QToolBar* m_toolBar = nullptr;
     QList<QAction*> m_toolActions;

@@ -3,6 +3,8 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include <sqlite3.h>
+
 #include "RecordQueryTestLedger.h"
 #include "core/recordlist/ListStatusTexts.h"
 #include "core/recordlist/RecordListController.h"
@@ -272,4 +274,41 @@ TEST_F(ControllerLedger, AnEditedRecordIsRewrittenInPlace) {
     EXPECT_EQ(list->model().text(1, RecordListModel::RemarkColumn), QStringLiteral("五月"));
     EXPECT_EQ(list->model().text(0, RecordListModel::RemarkColumn), QString());
     EXPECT_EQ(list->message(), ListStatusTexts::editSucceededText());
+}
+
+// A load whose query fails says so in the status bar: a busy or damaged ledger is not an empty
+// one with 0.00 totals.
+TEST_F(ControllerLedger, ALoadThatCannotReadTheLedgerSaysSo) {
+    add("2024-05-20 08:00:00", "餐饮", 0, 12.5);
+    const QByteArray path = (program.dataDir() + QStringLiteral("zb.brov")).toUtf8();
+    const struct {
+        const char* name;
+        const char* foreignSql;  // run on another connection, which keeps it open
+        const char* ownSql;      // run on the program's connection
+    } cases[] = {
+        {"another program holds the ledger", "begin exclusive", nullptr},
+        {"the records table is missing", nullptr, "drop table main_brov"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open(path.constData(), &other), SQLITE_OK);
+        if (c.foreignSql != nullptr) {
+            ASSERT_EQ(sqlite3_exec(other, c.foreignSql, nullptr, nullptr, nullptr), SQLITE_OK);
+        }
+        if (c.ownSql != nullptr) {
+            ASSERT_TRUE(context.ledgerDb().execute(QString::fromLatin1(c.ownSql)));
+        }
+        context.ledgerDb().setBusyTimeout(100);
+        Reports reports(*list);
+        list->showRange(QuickRange::AllRecords);
+        ASSERT_TRUE(waitIdle());
+        sqlite3_close(other);  // an open transaction is rolled back
+        const QString failed = QStringLiteral("数据加载失败，账本数据库可能正忙或已损坏！");
+        EXPECT_EQ(list->message(), failed);
+        EXPECT_EQ(reports.events,
+                  QStringList({"disabled", "enabled", "loaded: " + failed, "finished"}));
+        EXPECT_EQ(list->filterStatus().text, QStringLiteral("所有记录"));
+        EXPECT_EQ(list->model().rowCount(), 0);
+    }
 }

@@ -17,6 +17,8 @@
 
 #include <memory>
 
+#include <sqlite3.h>
+
 #include "RecordWindowAnswers.h"
 #include "ScriptedPrompter.h"
 #include "core/recordlist/RecordListController.h"
@@ -895,6 +897,28 @@ private slots:
         QTest::keyClick(window->recordList(), Qt::Key_A, Qt::ControlModifier);
         QCOMPARE(window->recordList()->selectionModel()->selectedRows(1).size(), 3);
         QVERIFY(window->recordList()->hasFocus());
+    }
+
+    // A load that cannot read the ledger, because another program holds it, says so in the
+    // status bar instead of showing 0.00 totals; the next load after the ledger is free works.
+    void aBusyLedgerIsNotShownAsEmpty() {
+        Ledger ledger(at("2024-05-20 10:00:00"), {kNoInitialLoad});
+        ledger.addRecord(QStringLiteral("2024-05-20 08:00:00"), QStringLiteral("a"), 5, 0);
+        auto window = ledger.open();
+        sqlite3* other = nullptr;
+        const QByteArray path = (ledger.program.dataDir() + QStringLiteral("zb.brov")).toUtf8();
+        QCOMPARE(sqlite3_open(path.constData(), &other), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(other, "begin exclusive", nullptr, nullptr, nullptr), SQLITE_OK);
+        ledger.context->ledgerDb().setBusyTimeout(100);
+        const bool loaded = chooseRange(*window, QStringLiteral("今天"));
+        sqlite3_close(other);
+        QVERIFY(loaded);
+        QCOMPARE(window->statusPart1()->text(),
+                 QStringLiteral("数据加载失败，账本数据库可能正忙或已损坏！"));
+        QVERIFY(window->toolBar()->isEnabled());
+        QVERIFY(chooseRange(*window, QStringLiteral("今天")));
+        QCOMPARE(window->statusPart1()->text(),
+                 QStringLiteral("当前记录总收入：5.00 元，总支出：0.00 元，结余：5.00 元"));
     }
 
     void statusBarClickShowsAccountStatus() {

@@ -54,6 +54,10 @@ QString loadedText() {
     return QStringLiteral("数据载入完成！");
 }
 
+QString loadFailedText() {
+    return QStringLiteral("数据加载失败，账本数据库可能正忙或已损坏！");
+}
+
 QString deleteNothingSelectedText() {
     return QStringLiteral("至少选择一个记录才能删除！");
 }

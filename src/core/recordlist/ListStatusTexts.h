@@ -25,8 +25,9 @@ QString totalsText(double income, double expense, int dayCount);
 QString selectionTotalsText(const RecordListModel& model, const QList<int>& rows);
 
 // Texts of a load.
-QString loadingText();  // "正在加载数据中，请稍等……"
-QString loadedText();   // "数据载入完成！"
+QString loadingText();     // "正在加载数据中，请稍等……"
+QString loadedText();      // "数据载入完成！"
+QString loadFailedText();  // "数据加载失败，账本数据库可能正忙或已损坏！"
 
 // Texts of the deletion.
 QString deleteNothingSelectedText();  // "至少选择一个记录才能删除！"

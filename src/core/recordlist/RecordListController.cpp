@@ -115,7 +115,11 @@ void RecordListController::load() {
 void RecordListController::onLoadFinished(const LoadResult& result) {
     m_loading = false;
     setMessage(ListStatusTexts::loadedText());
-    setMessage(ListStatusTexts::totalsText(result.income, result.expense, m_filter.dayCount));
+    // A query that failed (a ledger busy in another program, or damaged) read no rows or only
+    // some: its totals would be wrong, so the status bar says that the load failed.
+    setMessage(result.ok
+                   ? ListStatusTexts::totalsText(result.income, result.expense, m_filter.dayCount)
+                   : ListStatusTexts::loadFailedText());
     emit commandsEnabledChanged(true);
     m_finishTimer.start(1);
     emit loaded(m_message);

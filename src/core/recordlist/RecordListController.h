@@ -95,7 +95,8 @@ signals:
     void filterStatusChanged(const QString& text, int width);
     void messageChanged(const QString& text);
     void commandsEnabledChanged(bool enabled);
-    // A load has ended; statusText is the status part 1 it left.
+    // A load has ended; statusText is the status part 1 it left: the totals, or the message
+    // that the ledger could not be read.
     void loaded(const QString& statusText);
     // The after-load step has given the rows their colours.
     void finished();

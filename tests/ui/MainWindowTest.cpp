@@ -21,6 +21,7 @@
 
 #include "RecordWindowAnswers.h"
 #include "ScriptedPrompter.h"
+#include "core/common/ProtectedOperation.h"
 #include "core/recordlist/RecordListController.h"
 #include "core/recordlist/RecordListModel.h"
 #include "core/startup/AppContext.h"
@@ -694,7 +695,8 @@ private slots:
         answerGate(password.isEmpty() ? QString() : password, &opened);
         QTest::keyClick(window->recordList(), Qt::Key_Delete);
         QVERIFY(opened);
-        QCOMPARE(ledger.context->pendingOperation, 12);
+        QCOMPARE(ledger.context->pendingOperation,
+                 protectedOperationCode(ProtectedOperation::DeleteRecords));
         if (remaining == 1) {
             QTRY_COMPARE(ended.size(), 1);
             QCOMPARE(ledger.prompter.shown.last().text,
@@ -846,7 +848,8 @@ private slots:
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second);
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, second);
         QVERIFY(gateOpened);
-        QCOMPARE(ledger.context->pendingOperation, 11);
+        QCOMPARE(ledger.context->pendingOperation,
+                 protectedOperationCode(ProtectedOperation::EditRecord));
         QTRY_VERIFY(editOpened);
         QCOMPARE(window->controller().editRecordId(), QString::number(id));
         QCOMPARE(window->controller().editRecordTexts(),

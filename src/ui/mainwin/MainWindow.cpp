@@ -31,6 +31,7 @@
 #include "core/recordlist/RecordListController.h"
 #include "core/recordlist/RecordListModel.h"
 #include "core/startup/AppContext.h"
+#include "core/store/SettingsStore.h"
 #include "ui/accounts/LedgerUnlockWindow.h"
 #include "ui/common/AppIcon.h"
 #include "ui/common/Prompter.h"
@@ -200,8 +201,10 @@ void MainWindow::buildToolBar() {
     }
 
     connect(m_toolActions[AddTool], &QAction::triggered, this, &MainWindow::openAddRecords);
-    connect(m_toolActions[EditTool], &QAction::triggered, this, [this] { runProtected(11); });
-    connect(m_toolActions[DeleteTool], &QAction::triggered, this, [this] { runProtected(12); });
+    connect(m_toolActions[EditTool], &QAction::triggered, this,
+            [this] { runProtected(ProtectedOperation::EditRecord); });
+    connect(m_toolActions[DeleteTool], &QAction::triggered, this,
+            [this] { runProtected(ProtectedOperation::DeleteRecords); });
     connect(m_toolActions[CategoryListTool], &QAction::triggered, this,
             [this] { openListEditor(QStringLiteral("收支类别")); });
     connect(m_toolActions[AccountListTool], &QAction::triggered, this,
@@ -316,8 +319,10 @@ void MainWindow::buildMenus() {
     m_listMenu->addSeparator();
     QAction* totals = m_listMenu->addAction(QStringLiteral("统计已选"));
     connect(add, &QAction::triggered, this, &MainWindow::openAddRecords);
-    connect(edit, &QAction::triggered, this, [this] { runProtected(11); });
-    connect(remove, &QAction::triggered, this, [this] { runProtected(12); });
+    connect(edit, &QAction::triggered, this,
+            [this] { runProtected(ProtectedOperation::EditRecord); });
+    connect(remove, &QAction::triggered, this,
+            [this] { runProtected(ProtectedOperation::DeleteRecords); });
     connect(totals, &QAction::triggered, this, &MainWindow::showSelectionTotals);
 
     m_windowMenu = new QMenu(this);
@@ -444,41 +449,44 @@ void MainWindow::setCommandsEnabled(bool enabled) {
 // ---------------------------------------------------------------------------------------------
 // Protected operations, editing, deleting
 
-void MainWindow::runProtected(int code) {
-    const LedgerSettings& settings = m_context.settings();
-    QString key;
-    switch (code) {
-        case 11:
-            key = settings.protectEdit;
-            break;
-        case 12:
-            key = settings.protectDelete;
-            break;
-        case 13:
-            key = settings.protectCompareChart;
-            break;
-        case 14:
-            key = settings.protectItemChart;
-            break;
-        case 15:
-            key = settings.protectExport;
-            break;
-        case 16:
-            key = settings.protectPrint;
-            break;
-        default:
-            return;
+const MainWindow::ProtectedCommand* MainWindow::protectedCommand(ProtectedOperation operation) {
+    // The protected operations of this window: the set.ini switch that puts each one behind
+    // the password gate, and what runs once it may. The charts, the export and printing have no
+    // window yet; their tools are disabled.
+    static const ProtectedCommand commands[] = {
+        {ProtectedOperation::EditRecord, &LedgerSettings::protectEdit,
+         &MainWindow::editSelectedRecord},
+        {ProtectedOperation::DeleteRecords, &LedgerSettings::protectDelete,
+         &MainWindow::deleteSelectedRecords},
+        {ProtectedOperation::CompareChart, &LedgerSettings::protectCompareChart, nullptr},
+        {ProtectedOperation::ItemChart, &LedgerSettings::protectItemChart, nullptr},
+        {ProtectedOperation::Export, &LedgerSettings::protectExport, nullptr},
+        {ProtectedOperation::Print, &LedgerSettings::protectPrint, nullptr},
+    };
+    for (const ProtectedCommand& command : commands) {
+        if (command.operation == operation) {
+            return command.run != nullptr ? &command : nullptr;
+        }
     }
-    if (code == 12 && (m_controller->isDeleting() || m_controller->isLoading())) {
+    return nullptr;
+}
+
+void MainWindow::runProtected(ProtectedOperation operation) {
+    const ProtectedCommand* command = protectedCommand(operation);
+    if (command == nullptr) {
+        return;
+    }
+    if (operation == ProtectedOperation::DeleteRecords &&
+        (m_controller->isDeleting() || m_controller->isLoading())) {
         // A deletion cannot run while the list is being filled or changed; do not ask for the
         // password of an operation that would then do nothing.
         return;
     }
-    if (!isYes(key)) {
-        runOperation(code);
+    if (!isYes(m_context.settings().*command->setting)) {
+        (this->*command->run)();
         return;
     }
-    m_context.pendingOperation = code;
+    m_context.pendingOperation = protectedOperationCode(operation);
     LedgerUnlockWindow gate(m_context, m_prompter, this);
     // A correct password arms the pending-operation timer, so the operation runs after the
     // modal gate has closed and may open modal windows of its own.
@@ -488,20 +496,11 @@ void MainWindow::runProtected(int code) {
 
 void MainWindow::runPendingOperation() {
     m_pendingTimer.stop();
-    runOperation(m_context.pendingOperation);
-}
-
-void MainWindow::runOperation(int code) {
-    switch (code) {
-        case 11:
-            editSelectedRecord();
-            break;
-        case 12:
-            deleteSelectedRecords();
-            break;
-        default:
-            // Charts, export and printing come with later parts; their buttons are disabled.
-            break;
+    if (const std::optional<ProtectedOperation> operation =
+            protectedOperationFromCode(m_context.pendingOperation)) {
+        if (const ProtectedCommand* command = protectedCommand(*operation)) {
+            (this->*command->run)();
+        }
     }
 }
 
@@ -607,7 +606,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
         if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
-            runProtected(12);
+            runProtected(ProtectedOperation::DeleteRecords);
             return true;
         }
     }
@@ -622,7 +621,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
                 m_list->setCurrentIndex(QModelIndex());
                 openAddRecords();
             } else {
-                runProtected(11);
+                runProtected(ProtectedOperation::EditRecord);
             }
             return true;
         }

@@ -4,7 +4,9 @@
 #include <QPointer>
 #include <QTimer>
 
+#include "core/common/ProtectedOperation.h"
 #include "core/recordlist/DateRanges.h"
+#include "core/store/LedgerSettings.h"
 #include "ui/mainwin/AccountStatusWindow.h"
 
 class AppContext;
@@ -50,8 +52,9 @@ public:
     // The "统计单笔结余" check box.
     void setBalanceColumn(bool on);
 
-    // The gate in front of the protected operations 11 (edit) and 12 (delete).
-    void runProtected(int code);
+    // The password gate in front of a protected operation: runs it at once when its set.ini
+    // switch is off, otherwise parks it in the context's pendingOperation and opens the gate.
+    void runProtected(ProtectedOperation operation);
     // Runs the operation parked in the context's pendingOperation (after a correct password).
     void runPendingOperation();
 
@@ -105,7 +108,14 @@ private:
     void setCommandsEnabled(bool enabled);
     void sizeRemarkColumn();
     QList<int> selectedRows() const;
-    void runOperation(int code);
+    struct ProtectedCommand {
+        ProtectedOperation operation;
+        QString LedgerSettings::*setting;  // "是" puts the operation behind the gate
+        void (MainWindow::*run)();
+    };
+    // The operation's entry of the protected-operation table; nullptr when this window cannot
+    // run it.
+    static const ProtectedCommand* protectedCommand(ProtectedOperation operation);
 
     AppContext& m_context;
     Prompter& m_prompter;

@@ -122,6 +122,16 @@ public:
 
 const QPair<QString, QString> kNoInitialLoad{QStringLiteral("加载方式"), QStringLiteral("e")};
 
+// A control of the window by its object name; the test program stops when there is none.
+template <typename T>
+T* named(const QObject& window, const char* name) {
+    T* found = window.findChild<T*>(QString::fromLatin1(name));
+    if (found == nullptr) {
+        qFatal("no %s named %s", T::staticMetaObject.className(), name);
+    }
+    return found;
+}
+
 QDateTime at(const char* text) {
     return QDateTime::fromString(QString::fromLatin1(text), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
@@ -247,27 +257,46 @@ private slots:
         QCOMPARE(window->statusPart0()->text(), QStringLiteral("欢迎使用《Orlwen记账本》"));
     }
 
-    void toolbarHasSeventeenButtonsAndLaterWindowsAreDisabled() {
+    // The seventeen places of the toolbar; tools whose windows are not built yet are disabled.
+    void toolbarHasSeventeenPlacesAndToolsWithoutAWindowAreDisabled() {
         Ledger ledger(at("2024-05-20 14:30:00"), {kNoInitialLoad});
         auto window = ledger.open();
-        const QStringList captions = {"添加收支", "修改记录", "",         "删除记录", "",
-                                      "查看方式", "收支图表", "项目图表", "导出表格", "",
-                                      "收支类别", "收支账户", "",         "高级设置", "",
-                                      "打印本页", "借款管理"};
-        QCOMPARE(window->toolBar()->actions().size(), 17);
-        for (int i = 0; i < 17; ++i) {
-            QAction* action = window->toolAction(i);
-            QCOMPARE(action, window->toolBar()->actions().at(i));
-            QCOMPARE(action->isSeparator(), captions[i].isEmpty());
-            if (!captions[i].isEmpty()) {
-                QCOMPARE(action->text(), captions[i]);
+        const struct {
+            const char16_t* caption;  // nullptr: a separator
+            const char* name;
+            bool enabled;
+        } tools[] = {
+            {u"添加收支", "addTool", true},
+            {u"修改记录", "editTool", true},
+            {nullptr, nullptr, true},
+            {u"删除记录", "deleteTool", true},
+            {nullptr, nullptr, true},
+            {u"查看方式", "rangeTool", true},
+            {u"收支图表", "compareChartTool", false},
+            {u"项目图表", "itemChartTool", false},
+            {u"导出表格", "exportTool", false},
+            {nullptr, nullptr, true},
+            {u"收支类别", "categoryListTool", true},
+            {u"收支账户", "accountListTool", true},
+            {nullptr, nullptr, true},
+            {u"高级设置", "settingsTool", false},
+            {nullptr, nullptr, true},
+            {u"打印本页", "printTool", false},
+            {u"借款管理", "loanTool", false},
+        };
+        const QList<QAction*> actions = named<QToolBar>(*window, "mainToolBar")->actions();
+        QCOMPARE(actions.size(), qsizetype(std::size(tools)));
+        for (qsizetype i = 0; i < actions.size(); ++i) {
+            QAction* action = actions.at(i);
+            const auto& tool = tools[i];
+            QCOMPARE(action->isSeparator(), tool.caption == nullptr);
+            if (tool.caption != nullptr) {
+                QCOMPARE(action->text(), QString::fromUtf16(tool.caption));
+                QCOMPARE(action, named<QAction>(*window, tool.name));
+                QVERIFY2(action->isEnabled() == tool.enabled, tool.name);
             }
         }
-        for (int index : {6, 7, 8, 13, 15, 16}) {
-            QVERIFY2(!window->toolAction(index)->isEnabled(), qPrintable(captions[index]));
-        }
-        QVERIFY(window->toolAction(3)->isEnabled());
-        QCOMPARE(window->rangeButton()->menu(), window->rangeMenu());
+        QCOMPARE(named<QToolButton>(*window, "rangeButton")->menu(), window->rangeMenu());
         QStringList ranges;
         for (QAction* action : window->rangeMenu()->actions()) {
             ranges << action->text();
@@ -751,7 +780,7 @@ private slots:
         RecordWindowAnswers::saveOneRecord(ledger.prompter, QStringLiteral("工资"),
                                            QStringLiteral("88"), &opened);
         QSignalSpy finished(&window->controller(), &RecordListController::finished);
-        window->toolAction(0)->trigger();
+        named<QAction>(*window, "addTool")->trigger();
         QVERIFY(opened);
         QVERIFY(finished.wait(5000));
         QCOMPARE(window->statusPart0()->text(), QStringLiteral("所有记录"));
@@ -779,15 +808,16 @@ private slots:
         Ledger ledger(at("2024-05-20 10:00:00"), {kNoInitialLoad});
         auto window = ledger.open();
         const struct {
-            int tool;
+            const char* tool;
             const char16_t* caption;
-        } cases[] = {{10, u"收支类别管理"}, {11, u"收支账户管理"}};
+        } cases[] = {{"categoryListTool", u"收支类别管理"}, {"accountListTool", u"收支账户管理"}};
         for (const auto& c : cases) {
             bool opened = false;
             QString caption;
             RecordWindowAnswers::closeListEditor(&caption, &opened);
-            QVERIFY(window->toolAction(c.tool)->isEnabled());
-            window->toolAction(c.tool)->trigger();
+            QAction* tool = named<QAction>(*window, c.tool);
+            QVERIFY(tool->isEnabled());
+            tool->trigger();
             QVERIFY(opened);
             QCOMPARE(caption, QString::fromUtf16(c.caption));
         }

@@ -48,27 +48,6 @@ constexpr int kBalanceWidth = 60;
 constexpr int kRemarkMargin = 866;
 constexpr int kRemarkMarginWithBalance = 926;
 
-// Toolbar captions in order; an empty caption is a separator.
-const char* const kToolCaptions[] = {
-    "添加收支", "修改记录", "", "删除记录", "", "查看方式", "收支图表", "项目图表", "导出表格", "",
-    "收支类别", "收支账户", "", "高级设置", "", "打印本页", "借款管理"};
-constexpr int kToolCount = 17;
-
-enum Tool {
-    AddTool = 0,
-    EditTool = 1,
-    DeleteTool = 3,
-    RangeTool = 5,
-    CompareChartTool = 6,
-    ItemChartTool = 7,
-    ExportTool = 8,
-    CategoryListTool = 10,
-    AccountListTool = 11,
-    SettingsTool = 13,
-    PrintTool = 15,
-    LoanTool = 16
-};
-
 const QString kTitleBase = QStringLiteral("Orlwen记账本");
 
 bool isSelectAll(QEvent* event) {
@@ -179,41 +158,58 @@ void MainWindow::buildToolBar() {
     m_rangeMenu = new QMenu(this);
     m_rangeMenu->setObjectName(QStringLiteral("rangeMenu"));
 
-    for (int i = 0; i < kToolCount; ++i) {
-        const QString caption = QString::fromUtf8(kToolCaptions[i]);
-        if (caption.isEmpty()) {
-            m_toolActions.append(m_toolBar->addSeparator());
+    // The tools in order. A tool opens its menu or runs its command; a tool with neither
+    // belongs to a window that is not built yet and stays disabled.
+    struct Tool {
+        const char16_t* caption;  // nullptr: a separator
+        const char* objectName;
+        void (MainWindow::*command)();
+        QMenu* MainWindow::*menu;
+    };
+    const Tool tools[] = {
+        {u"添加收支", "addTool", &MainWindow::openAddRecords, nullptr},
+        {u"修改记录", "editTool", &MainWindow::requestEdit, nullptr},
+        {},
+        {u"删除记录", "deleteTool", &MainWindow::requestDelete, nullptr},
+        {},
+        {u"查看方式", "rangeTool", nullptr, &MainWindow::m_rangeMenu},
+        {u"收支图表", "compareChartTool", nullptr, nullptr},
+        {u"项目图表", "itemChartTool", nullptr, nullptr},
+        {u"导出表格", "exportTool", nullptr, nullptr},
+        {},
+        {u"收支类别", "categoryListTool", &MainWindow::openCategoryList, nullptr},
+        {u"收支账户", "accountListTool", &MainWindow::openAccountList, nullptr},
+        {},
+        {u"高级设置", "settingsTool", nullptr, nullptr},
+        {},
+        {u"打印本页", "printTool", nullptr, nullptr},
+        {u"借款管理", "loanTool", nullptr, nullptr},
+    };
+    for (const Tool& tool : tools) {
+        if (tool.caption == nullptr) {
+            m_toolBar->addSeparator();
             continue;
         }
-        if (i == RangeTool) {
-            m_rangeButton = new QToolButton(m_toolBar);
-            m_rangeButton->setObjectName(QStringLiteral("rangeButton"));
-            m_rangeButton->setText(caption);
-            m_rangeButton->setMenu(m_rangeMenu);
-            m_rangeButton->setPopupMode(QToolButton::InstantPopup);
-            m_rangeButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
-            QAction* action = m_toolBar->addWidget(m_rangeButton);
+        const QString caption = QString::fromUtf16(tool.caption);
+        QAction* action = nullptr;
+        if (tool.menu != nullptr) {
+            auto* button = new QToolButton(m_toolBar);
+            button->setObjectName(QStringLiteral("rangeButton"));
+            button->setText(caption);
+            button->setMenu(this->*tool.menu);
+            button->setPopupMode(QToolButton::InstantPopup);
+            button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+            action = m_toolBar->addWidget(button);
             action->setText(caption);
-            m_toolActions.append(action);
-            continue;
+        } else {
+            action = m_toolBar->addAction(caption);
+            if (tool.command != nullptr) {
+                connect(action, &QAction::triggered, this, tool.command);
+            } else {
+                action->setEnabled(false);
+            }
         }
-        m_toolActions.append(m_toolBar->addAction(caption));
-    }
-
-    connect(m_toolActions[AddTool], &QAction::triggered, this, &MainWindow::openAddRecords);
-    connect(m_toolActions[EditTool], &QAction::triggered, this,
-            [this] { runProtected(ProtectedOperation::EditRecord); });
-    connect(m_toolActions[DeleteTool], &QAction::triggered, this,
-            [this] { runProtected(ProtectedOperation::DeleteRecords); });
-    connect(m_toolActions[CategoryListTool], &QAction::triggered, this,
-            [this] { openListEditor(QStringLiteral("收支类别")); });
-    connect(m_toolActions[AccountListTool], &QAction::triggered, this,
-            [this] { openListEditor(QStringLiteral("收支账户")); });
-
-    // Windows that come with later parts of the program are not there yet.
-    for (int index :
-         {CompareChartTool, ItemChartTool, ExportTool, SettingsTool, PrintTool, LoanTool}) {
-        m_toolActions[index]->setEnabled(false);
+        action->setObjectName(QString::fromLatin1(tool.objectName));
     }
 }
 
@@ -319,10 +315,8 @@ void MainWindow::buildMenus() {
     m_listMenu->addSeparator();
     QAction* totals = m_listMenu->addAction(QStringLiteral("统计已选"));
     connect(add, &QAction::triggered, this, &MainWindow::openAddRecords);
-    connect(edit, &QAction::triggered, this,
-            [this] { runProtected(ProtectedOperation::EditRecord); });
-    connect(remove, &QAction::triggered, this,
-            [this] { runProtected(ProtectedOperation::DeleteRecords); });
+    connect(edit, &QAction::triggered, this, &MainWindow::requestEdit);
+    connect(remove, &QAction::triggered, this, &MainWindow::requestDelete);
     connect(totals, &QAction::triggered, this, &MainWindow::showSelectionTotals);
 
     m_windowMenu = new QMenu(this);
@@ -378,10 +372,6 @@ void MainWindow::buildTray() {
                     activateWindow();
                 }
             });
-}
-
-QAction* MainWindow::toolAction(int index) const {
-    return index >= 0 && index < m_toolActions.size() ? m_toolActions[index] : nullptr;
 }
 
 void MainWindow::connectController() {
@@ -494,6 +484,14 @@ void MainWindow::runProtected(ProtectedOperation operation) {
     gate.exec();
 }
 
+void MainWindow::requestEdit() {
+    runProtected(ProtectedOperation::EditRecord);
+}
+
+void MainWindow::requestDelete() {
+    runProtected(ProtectedOperation::DeleteRecords);
+}
+
 void MainWindow::runPendingOperation() {
     m_pendingTimer.stop();
     if (const std::optional<ProtectedOperation> operation =
@@ -511,9 +509,13 @@ void MainWindow::openAddRecords() {
                                          [this] { m_reloadTimer.start(10); });
 }
 
-void MainWindow::openListEditor(const QString& kind) {
+void MainWindow::openCategoryList() {
     // The main window shows no choices, so nothing is refreshed afterwards.
-    RecordWindowLauncher::openListEditor(m_context, m_prompter, kind, this);
+    RecordWindowLauncher::openListEditor(m_context, m_prompter, QStringLiteral("收支类别"), this);
+}
+
+void MainWindow::openAccountList() {
+    RecordWindowLauncher::openListEditor(m_context, m_prompter, QStringLiteral("收支账户"), this);
 }
 
 void MainWindow::editSelectedRecord() {
@@ -606,7 +608,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
         if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
-            runProtected(ProtectedOperation::DeleteRecords);
+            requestDelete();
             return true;
         }
     }
@@ -621,7 +623,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
                 m_list->setCurrentIndex(QModelIndex());
                 openAddRecords();
             } else {
-                runProtected(ProtectedOperation::EditRecord);
+                requestEdit();
             }
             return true;
         }

@@ -55,6 +55,9 @@ public:
     // The password gate in front of a protected operation: runs it at once when its set.ini
     // switch is off, otherwise parks it in the context's pendingOperation and opens the gate.
     void runProtected(ProtectedOperation operation);
+    // Editing and deleting as the toolbar, the list menu and the list's keys ask for them.
+    void requestEdit();
+    void requestDelete();
     // Runs the operation parked in the context's pendingOperation (after a correct password).
     void runPendingOperation();
 
@@ -63,7 +66,8 @@ public:
     void deleteSelectedRecords();
     void showSelectionTotals();
     void showAccountStatus();
-    void openListEditor(const QString& kind);
+    void openCategoryList();
+    void openAccountList();
 
     // Hides the window to the tray; without a system tray it is minimised instead, since a
     // hidden window without a tray icon could never be shown again.
@@ -71,8 +75,6 @@ public:
 
     QTableView* recordList() const { return m_list; }
     QToolBar* toolBar() const { return m_toolBar; }
-    QAction* toolAction(int index) const;
-    QToolButton* rangeButton() const { return m_rangeButton; }
     QCheckBox* balanceCheckBox() const { return m_balanceCheck; }
     QComboBox* fieldCombo() const { return m_fieldCombo; }
     QComboBox* containsCombo() const { return m_containsCombo; }
@@ -126,8 +128,6 @@ private:
     QTimer m_pendingTimer;  // armed by the unlock window after a correct password
 
     QToolBar* m_toolBar = nullptr;
-    QList<QAction*> m_toolActions;
-    QToolButton* m_rangeButton = nullptr;
     QCheckBox* m_balanceCheck = nullptr;
     QComboBox* m_fieldCombo = nullptr;
     QComboBox* m_containsCombo = nullptr;

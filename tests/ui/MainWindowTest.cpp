@@ -132,6 +132,46 @@ T* named(const QObject& window, const char* name) {
     return found;
 }
 
+// The window's controls, found by their object names.
+struct Controls {
+    explicit Controls(const MainWindow& window)
+        : recordList(named<QTableView>(window, "recordList")),
+          toolBar(named<QToolBar>(window, "mainToolBar")),
+          balanceCheck(named<QCheckBox>(window, "balanceCheck")),
+          fieldCombo(named<QComboBox>(window, "fieldCombo")),
+          containsCombo(named<QComboBox>(window, "containsCombo")),
+          keywordEdit(named<QLineEdit>(window, "keywordEdit")),
+          keywordSearch(named<QPushButton>(window, "keywordSearch")),
+          joinCombo(named<QComboBox>(window, "joinCombo")),
+          dateFrom(named<QDateTimeEdit>(window, "dateFrom")),
+          dateTo(named<QDateTimeEdit>(window, "dateTo")),
+          dateSearch(named<QPushButton>(window, "dateSearch")),
+          statusPart0(named<QLabel>(window, "statusPart0")),
+          statusPart1(named<QLabel>(window, "statusPart1")),
+          rangeMenu(named<QMenu>(window, "rangeMenu")),
+          listMenu(named<QMenu>(window, "listMenu")),
+          windowMenu(named<QMenu>(window, "windowMenu")),
+          trayIcon(named<QSystemTrayIcon>(window, "trayIcon")) {}
+
+    QTableView* recordList;
+    QToolBar* toolBar;
+    QCheckBox* balanceCheck;
+    QComboBox* fieldCombo;
+    QComboBox* containsCombo;
+    QLineEdit* keywordEdit;
+    QPushButton* keywordSearch;
+    QComboBox* joinCombo;
+    QDateTimeEdit* dateFrom;
+    QDateTimeEdit* dateTo;
+    QPushButton* dateSearch;
+    QLabel* statusPart0;
+    QLabel* statusPart1;
+    QMenu* rangeMenu;
+    QMenu* listMenu;
+    QMenu* windowMenu;
+    QSystemTrayIcon* trayIcon;
+};
+
 QDateTime at(const char* text) {
     return QDateTime::fromString(QString::fromLatin1(text), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
@@ -154,7 +194,7 @@ bool loadWith(MainWindow& window, Command command) {
 }
 
 bool chooseRange(MainWindow& window, const QString& item) {
-    QAction* action = menuAction(window.rangeMenu(), item);
+    QAction* action = menuAction(Controls(window).rangeMenu, item);
     if (action == nullptr) {
         return false;
     }
@@ -162,7 +202,7 @@ bool chooseRange(MainWindow& window, const QString& item) {
 }
 
 void clickHeader(MainWindow& window, int column) {
-    QHeaderView* header = window.recordList()->horizontalHeader();
+    QHeaderView* header = Controls(window).recordList->horizontalHeader();
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                       QPoint(header->sectionViewportPosition(column) + 10, header->height() / 2));
 }
@@ -176,7 +216,7 @@ QStringList columnTexts(const RecordListModel& model, int column) {
 }
 
 void selectRows(MainWindow& window, const QList<int>& rows) {
-    QItemSelectionModel* selection = window.recordList()->selectionModel();
+    QItemSelectionModel* selection = Controls(window).recordList->selectionModel();
     selection->clearSelection();
     for (int row : rows) {
         selection->select(window.controller().model().index(row, 1),
@@ -215,22 +255,22 @@ private slots:
         ledger.addRecord(QStringLiteral("2024-05-20 08:00:00"), QStringLiteral("餐饮"), 0, 12);
         ledger.addRecord(QStringLiteral("2024-05-19 08:00:00"), QStringLiteral("餐饮"), 0, 30);
         auto window = ledger.open();
+        const Controls ui(*window);
 
         QCOMPARE(window->windowTitle(), QStringLiteral("Orlwen记账本    [ 家庭账本 ]的账本"));
-        QCOMPARE(window->trayIcon()->toolTip(),
-                 QStringLiteral("[ 家庭账本 ]的账本 Orlwen记账本V9"));
-        QCOMPARE(window->dateFromEdit()->displayFormat(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        QCOMPARE(window->dateFromEdit()->dateTime(), at("2024-05-01 00:00:00"));
-        QCOMPARE(window->dateToEdit()->dateTime(), at("2024-05-20 23:59:59"));
-        QCOMPARE(window->fieldCombo()->currentIndex(), -1);
-        QCOMPARE(window->containsCombo()->currentText(), QStringLiteral("包含"));
-        QCOMPARE(window->joinCombo()->currentText(), QStringLiteral("并且"));
+        QCOMPARE(ui.trayIcon->toolTip(), QStringLiteral("[ 家庭账本 ]的账本 Orlwen记账本V9"));
+        QCOMPARE(ui.dateFrom->displayFormat(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        QCOMPARE(ui.dateFrom->dateTime(), at("2024-05-01 00:00:00"));
+        QCOMPARE(ui.dateTo->dateTime(), at("2024-05-20 23:59:59"));
+        QCOMPARE(ui.fieldCombo->currentIndex(), -1);
+        QCOMPARE(ui.containsCombo->currentText(), QStringLiteral("包含"));
+        QCOMPARE(ui.joinCombo->currentText(), QStringLiteral("并且"));
 
         // 加载方式 defaults to "今天".
-        QCOMPARE(window->statusPart0()->text(), QStringLiteral("今天的账目"));
-        QCOMPARE(window->statusPart0()->width(), 80);
+        QCOMPARE(ui.statusPart0->text(), QStringLiteral("今天的账目"));
+        QCOMPARE(ui.statusPart0->width(), 80);
         QCOMPARE(window->controller().model().rowCount(), 1);
-        QCOMPARE(window->statusPart1()->text(),
+        QCOMPARE(ui.statusPart1->text(),
                  QStringLiteral("当前记录总收入：0.00 元，总支出：12.00 元，结余：-12.00 元"));
         QCOMPARE(ledger.logEntries(), QStringList{QStringLiteral("登录账本|")});
     }
@@ -244,8 +284,9 @@ private slots:
             {ledger.userId, QStringLiteral("brov_set"), QString::fromUtf8(snapshot)});
         QFile::remove(ledger.context->settingsStore().settingsPath());
         auto window = ledger.open();
+        const Controls ui(*window);
         QCOMPARE(ledger.context->settings().loadMode, QStringLiteral("a"));
-        QCOMPARE(window->statusPart0()->text(), QStringLiteral("所有记录"));
+        QCOMPARE(ui.statusPart0->text(), QStringLiteral("所有记录"));
         QCOMPARE(window->controller().model().rowCount(), 1);
     }
 
@@ -253,14 +294,16 @@ private slots:
         Ledger ledger(at("2024-05-20 14:30:00"), {kNoInitialLoad});
         ledger.addRecord(QStringLiteral("2024-05-20 08:00:00"), QStringLiteral("餐饮"), 0, 12);
         auto window = ledger.open();
+        const Controls ui(*window);
         QCOMPARE(window->controller().model().rowCount(), 0);
-        QCOMPARE(window->statusPart0()->text(), QStringLiteral("欢迎使用《Orlwen记账本》"));
+        QCOMPARE(ui.statusPart0->text(), QStringLiteral("欢迎使用《Orlwen记账本》"));
     }
 
     // The seventeen places of the toolbar; tools whose windows are not built yet are disabled.
     void toolbarHasSeventeenPlacesAndToolsWithoutAWindowAreDisabled() {
         Ledger ledger(at("2024-05-20 14:30:00"), {kNoInitialLoad});
         auto window = ledger.open();
+        const Controls ui(*window);
         const struct {
             const char16_t* caption;  // nullptr: a separator
             const char* name;
@@ -296,20 +339,20 @@ private slots:
                 QVERIFY2(action->isEnabled() == tool.enabled, tool.name);
             }
         }
-        QCOMPARE(named<QToolButton>(*window, "rangeButton")->menu(), window->rangeMenu());
+        QCOMPARE(named<QToolButton>(*window, "rangeButton")->menu(), ui.rangeMenu);
         QStringList ranges;
-        for (QAction* action : window->rangeMenu()->actions()) {
+        for (QAction* action : ui.rangeMenu->actions()) {
             ranges << action->text();
         }
         QCOMPARE(ranges,
                  QStringList({"所有记录", "今天", "昨天", "最近7天", "最近30天", "本月", "上月"}));
         QStringList items;
-        for (QAction* action : window->windowMenu()->actions()) {
+        for (QAction* action : ui.windowMenu->actions()) {
             items << (action->isSeparator() ? QString() : action->text());
         }
         QCOMPARE(items, QStringList({"Tesmor官网", "下载最新版本", "", "退出Orlwen记账本"}));
         items.clear();
-        for (QAction* action : window->listMenu()->actions()) {
+        for (QAction* action : ui.listMenu->actions()) {
             items << (action->isSeparator() ? QString() : action->text());
         }
         QCOMPARE(items, QStringList({"添加收支", "修改记录", "", "删除记录", "", "统计已选"}));
@@ -322,6 +365,7 @@ private slots:
         ledger.addRecord(QStringLiteral("2024-05-03 08:00:00"), QStringLiteral("奖金"), 12.5, 0);
         ledger.addRecord(QStringLiteral("2024-05-02 08:00:00"), QStringLiteral("红包"), 100, 0);
         auto window = ledger.open();
+        const Controls ui(*window);
         RecordListModel& model = window->controller().model();
         QCOMPARE(columnTexts(model, 4), QStringList({"12.5", "100", "50"}));  // addtime desc
 
@@ -342,10 +386,10 @@ private slots:
         QCOMPARE(columnTexts(model, 2), QStringList({"2024-05-03 08:00:00", "2024-05-02 08:00:00",
                                                      "2024-05-01 08:00:00"}));
         QCOMPARE(columnTexts(model, 1), QStringList({"1", "2", "3"}));
-        QCOMPARE(window->statusPart1()->text(),
+        QCOMPARE(ui.statusPart1->text(),
                  QStringLiteral("当前记录总收入：162.50 元，总支出：0.00 元，结余：162.50 元"));
         // Loads replace the rows but keep the columns as they were laid out.
-        QTableView* list = window->recordList();
+        QTableView* list = ui.recordList;
         QVERIFY(list->isColumnHidden(0));
         const int widths[] = {60, 150, 150, 100, 100, 150, 125};
         for (int column = 1; column <= 7; ++column) {
@@ -402,10 +446,11 @@ private slots:
         ledger.addRecord(last.addSecs(1).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
                          QStringLiteral("晚"), 1000, 0);
         auto window = ledger.open();
+        const Controls ui(*window);
 
         QVERIFY(chooseRange(*window, item));
-        QCOMPARE(window->statusPart0()->text(), status);
-        QCOMPARE(window->statusPart0()->width(), width);
+        QCOMPARE(ui.statusPart0->text(), status);
+        QCOMPARE(ui.statusPart0->width(), width);
         QCOMPARE(window->controller().filter().dateFrom, from);
         QCOMPARE(window->controller().filter().dateTo, to);
         QCOMPARE(window->controller().filter().dayCount, days);
@@ -419,7 +464,7 @@ private slots:
                            QString::number(40.0 / days, 'f', 2),
                            QString::number(60.0 / days, 'f', 2))
                 : QStringLiteral("当前记录总收入：100.00 元，总支出：40.00 元，结余：60.00 元");
-        QCOMPARE(window->statusPart1()->text(), expected);
+        QCOMPARE(ui.statusPart1->text(), expected);
     }
 
     void dateSearchCountsWholeDaysPlusOne() {
@@ -427,16 +472,16 @@ private slots:
         ledger.addRecord(QStringLiteral("2024-05-31 00:00:00"), QStringLiteral("工资"), 310, 0);
         ledger.addRecord(QStringLiteral("2024-05-31 00:00:01"), QStringLiteral("工资"), 5, 0);
         auto window = ledger.open();
-        window->dateFromEdit()->setDateTime(at("2024-05-01 00:00:00"));
-        window->dateToEdit()->setDateTime(at("2024-05-31 00:00:00"));
-        QVERIFY(loadWith(*window,
-                         [&] { QTest::mouseClick(window->dateSearchButton(), Qt::LeftButton); }));
+        const Controls ui(*window);
+        ui.dateFrom->setDateTime(at("2024-05-01 00:00:00"));
+        ui.dateTo->setDateTime(at("2024-05-31 00:00:00"));
+        QVERIFY(loadWith(*window, [&] { QTest::mouseClick(ui.dateSearch, Qt::LeftButton); }));
         QCOMPARE(window->controller().filter().dayCount, 31);
         QCOMPARE(
-            window->statusPart0()->text(),
+            ui.statusPart0->text(),
             QStringLiteral("根据记账时间从 2024-05-01 00:00:00 到 2024-05-31 00:00:00 的筛选"));
-        QCOMPARE(window->statusPart0()->width(), 400);
-        QCOMPARE(window->statusPart1()->text(),
+        QCOMPARE(ui.statusPart0->width(), 400);
+        QCOMPARE(ui.statusPart1->text(),
                  QStringLiteral("当前记录总收入：310.00 元（平均每天收入：10.00元），总支出：0.00 "
                                 "元（平均每天支出：0.00元），结余：310.00 元（总平均每天收入："
                                 "10.00元）"));
@@ -457,31 +502,29 @@ private slots:
         ledger.addRecord(QStringLiteral("2024-05-06 10:00:00"), QStringLiteral("交通"), 0, 16,
                          QStringLiteral("地铁"), other);
         auto window = ledger.open();
+        const Controls ui(*window);
 
-        window->fieldCombo()->setCurrentText(QStringLiteral("收支类别"));
-        window->keywordEdit()->setText(QStringLiteral("餐饮"));
-        QVERIFY(loadWith(
-            *window, [&] { QTest::mouseClick(window->keywordSearchButton(), Qt::LeftButton); }));
-        QCOMPARE(window->statusPart0()->text(), QStringLiteral("根据收支类别包含：餐饮 的筛选"));
-        QCOMPARE(window->statusPart0()->width(), 300);
+        ui.fieldCombo->setCurrentText(QStringLiteral("收支类别"));
+        ui.keywordEdit->setText(QStringLiteral("餐饮"));
+        QVERIFY(loadWith(*window, [&] { QTest::mouseClick(ui.keywordSearch, Qt::LeftButton); }));
+        QCOMPARE(ui.statusPart0->text(), QStringLiteral("根据收支类别包含：餐饮 的筛选"));
+        QCOMPARE(ui.statusPart0->width(), 300);
         QCOMPARE(columnTexts(window->controller().model(), 5), QStringList({"1"}));
 
-        window->joinCombo()->setCurrentText(QStringLiteral("或者"));
-        window->dateFromEdit()->setDateTime(at("2024-05-01 00:00:00"));
-        window->dateToEdit()->setDateTime(at("2024-05-31 23:59:59"));
-        QVERIFY(loadWith(*window,
-                         [&] { QTest::mouseClick(window->dateSearchButton(), Qt::LeftButton); }));
-        QCOMPARE(window->statusPart0()->text(),
+        ui.joinCombo->setCurrentText(QStringLiteral("或者"));
+        ui.dateFrom->setDateTime(at("2024-05-01 00:00:00"));
+        ui.dateTo->setDateTime(at("2024-05-31 23:59:59"));
+        QVERIFY(loadWith(*window, [&] { QTest::mouseClick(ui.dateSearch, Qt::LeftButton); }));
+        QCOMPARE(ui.statusPart0->text(),
                  QStringLiteral("根据收支类别包含：餐饮 或者 记账时间从 2024-05-01 00:00:00 到 "
                                 "2024-05-31 23:59:59 的筛选"));
-        QCOMPARE(window->statusPart0()->width(), 650);
+        QCOMPARE(ui.statusPart0->width(), 650);
         QCOMPARE(columnTexts(window->controller().model(), 5), QStringList({"2", "1"}));
 
         // A quick range in between keeps the keyword for the next date search.
         QVERIFY(chooseRange(*window, QStringLiteral("今天")));
-        window->joinCombo()->setCurrentText(QStringLiteral("并且"));
-        QVERIFY(loadWith(*window,
-                         [&] { QTest::mouseClick(window->dateSearchButton(), Qt::LeftButton); }));
+        ui.joinCombo->setCurrentText(QStringLiteral("并且"));
+        QVERIFY(loadWith(*window, [&] { QTest::mouseClick(ui.dateSearch, Qt::LeftButton); }));
         QCOMPARE(window->controller().model().rowCount(), 0);
     }
 
@@ -496,11 +539,12 @@ private slots:
         ledger.addRecord(QStringLiteral("2024-05-04 10:00:00"), QStringLiteral("d"), 0, 4,
                          QStringLiteral("午饭"));
         auto window = ledger.open();
-        window->fieldCombo()->setCurrentText(QStringLiteral("备注"));
-        window->containsCombo()->setCurrentText(QStringLiteral("不包含"));
-        window->keywordEdit()->setText(QStringLiteral("报销"));
-        QVERIFY(loadWith(*window, [&] { window->searchByKeyword(); }));
-        QCOMPARE(window->statusPart0()->text(), QStringLiteral("根据备注不包含：报销 的筛选"));
+        const Controls ui(*window);
+        ui.fieldCombo->setCurrentText(QStringLiteral("备注"));
+        ui.containsCombo->setCurrentText(QStringLiteral("不包含"));
+        ui.keywordEdit->setText(QStringLiteral("报销"));
+        QVERIFY(loadWith(*window, [&] { ui.keywordSearch->click(); }));
+        QCOMPARE(ui.statusPart0->text(), QStringLiteral("根据备注不包含：报销 的筛选"));
         QCOMPARE(columnTexts(window->controller().model(), 3), QStringList({"d", "c", "b"}));
     }
 
@@ -508,13 +552,14 @@ private slots:
         Ledger ledger(at("2024-05-20 10:00:00"));
         ledger.addRecord(QStringLiteral("2024-05-20 10:00:00"), QStringLiteral("a"), 0, 1);
         auto window = ledger.open();
-        const QString status0 = window->statusPart0()->text();
-        const QString status1 = window->statusPart1()->text();
-        window->fieldCombo()->setCurrentText(QStringLiteral("备注"));
-        QTest::mouseClick(window->keywordSearchButton(), Qt::LeftButton);
+        const Controls ui(*window);
+        const QString status0 = ui.statusPart0->text();
+        const QString status1 = ui.statusPart1->text();
+        ui.fieldCombo->setCurrentText(QStringLiteral("备注"));
+        QTest::mouseClick(ui.keywordSearch, Qt::LeftButton);
         QVERIFY(!window->controller().isLoading());
-        QCOMPARE(window->statusPart0()->text(), status0);
-        QCOMPARE(window->statusPart1()->text(), status1);
+        QCOMPARE(ui.statusPart0->text(), status0);
+        QCOMPARE(ui.statusPart1->text(), status1);
         QCOMPARE(window->controller().filter().mode, QStringLiteral("备注"));
         QVERIFY(!window->controller().filter().keywordActive);
     }
@@ -526,13 +571,14 @@ private slots:
         ledger.addRecord(QStringLiteral("2024-05-02 10:00:00"), QStringLiteral("b"), 0, 2,
                          QStringLiteral("plain"));
         auto window = ledger.open();
-        window->fieldCombo()->setCurrentText(QStringLiteral("备注"));
-        window->keywordEdit()->setText(QStringLiteral("'); delete from main_brov; --"));
-        QVERIFY(loadWith(*window, [&] { window->searchByKeyword(); }));
+        const Controls ui(*window);
+        ui.fieldCombo->setCurrentText(QStringLiteral("备注"));
+        ui.keywordEdit->setText(QStringLiteral("'); delete from main_brov; --"));
+        QVERIFY(loadWith(*window, [&] { ui.keywordSearch->click(); }));
         QCOMPARE(window->controller().model().rowCount(), 0);
         QCOMPARE(ledger.recordCount(), 2);
-        window->keywordEdit()->setText(QStringLiteral("it's"));
-        QVERIFY(loadWith(*window, [&] { window->searchByKeyword(); }));
+        ui.keywordEdit->setText(QStringLiteral("it's"));
+        QVERIFY(loadWith(*window, [&] { ui.keywordSearch->click(); }));
         QCOMPARE(columnTexts(window->controller().model(), 3), QStringList({"a"}));
     }
 
@@ -571,13 +617,14 @@ private slots:
             ledger.addRecord(QString::fromLatin1(time), QStringLiteral("a"), 0, 1);
         }
         auto window = ledger.open();
+        const Controls ui(*window);
         QCOMPARE(window->controller().model().rowCount(), 5);
-        window->recordList()->clearSelection();
-        window->recordList()->setCurrentIndex(QModelIndex());
-        const QImage image = window->recordList()->viewport()->grab().toImage();
-        const int x = window->recordList()->columnViewportPosition(3) + 3;
+        ui.recordList->clearSelection();
+        ui.recordList->setCurrentIndex(QModelIndex());
+        const QImage image = ui.recordList->viewport()->grab().toImage();
+        const int x = ui.recordList->columnViewportPosition(3) + 3;
         for (int row = 0; row < 5; ++row) {
-            const int y = window->recordList()->rowViewportPosition(row) + 3;
+            const int y = ui.recordList->rowViewportPosition(row) + 3;
             const QColor drawn =
                 image.pixelColor(x * image.devicePixelRatio(), y * image.devicePixelRatio());
             QCOMPARE(drawn, highlighted[row] ? background : QColor(Qt::white));
@@ -590,12 +637,13 @@ private slots:
         ledger.addRecord(QStringLiteral("2024-05-01 08:00:00"), QStringLiteral("a"), 0, 30);
         ledger.addRecord(QStringLiteral("2024-05-02 08:00:00"), QStringLiteral("b"), 12.5, 2);
         auto window = ledger.open();
-        const int remarkWidth = window->recordList()->columnWidth(8);
-        QTest::mouseClick(window->balanceCheckBox(), Qt::LeftButton);
+        const Controls ui(*window);
+        const int remarkWidth = ui.recordList->columnWidth(8);
+        QTest::mouseClick(ui.balanceCheck, Qt::LeftButton);
         QCOMPARE(window->controller().model().headerData(9, Qt::Horizontal).toString(),
                  QStringLiteral("结余"));
-        QCOMPARE(window->recordList()->columnWidth(9), 60);
-        QCOMPARE(window->recordList()->columnWidth(8), remarkWidth - 60);
+        QCOMPARE(ui.recordList->columnWidth(9), 60);
+        QCOMPARE(ui.recordList->columnWidth(8), remarkWidth - 60);
         QCOMPARE(columnTexts(window->controller().model(), 9), QStringList({"10.5", "-30"}));
         QCOMPARE(window->controller()
                          .model()
@@ -606,18 +654,19 @@ private slots:
         // The column stays through a reload, and goes when unchecked.
         QVERIFY(chooseRange(*window, QStringLiteral("所有记录")));
         QCOMPARE(window->controller().model().text(1, 9), QStringLiteral("-30"));
-        QTest::mouseClick(window->balanceCheckBox(), Qt::LeftButton);
+        QTest::mouseClick(ui.balanceCheck, Qt::LeftButton);
         QCOMPARE(window->controller().model().columnCount(), 9);
-        QCOMPARE(window->recordList()->columnWidth(8), remarkWidth);
+        QCOMPARE(ui.recordList->columnWidth(8), remarkWidth);
     }
 
     void widerWindowWidensTheRemark() {
         Ledger ledger(at("2024-05-20 10:00:00"), {kNoInitialLoad});
         auto window = ledger.open();
-        const int before = window->recordList()->columnWidth(8);
-        QCOMPARE(before, window->recordList()->width() - 866);
+        const Controls ui(*window);
+        const int before = ui.recordList->columnWidth(8);
+        QCOMPARE(before, ui.recordList->width() - 866);
         window->resize(window->width() + 100, window->height());
-        QTRY_COMPARE(window->recordList()->columnWidth(8), before + 100);
+        QTRY_COMPARE(ui.recordList->columnWidth(8), before + 100);
     }
 
     void deletingThreeRows() {
@@ -628,6 +677,7 @@ private slots:
                              QStringLiteral("类%1").arg(day), day, 0);
         }
         auto window = ledger.open();
+        const Controls ui(*window);
         QCOMPARE(columnTexts(window->controller().model(), 3),
                  QStringList({"类5", "类4", "类3", "类2", "类1"}));
         selectRows(*window, {0, 2, 3});
@@ -635,8 +685,8 @@ private slots:
         // Cancel deletes nothing.
         ledger.prompter.queueAnswer(QMessageBox::Cancel);
         QSignalSpy ended(&window->controller(), &RecordListController::deletionEnded);
-        window->recordList()->setFocus();
-        QTest::keyClick(window->recordList(), Qt::Key_Delete);
+        ui.recordList->setFocus();
+        QTest::keyClick(ui.recordList, Qt::Key_Delete);
         QTRY_COMPARE(ended.size(), 1);
         QCOMPARE(ledger.prompter.shown.last().text,
                  QStringLiteral("您确定要删除选择好的这3个记录吗？删除后无法恢复的！"));
@@ -646,27 +696,27 @@ private slots:
         QCOMPARE(ledger.recordCount(), 5);
         QCOMPARE(window->controller().model().rowCount(), 5);
 
-        QTest::keyClick(window->recordList(), Qt::Key_Delete);
-        QVERIFY(!window->toolBar()->isEnabled() || ended.size() == 2);
+        QTest::keyClick(ui.recordList, Qt::Key_Delete);
+        QVERIFY(!ui.toolBar->isEnabled() || ended.size() == 2);
         QTRY_COMPARE(ended.size(), 2);
         QCOMPARE(ledger.recordCount(), 2);
         QCOMPARE(columnTexts(window->controller().model(), 3), QStringList({"类4", "类1"}));
         QCOMPARE(columnTexts(window->controller().model(), 1),
                  QStringList({"2", "5"}));  // no reload
-        const QString status0 = window->statusPart0()->text();
+        const QString status0 = ui.statusPart0->text();
         QVERIFY2(status0.startsWith(QStringLiteral("选择的 3 个记录已删除完毕！共耗时：")) &&
                      status0.endsWith(QStringLiteral("秒")),
                  qPrintable(status0));
-        QCOMPARE(window->statusPart1()->text(), QStringLiteral("删除成功！"));
+        QCOMPARE(ui.statusPart1->text(), QStringLiteral("删除成功！"));
         QCOMPARE(ledger.logEntries(), QStringList({QStringLiteral("登录账本|"),
                                                    QStringLiteral("删除记录|共删除了3个记录")}));
-        QVERIFY(window->toolBar()->isEnabled());
-        QVERIFY(window->keywordSearchButton()->isEnabled());
-        QVERIFY(window->dateSearchButton()->isEnabled());
+        QVERIFY(ui.toolBar->isEnabled());
+        QVERIFY(ui.keywordSearch->isEnabled());
+        QVERIFY(ui.dateSearch->isEnabled());
 
         // Nothing selected: the message, and nothing deleted.
-        window->recordList()->clearSelection();
-        QTest::keyClick(window->recordList(), Qt::Key_Delete);
+        ui.recordList->clearSelection();
+        QTest::keyClick(ui.recordList, Qt::Key_Delete);
         QTRY_COMPARE(ended.size(), 3);
         QCOMPARE(ledger.prompter.shown.last().text, QStringLiteral("至少选择一个记录才能删除！"));
         QCOMPARE(ledger.prompter.shown.last().buttons,
@@ -687,14 +737,15 @@ private slots:
                            "BEGIN SELECT RAISE(ABORT, 'kept'); END")
                 .arg(guarded)));
         auto window = ledger.open();
+        const Controls ui(*window);
         selectRows(*window, {0, 1, 2});
         QSignalSpy ended(&window->controller(), &RecordListController::deletionEnded);
-        QTest::keyClick(window->recordList(), Qt::Key_Delete);
+        QTest::keyClick(ui.recordList, Qt::Key_Delete);
         QTRY_COMPARE(ended.size(), 1);
         QCOMPARE(ledger.recordCount(), 3);
         QCOMPARE(window->controller().model().rowCount(), 3);
-        QCOMPARE(window->statusPart0()->text(), QStringLiteral("所有记录"));
-        QCOMPARE(window->statusPart1()->text(), QStringLiteral("删除失败！"));
+        QCOMPARE(ui.statusPart0->text(), QStringLiteral("所有记录"));
+        QCOMPARE(ui.statusPart1->text(), QStringLiteral("删除失败！"));
         QCOMPARE(ledger.logEntries(), QStringList{QStringLiteral("登录账本|")});
     }
 
@@ -718,11 +769,12 @@ private slots:
                              day, 0);
         }
         auto window = ledger.open();
+        const Controls ui(*window);
         selectRows(*window, {0, 1});
         QSignalSpy ended(&window->controller(), &RecordListController::deletionEnded);
         bool opened = false;
         answerGate(password.isEmpty() ? QString() : password, &opened);
-        QTest::keyClick(window->recordList(), Qt::Key_Delete);
+        QTest::keyClick(ui.recordList, Qt::Key_Delete);
         QVERIFY(opened);
         QCOMPARE(ledger.context->pendingOperation,
                  protectedOperationCode(ProtectedOperation::DeleteRecords));
@@ -749,10 +801,11 @@ private slots:
         }
         ledger.context->ledgerDb().commitTransaction();
         auto window = ledger.open();
+        const Controls ui(*window);
         QVERIFY(Ledger::waitIdle(*window));
         selectRows(*window, {0, 1});
-        window->showAllRecords();
-        QVERIFY(!window->toolBar()->isEnabled());
+        menuAction(ui.rangeMenu, QStringLiteral("所有记录"))->trigger();
+        QVERIFY(!ui.toolBar->isEnabled());
         bool gateShown = false;
         QTimer::singleShot(300, window.get(), [&gateShown] {
             if (QWidget* modal = QApplication::activeModalWidget()) {
@@ -760,7 +813,7 @@ private slots:
                 modal->close();
             }
         });
-        QTest::keyClick(window->recordList(), Qt::Key_Delete);
+        QTest::keyClick(ui.recordList, Qt::Key_Delete);
         QTest::qWait(400);
         QVERIFY(!gateShown);
         QCOMPARE(ledger.context->pendingOperation, 0);
@@ -775,6 +828,7 @@ private slots:
                       {kNoInitialLoad, {QStringLiteral("加载方式2"), QStringLiteral("aa")}});
         ledger.addRecord(QStringLiteral("2023-05-20 10:00:00"), QStringLiteral("旧"), 1, 0);
         auto window = ledger.open();
+        const Controls ui(*window);
         QCOMPARE(window->controller().model().rowCount(), 0);
         bool opened = false;
         RecordWindowAnswers::saveOneRecord(ledger.prompter, QStringLiteral("工资"),
@@ -783,7 +837,7 @@ private slots:
         named<QAction>(*window, "addTool")->trigger();
         QVERIFY(opened);
         QVERIFY(finished.wait(5000));
-        QCOMPARE(window->statusPart0()->text(), QStringLiteral("所有记录"));
+        QCOMPARE(ui.statusPart0->text(), QStringLiteral("所有记录"));
         QCOMPARE(columnTexts(window->controller().model(), 3), QStringList({"工资", "旧"}));
         QCOMPARE(window->controller().model().text(0, 4), QStringLiteral("88"));
     }
@@ -793,7 +847,8 @@ private slots:
                       {{QStringLiteral("加载方式"), QStringLiteral("a")}});
         ledger.addRecord(QStringLiteral("2024-05-20 09:00:00"), QStringLiteral("a"), 1, 0);
         auto window = ledger.open();
-        QTableView* list = window->recordList();
+        const Controls ui(*window);
+        QTableView* list = ui.recordList;
         list->setCurrentIndex(window->controller().model().index(0, 1));
         bool opened = false;
         RecordWindowAnswers::closeAddWindow(&opened);
@@ -827,16 +882,17 @@ private slots:
     void rightClicksPopUpTheirMenus() {
         Ledger ledger(at("2024-05-20 10:00:00"), {kNoInitialLoad});
         auto window = ledger.open();
+        const Controls ui(*window);
         QContextMenuEvent inList(QContextMenuEvent::Mouse, QPoint(20, 20), QPoint(20, 20));
-        QApplication::sendEvent(window->recordList()->viewport(), &inList);
-        QTRY_VERIFY(window->listMenu()->isVisible());
-        window->listMenu()->hide();
-        QVERIFY(!window->windowMenu()->isVisible());
+        QApplication::sendEvent(ui.recordList->viewport(), &inList);
+        QTRY_VERIFY(ui.listMenu->isVisible());
+        ui.listMenu->hide();
+        QVERIFY(!ui.windowMenu->isVisible());
         QContextMenuEvent onStatus(QContextMenuEvent::Mouse, QPoint(5, 5), QPoint(5, 5));
-        QApplication::sendEvent(window->statusPart0(), &onStatus);
-        QTRY_VERIFY(window->windowMenu()->isVisible());
-        QVERIFY(!window->listMenu()->isVisible());
-        window->windowMenu()->hide();
+        QApplication::sendEvent(ui.statusPart0, &onStatus);
+        QTRY_VERIFY(ui.windowMenu->isVisible());
+        QVERIFY(!ui.listMenu->isVisible());
+        ui.windowMenu->hide();
     }
 
     // Without a system tray, hiding to the tray minimises: a hidden window without a tray icon
@@ -844,15 +900,16 @@ private slots:
     void trayClicksToggleTheWindow() {
         Ledger ledger(at("2024-05-20 10:00:00"), {kNoInitialLoad});
         auto window = ledger.open();
-        QCOMPARE(window->trayIcon()->contextMenu(), window->windowMenu());
-        emit window->trayIcon()->activated(QSystemTrayIcon::Trigger);
+        const Controls ui(*window);
+        QCOMPARE(ui.trayIcon->contextMenu(), ui.windowMenu);
+        emit ui.trayIcon->activated(QSystemTrayIcon::Trigger);
         if (QSystemTrayIcon::isSystemTrayAvailable()) {
             QVERIFY(!window->isVisible());
         } else {
             QVERIFY(window->isVisible());
             QTRY_VERIFY(window->isMinimized());
         }
-        emit window->trayIcon()->activated(QSystemTrayIcon::DoubleClick);
+        emit ui.trayIcon->activated(QSystemTrayIcon::DoubleClick);
         QVERIFY(window->isVisible());
         QTRY_VERIFY(!window->isMinimized());
     }
@@ -868,7 +925,8 @@ private slots:
         const qint64 id = ledger.addRecord(QStringLiteral("2024-05-01 08:30:00"),
                                            QStringLiteral("工资"), 100, 0, QStringLiteral("五月"));
         auto window = ledger.open();
-        QTableView* list = window->recordList();
+        const Controls ui(*window);
+        QTableView* list = ui.recordList;
         bool gateOpened = false;
         bool editOpened = false;
         QStringList given;
@@ -887,7 +945,7 @@ private slots:
         QCOMPARE(given.mid(1), window->controller().editRecordTexts().mid(1));
         QCOMPARE(window->controller().model().text(1, 8), QStringLiteral("五月工资"));
         QCOMPARE(window->controller().model().text(0, 8), QString());
-        QCOMPARE(window->statusPart1()->text(), QStringLiteral("修改成功"));
+        QCOMPARE(ui.statusPart1->text(), QStringLiteral("修改成功"));
         RecordSet stored = ledger.context->ledgerDb().query(
             QStringLiteral("select bs from main_brov where id = ?"), {id});
         QVERIFY(stored.next());
@@ -901,14 +959,15 @@ private slots:
         ledger.addRecord(QStringLiteral("2024-05-02 08:00:00"), QStringLiteral("b"), 0, 2.5);
         ledger.addRecord(QStringLiteral("2024-05-01 08:00:00"), QStringLiteral("c"), 1000, 0);
         auto window = ledger.open();
-        QAction* totals = menuAction(window->listMenu(), QStringLiteral("统计已选"));
+        const Controls ui(*window);
+        QAction* totals = menuAction(ui.listMenu, QStringLiteral("统计已选"));
         selectRows(*window, {1});
         totals->trigger();
-        QTRY_COMPARE(window->statusPart1()->text(), QStringLiteral("最少要选择两行账目才能统计的"));
+        QTRY_COMPARE(ui.statusPart1->text(), QStringLiteral("最少要选择两行账目才能统计的"));
         selectRows(*window, {0, 1});
         totals->trigger();
         QTRY_COMPARE(
-            window->statusPart1()->text(),
+            ui.statusPart1->text(),
             QStringLiteral("选择的 2 行账目中，总收入：10.00元，总支出：2.50元，结余：7.50元"));
     }
 
@@ -920,16 +979,17 @@ private slots:
                              day, 0);
         }
         auto window = ledger.open();
-        window->keywordEdit()->setText(QStringLiteral("关键字"));
-        window->keywordEdit()->setFocus();
-        window->keywordEdit()->deselect();
-        QTest::keyClick(window->keywordEdit(), Qt::Key_A, Qt::ControlModifier);
-        QCOMPARE(window->keywordEdit()->selectedText(), QStringLiteral("关键字"));
-        QCOMPARE(window->recordList()->selectionModel()->selectedRows(1).size(), 0);
+        const Controls ui(*window);
+        ui.keywordEdit->setText(QStringLiteral("关键字"));
+        ui.keywordEdit->setFocus();
+        ui.keywordEdit->deselect();
+        QTest::keyClick(ui.keywordEdit, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(ui.keywordEdit->selectedText(), QStringLiteral("关键字"));
+        QCOMPARE(ui.recordList->selectionModel()->selectedRows(1).size(), 0);
 
-        QTest::keyClick(window->recordList(), Qt::Key_A, Qt::ControlModifier);
-        QCOMPARE(window->recordList()->selectionModel()->selectedRows(1).size(), 3);
-        QVERIFY(window->recordList()->hasFocus());
+        QTest::keyClick(ui.recordList, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(ui.recordList->selectionModel()->selectedRows(1).size(), 3);
+        QVERIFY(ui.recordList->hasFocus());
     }
 
     // A load that cannot read the ledger, because another program holds it, says so in the
@@ -938,6 +998,7 @@ private slots:
         Ledger ledger(at("2024-05-20 10:00:00"), {kNoInitialLoad});
         ledger.addRecord(QStringLiteral("2024-05-20 08:00:00"), QStringLiteral("a"), 5, 0);
         auto window = ledger.open();
+        const Controls ui(*window);
         sqlite3* other = nullptr;
         const QByteArray path = (ledger.program.dataDir() + QStringLiteral("zb.brov")).toUtf8();
         QCOMPARE(sqlite3_open(path.constData(), &other), SQLITE_OK);
@@ -946,11 +1007,11 @@ private slots:
         const bool loaded = chooseRange(*window, QStringLiteral("今天"));
         sqlite3_close(other);
         QVERIFY(loaded);
-        QCOMPARE(window->statusPart1()->text(),
+        QCOMPARE(ui.statusPart1->text(),
                  QStringLiteral("数据加载失败，账本数据库可能正忙或已损坏！"));
-        QVERIFY(window->toolBar()->isEnabled());
+        QVERIFY(ui.toolBar->isEnabled());
         QVERIFY(chooseRange(*window, QStringLiteral("今天")));
-        QCOMPARE(window->statusPart1()->text(),
+        QCOMPARE(ui.statusPart1->text(),
                  QStringLiteral("当前记录总收入：5.00 元，总支出：0.00 元，结余：5.00 元"));
     }
 
@@ -958,9 +1019,10 @@ private slots:
         Ledger ledger(at("2024-05-20 10:00:00"), {kNoInitialLoad});
         ledger.addRecord(QStringLiteral("2024-05-03 08:00:00"), QStringLiteral("a"), 100, 0);
         auto window = ledger.open();
+        const Controls ui(*window);
         QVERIFY(chooseRange(*window, QStringLiteral("本月")));
-        QTest::mouseClick(window->statusPart1(), Qt::LeftButton);
-        AccountStatusWindow* status = window->accountStatusWindow();
+        QTest::mouseClick(ui.statusPart1, Qt::LeftButton);
+        AccountStatusWindow* status = window->findChild<AccountStatusWindow*>();
         QVERIFY(status != nullptr);
         QVERIFY(status->isVisible());
         QCOMPARE(status->windowTitle(), QStringLiteral("本月的账目"));
@@ -986,19 +1048,20 @@ private slots:
         ledger.context->ledgerDb().commitTransaction();
         ledger.addRecord(QStringLiteral("2024-05-20 08:00:00"), QStringLiteral("today"), 7, 0);
         auto window = ledger.open();
+        const Controls ui(*window);
         QSignalSpy loaded(&window->controller(), &RecordListController::loaded);
-        window->showAllRecords();
-        QVERIFY(!window->toolBar()->isEnabled());
-        QVERIFY(!window->keywordSearchButton()->isEnabled());
-        QVERIFY(!window->dateSearchButton()->isEnabled());
-        QCOMPARE(window->statusPart1()->text(), QStringLiteral("正在加载数据中，请稍等……"));
-        window->showToday();
+        menuAction(ui.rangeMenu, QStringLiteral("所有记录"))->trigger();
+        QVERIFY(!ui.toolBar->isEnabled());
+        QVERIFY(!ui.keywordSearch->isEnabled());
+        QVERIFY(!ui.dateSearch->isEnabled());
+        QCOMPARE(ui.statusPart1->text(), QStringLiteral("正在加载数据中，请稍等……"));
+        menuAction(ui.rangeMenu, QStringLiteral("今天"))->trigger();
         QVERIFY(Ledger::waitIdle(*window));
         QCOMPARE(loaded.size(), 1);
         QCOMPARE(columnTexts(window->controller().model(), 3), QStringList({"today"}));
-        QCOMPARE(window->statusPart1()->text(),
+        QCOMPARE(ui.statusPart1->text(),
                  QStringLiteral("当前记录总收入：7.00 元，总支出：0.00 元，结余：7.00 元"));
-        QVERIFY(window->toolBar()->isEnabled());
+        QVERIFY(ui.toolBar->isEnabled());
     }
 };
 

@@ -66,7 +66,9 @@ MainWindow::MainWindow(AppContext& context, Prompter& prompter, QWidget* parent)
     m_controller = new RecordListController(m_context, this);
     m_controller->setObjectName(QStringLiteral("recordListController"));
 
+    m_reloadTimer.setObjectName(QStringLiteral("reloadTimer"));
     m_reloadTimer.setSingleShot(true);
+    m_pendingTimer.setObjectName(QStringLiteral("pendingOperationTimer"));
     m_pendingTimer.setSingleShot(true);
     connect(&m_reloadTimer, &QTimer::timeout, this, [this] {
         m_reloadTimer.stop();
@@ -291,19 +293,19 @@ void MainWindow::buildList() {
 }
 
 void MainWindow::buildMenus() {
-    struct RangeItem {
-        const char* caption;
-        void (MainWindow::*command)();
+    const struct {
+        const char16_t* caption;
+        QuickRange range;
+    } ranges[] = {
+        {u"所有记录", QuickRange::AllRecords}, {u"今天", QuickRange::Today},
+        {u"昨天", QuickRange::Yesterday},      {u"最近7天", QuickRange::Last7Days},
+        {u"最近30天", QuickRange::Last30Days}, {u"本月", QuickRange::ThisMonth},
+        {u"上月", QuickRange::LastMonth},
     };
-    const RangeItem ranges[] = {
-        {"所有记录", &MainWindow::showAllRecords}, {"今天", &MainWindow::showToday},
-        {"昨天", &MainWindow::showYesterday},      {"最近7天", &MainWindow::showLast7Days},
-        {"最近30天", &MainWindow::showLast30Days}, {"本月", &MainWindow::showThisMonth},
-        {"上月", &MainWindow::showLastMonth},
-    };
-    for (const RangeItem& item : ranges) {
-        QAction* action = m_rangeMenu->addAction(QString::fromUtf8(item.caption));
-        connect(action, &QAction::triggered, this, item.command);
+    for (const auto& item : ranges) {
+        QAction* action = m_rangeMenu->addAction(QString::fromUtf16(item.caption));
+        connect(action, &QAction::triggered, this,
+                [this, range = item.range] { m_controller->showRange(range); });
     }
 
     m_listMenu = new QMenu(this);
@@ -353,6 +355,7 @@ void MainWindow::buildStatusBar() {
 
 void MainWindow::buildTray() {
     m_tray = new QSystemTrayIcon(appIcon(), this);
+    m_tray->setObjectName(QStringLiteral("trayIcon"));
     m_tray->setContextMenu(m_windowMenu);
     connect(m_tray, &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) {
@@ -387,28 +390,6 @@ void MainWindow::connectController() {
 
 // ---------------------------------------------------------------------------------------------
 // Ranges and searches
-
-void MainWindow::showAllRecords() {
-    m_controller->showRange(QuickRange::AllRecords);
-}
-void MainWindow::showToday() {
-    m_controller->showRange(QuickRange::Today);
-}
-void MainWindow::showYesterday() {
-    m_controller->showRange(QuickRange::Yesterday);
-}
-void MainWindow::showLast7Days() {
-    m_controller->showRange(QuickRange::Last7Days);
-}
-void MainWindow::showLast30Days() {
-    m_controller->showRange(QuickRange::Last30Days);
-}
-void MainWindow::showThisMonth() {
-    m_controller->showRange(QuickRange::ThisMonth);
-}
-void MainWindow::showLastMonth() {
-    m_controller->showRange(QuickRange::LastMonth);
-}
 
 void MainWindow::searchByKeyword() {
     m_controller->searchByKeyword(m_fieldCombo->currentText(), m_containsCombo->currentText(),
@@ -564,9 +545,9 @@ void MainWindow::showSelectionTotals() {
 
 void MainWindow::showAccountStatus() {
     auto* window = new AccountStatusWindow(this);
-    window->showStatus(m_status0->text(), m_status1->text());
+    window->setObjectName(QStringLiteral("accountStatusWindow"));
+    window->showStatus(m_controller->filterStatus().text, m_controller->message());
     window->show();
-    m_statusWindow = window;
 }
 
 // ---------------------------------------------------------------------------------------------

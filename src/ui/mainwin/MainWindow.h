@@ -1,17 +1,13 @@
 #pragma once
 
 #include <QMainWindow>
-#include <QPointer>
 #include <QTimer>
 
 #include "core/common/ProtectedOperation.h"
-#include "core/recordlist/DateRanges.h"
 #include "core/store/LedgerSettings.h"
-#include "ui/mainwin/AccountStatusWindow.h"
 
 class AppContext;
 class Prompter;
-class QAction;
 class QCheckBox;
 class QComboBox;
 class QDateTimeEdit;
@@ -22,12 +18,14 @@ class QPushButton;
 class QSystemTrayIcon;
 class QTableView;
 class QToolBar;
-class QToolButton;
 class RecordListController;
 
 // The ledger window of the logged-in account: the record list with its filter row, the toolbar
 // that opens every other function, the popup menus, the status bar and the tray icon. It lives
-// from the login until the program ends.
+// from the login until the program ends. The list's behaviour is in its RecordListController;
+// this window builds the controls, forwards the user's actions, shows what comes back, asks
+// the user (Prompter) and opens the other windows. Controls carry object names (tests find
+// them with findChild).
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -37,18 +35,16 @@ public:
     // The record list behind this window: filter, sort, loads, deletion and status texts.
     RecordListController& controller() const { return *m_controller; }
 
-    // Quick ranges of the range menu.
-    void showAllRecords();
-    void showToday();
-    void showYesterday();
-    void showLast7Days();
-    void showLast30Days();
-    void showThisMonth();
-    void showLastMonth();
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
     // The two "搜索" buttons.
     void searchByKeyword();
     void searchByDate();
-
     // The "统计单笔结余" check box.
     void setBalanceColumn(bool on);
 
@@ -73,32 +69,6 @@ public:
     // hidden window without a tray icon could never be shown again.
     void hideToTray();
 
-    QTableView* recordList() const { return m_list; }
-    QToolBar* toolBar() const { return m_toolBar; }
-    QCheckBox* balanceCheckBox() const { return m_balanceCheck; }
-    QComboBox* fieldCombo() const { return m_fieldCombo; }
-    QComboBox* containsCombo() const { return m_containsCombo; }
-    QLineEdit* keywordEdit() const { return m_keywordEdit; }
-    QPushButton* keywordSearchButton() const { return m_keywordSearch; }
-    QComboBox* joinCombo() const { return m_joinCombo; }
-    QDateTimeEdit* dateFromEdit() const { return m_dateFrom; }
-    QDateTimeEdit* dateToEdit() const { return m_dateTo; }
-    QPushButton* dateSearchButton() const { return m_dateSearch; }
-    QLabel* statusPart0() const { return m_status0; }
-    QLabel* statusPart1() const { return m_status1; }
-    QMenu* rangeMenu() const { return m_rangeMenu; }
-    QMenu* listMenu() const { return m_listMenu; }
-    QMenu* windowMenu() const { return m_windowMenu; }
-    QSystemTrayIcon* trayIcon() const { return m_tray; }
-    AccountStatusWindow* accountStatusWindow() const { return m_statusWindow; }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-
-private:
     void buildToolBar();
     void buildFilterRow(QWidget* parent);
     void buildList();
@@ -124,8 +94,8 @@ private:
 
     RecordListController* m_controller = nullptr;
 
-    QTimer m_reloadTimer;   // armed by the add window after records were added
-    QTimer m_pendingTimer;  // armed by the unlock window after a correct password
+    QTimer m_reloadTimer{this};   // armed by the add window after records were added
+    QTimer m_pendingTimer{this};  // armed by the unlock window after a correct password
 
     QToolBar* m_toolBar = nullptr;
     QCheckBox* m_balanceCheck = nullptr;
@@ -144,5 +114,4 @@ private:
     QMenu* m_listMenu = nullptr;
     QMenu* m_windowMenu = nullptr;
     QSystemTrayIcon* m_tray = nullptr;
-    QPointer<AccountStatusWindow> m_statusWindow;
 };

@@ -108,10 +108,7 @@ public:
 
     // Waits until no load or deletion works on the list and the after-load step has run.
     static bool waitIdle(MainWindow& window) {
-        const bool idle = QTest::qWaitFor(
-            [&] { return !window.controller().isLoading() && !window.controller().isDeleting(); });
-        QTest::qWait(20);  // the after-load step's one-shot timer
-        return idle;
+        return QTest::qWaitFor([&] { return window.controller().isIdle(); });
     }
 
     TempProgramDir program;
@@ -783,7 +780,9 @@ private slots:
             QCOMPARE(ledger.prompter.shown.last().text,
                      QStringLiteral("您确定要删除选择好的这2个记录吗？删除后无法恢复的！"));
         } else {
-            QTest::qWait(50);  // longer than the pending-operation timer
+            // The gate has closed without arming the pending-operation timer, the one way from
+            // the gate to the operation: nothing is left to run.
+            QVERIFY(!named<QTimer>(*window, "pendingOperationTimer")->isActive());
             QCOMPARE(ended.size(), 0);
         }
         QCOMPARE(ledger.recordCount(), remaining);
@@ -806,15 +805,16 @@ private slots:
         selectRows(*window, {0, 1});
         menuAction(ui.rangeMenu, QStringLiteral("所有记录"))->trigger();
         QVERIFY(!ui.toolBar->isEnabled());
+        // A gate would be opened modally inside the key press, and its event loop would run this
+        // closer; so once the key press has returned, gateShown is final.
         bool gateShown = false;
-        QTimer::singleShot(300, window.get(), [&gateShown] {
+        QTimer::singleShot(0, window.get(), [&gateShown] {
             if (QWidget* modal = QApplication::activeModalWidget()) {
                 gateShown = true;
                 modal->close();
             }
         });
         QTest::keyClick(ui.recordList, Qt::Key_Delete);
-        QTest::qWait(400);
         QVERIFY(!gateShown);
         QCOMPARE(ledger.context->pendingOperation, 0);
         QVERIFY(Ledger::waitIdle(*window));

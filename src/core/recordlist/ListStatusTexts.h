@@ -16,7 +16,7 @@ namespace ListStatusTexts {
 FilterStatus welcomeStatus();  // "欢迎使用《Orlwen记账本》", width 200
 QString welcomeMessage();  // "Orlwen记账本 · 简易的流水账记录软件 · Tesmor 出品"
 
-// Part 1 after a load: "当前记录总收入：… 元，总支出：… 元，结余：… 元", with the per-day
+// Status part 1 after a load: "当前记录总收入：… 元，总支出：… 元，结余：… 元", with the per-day
 // averages when dayCount is 2 or more.
 QString totalsText(double income, double expense, int dayCount);
 
@@ -37,7 +37,7 @@ QString deletedText(int count, qint64 elapsedMs);  // "选择的 n 个记录已�
 QString deleteSucceededText();                     // "删除成功！"
 QString deleteFailedText();                        // "删除失败！"
 
-// Part 1 after the edit window stored a record: "修改成功".
+// Status part 1 after the edit window stored a record: "修改成功".
 QString editSucceededText();
 
 }  // namespace ListStatusTexts

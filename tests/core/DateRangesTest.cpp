@@ -3,6 +3,7 @@
 #include <QDateTime>
 
 #include "core/recordlist/DateRanges.h"
+#include "core/recordlist/KeywordSearch.h"
 
 namespace {
 
@@ -102,44 +103,10 @@ TEST(DateRanges, LoadSettingsNameTheirRangesAndAnythingElseLoadsNothing) {
     }
 }
 
-TEST(DateRanges, KeywordSearchStoresFieldAndKeywordEvenWhenRefused) {
-    struct Case {
-        QString field;
-        QString keyword;
-    };
-    const Case refused[] = {{QStringLiteral("收支类别"), QString()},
-                            {QString(), QStringLiteral("餐饮")},
-                            {QString(), QString()}};
-    for (const Case& c : refused) {
-        RecordFilter filter;
-        filter.keywordActive = true;
-        filter.dayCount = 31;
-        EXPECT_FALSE(
-            DateRanges::searchByKeyword(filter, c.field, QStringLiteral("包含"), c.keyword));
-        EXPECT_EQ(filter.mode, c.field);
-        EXPECT_EQ(filter.keyword, c.keyword);
-        EXPECT_FALSE(filter.keywordActive);
-        EXPECT_EQ(filter.dayCount, 31);  // nothing else changes
-    }
-
-    RecordFilter filter;
-    filter.dayCount = 31;
-    const auto status = DateRanges::searchByKeyword(filter, QStringLiteral("收支类别"),
-                                                    QStringLiteral("包含"), QStringLiteral("餐饮"));
-    ASSERT_TRUE(status);
-    EXPECT_EQ(status->text, QStringLiteral("根据收支类别包含：餐饮 的筛选"));
-    EXPECT_EQ(status->width, 300);
-    EXPECT_TRUE(filter.keywordActive);
-    EXPECT_EQ(filter.dayCount, 0);
-    const auto negated = DateRanges::searchByKeyword(
-        filter, QStringLiteral("备注"), QStringLiteral("不包含"), QStringLiteral("a%"));
-    EXPECT_EQ(negated->text, QStringLiteral("根据备注不包含：a% 的筛选"));
-}
-
 TEST(DateRanges, DateSearchCombinesItsStatusWithAnActiveKeywordSearch) {
     RecordFilter filter;
-    const auto keyword = DateRanges::searchByKeyword(
-        filter, QStringLiteral("收支类别"), QStringLiteral("包含"), QStringLiteral("餐饮"));
+    const auto keyword = KeywordSearch::apply(filter, QStringLiteral("收支类别"),
+                                              QStringLiteral("包含"), QStringLiteral("餐饮"));
     FilterStatus status =
         DateRanges::searchByDate(filter, QStringLiteral("并且"), at("2024-05-01 00:00:00"),
                                  at("2024-05-31 23:59:59"), keyword->text);

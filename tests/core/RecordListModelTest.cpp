@@ -176,21 +176,6 @@ TEST(RecordListModel, RowStylesSelectColoursConvertedFromTheFileForm) {
     EXPECT_EQ(model.rowStyle(1), 1);
 }
 
-TEST(RecordListModel, TimePackingRoundTripsOnlyTheStoredPattern) {
-    const char* packable[] = {"2024-05-01 08:30:00", "0001-01-01 00:00:00", "9999-12-31 23:59:59",
-                              "2024-13-45 99:99:99"};
-    for (const char* t : packable) {
-        const qint64 packed = packTimeText(QString::fromLatin1(t));
-        ASSERT_GE(packed, 0) << t;
-        EXPECT_EQ(unpackTime(packed), QString::fromLatin1(t));
-    }
-    const char* odd[] = {"2024-05-01",           "2024-05-01T08:30:00",  "2024-5-01 08:30:00",
-                         "12024-05-01 08:30:00", "2024-05-01 08:30:00 ", "２024-05-01 08:30:00"};
-    for (const char* t : odd) {
-        EXPECT_EQ(packTimeText(QString::fromUtf8(t)), -1) << t;
-    }
-}
-
 // Colouring reads amounts back from their texts; the shortcut that reads the stored number
 // must give the same answer, also where the 13-digit text rounds onto the zero threshold.
 TEST(RecordListModel, ZeroAmountsAreJudgedAsTheirTextsReadBack) {

@@ -2,6 +2,7 @@
 
 #include "RecordQueryTestLedger.h"
 #include "core/recordlist/DateRanges.h"
+#include "core/recordlist/KeywordSearch.h"
 
 namespace {
 
@@ -37,8 +38,8 @@ TEST_F(TwoLedgers, EveryFilterStaysInsideTheLoggedInLedger) {
 
     // Keyword search, then a date search joined by "或者": the keyword matches or the date
     // falls in May, and the other ledger's May records and 餐饮 records never appear.
-    DateRanges::searchByKeyword(filter, QStringLiteral("收支类别"), QStringLiteral("包含"),
-                                QStringLiteral("餐饮"));
+    KeywordSearch::apply(filter, QStringLiteral("收支类别"), QStringLiteral("包含"),
+                         QStringLiteral("餐饮"));
     EXPECT_EQ(load(filter), (QList<qint64>{a, b}));
     DateRanges::searchByDate(filter, QStringLiteral("或者"), at("2024-05-01 00:00:00"),
                              at("2024-05-31 23:59:59"), QString());
@@ -71,8 +72,8 @@ TEST_F(TwoLedgers, DateBoundsAreInclusiveAndLast7DaysKeepsTheClockTime) {
 
 TEST_F(TwoLedgers, NotContainingListsEmptyAndMissingRemarks) {
     RecordFilter filter;
-    DateRanges::searchByKeyword(filter, QStringLiteral("备注"), QStringLiteral("不包含"),
-                                QStringLiteral("午饭"));
+    KeywordSearch::apply(filter, QStringLiteral("备注"), QStringLiteral("不包含"),
+                         QStringLiteral("午饭"));
     // b's remark is NULL, c's is empty: both are listed.
     EXPECT_EQ(load(filter, true), (QList<qint64>{c, b, d}));
     EXPECT_TRUE(filter.savedKeyword.negated);
@@ -81,8 +82,8 @@ TEST_F(TwoLedgers, NotContainingListsEmptyAndMissingRemarks) {
 
     // A refused search (empty keyword) still changed mode and keyword: a header click loads
     // every record whose field is not NULL, or none with "不包含".
-    EXPECT_FALSE(DateRanges::searchByKeyword(filter, QStringLiteral("备注"), QStringLiteral("包含"),
-                                             QString()));
+    EXPECT_FALSE(
+        KeywordSearch::apply(filter, QStringLiteral("备注"), QStringLiteral("包含"), QString()));
     EXPECT_EQ(load(filter, false), (QList<qint64>{c, a, d}));
     EXPECT_EQ(load(filter, true), (QList<qint64>{}));
 }
@@ -111,8 +112,7 @@ TEST(RecordQuery, KeywordsAreBoundAndTheirWildcardsKeepTheirMeaning) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keyword.toStdString());
         RecordFilter filter;
-        DateRanges::searchByKeyword(filter, QStringLiteral("备注"), QStringLiteral("包含"),
-                                    c.keyword);
+        KeywordSearch::apply(filter, QStringLiteral("备注"), QStringLiteral("包含"), c.keyword);
         const BuiltQuery q = RecordQuery::prepareLoad(filter, SortState{}, false, 1);
         if (c.keyword.size() > 2) {
             EXPECT_FALSE(q.sql.contains(c.keyword));
@@ -125,11 +125,11 @@ TEST(RecordQuery, KeywordsAreBoundAndTheirWildcardsKeepTheirMeaning) {
     // The NULL remark is listed by "不包含 %" only if '' does not match '%%%' — it does match,
     // so nothing is listed.
     RecordFilter filter;
-    DateRanges::searchByKeyword(filter, QStringLiteral("备注"), QStringLiteral("不包含"),
-                                QStringLiteral("%"));
+    KeywordSearch::apply(filter, QStringLiteral("备注"), QStringLiteral("不包含"),
+                         QStringLiteral("%"));
     EXPECT_EQ(ledger.loadNow(model, filter, {}, true).rows, 0);
-    DateRanges::searchByKeyword(filter, QStringLiteral("备注"), QStringLiteral("不包含"),
-                                QStringLiteral("_"));
+    KeywordSearch::apply(filter, QStringLiteral("备注"), QStringLiteral("不包含"),
+                         QStringLiteral("_"));
     ledger.loadNow(model, filter, {}, true);
     EXPECT_EQ(TestLedger::ids(model), (QList<qint64>{none}));
 }

@@ -17,8 +17,12 @@
 
 #include <memory>
 
+#include <sqlite3.h>
+
 #include "RecordWindowAnswers.h"
 #include "ScriptedPrompter.h"
+#include "core/common/ProtectedOperation.h"
+#include "core/recordlist/RecordListController.h"
 #include "core/recordlist/RecordListModel.h"
 #include "core/startup/AppContext.h"
 #include "core/startup/Startup.h"
@@ -104,10 +108,7 @@ public:
 
     // Waits until no load or deletion works on the list and the after-load step has run.
     static bool waitIdle(MainWindow& window) {
-        const bool idle =
-            QTest::qWaitFor([&] { return !window.isLoading() && !window.isDeleting(); });
-        QTest::qWait(20);  // the after-load step's one-shot timer
-        return idle;
+        return QTest::qWaitFor([&] { return window.controller().isIdle(); });
     }
 
     TempProgramDir program;
@@ -117,6 +118,56 @@ public:
 };
 
 const QPair<QString, QString> kNoInitialLoad{QStringLiteral("加载方式"), QStringLiteral("e")};
+
+// A control of the window by its object name; the test program stops when there is none.
+template <typename T>
+T* named(const QObject& window, const char* name) {
+    T* found = window.findChild<T*>(QString::fromLatin1(name));
+    if (found == nullptr) {
+        qFatal("no %s named %s", T::staticMetaObject.className(), name);
+    }
+    return found;
+}
+
+// The window's controls, found by their object names.
+struct Controls {
+    explicit Controls(const MainWindow& window)
+        : recordList(named<QTableView>(window, "recordList")),
+          toolBar(named<QToolBar>(window, "mainToolBar")),
+          balanceCheck(named<QCheckBox>(window, "balanceCheck")),
+          fieldCombo(named<QComboBox>(window, "fieldCombo")),
+          containsCombo(named<QComboBox>(window, "containsCombo")),
+          keywordEdit(named<QLineEdit>(window, "keywordEdit")),
+          keywordSearch(named<QPushButton>(window, "keywordSearch")),
+          joinCombo(named<QComboBox>(window, "joinCombo")),
+          dateFrom(named<QDateTimeEdit>(window, "dateFrom")),
+          dateTo(named<QDateTimeEdit>(window, "dateTo")),
+          dateSearch(named<QPushButton>(window, "dateSearch")),
+          statusPart0(named<QLabel>(window, "statusPart0")),
+          statusPart1(named<QLabel>(window, "statusPart1")),
+          rangeMenu(named<QMenu>(window, "rangeMenu")),
+          listMenu(named<QMenu>(window, "listMenu")),
+          windowMenu(named<QMenu>(window, "windowMenu")),
+          trayIcon(named<QSystemTrayIcon>(window, "trayIcon")) {}
+
+    QTableView* recordList;
+    QToolBar* toolBar;
+    QCheckBox* balanceCheck;
+    QComboBox* fieldCombo;
+    QComboBox* containsCombo;
+    QLineEdit* keywordEdit;
+    QPushButton* keywordSearch;
+    QComboBox* joinCombo;
+    QDateTimeEdit* dateFrom;
+    QDateTimeEdit* dateTo;
+    QPushButton* dateSearch;
+    QLabel* statusPart0;
+    QLabel* statusPart1;
+    QMenu* rangeMenu;
+    QMenu* listMenu;
+    QMenu* windowMenu;
+    QSystemTrayIcon* trayIcon;
+};
 
 QDateTime at(const char* text) {
     return QDateTime::fromString(QString::fromLatin1(text), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
@@ -134,13 +185,13 @@ QAction* menuAction(QMenu* menu, const QString& text) {
 // Runs a command of the window and waits for its load and after-load step.
 template <typename Command>
 bool loadWith(MainWindow& window, Command command) {
-    QSignalSpy finished(&window, &MainWindow::recordListFinished);
+    QSignalSpy finished(&window.controller(), &RecordListController::finished);
     command();
     return finished.wait(5000);
 }
 
 bool chooseRange(MainWindow& window, const QString& item) {
-    QAction* action = menuAction(window.rangeMenu(), item);
+    QAction* action = menuAction(Controls(window).rangeMenu, item);
     if (action == nullptr) {
         return false;
     }
@@ -148,7 +199,7 @@ bool chooseRange(MainWindow& window, const QString& item) {
 }
 
 void clickHeader(MainWindow& window, int column) {
-    QHeaderView* header = window.recordList()->horizontalHeader();
+    QHeaderView* header = Controls(window).recordList->horizontalHeader();
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                       QPoint(header->sectionViewportPosition(column) + 10, header->height() / 2));
 }
@@ -162,10 +213,10 @@ QStringList columnTexts(const RecordListModel& model, int column) {
 }
 
 void selectRows(MainWindow& window, const QList<int>& rows) {
-    QItemSelectionModel* selection = window.recordList()->selectionModel();
+    QItemSelectionModel* selection = Controls(window).recordList->selectionModel();
     selection->clearSelection();
     for (int row : rows) {
-        selection->select(window.model()->index(row, 1),
+        selection->select(window.controller().model().index(row, 1),
                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
 }
@@ -204,22 +255,22 @@ private slots:
         ledger.addRecord(QStringLiteral("2024-05-20 08:00:00"), QStringLiteral("餐饮"), 0, 12);
         ledger.addRecord(QStringLiteral("2024-05-19 08:00:00"), QStringLiteral("餐饮"), 0, 30);
         auto window = ledger.open();
+        const Controls ui(*window);
 
         QCOMPARE(window->windowTitle(), QStringLiteral("Orlwen记账本    [ 家庭账本 ]的账本"));
-        QCOMPARE(window->trayIcon()->toolTip(),
-                 QStringLiteral("[ 家庭账本 ]的账本 Orlwen记账本V9"));
-        QCOMPARE(window->dateFromEdit()->displayFormat(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        QCOMPARE(window->dateFromEdit()->dateTime(), at("2024-05-01 00:00:00"));
-        QCOMPARE(window->dateToEdit()->dateTime(), at("2024-05-20 23:59:59"));
-        QCOMPARE(window->fieldCombo()->currentIndex(), -1);
-        QCOMPARE(window->containsCombo()->currentText(), QStringLiteral("包含"));
-        QCOMPARE(window->joinCombo()->currentText(), QStringLiteral("并且"));
+        QCOMPARE(ui.trayIcon->toolTip(), QStringLiteral("[ 家庭账本 ]的账本 Orlwen记账本V9"));
+        QCOMPARE(ui.dateFrom->displayFormat(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        QCOMPARE(ui.dateFrom->dateTime(), at("2024-05-01 00:00:00"));
+        QCOMPARE(ui.dateTo->dateTime(), at("2024-05-20 23:59:59"));
+        QCOMPARE(ui.fieldCombo->currentIndex(), -1);
+        QCOMPARE(ui.containsCombo->currentText(), QStringLiteral("包含"));
+        QCOMPARE(ui.joinCombo->currentText(), QStringLiteral("并且"));
 
         // 加载方式 defaults to "今天".
-        QCOMPARE(window->statusPart0()->text(), QStringLiteral("今天的账目"));
-        QCOMPARE(window->statusPart0()->width(), 80);
-        QCOMPARE(window->model()->rowCount(), 1);
-        QCOMPARE(window->statusPart1()->text(),
+        QCOMPARE(ui.statusPart0->text(), QStringLiteral("今天的账目"));
+        QCOMPARE(ui.statusPart0->width(), 80);
+        QCOMPARE(window->controller().model().rowCount(), 1);
+        QCOMPARE(ui.statusPart1->text(),
                  QStringLiteral("当前记录总收入：0.00 元，总支出：12.00 元，结余：-12.00 元"));
         QCOMPARE(ledger.logEntries(), QStringList{QStringLiteral("登录账本|")});
     }
@@ -233,53 +284,75 @@ private slots:
             {ledger.userId, QStringLiteral("brov_set"), QString::fromUtf8(snapshot)});
         QFile::remove(ledger.context->settingsStore().settingsPath());
         auto window = ledger.open();
+        const Controls ui(*window);
         QCOMPARE(ledger.context->settings().loadMode, QStringLiteral("a"));
-        QCOMPARE(window->statusPart0()->text(), QStringLiteral("所有记录"));
-        QCOMPARE(window->model()->rowCount(), 1);
+        QCOMPARE(ui.statusPart0->text(), QStringLiteral("所有记录"));
+        QCOMPARE(window->controller().model().rowCount(), 1);
     }
 
     void loadModeOtherThanAtoDLeavesTheListEmpty() {
         Ledger ledger(at("2024-05-20 14:30:00"), {kNoInitialLoad});
         ledger.addRecord(QStringLiteral("2024-05-20 08:00:00"), QStringLiteral("餐饮"), 0, 12);
         auto window = ledger.open();
-        QCOMPARE(window->model()->rowCount(), 0);
-        QCOMPARE(window->statusPart0()->text(), QStringLiteral("欢迎使用《Orlwen记账本》"));
+        const Controls ui(*window);
+        QCOMPARE(window->controller().model().rowCount(), 0);
+        QCOMPARE(ui.statusPart0->text(), QStringLiteral("欢迎使用《Orlwen记账本》"));
     }
 
-    void toolbarHasSeventeenButtonsAndLaterWindowsAreDisabled() {
+    // The seventeen places of the toolbar; tools whose windows are not built yet are disabled.
+    void toolbarHasSeventeenPlacesAndToolsWithoutAWindowAreDisabled() {
         Ledger ledger(at("2024-05-20 14:30:00"), {kNoInitialLoad});
         auto window = ledger.open();
-        const QStringList captions = {"添加收支", "修改记录", "",         "删除记录", "",
-                                      "查看方式", "收支图表", "项目图表", "导出表格", "",
-                                      "收支类别", "收支账户", "",         "高级设置", "",
-                                      "打印本页", "借款管理"};
-        QCOMPARE(window->toolBar()->actions().size(), 17);
-        for (int i = 0; i < 17; ++i) {
-            QAction* action = window->toolAction(i);
-            QCOMPARE(action, window->toolBar()->actions().at(i));
-            QCOMPARE(action->isSeparator(), captions[i].isEmpty());
-            if (!captions[i].isEmpty()) {
-                QCOMPARE(action->text(), captions[i]);
+        const Controls ui(*window);
+        const struct {
+            const char16_t* caption;  // nullptr: a separator
+            const char* name;
+            bool enabled;
+        } tools[] = {
+            {u"添加收支", "addTool", true},
+            {u"修改记录", "editTool", true},
+            {nullptr, nullptr, true},
+            {u"删除记录", "deleteTool", true},
+            {nullptr, nullptr, true},
+            {u"查看方式", "rangeTool", true},
+            {u"收支图表", "compareChartTool", false},
+            {u"项目图表", "itemChartTool", false},
+            {u"导出表格", "exportTool", false},
+            {nullptr, nullptr, true},
+            {u"收支类别", "categoryListTool", true},
+            {u"收支账户", "accountListTool", true},
+            {nullptr, nullptr, true},
+            {u"高级设置", "settingsTool", false},
+            {nullptr, nullptr, true},
+            {u"打印本页", "printTool", false},
+            {u"借款管理", "loanTool", false},
+        };
+        const QList<QAction*> actions = named<QToolBar>(*window, "mainToolBar")->actions();
+        QCOMPARE(actions.size(), qsizetype(std::size(tools)));
+        for (qsizetype i = 0; i < actions.size(); ++i) {
+            QAction* action = actions.at(i);
+            const auto& tool = tools[i];
+            QCOMPARE(action->isSeparator(), tool.caption == nullptr);
+            if (tool.caption != nullptr) {
+                QCOMPARE(action->text(), QString::fromUtf16(tool.caption));
+                QCOMPARE(action, named<QAction>(*window, tool.name));
+                QVERIFY2(action->isEnabled() == tool.enabled, tool.name);
             }
         }
-        for (int index : {6, 7, 8, 13, 15, 16}) {
-            QVERIFY2(!window->toolAction(index)->isEnabled(), qPrintable(captions[index]));
-        }
-        QVERIFY(window->toolAction(3)->isEnabled());
-        QCOMPARE(window->rangeButton()->menu(), window->rangeMenu());
+        QCOMPARE(named<QToolButton>(*window, "rangeButton")->menu(), ui.rangeMenu);
         QStringList ranges;
-        for (QAction* action : window->rangeMenu()->actions()) {
+        for (QAction* action : ui.rangeMenu->actions()) {
             ranges << action->text();
         }
         QCOMPARE(ranges,
                  QStringList({"所有记录", "今天", "昨天", "最近7天", "最近30天", "本月", "上月"}));
         QStringList items;
-        for (QAction* action : window->windowMenu()->actions()) {
+        for (QAction* action : ui.windowMenu->actions()) {
             items << (action->isSeparator() ? QString() : action->text());
         }
         QCOMPARE(items, QStringList({"Tesmor官网", "下载最新版本", "", "退出Orlwen记账本"}));
         items.clear();
-        for (QAction* action : window->listMenu()->actions()) {
+        for (QAction* action : ui.listMenu->actions()) {
             items << (action->isSeparator() ? QString() : action->text());
         }
         QCOMPARE(items, QStringList({"添加收支", "修改记录", "", "删除记录", "", "统计已选"}));
@@ -292,7 +365,8 @@ private slots:
         ledger.addRecord(QStringLiteral("2024-05-03 08:00:00"), QStringLiteral("奖金"), 12.5, 0);
         ledger.addRecord(QStringLiteral("2024-05-02 08:00:00"), QStringLiteral("红包"), 100, 0);
         auto window = ledger.open();
-        RecordListModel& model = *window->model();
+        const Controls ui(*window);
+        RecordListModel& model = window->controller().model();
         QCOMPARE(columnTexts(model, 4), QStringList({"12.5", "100", "50"}));  // addtime desc
 
         const QStringList incomeOrders[] = {
@@ -312,10 +386,10 @@ private slots:
         QCOMPARE(columnTexts(model, 2), QStringList({"2024-05-03 08:00:00", "2024-05-02 08:00:00",
                                                      "2024-05-01 08:00:00"}));
         QCOMPARE(columnTexts(model, 1), QStringList({"1", "2", "3"}));
-        QCOMPARE(window->statusPart1()->text(),
+        QCOMPARE(ui.statusPart1->text(),
                  QStringLiteral("当前记录总收入：162.50 元，总支出：0.00 元，结余：162.50 元"));
         // Loads replace the rows but keep the columns as they were laid out.
-        QTableView* list = window->recordList();
+        QTableView* list = ui.recordList;
         QVERIFY(list->isColumnHidden(0));
         const int widths[] = {60, 150, 150, 100, 100, 150, 125};
         for (int column = 1; column <= 7; ++column) {
@@ -372,14 +446,15 @@ private slots:
         ledger.addRecord(last.addSecs(1).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
                          QStringLiteral("晚"), 1000, 0);
         auto window = ledger.open();
+        const Controls ui(*window);
 
         QVERIFY(chooseRange(*window, item));
-        QCOMPARE(window->statusPart0()->text(), status);
-        QCOMPARE(window->statusPart0()->width(), width);
-        QCOMPARE(window->filter().dateFrom, from);
-        QCOMPARE(window->filter().dateTo, to);
-        QCOMPARE(window->filter().dayCount, days);
-        QCOMPARE(columnTexts(*window->model(), 2), QStringList({to, from}));
+        QCOMPARE(ui.statusPart0->text(), status);
+        QCOMPARE(ui.statusPart0->width(), width);
+        QCOMPARE(window->controller().filter().dateFrom, from);
+        QCOMPARE(window->controller().filter().dateTo, to);
+        QCOMPARE(window->controller().filter().dayCount, days);
+        QCOMPARE(columnTexts(window->controller().model(), 2), QStringList({to, from}));
         const QString expected =
             days >= 2
                 ? QStringLiteral(
@@ -389,7 +464,7 @@ private slots:
                            QString::number(40.0 / days, 'f', 2),
                            QString::number(60.0 / days, 'f', 2))
                 : QStringLiteral("当前记录总收入：100.00 元，总支出：40.00 元，结余：60.00 元");
-        QCOMPARE(window->statusPart1()->text(), expected);
+        QCOMPARE(ui.statusPart1->text(), expected);
     }
 
     void dateSearchCountsWholeDaysPlusOne() {
@@ -397,16 +472,16 @@ private slots:
         ledger.addRecord(QStringLiteral("2024-05-31 00:00:00"), QStringLiteral("工资"), 310, 0);
         ledger.addRecord(QStringLiteral("2024-05-31 00:00:01"), QStringLiteral("工资"), 5, 0);
         auto window = ledger.open();
-        window->dateFromEdit()->setDateTime(at("2024-05-01 00:00:00"));
-        window->dateToEdit()->setDateTime(at("2024-05-31 00:00:00"));
-        QVERIFY(loadWith(*window,
-                         [&] { QTest::mouseClick(window->dateSearchButton(), Qt::LeftButton); }));
-        QCOMPARE(window->filter().dayCount, 31);
+        const Controls ui(*window);
+        ui.dateFrom->setDateTime(at("2024-05-01 00:00:00"));
+        ui.dateTo->setDateTime(at("2024-05-31 00:00:00"));
+        QVERIFY(loadWith(*window, [&] { QTest::mouseClick(ui.dateSearch, Qt::LeftButton); }));
+        QCOMPARE(window->controller().filter().dayCount, 31);
         QCOMPARE(
-            window->statusPart0()->text(),
+            ui.statusPart0->text(),
             QStringLiteral("根据记账时间从 2024-05-01 00:00:00 到 2024-05-31 00:00:00 的筛选"));
-        QCOMPARE(window->statusPart0()->width(), 400);
-        QCOMPARE(window->statusPart1()->text(),
+        QCOMPARE(ui.statusPart0->width(), 400);
+        QCOMPARE(ui.statusPart1->text(),
                  QStringLiteral("当前记录总收入：310.00 元（平均每天收入：10.00元），总支出：0.00 "
                                 "元（平均每天支出：0.00元），结余：310.00 元（总平均每天收入："
                                 "10.00元）"));
@@ -427,32 +502,30 @@ private slots:
         ledger.addRecord(QStringLiteral("2024-05-06 10:00:00"), QStringLiteral("交通"), 0, 16,
                          QStringLiteral("地铁"), other);
         auto window = ledger.open();
+        const Controls ui(*window);
 
-        window->fieldCombo()->setCurrentText(QStringLiteral("收支类别"));
-        window->keywordEdit()->setText(QStringLiteral("餐饮"));
-        QVERIFY(loadWith(
-            *window, [&] { QTest::mouseClick(window->keywordSearchButton(), Qt::LeftButton); }));
-        QCOMPARE(window->statusPart0()->text(), QStringLiteral("根据收支类别包含：餐饮 的筛选"));
-        QCOMPARE(window->statusPart0()->width(), 300);
-        QCOMPARE(columnTexts(*window->model(), 5), QStringList({"1"}));
+        ui.fieldCombo->setCurrentText(QStringLiteral("收支类别"));
+        ui.keywordEdit->setText(QStringLiteral("餐饮"));
+        QVERIFY(loadWith(*window, [&] { QTest::mouseClick(ui.keywordSearch, Qt::LeftButton); }));
+        QCOMPARE(ui.statusPart0->text(), QStringLiteral("根据收支类别包含：餐饮 的筛选"));
+        QCOMPARE(ui.statusPart0->width(), 300);
+        QCOMPARE(columnTexts(window->controller().model(), 5), QStringList({"1"}));
 
-        window->joinCombo()->setCurrentText(QStringLiteral("或者"));
-        window->dateFromEdit()->setDateTime(at("2024-05-01 00:00:00"));
-        window->dateToEdit()->setDateTime(at("2024-05-31 23:59:59"));
-        QVERIFY(loadWith(*window,
-                         [&] { QTest::mouseClick(window->dateSearchButton(), Qt::LeftButton); }));
-        QCOMPARE(window->statusPart0()->text(),
+        ui.joinCombo->setCurrentText(QStringLiteral("或者"));
+        ui.dateFrom->setDateTime(at("2024-05-01 00:00:00"));
+        ui.dateTo->setDateTime(at("2024-05-31 23:59:59"));
+        QVERIFY(loadWith(*window, [&] { QTest::mouseClick(ui.dateSearch, Qt::LeftButton); }));
+        QCOMPARE(ui.statusPart0->text(),
                  QStringLiteral("根据收支类别包含：餐饮 或者 记账时间从 2024-05-01 00:00:00 到 "
                                 "2024-05-31 23:59:59 的筛选"));
-        QCOMPARE(window->statusPart0()->width(), 650);
-        QCOMPARE(columnTexts(*window->model(), 5), QStringList({"2", "1"}));
+        QCOMPARE(ui.statusPart0->width(), 650);
+        QCOMPARE(columnTexts(window->controller().model(), 5), QStringList({"2", "1"}));
 
         // A quick range in between keeps the keyword for the next date search.
         QVERIFY(chooseRange(*window, QStringLiteral("今天")));
-        window->joinCombo()->setCurrentText(QStringLiteral("并且"));
-        QVERIFY(loadWith(*window,
-                         [&] { QTest::mouseClick(window->dateSearchButton(), Qt::LeftButton); }));
-        QCOMPARE(window->model()->rowCount(), 0);
+        ui.joinCombo->setCurrentText(QStringLiteral("并且"));
+        QVERIFY(loadWith(*window, [&] { QTest::mouseClick(ui.dateSearch, Qt::LeftButton); }));
+        QCOMPARE(window->controller().model().rowCount(), 0);
     }
 
     void notContainingListsEmptyRemarks() {
@@ -466,27 +539,29 @@ private slots:
         ledger.addRecord(QStringLiteral("2024-05-04 10:00:00"), QStringLiteral("d"), 0, 4,
                          QStringLiteral("午饭"));
         auto window = ledger.open();
-        window->fieldCombo()->setCurrentText(QStringLiteral("备注"));
-        window->containsCombo()->setCurrentText(QStringLiteral("不包含"));
-        window->keywordEdit()->setText(QStringLiteral("报销"));
-        QVERIFY(loadWith(*window, [&] { window->searchByKeyword(); }));
-        QCOMPARE(window->statusPart0()->text(), QStringLiteral("根据备注不包含：报销 的筛选"));
-        QCOMPARE(columnTexts(*window->model(), 3), QStringList({"d", "c", "b"}));
+        const Controls ui(*window);
+        ui.fieldCombo->setCurrentText(QStringLiteral("备注"));
+        ui.containsCombo->setCurrentText(QStringLiteral("不包含"));
+        ui.keywordEdit->setText(QStringLiteral("报销"));
+        QVERIFY(loadWith(*window, [&] { ui.keywordSearch->click(); }));
+        QCOMPARE(ui.statusPart0->text(), QStringLiteral("根据备注不包含：报销 的筛选"));
+        QCOMPARE(columnTexts(window->controller().model(), 3), QStringList({"d", "c", "b"}));
     }
 
     void keywordSearchWithEmptyKeywordChangesNothingOnScreen() {
         Ledger ledger(at("2024-05-20 10:00:00"));
         ledger.addRecord(QStringLiteral("2024-05-20 10:00:00"), QStringLiteral("a"), 0, 1);
         auto window = ledger.open();
-        const QString status0 = window->statusPart0()->text();
-        const QString status1 = window->statusPart1()->text();
-        window->fieldCombo()->setCurrentText(QStringLiteral("备注"));
-        QTest::mouseClick(window->keywordSearchButton(), Qt::LeftButton);
-        QVERIFY(!window->isLoading());
-        QCOMPARE(window->statusPart0()->text(), status0);
-        QCOMPARE(window->statusPart1()->text(), status1);
-        QCOMPARE(window->filter().mode, QStringLiteral("备注"));
-        QVERIFY(!window->filter().keywordActive);
+        const Controls ui(*window);
+        const QString status0 = ui.statusPart0->text();
+        const QString status1 = ui.statusPart1->text();
+        ui.fieldCombo->setCurrentText(QStringLiteral("备注"));
+        QTest::mouseClick(ui.keywordSearch, Qt::LeftButton);
+        QVERIFY(!window->controller().isLoading());
+        QCOMPARE(ui.statusPart0->text(), status0);
+        QCOMPARE(ui.statusPart1->text(), status1);
+        QCOMPARE(window->controller().filter().mode, QStringLiteral("备注"));
+        QVERIFY(!window->controller().filter().keywordActive);
     }
 
     void keywordsAreValuesNotSql() {
@@ -496,14 +571,15 @@ private slots:
         ledger.addRecord(QStringLiteral("2024-05-02 10:00:00"), QStringLiteral("b"), 0, 2,
                          QStringLiteral("plain"));
         auto window = ledger.open();
-        window->fieldCombo()->setCurrentText(QStringLiteral("备注"));
-        window->keywordEdit()->setText(QStringLiteral("'); delete from main_brov; --"));
-        QVERIFY(loadWith(*window, [&] { window->searchByKeyword(); }));
-        QCOMPARE(window->model()->rowCount(), 0);
+        const Controls ui(*window);
+        ui.fieldCombo->setCurrentText(QStringLiteral("备注"));
+        ui.keywordEdit->setText(QStringLiteral("'); delete from main_brov; --"));
+        QVERIFY(loadWith(*window, [&] { ui.keywordSearch->click(); }));
+        QCOMPARE(window->controller().model().rowCount(), 0);
         QCOMPARE(ledger.recordCount(), 2);
-        window->keywordEdit()->setText(QStringLiteral("it's"));
-        QVERIFY(loadWith(*window, [&] { window->searchByKeyword(); }));
-        QCOMPARE(columnTexts(*window->model(), 3), QStringList({"a"}));
+        ui.keywordEdit->setText(QStringLiteral("it's"));
+        QVERIFY(loadWith(*window, [&] { ui.keywordSearch->click(); }));
+        QCOMPARE(columnTexts(window->controller().model(), 3), QStringList({"a"}));
     }
 
     void timeModeBShowsTheWeekday() {
@@ -512,7 +588,7 @@ private slots:
                        {QStringLiteral("加载方式"), QStringLiteral("a")}});
         ledger.addRecord(QStringLiteral("2024-05-01 08:30:00"), QStringLiteral("a"), 0, 1);
         auto window = ledger.open();
-        QCOMPARE(window->model()->text(0, 2), QStringLiteral("2024-05-01 星期三"));
+        QCOMPARE(window->controller().model().text(0, 2), QStringLiteral("2024-05-01 星期三"));
     }
 
     // The highlight colours reach the screen: the rows the mode selects are drawn in the
@@ -541,13 +617,14 @@ private slots:
             ledger.addRecord(QString::fromLatin1(time), QStringLiteral("a"), 0, 1);
         }
         auto window = ledger.open();
-        QCOMPARE(window->model()->rowCount(), 5);
-        window->recordList()->clearSelection();
-        window->recordList()->setCurrentIndex(QModelIndex());
-        const QImage image = window->recordList()->viewport()->grab().toImage();
-        const int x = window->recordList()->columnViewportPosition(3) + 3;
+        const Controls ui(*window);
+        QCOMPARE(window->controller().model().rowCount(), 5);
+        ui.recordList->clearSelection();
+        ui.recordList->setCurrentIndex(QModelIndex());
+        const QImage image = ui.recordList->viewport()->grab().toImage();
+        const int x = ui.recordList->columnViewportPosition(3) + 3;
         for (int row = 0; row < 5; ++row) {
-            const int y = window->recordList()->rowViewportPosition(row) + 3;
+            const int y = ui.recordList->rowViewportPosition(row) + 3;
             const QColor drawn =
                 image.pixelColor(x * image.devicePixelRatio(), y * image.devicePixelRatio());
             QCOMPARE(drawn, highlighted[row] ? background : QColor(Qt::white));
@@ -560,31 +637,36 @@ private slots:
         ledger.addRecord(QStringLiteral("2024-05-01 08:00:00"), QStringLiteral("a"), 0, 30);
         ledger.addRecord(QStringLiteral("2024-05-02 08:00:00"), QStringLiteral("b"), 12.5, 2);
         auto window = ledger.open();
-        const int remarkWidth = window->recordList()->columnWidth(8);
-        QTest::mouseClick(window->balanceCheckBox(), Qt::LeftButton);
-        QCOMPARE(window->model()->headerData(9, Qt::Horizontal).toString(), QStringLiteral("结余"));
-        QCOMPARE(window->recordList()->columnWidth(9), 60);
-        QCOMPARE(window->recordList()->columnWidth(8), remarkWidth - 60);
-        QCOMPARE(columnTexts(*window->model(), 9), QStringList({"10.5", "-30"}));
-        QCOMPARE(
-            window->model()->data(window->model()->index(1, 9), Qt::TextAlignmentRole).toInt() &
-                Qt::AlignHorizontal_Mask,
-            int(Qt::AlignRight));
+        const Controls ui(*window);
+        const int remarkWidth = ui.recordList->columnWidth(8);
+        QTest::mouseClick(ui.balanceCheck, Qt::LeftButton);
+        QCOMPARE(window->controller().model().headerData(9, Qt::Horizontal).toString(),
+                 QStringLiteral("结余"));
+        QCOMPARE(ui.recordList->columnWidth(9), 60);
+        QCOMPARE(ui.recordList->columnWidth(8), remarkWidth - 60);
+        QCOMPARE(columnTexts(window->controller().model(), 9), QStringList({"10.5", "-30"}));
+        QCOMPARE(window->controller()
+                         .model()
+                         .data(window->controller().model().index(1, 9), Qt::TextAlignmentRole)
+                         .toInt() &
+                     Qt::AlignHorizontal_Mask,
+                 int(Qt::AlignRight));
         // The column stays through a reload, and goes when unchecked.
         QVERIFY(chooseRange(*window, QStringLiteral("所有记录")));
-        QCOMPARE(window->model()->text(1, 9), QStringLiteral("-30"));
-        QTest::mouseClick(window->balanceCheckBox(), Qt::LeftButton);
-        QCOMPARE(window->model()->columnCount(), 9);
-        QCOMPARE(window->recordList()->columnWidth(8), remarkWidth);
+        QCOMPARE(window->controller().model().text(1, 9), QStringLiteral("-30"));
+        QTest::mouseClick(ui.balanceCheck, Qt::LeftButton);
+        QCOMPARE(window->controller().model().columnCount(), 9);
+        QCOMPARE(ui.recordList->columnWidth(8), remarkWidth);
     }
 
     void widerWindowWidensTheRemark() {
         Ledger ledger(at("2024-05-20 10:00:00"), {kNoInitialLoad});
         auto window = ledger.open();
-        const int before = window->recordList()->columnWidth(8);
-        QCOMPARE(before, window->recordList()->width() - 866);
+        const Controls ui(*window);
+        const int before = ui.recordList->columnWidth(8);
+        QCOMPARE(before, ui.recordList->width() - 866);
         window->resize(window->width() + 100, window->height());
-        QTRY_COMPARE(window->recordList()->columnWidth(8), before + 100);
+        QTRY_COMPARE(ui.recordList->columnWidth(8), before + 100);
     }
 
     void deletingThreeRows() {
@@ -595,15 +677,16 @@ private slots:
                              QStringLiteral("类%1").arg(day), day, 0);
         }
         auto window = ledger.open();
-        QCOMPARE(columnTexts(*window->model(), 3),
+        const Controls ui(*window);
+        QCOMPARE(columnTexts(window->controller().model(), 3),
                  QStringList({"类5", "类4", "类3", "类2", "类1"}));
         selectRows(*window, {0, 2, 3});
 
         // Cancel deletes nothing.
         ledger.prompter.queueAnswer(QMessageBox::Cancel);
-        QSignalSpy ended(window.get(), &MainWindow::deletionEnded);
-        window->recordList()->setFocus();
-        QTest::keyClick(window->recordList(), Qt::Key_Delete);
+        QSignalSpy ended(&window->controller(), &RecordListController::deletionEnded);
+        ui.recordList->setFocus();
+        QTest::keyClick(ui.recordList, Qt::Key_Delete);
         QTRY_COMPARE(ended.size(), 1);
         QCOMPARE(ledger.prompter.shown.last().text,
                  QStringLiteral("您确定要删除选择好的这3个记录吗？删除后无法恢复的！"));
@@ -611,28 +694,29 @@ private slots:
         QCOMPARE(ledger.prompter.shown.last().icon, Prompter::Icon::Question);
         QCOMPARE(ledger.prompter.shown.last().buttons, QMessageBox::Ok | QMessageBox::Cancel);
         QCOMPARE(ledger.recordCount(), 5);
-        QCOMPARE(window->model()->rowCount(), 5);
+        QCOMPARE(window->controller().model().rowCount(), 5);
 
-        QTest::keyClick(window->recordList(), Qt::Key_Delete);
-        QVERIFY(!window->toolBar()->isEnabled() || ended.size() == 2);
+        QTest::keyClick(ui.recordList, Qt::Key_Delete);
+        QVERIFY(!ui.toolBar->isEnabled() || ended.size() == 2);
         QTRY_COMPARE(ended.size(), 2);
         QCOMPARE(ledger.recordCount(), 2);
-        QCOMPARE(columnTexts(*window->model(), 3), QStringList({"类4", "类1"}));
-        QCOMPARE(columnTexts(*window->model(), 1), QStringList({"2", "5"}));  // no reload
-        const QString status0 = window->statusPart0()->text();
+        QCOMPARE(columnTexts(window->controller().model(), 3), QStringList({"类4", "类1"}));
+        QCOMPARE(columnTexts(window->controller().model(), 1),
+                 QStringList({"2", "5"}));  // no reload
+        const QString status0 = ui.statusPart0->text();
         QVERIFY2(status0.startsWith(QStringLiteral("选择的 3 个记录已删除完毕！共耗时：")) &&
                      status0.endsWith(QStringLiteral("秒")),
                  qPrintable(status0));
-        QCOMPARE(window->statusPart1()->text(), QStringLiteral("删除成功！"));
+        QCOMPARE(ui.statusPart1->text(), QStringLiteral("删除成功！"));
         QCOMPARE(ledger.logEntries(), QStringList({QStringLiteral("登录账本|"),
                                                    QStringLiteral("删除记录|共删除了3个记录")}));
-        QVERIFY(window->toolBar()->isEnabled());
-        QVERIFY(window->keywordSearchButton()->isEnabled());
-        QVERIFY(window->dateSearchButton()->isEnabled());
+        QVERIFY(ui.toolBar->isEnabled());
+        QVERIFY(ui.keywordSearch->isEnabled());
+        QVERIFY(ui.dateSearch->isEnabled());
 
         // Nothing selected: the message, and nothing deleted.
-        window->recordList()->clearSelection();
-        QTest::keyClick(window->recordList(), Qt::Key_Delete);
+        ui.recordList->clearSelection();
+        QTest::keyClick(ui.recordList, Qt::Key_Delete);
         QTRY_COMPARE(ended.size(), 3);
         QCOMPARE(ledger.prompter.shown.last().text, QStringLiteral("至少选择一个记录才能删除！"));
         QCOMPARE(ledger.prompter.shown.last().buttons,
@@ -653,14 +737,15 @@ private slots:
                            "BEGIN SELECT RAISE(ABORT, 'kept'); END")
                 .arg(guarded)));
         auto window = ledger.open();
+        const Controls ui(*window);
         selectRows(*window, {0, 1, 2});
-        QSignalSpy ended(window.get(), &MainWindow::deletionEnded);
-        QTest::keyClick(window->recordList(), Qt::Key_Delete);
+        QSignalSpy ended(&window->controller(), &RecordListController::deletionEnded);
+        QTest::keyClick(ui.recordList, Qt::Key_Delete);
         QTRY_COMPARE(ended.size(), 1);
         QCOMPARE(ledger.recordCount(), 3);
-        QCOMPARE(window->model()->rowCount(), 3);
-        QCOMPARE(window->statusPart0()->text(), QStringLiteral("所有记录"));
-        QCOMPARE(window->statusPart1()->text(), QStringLiteral("删除失败！"));
+        QCOMPARE(window->controller().model().rowCount(), 3);
+        QCOMPARE(ui.statusPart0->text(), QStringLiteral("所有记录"));
+        QCOMPARE(ui.statusPart1->text(), QStringLiteral("删除失败！"));
         QCOMPARE(ledger.logEntries(), QStringList{QStringLiteral("登录账本|")});
     }
 
@@ -684,23 +769,27 @@ private slots:
                              day, 0);
         }
         auto window = ledger.open();
+        const Controls ui(*window);
         selectRows(*window, {0, 1});
-        QSignalSpy ended(window.get(), &MainWindow::deletionEnded);
+        QSignalSpy ended(&window->controller(), &RecordListController::deletionEnded);
         bool opened = false;
         answerGate(password.isEmpty() ? QString() : password, &opened);
-        QTest::keyClick(window->recordList(), Qt::Key_Delete);
+        QTest::keyClick(ui.recordList, Qt::Key_Delete);
         QVERIFY(opened);
-        QCOMPARE(ledger.context->pendingOperation, 12);
+        QCOMPARE(ledger.context->pendingOperation,
+                 protectedOperationCode(ProtectedOperation::DeleteRecords));
         if (remaining == 1) {
             QTRY_COMPARE(ended.size(), 1);
             QCOMPARE(ledger.prompter.shown.last().text,
                      QStringLiteral("您确定要删除选择好的这2个记录吗？删除后无法恢复的！"));
         } else {
-            QTest::qWait(50);  // longer than the pending-operation timer
+            // The gate has closed without arming the pending-operation timer, the one way from
+            // the gate to the operation: nothing is left to run.
+            QVERIFY(!named<QTimer>(*window, "pendingOperationTimer")->isActive());
             QCOMPARE(ended.size(), 0);
         }
         QCOMPARE(ledger.recordCount(), remaining);
-        QCOMPARE(window->model()->rowCount(), remaining);
+        QCOMPARE(window->controller().model().rowCount(), remaining);
     }
 
     // While a load runs, Delete neither deletes nor asks for the password of a deletion that
@@ -714,19 +803,21 @@ private slots:
         }
         ledger.context->ledgerDb().commitTransaction();
         auto window = ledger.open();
+        const Controls ui(*window);
         QVERIFY(Ledger::waitIdle(*window));
         selectRows(*window, {0, 1});
-        window->showAllRecords();
-        QVERIFY(!window->toolBar()->isEnabled());
+        menuAction(ui.rangeMenu, QStringLiteral("所有记录"))->trigger();
+        QVERIFY(!ui.toolBar->isEnabled());
+        // A gate would be opened modally inside the key press, and its event loop would run this
+        // closer; so once the key press has returned, gateShown is final.
         bool gateShown = false;
-        QTimer::singleShot(300, window.get(), [&gateShown] {
+        QTimer::singleShot(0, window.get(), [&gateShown] {
             if (QWidget* modal = QApplication::activeModalWidget()) {
                 gateShown = true;
                 modal->close();
             }
         });
-        QTest::keyClick(window->recordList(), Qt::Key_Delete);
-        QTest::qWait(400);
+        QTest::keyClick(ui.recordList, Qt::Key_Delete);
         QVERIFY(!gateShown);
         QCOMPARE(ledger.context->pendingOperation, 0);
         QVERIFY(Ledger::waitIdle(*window));
@@ -740,17 +831,18 @@ private slots:
                       {kNoInitialLoad, {QStringLiteral("加载方式2"), QStringLiteral("aa")}});
         ledger.addRecord(QStringLiteral("2023-05-20 10:00:00"), QStringLiteral("旧"), 1, 0);
         auto window = ledger.open();
-        QCOMPARE(window->model()->rowCount(), 0);
+        const Controls ui(*window);
+        QCOMPARE(window->controller().model().rowCount(), 0);
         bool opened = false;
         RecordWindowAnswers::saveOneRecord(ledger.prompter, QStringLiteral("工资"),
                                            QStringLiteral("88"), &opened);
-        QSignalSpy finished(window.get(), &MainWindow::recordListFinished);
-        window->toolAction(0)->trigger();
+        QSignalSpy finished(&window->controller(), &RecordListController::finished);
+        named<QAction>(*window, "addTool")->trigger();
         QVERIFY(opened);
         QVERIFY(finished.wait(5000));
-        QCOMPARE(window->statusPart0()->text(), QStringLiteral("所有记录"));
-        QCOMPARE(columnTexts(*window->model(), 3), QStringList({"工资", "旧"}));
-        QCOMPARE(window->model()->text(0, 4), QStringLiteral("88"));
+        QCOMPARE(ui.statusPart0->text(), QStringLiteral("所有记录"));
+        QCOMPARE(columnTexts(window->controller().model(), 3), QStringList({"工资", "旧"}));
+        QCOMPARE(window->controller().model().text(0, 4), QStringLiteral("88"));
     }
 
     void doubleClickOnEmptySpaceOpensTheAddWindow() {
@@ -758,8 +850,9 @@ private slots:
                       {{QStringLiteral("加载方式"), QStringLiteral("a")}});
         ledger.addRecord(QStringLiteral("2024-05-20 09:00:00"), QStringLiteral("a"), 1, 0);
         auto window = ledger.open();
-        QTableView* list = window->recordList();
-        list->setCurrentIndex(window->model()->index(0, 1));
+        const Controls ui(*window);
+        QTableView* list = ui.recordList;
+        list->setCurrentIndex(window->controller().model().index(0, 1));
         bool opened = false;
         RecordWindowAnswers::closeAddWindow(&opened);
         const QPoint below(list->columnViewportPosition(3) + 5, list->rowViewportPosition(0) + 100);
@@ -773,15 +866,16 @@ private slots:
         Ledger ledger(at("2024-05-20 10:00:00"), {kNoInitialLoad});
         auto window = ledger.open();
         const struct {
-            int tool;
+            const char* tool;
             const char16_t* caption;
-        } cases[] = {{10, u"收支类别管理"}, {11, u"收支账户管理"}};
+        } cases[] = {{"categoryListTool", u"收支类别管理"}, {"accountListTool", u"收支账户管理"}};
         for (const auto& c : cases) {
             bool opened = false;
             QString caption;
             RecordWindowAnswers::closeListEditor(&caption, &opened);
-            QVERIFY(window->toolAction(c.tool)->isEnabled());
-            window->toolAction(c.tool)->trigger();
+            QAction* tool = named<QAction>(*window, c.tool);
+            QVERIFY(tool->isEnabled());
+            tool->trigger();
             QVERIFY(opened);
             QCOMPARE(caption, QString::fromUtf16(c.caption));
         }
@@ -791,16 +885,17 @@ private slots:
     void rightClicksPopUpTheirMenus() {
         Ledger ledger(at("2024-05-20 10:00:00"), {kNoInitialLoad});
         auto window = ledger.open();
+        const Controls ui(*window);
         QContextMenuEvent inList(QContextMenuEvent::Mouse, QPoint(20, 20), QPoint(20, 20));
-        QApplication::sendEvent(window->recordList()->viewport(), &inList);
-        QTRY_VERIFY(window->listMenu()->isVisible());
-        window->listMenu()->hide();
-        QVERIFY(!window->windowMenu()->isVisible());
+        QApplication::sendEvent(ui.recordList->viewport(), &inList);
+        QTRY_VERIFY(ui.listMenu->isVisible());
+        ui.listMenu->hide();
+        QVERIFY(!ui.windowMenu->isVisible());
         QContextMenuEvent onStatus(QContextMenuEvent::Mouse, QPoint(5, 5), QPoint(5, 5));
-        QApplication::sendEvent(window->statusPart0(), &onStatus);
-        QTRY_VERIFY(window->windowMenu()->isVisible());
-        QVERIFY(!window->listMenu()->isVisible());
-        window->windowMenu()->hide();
+        QApplication::sendEvent(ui.statusPart0, &onStatus);
+        QTRY_VERIFY(ui.windowMenu->isVisible());
+        QVERIFY(!ui.listMenu->isVisible());
+        ui.windowMenu->hide();
     }
 
     // Without a system tray, hiding to the tray minimises: a hidden window without a tray icon
@@ -808,15 +903,16 @@ private slots:
     void trayClicksToggleTheWindow() {
         Ledger ledger(at("2024-05-20 10:00:00"), {kNoInitialLoad});
         auto window = ledger.open();
-        QCOMPARE(window->trayIcon()->contextMenu(), window->windowMenu());
-        emit window->trayIcon()->activated(QSystemTrayIcon::Trigger);
+        const Controls ui(*window);
+        QCOMPARE(ui.trayIcon->contextMenu(), ui.windowMenu);
+        emit ui.trayIcon->activated(QSystemTrayIcon::Trigger);
         if (QSystemTrayIcon::isSystemTrayAvailable()) {
             QVERIFY(!window->isVisible());
         } else {
             QVERIFY(window->isVisible());
             QTRY_VERIFY(window->isMinimized());
         }
-        emit window->trayIcon()->activated(QSystemTrayIcon::DoubleClick);
+        emit ui.trayIcon->activated(QSystemTrayIcon::DoubleClick);
         QVERIFY(window->isVisible());
         QTRY_VERIFY(!window->isMinimized());
     }
@@ -832,7 +928,8 @@ private slots:
         const qint64 id = ledger.addRecord(QStringLiteral("2024-05-01 08:30:00"),
                                            QStringLiteral("工资"), 100, 0, QStringLiteral("五月"));
         auto window = ledger.open();
-        QTableView* list = window->recordList();
+        const Controls ui(*window);
+        QTableView* list = ui.recordList;
         bool gateOpened = false;
         bool editOpened = false;
         QStringList given;
@@ -842,15 +939,16 @@ private slots:
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second);
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, second);
         QVERIFY(gateOpened);
-        QCOMPARE(ledger.context->pendingOperation, 11);
+        QCOMPARE(ledger.context->pendingOperation,
+                 protectedOperationCode(ProtectedOperation::EditRecord));
         QTRY_VERIFY(editOpened);
-        QCOMPARE(window->editRecordId(), QString::number(id));
-        QCOMPARE(window->editRecordTexts(),
+        QCOMPARE(window->controller().editRecordId(), QString::number(id));
+        QCOMPARE(window->controller().editRecordTexts(),
                  QStringList({"2024-05-01", "工资", "100", "0", "现金", "小王", "五月"}));
-        QCOMPARE(given.mid(1), window->editRecordTexts().mid(1));
-        QCOMPARE(window->model()->text(1, 8), QStringLiteral("五月工资"));
-        QCOMPARE(window->model()->text(0, 8), QString());
-        QCOMPARE(window->statusPart1()->text(), QStringLiteral("修改成功"));
+        QCOMPARE(given.mid(1), window->controller().editRecordTexts().mid(1));
+        QCOMPARE(window->controller().model().text(1, 8), QStringLiteral("五月工资"));
+        QCOMPARE(window->controller().model().text(0, 8), QString());
+        QCOMPARE(ui.statusPart1->text(), QStringLiteral("修改成功"));
         RecordSet stored = ledger.context->ledgerDb().query(
             QStringLiteral("select bs from main_brov where id = ?"), {id});
         QVERIFY(stored.next());
@@ -864,14 +962,15 @@ private slots:
         ledger.addRecord(QStringLiteral("2024-05-02 08:00:00"), QStringLiteral("b"), 0, 2.5);
         ledger.addRecord(QStringLiteral("2024-05-01 08:00:00"), QStringLiteral("c"), 1000, 0);
         auto window = ledger.open();
-        QAction* totals = menuAction(window->listMenu(), QStringLiteral("统计已选"));
+        const Controls ui(*window);
+        QAction* totals = menuAction(ui.listMenu, QStringLiteral("统计已选"));
         selectRows(*window, {1});
         totals->trigger();
-        QTRY_COMPARE(window->statusPart1()->text(), QStringLiteral("最少要选择两行账目才能统计的"));
+        QTRY_COMPARE(ui.statusPart1->text(), QStringLiteral("最少要选择两行账目才能统计的"));
         selectRows(*window, {0, 1});
         totals->trigger();
         QTRY_COMPARE(
-            window->statusPart1()->text(),
+            ui.statusPart1->text(),
             QStringLiteral("选择的 2 行账目中，总收入：10.00元，总支出：2.50元，结余：7.50元"));
     }
 
@@ -883,25 +982,50 @@ private slots:
                              day, 0);
         }
         auto window = ledger.open();
-        window->keywordEdit()->setText(QStringLiteral("关键字"));
-        window->keywordEdit()->setFocus();
-        window->keywordEdit()->deselect();
-        QTest::keyClick(window->keywordEdit(), Qt::Key_A, Qt::ControlModifier);
-        QCOMPARE(window->keywordEdit()->selectedText(), QStringLiteral("关键字"));
-        QCOMPARE(window->recordList()->selectionModel()->selectedRows(1).size(), 0);
+        const Controls ui(*window);
+        ui.keywordEdit->setText(QStringLiteral("关键字"));
+        ui.keywordEdit->setFocus();
+        ui.keywordEdit->deselect();
+        QTest::keyClick(ui.keywordEdit, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(ui.keywordEdit->selectedText(), QStringLiteral("关键字"));
+        QCOMPARE(ui.recordList->selectionModel()->selectedRows(1).size(), 0);
 
-        QTest::keyClick(window->recordList(), Qt::Key_A, Qt::ControlModifier);
-        QCOMPARE(window->recordList()->selectionModel()->selectedRows(1).size(), 3);
-        QVERIFY(window->recordList()->hasFocus());
+        QTest::keyClick(ui.recordList, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(ui.recordList->selectionModel()->selectedRows(1).size(), 3);
+        QVERIFY(ui.recordList->hasFocus());
+    }
+
+    // A load that cannot read the ledger, because another program holds it, says so in the
+    // status bar instead of showing 0.00 totals; the next load after the ledger is free works.
+    void aBusyLedgerIsNotShownAsEmpty() {
+        Ledger ledger(at("2024-05-20 10:00:00"), {kNoInitialLoad});
+        ledger.addRecord(QStringLiteral("2024-05-20 08:00:00"), QStringLiteral("a"), 5, 0);
+        auto window = ledger.open();
+        const Controls ui(*window);
+        sqlite3* other = nullptr;
+        const QByteArray path = (ledger.program.dataDir() + QStringLiteral("zb.brov")).toUtf8();
+        QCOMPARE(sqlite3_open(path.constData(), &other), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(other, "begin exclusive", nullptr, nullptr, nullptr), SQLITE_OK);
+        ledger.context->ledgerDb().setBusyTimeout(100);
+        const bool loaded = chooseRange(*window, QStringLiteral("今天"));
+        sqlite3_close(other);
+        QVERIFY(loaded);
+        QCOMPARE(ui.statusPart1->text(),
+                 QStringLiteral("数据加载失败，账本数据库可能正忙或已损坏！"));
+        QVERIFY(ui.toolBar->isEnabled());
+        QVERIFY(chooseRange(*window, QStringLiteral("今天")));
+        QCOMPARE(ui.statusPart1->text(),
+                 QStringLiteral("当前记录总收入：5.00 元，总支出：0.00 元，结余：5.00 元"));
     }
 
     void statusBarClickShowsAccountStatus() {
         Ledger ledger(at("2024-05-20 10:00:00"), {kNoInitialLoad});
         ledger.addRecord(QStringLiteral("2024-05-03 08:00:00"), QStringLiteral("a"), 100, 0);
         auto window = ledger.open();
+        const Controls ui(*window);
         QVERIFY(chooseRange(*window, QStringLiteral("本月")));
-        QTest::mouseClick(window->statusPart1(), Qt::LeftButton);
-        AccountStatusWindow* status = window->accountStatusWindow();
+        QTest::mouseClick(ui.statusPart1, Qt::LeftButton);
+        AccountStatusWindow* status = window->findChild<AccountStatusWindow*>();
         QVERIFY(status != nullptr);
         QVERIFY(status->isVisible());
         QCOMPARE(status->windowTitle(), QStringLiteral("本月的账目"));
@@ -927,19 +1051,20 @@ private slots:
         ledger.context->ledgerDb().commitTransaction();
         ledger.addRecord(QStringLiteral("2024-05-20 08:00:00"), QStringLiteral("today"), 7, 0);
         auto window = ledger.open();
-        QSignalSpy loaded(window.get(), &MainWindow::recordListLoaded);
-        window->showAllRecords();
-        QVERIFY(!window->toolBar()->isEnabled());
-        QVERIFY(!window->keywordSearchButton()->isEnabled());
-        QVERIFY(!window->dateSearchButton()->isEnabled());
-        QCOMPARE(window->statusPart1()->text(), QStringLiteral("正在加载数据中，请稍等……"));
-        window->showToday();
+        const Controls ui(*window);
+        QSignalSpy loaded(&window->controller(), &RecordListController::loaded);
+        menuAction(ui.rangeMenu, QStringLiteral("所有记录"))->trigger();
+        QVERIFY(!ui.toolBar->isEnabled());
+        QVERIFY(!ui.keywordSearch->isEnabled());
+        QVERIFY(!ui.dateSearch->isEnabled());
+        QCOMPARE(ui.statusPart1->text(), QStringLiteral("正在加载数据中，请稍等……"));
+        menuAction(ui.rangeMenu, QStringLiteral("今天"))->trigger();
         QVERIFY(Ledger::waitIdle(*window));
         QCOMPARE(loaded.size(), 1);
-        QCOMPARE(columnTexts(*window->model(), 3), QStringList({"today"}));
-        QCOMPARE(window->statusPart1()->text(),
+        QCOMPARE(columnTexts(window->controller().model(), 3), QStringList({"today"}));
+        QCOMPARE(ui.statusPart1->text(),
                  QStringLiteral("当前记录总收入：7.00 元，总支出：0.00 元，结余：7.00 元"));
-        QVERIFY(window->toolBar()->isEnabled());
+        QVERIFY(ui.toolBar->isEnabled());
     }
 };
 

@@ -89,22 +89,6 @@ std::optional<QuickRange> rangeForReloadMode(const QString& value) {
     return std::nullopt;
 }
 
-std::optional<FilterStatus> searchByKeyword(RecordFilter& filter, const QString& field,
-                                            const QString& containsText, const QString& keyword) {
-    // Stored before the check: a later header click loads with them even when refused here.
-    filter.mode = field;
-    filter.keyword = keyword;
-    if (field.isEmpty() || keyword.isEmpty()) {
-        filter.keywordActive = false;
-        return std::nullopt;
-    }
-    filter.dayCount = 0;
-    filter.keywordActive = true;
-    return FilterStatus{QStringLiteral("根据") + field + containsText + QStringLiteral("：") +
-                            keyword + QStringLiteral(" 的筛选"),
-                        300};
-}
-
 FilterStatus searchByDate(RecordFilter& filter, const QString& joinText, const QDateTime& from,
                           const QDateTime& to, const QString& currentStatus) {
     filter.mode = QStringLiteral("time");

@@ -5,20 +5,15 @@
 
 #include <optional>
 
+#include "core/recordlist/FilterStatus.h"
 #include "core/recordlist/RecordFilter.h"
 
 // The seven quick ranges of the range menu.
 enum class QuickRange { AllRecords, Today, Yesterday, Last7Days, Last30Days, ThisMonth, LastMonth };
 
-// What a filter command writes into the left-hand status text: the text and its width.
-struct FilterStatus {
-    QString text;
-    int width = 0;
-};
-
-// The commands that choose which records the list shows. Each one changes the filter and returns
-// the status text; the caller then starts the load. Pure functions: "now" and the control texts
-// are handed in.
+// The date commands that choose which records the list shows: the quick ranges and the date
+// search. Each one changes the filter and returns the status text; the caller then starts the
+// load. Pure functions: "now" and the control texts are handed in.
 namespace DateRanges {
 
 // Sets mode/bounds/join/dayCount for a quick range computed from now. "所有记录" clears mode and
@@ -29,13 +24,6 @@ FilterStatus applyRange(QuickRange range, const QDateTime& now, RecordFilter& fi
 std::optional<QuickRange> rangeForLoadMode(const QString& value);
 // "加载方式2": "aa", "bb", "cc", "dd" likewise.
 std::optional<QuickRange> rangeForReloadMode(const QString& value);
-
-// The keyword search. Stores field and keyword in mode/keyword first (even when refused). When
-// either is empty: clears keywordActive and returns nullopt (nothing loads, status unchanged).
-// Otherwise sets dayCount 0 and keywordActive, and returns
-// "根据" + field + containsText + "：" + keyword + " 的筛选", width 300.
-std::optional<FilterStatus> searchByKeyword(RecordFilter& filter, const QString& field,
-                                            const QString& containsText, const QString& keyword);
 
 // The date search. joinText is the join combo box text ("并且" gives "并且", anything else
 // "或者"); currentStatus is the present left-hand status text (used when keywordActive).

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/recordlist/LoadedRowBatch.h"
+#include "core/recordlist/PackedRecordStore.h"
 
 // A colour pair of the row style table. Colours are 0x00BBGGRR as set.ini holds them; -1 means
 // no colour was chosen (the view's own colour is used).

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "core/recordlist/LoadedRowBatch.h"
+#include "core/recordlist/PackedRecord.h"
 #include "core/recordlist/RecordListModel.h"
 #include "core/store/Database.h"
 

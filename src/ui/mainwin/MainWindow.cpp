@@ -8,8 +8,6 @@
 #include <QContextMenuEvent>
 #include <QDateTimeEdit>
 #include <QDesktopServices>
-#include <QElapsedTimer>
-#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -25,18 +23,15 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <set>
 
-#include "core/oplog/OperationLog.h"
+#include "core/recordlist/ListStatusTexts.h"
+#include "core/recordlist/RecordListController.h"
 #include "core/recordlist/RecordListModel.h"
-#include "core/recordlist/RecordListOps.h"
-#include "core/recordlist/RecordLoader.h"
-#include "core/recordlist/RecordQuery.h"
 #include "core/startup/AppContext.h"
-#include "core/text/TextFormats.h"
+#include "core/store/SettingsStore.h"
 #include "ui/accounts/LedgerUnlockWindow.h"
 #include "ui/common/AppIcon.h"
 #include "ui/common/Prompter.h"
@@ -53,27 +48,6 @@ constexpr int kBalanceWidth = 60;
 constexpr int kRemarkMargin = 866;
 constexpr int kRemarkMarginWithBalance = 926;
 
-// Toolbar captions in order; an empty caption is a separator.
-const char* const kToolCaptions[] = {
-    "添加收支", "修改记录", "", "删除记录", "", "查看方式", "收支图表", "项目图表", "导出表格", "",
-    "收支类别", "收支账户", "", "高级设置", "", "打印本页", "借款管理"};
-constexpr int kToolCount = 17;
-
-enum Tool {
-    AddTool = 0,
-    EditTool = 1,
-    DeleteTool = 3,
-    RangeTool = 5,
-    CompareChartTool = 6,
-    ItemChartTool = 7,
-    ExportTool = 8,
-    CategoryListTool = 10,
-    AccountListTool = 11,
-    SettingsTool = 13,
-    PrintTool = 15,
-    LoanTool = 16
-};
-
 const QString kTitleBase = QStringLiteral("Orlwen记账本");
 
 bool isSelectAll(QEvent* event) {
@@ -89,12 +63,18 @@ MainWindow::MainWindow(AppContext& context, Prompter& prompter, QWidget* parent)
     setWindowIcon(appIcon());
     resize(1020, 700);
 
+    m_controller = new RecordListController(m_context, this);
+    m_controller->setObjectName(QStringLiteral("recordListController"));
+
+    m_reloadTimer.setObjectName(QStringLiteral("reloadTimer"));
     m_reloadTimer.setSingleShot(true);
+    m_pendingTimer.setObjectName(QStringLiteral("pendingOperationTimer"));
     m_pendingTimer.setSingleShot(true);
-    m_finishTimer.setSingleShot(true);
-    connect(&m_reloadTimer, &QTimer::timeout, this, &MainWindow::reloadAfterAdding);
+    connect(&m_reloadTimer, &QTimer::timeout, this, [this] {
+        m_reloadTimer.stop();
+        m_controller->reloadAfterAdding();
+    });
     connect(&m_pendingTimer, &QTimer::timeout, this, &MainWindow::runPendingOperation);
-    connect(&m_finishTimer, &QTimer::timeout, this, &MainWindow::finishRecordList);
 
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
@@ -135,48 +115,36 @@ MainWindow::MainWindow(AppContext& context, Prompter& prompter, QWidget* parent)
 
     buildMenus();
     buildStatusBar();
+    connectController();
 
-    // 1. The date boxes: the first of this month to the end of today.
+    // The date boxes: the first of this month to the end of today.
     const QDateTime now = m_context.now();
     m_dateFrom->setDateTime(
         QDateTime(QDate(now.date().year(), now.date().month(), 1), QTime(0, 0)));
     m_dateTo->setDateTime(QDateTime(now.date(), QTime(23, 59, 59)));
 
-    // 2. The settings of this window's lifetime; a missing set.ini is first restored from the
-    // account's snapshot.
-    m_context.settingsStore().restoreSettingsIfMissing(m_context.ledgerDb(),
-                                                       m_context.loggedInId());
-    m_context.settings() = LedgerSettings::read(m_context.settingsStore());
-    m_model->setTimeMode(m_context.settings().timeMode);
-
-    // 3. Caption and tray icon.
+    // Caption and tray icon.
     const QString name = m_context.loggedInName();
     setWindowTitle(QStringLiteral("Orlwen记账本    [ ") + name + QStringLiteral(" ]的账本"));
     buildTray();
     m_tray->setToolTip(QStringLiteral("[ ") + name + QStringLiteral(" ]的账本 Orlwen记账本V9"));
     m_tray->show();
 
-    // 4. The first load.
-    loadInitialRange();
-
-    // 5. The log entry of the login.
-    writeLogEntry(m_context, QStringLiteral("登录账本"));
-
-    // 6. Row styles are drawn by the list's delegate from the model's row-colour roles.
+    // Settings, the first load and the login's log entry. Row styles are drawn by the list's
+    // delegate from the model's row-colour roles.
+    m_controller->start();
     sizeRemarkColumn();
 }
 
 MainWindow::~MainWindow() {
-    m_finishTimer.stop();
     m_pendingTimer.stop();
     m_reloadTimer.stop();
     if (m_tray != nullptr) {
         m_tray->hide();
     }
-    m_deletion.waitForFinished();
-    // The loader stops its worker and waits for it before the model goes.
-    delete m_loader;
-    m_loader = nullptr;
+    // The controller stops a load and waits for a deletion before the list goes.
+    delete m_controller;
+    m_controller = nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -192,39 +160,58 @@ void MainWindow::buildToolBar() {
     m_rangeMenu = new QMenu(this);
     m_rangeMenu->setObjectName(QStringLiteral("rangeMenu"));
 
-    for (int i = 0; i < kToolCount; ++i) {
-        const QString caption = QString::fromUtf8(kToolCaptions[i]);
-        if (caption.isEmpty()) {
-            m_toolActions.append(m_toolBar->addSeparator());
+    // The tools in order. A tool opens its menu or runs its command; a tool with neither
+    // belongs to a window that is not built yet and stays disabled.
+    struct Tool {
+        const char16_t* caption;  // nullptr: a separator
+        const char* objectName;
+        void (MainWindow::*command)();
+        QMenu* MainWindow::*menu;
+    };
+    const Tool tools[] = {
+        {u"添加收支", "addTool", &MainWindow::openAddRecords, nullptr},
+        {u"修改记录", "editTool", &MainWindow::requestEdit, nullptr},
+        {},
+        {u"删除记录", "deleteTool", &MainWindow::requestDelete, nullptr},
+        {},
+        {u"查看方式", "rangeTool", nullptr, &MainWindow::m_rangeMenu},
+        {u"收支图表", "compareChartTool", nullptr, nullptr},
+        {u"项目图表", "itemChartTool", nullptr, nullptr},
+        {u"导出表格", "exportTool", nullptr, nullptr},
+        {},
+        {u"收支类别", "categoryListTool", &MainWindow::openCategoryList, nullptr},
+        {u"收支账户", "accountListTool", &MainWindow::openAccountList, nullptr},
+        {},
+        {u"高级设置", "settingsTool", nullptr, nullptr},
+        {},
+        {u"打印本页", "printTool", nullptr, nullptr},
+        {u"借款管理", "loanTool", nullptr, nullptr},
+    };
+    for (const Tool& tool : tools) {
+        if (tool.caption == nullptr) {
+            m_toolBar->addSeparator();
             continue;
         }
-        if (i == RangeTool) {
-            m_rangeButton = new QToolButton(m_toolBar);
-            m_rangeButton->setObjectName(QStringLiteral("rangeButton"));
-            m_rangeButton->setText(caption);
-            m_rangeButton->setMenu(m_rangeMenu);
-            m_rangeButton->setPopupMode(QToolButton::InstantPopup);
-            m_rangeButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
-            QAction* action = m_toolBar->addWidget(m_rangeButton);
+        const QString caption = QString::fromUtf16(tool.caption);
+        QAction* action = nullptr;
+        if (tool.menu != nullptr) {
+            auto* button = new QToolButton(m_toolBar);
+            button->setObjectName(QStringLiteral("rangeButton"));
+            button->setText(caption);
+            button->setMenu(this->*tool.menu);
+            button->setPopupMode(QToolButton::InstantPopup);
+            button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+            action = m_toolBar->addWidget(button);
             action->setText(caption);
-            m_toolActions.append(action);
-            continue;
+        } else {
+            action = m_toolBar->addAction(caption);
+            if (tool.command != nullptr) {
+                connect(action, &QAction::triggered, this, tool.command);
+            } else {
+                action->setEnabled(false);
+            }
         }
-        m_toolActions.append(m_toolBar->addAction(caption));
-    }
-
-    connect(m_toolActions[AddTool], &QAction::triggered, this, &MainWindow::openAddRecords);
-    connect(m_toolActions[EditTool], &QAction::triggered, this, [this] { runProtected(11); });
-    connect(m_toolActions[DeleteTool], &QAction::triggered, this, [this] { runProtected(12); });
-    connect(m_toolActions[CategoryListTool], &QAction::triggered, this,
-            [this] { openListEditor(QStringLiteral("收支类别")); });
-    connect(m_toolActions[AccountListTool], &QAction::triggered, this,
-            [this] { openListEditor(QStringLiteral("收支账户")); });
-
-    // Windows that come with later parts of the program are not there yet.
-    for (int index :
-         {CompareChartTool, ItemChartTool, ExportTool, SettingsTool, PrintTool, LoanTool}) {
-        m_toolActions[index]->setEnabled(false);
+        action->setObjectName(QString::fromLatin1(tool.objectName));
     }
 }
 
@@ -239,6 +226,9 @@ void MainWindow::buildFilterRow(QWidget* parent) {
     m_containsCombo = new QComboBox(parent);
     m_containsCombo->setObjectName(QStringLiteral("containsCombo"));
     m_containsCombo->addItems({QStringLiteral("包含"), QStringLiteral("不包含")});
+    connect(m_containsCombo, &QComboBox::currentTextChanged, this, [this](const QString& text) {
+        m_controller->setKeywordNegated(text == QStringLiteral("不包含"));
+    });
 
     m_keywordEdit = new QLineEdit(parent);
     m_keywordEdit->setObjectName(QStringLiteral("keywordEdit"));
@@ -269,15 +259,9 @@ void MainWindow::buildFilterRow(QWidget* parent) {
 }
 
 void MainWindow::buildList() {
-    m_model = new RecordListModel(this);
-    m_model->setColumnTitles(RecordQuery::columnTitles(m_sort));
-    m_loader = new RecordLoader(m_context.ledgerDb(), *m_model, &m_context.threadPool());
-    connect(m_loader, &RecordLoader::finished, this,
-            [this](const LoadResult& result) { onLoadFinished(result.income, result.expense); });
-
     m_list = new QTableView(this);
     m_list->setObjectName(QStringLiteral("recordList"));
-    m_list->setModel(m_model);
+    m_list->setModel(&m_controller->model());
     m_list->setItemDelegate(new RowStyleDelegate(m_list));
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -298,7 +282,8 @@ void MainWindow::buildList() {
         m_list->setColumnWidth(column, kColumnWidths[column]);
     }
     m_list->setColumnHidden(RecordListModel::IdColumn, true);
-    connect(header, &QHeaderView::sectionClicked, this, &MainWindow::setSortColumn);
+    connect(header, &QHeaderView::sectionClicked, m_controller,
+            &RecordListController::setSortColumn);
 
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_list, &QWidget::customContextMenuRequested, this,
@@ -308,19 +293,19 @@ void MainWindow::buildList() {
 }
 
 void MainWindow::buildMenus() {
-    struct RangeItem {
-        const char* caption;
-        void (MainWindow::*command)();
+    const struct {
+        const char16_t* caption;
+        QuickRange range;
+    } ranges[] = {
+        {u"所有记录", QuickRange::AllRecords}, {u"今天", QuickRange::Today},
+        {u"昨天", QuickRange::Yesterday},      {u"最近7天", QuickRange::Last7Days},
+        {u"最近30天", QuickRange::Last30Days}, {u"本月", QuickRange::ThisMonth},
+        {u"上月", QuickRange::LastMonth},
     };
-    const RangeItem ranges[] = {
-        {"所有记录", &MainWindow::showAllRecords}, {"今天", &MainWindow::showToday},
-        {"昨天", &MainWindow::showYesterday},      {"最近7天", &MainWindow::showLast7Days},
-        {"最近30天", &MainWindow::showLast30Days}, {"本月", &MainWindow::showThisMonth},
-        {"上月", &MainWindow::showLastMonth},
-    };
-    for (const RangeItem& item : ranges) {
-        QAction* action = m_rangeMenu->addAction(QString::fromUtf8(item.caption));
-        connect(action, &QAction::triggered, this, item.command);
+    for (const auto& item : ranges) {
+        QAction* action = m_rangeMenu->addAction(QString::fromUtf16(item.caption));
+        connect(action, &QAction::triggered, this,
+                [this, range = item.range] { m_controller->showRange(range); });
     }
 
     m_listMenu = new QMenu(this);
@@ -332,8 +317,8 @@ void MainWindow::buildMenus() {
     m_listMenu->addSeparator();
     QAction* totals = m_listMenu->addAction(QStringLiteral("统计已选"));
     connect(add, &QAction::triggered, this, &MainWindow::openAddRecords);
-    connect(edit, &QAction::triggered, this, [this] { runProtected(11); });
-    connect(remove, &QAction::triggered, this, [this] { runProtected(12); });
+    connect(edit, &QAction::triggered, this, &MainWindow::requestEdit);
+    connect(remove, &QAction::triggered, this, &MainWindow::requestDelete);
     connect(totals, &QAction::triggered, this, &MainWindow::showSelectionTotals);
 
     m_windowMenu = new QMenu(this);
@@ -355,11 +340,10 @@ void MainWindow::buildMenus() {
 void MainWindow::buildStatusBar() {
     QStatusBar* bar = statusBar();
     bar->setSizeGripEnabled(true);
-    m_status0 = new QLabel(QStringLiteral("欢迎使用《Orlwen记账本》"), bar);
+    m_status0 = new QLabel(m_controller->filterStatus().text, bar);
     m_status0->setObjectName(QStringLiteral("statusPart0"));
-    m_status0->setFixedWidth(200);
-    m_status1 =
-        new QLabel(QStringLiteral("Orlwen记账本 · 简易的流水账记录软件 · Tesmor 出品"), bar);
+    m_status0->setFixedWidth(m_controller->filterStatus().width);
+    m_status1 = new QLabel(m_controller->message(), bar);
     m_status1->setObjectName(QStringLiteral("statusPart1"));
     m_status1->setMinimumWidth(1);
     bar->addWidget(m_status0);
@@ -371,6 +355,7 @@ void MainWindow::buildStatusBar() {
 
 void MainWindow::buildTray() {
     m_tray = new QSystemTrayIcon(appIcon(), this);
+    m_tray->setObjectName(QStringLiteral("trayIcon"));
     m_tray->setContextMenu(m_windowMenu);
     connect(m_tray, &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) {
@@ -392,136 +377,34 @@ void MainWindow::buildTray() {
             });
 }
 
-QAction* MainWindow::toolAction(int index) const {
-    return index >= 0 && index < m_toolActions.size() ? m_toolActions[index] : nullptr;
+void MainWindow::connectController() {
+    connect(m_controller, &RecordListController::filterStatusChanged, this,
+            [this](const QString& text, int width) {
+                m_status0->setText(text);
+                m_status0->setFixedWidth(width);
+            });
+    connect(m_controller, &RecordListController::messageChanged, m_status1, &QLabel::setText);
+    connect(m_controller, &RecordListController::commandsEnabledChanged, this,
+            &MainWindow::setCommandsEnabled);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Ranges and searches
 
-void MainWindow::showRange(QuickRange range) {
-    setFilterStatus(DateRanges::applyRange(range, m_context.now(), m_filter));
-    loadRecordList();
-}
-
-void MainWindow::showAllRecords() {
-    showRange(QuickRange::AllRecords);
-}
-void MainWindow::showToday() {
-    showRange(QuickRange::Today);
-}
-void MainWindow::showYesterday() {
-    showRange(QuickRange::Yesterday);
-}
-void MainWindow::showLast7Days() {
-    showRange(QuickRange::Last7Days);
-}
-void MainWindow::showLast30Days() {
-    showRange(QuickRange::Last30Days);
-}
-void MainWindow::showThisMonth() {
-    showRange(QuickRange::ThisMonth);
-}
-void MainWindow::showLastMonth() {
-    showRange(QuickRange::LastMonth);
-}
-
 void MainWindow::searchByKeyword() {
-    const std::optional<FilterStatus> status =
-        DateRanges::searchByKeyword(m_filter, m_fieldCombo->currentText(),
-                                    m_containsCombo->currentText(), m_keywordEdit->text());
-    if (!status) {
-        return;
-    }
-    setFilterStatus(*status);
-    loadRecordList();
+    m_controller->searchByKeyword(m_fieldCombo->currentText(), m_containsCombo->currentText(),
+                                  m_keywordEdit->text());
 }
 
 void MainWindow::searchByDate() {
-    setFilterStatus(DateRanges::searchByDate(m_filter, m_joinCombo->currentText(),
-                                             m_dateFrom->dateTime(), m_dateTo->dateTime(),
-                                             m_status0->text()));
-    loadRecordList();
-}
-
-void MainWindow::loadInitialRange() {
-    if (const std::optional<QuickRange> range =
-            DateRanges::rangeForLoadMode(m_context.settings().loadMode)) {
-        showRange(*range);
-    }
-}
-
-void MainWindow::reloadAfterAdding() {
-    m_reloadTimer.stop();
-    if (const std::optional<QuickRange> range =
-            DateRanges::rangeForReloadMode(m_context.settings().loadModeAfterAdding)) {
-        showRange(*range);
-    }
-}
-
-void MainWindow::setFilterStatus(const FilterStatus& status) {
-    m_status0->setText(status.text);
-    m_status0->setFixedWidth(status.width);
-}
-
-// ---------------------------------------------------------------------------------------------
-// Loading
-
-void MainWindow::loadRecordList() {
-    if (m_deleting) {
-        // A deletion is removing rows from the list: load when it has ended.
-        m_loadWaiting = true;
-        return;
-    }
-    m_finishTimer.stop();
-    setCommandsEnabled(false);
-    const bool negated = m_containsCombo->currentText() == QStringLiteral("不包含");
-    const BuiltQuery query = RecordQuery::build(m_filter, m_sort, negated, m_context.loggedInId());
-    if (query.keywordCondition.valid) {
-        m_filter.savedKeyword = query.keywordCondition;
-    }
-    m_loading = true;
-    m_status1->setText(RecordListOps::loadingText());
-    // A running load is superseded: none of its rows reach the list any more.
-    m_loader->start(query);
-}
-
-void MainWindow::onLoadFinished(double income, double expense) {
-    m_loading = false;
-    m_status1->setText(RecordListOps::loadedText());
-    m_status1->setText(RecordListOps::totalsText(income, expense, m_filter.dayCount));
-    setCommandsEnabled(true);
-    m_finishTimer.start(1);
-    emit recordListLoaded();
-}
-
-void MainWindow::setSortColumn(int column) {
-    if (m_sort.setSortColumn(column)) {
-        loadRecordList();
-    }
-}
-
-void MainWindow::finishRecordList() {
-    m_finishTimer.stop();
-    if (m_model->rowStyleCount() == 0) {
-        m_model->addRowStyle(RowStyle{0, 0xFFFFFF});
-    }
-    m_model->setAllRowStyles(1);
-    const LedgerSettings& settings = m_context.settings();
-    if (settings.colourMode > 0) {
-        const int highlight =
-            m_model->addRowStyle(RowStyle{settings.foreColor, settings.backColor});
-        m_model->setRowStyles(RecordListOps::rowsToHighlight(settings.colourMode, *m_model),
-                              highlight);
-    }
-    emit recordListFinished();
+    m_controller->searchByDate(m_joinCombo->currentText(), m_dateFrom->dateTime(),
+                               m_dateTo->dateTime());
 }
 
 void MainWindow::setBalanceColumn(bool on) {
-    if (on == m_model->balanceColumnShown()) {
+    if (!m_controller->setBalanceShown(on)) {
         return;
     }
-    m_model->setBalanceColumnShown(on);
     if (on) {
         m_list->setColumnWidth(RecordListModel::BalanceColumn, kBalanceWidth);
     }
@@ -537,41 +420,44 @@ void MainWindow::setCommandsEnabled(bool enabled) {
 // ---------------------------------------------------------------------------------------------
 // Protected operations, editing, deleting
 
-void MainWindow::runProtected(int code) {
-    const LedgerSettings& settings = m_context.settings();
-    QString key;
-    switch (code) {
-        case 11:
-            key = settings.protectEdit;
-            break;
-        case 12:
-            key = settings.protectDelete;
-            break;
-        case 13:
-            key = settings.protectCompareChart;
-            break;
-        case 14:
-            key = settings.protectItemChart;
-            break;
-        case 15:
-            key = settings.protectExport;
-            break;
-        case 16:
-            key = settings.protectPrint;
-            break;
-        default:
-            return;
+const MainWindow::ProtectedCommand* MainWindow::protectedCommand(ProtectedOperation operation) {
+    // The protected operations of this window: the set.ini switch that puts each one behind
+    // the password gate, and what runs once it may. The charts, the export and printing have no
+    // window yet; their tools are disabled.
+    static const ProtectedCommand commands[] = {
+        {ProtectedOperation::EditRecord, &LedgerSettings::protectEdit,
+         &MainWindow::editSelectedRecord},
+        {ProtectedOperation::DeleteRecords, &LedgerSettings::protectDelete,
+         &MainWindow::deleteSelectedRecords},
+        {ProtectedOperation::CompareChart, &LedgerSettings::protectCompareChart, nullptr},
+        {ProtectedOperation::ItemChart, &LedgerSettings::protectItemChart, nullptr},
+        {ProtectedOperation::Export, &LedgerSettings::protectExport, nullptr},
+        {ProtectedOperation::Print, &LedgerSettings::protectPrint, nullptr},
+    };
+    for (const ProtectedCommand& command : commands) {
+        if (command.operation == operation) {
+            return command.run != nullptr ? &command : nullptr;
+        }
     }
-    if (code == 12 && (m_deleting || m_loading)) {
+    return nullptr;
+}
+
+void MainWindow::runProtected(ProtectedOperation operation) {
+    const ProtectedCommand* command = protectedCommand(operation);
+    if (command == nullptr) {
+        return;
+    }
+    if (operation == ProtectedOperation::DeleteRecords &&
+        (m_controller->isDeleting() || m_controller->isLoading())) {
         // A deletion cannot run while the list is being filled or changed; do not ask for the
         // password of an operation that would then do nothing.
         return;
     }
-    if (!isYes(key)) {
-        runOperation(code);
+    if (!isYes(m_context.settings().*command->setting)) {
+        (this->*command->run)();
         return;
     }
-    m_context.pendingOperation = code;
+    m_context.pendingOperation = protectedOperationCode(operation);
     LedgerUnlockWindow gate(m_context, m_prompter, this);
     // A correct password arms the pending-operation timer, so the operation runs after the
     // modal gate has closed and may open modal windows of its own.
@@ -579,22 +465,21 @@ void MainWindow::runProtected(int code) {
     gate.exec();
 }
 
-void MainWindow::runPendingOperation() {
-    m_pendingTimer.stop();
-    runOperation(m_context.pendingOperation);
+void MainWindow::requestEdit() {
+    runProtected(ProtectedOperation::EditRecord);
 }
 
-void MainWindow::runOperation(int code) {
-    switch (code) {
-        case 11:
-            editSelectedRecord();
-            break;
-        case 12:
-            deleteSelectedRecords();
-            break;
-        default:
-            // Charts, export and printing come with later parts; their buttons are disabled.
-            break;
+void MainWindow::requestDelete() {
+    runProtected(ProtectedOperation::DeleteRecords);
+}
+
+void MainWindow::runPendingOperation() {
+    m_pendingTimer.stop();
+    if (const std::optional<ProtectedOperation> operation =
+            protectedOperationFromCode(m_context.pendingOperation)) {
+        if (const ProtectedCommand* command = protectedCommand(*operation)) {
+            (this->*command->run)();
+        }
     }
 }
 
@@ -605,32 +490,23 @@ void MainWindow::openAddRecords() {
                                          [this] { m_reloadTimer.start(10); });
 }
 
-void MainWindow::openListEditor(const QString& kind) {
+void MainWindow::openCategoryList() {
     // The main window shows no choices, so nothing is refreshed afterwards.
-    RecordWindowLauncher::openListEditor(m_context, m_prompter, kind, this);
+    RecordWindowLauncher::openListEditor(m_context, m_prompter, QStringLiteral("收支类别"), this);
+}
+
+void MainWindow::openAccountList() {
+    RecordWindowLauncher::openListEditor(m_context, m_prompter, QStringLiteral("收支账户"), this);
 }
 
 void MainWindow::editSelectedRecord() {
     const QModelIndex current = m_list->currentIndex();
-    if (!current.isValid()) {
+    if (!current.isValid() || !m_controller->chooseRecordToEdit(current.row())) {
         return;
     }
-    const qint64 id = m_model->recordId(current.row());
-    if (id <= 0) {
-        return;
-    }
-    m_editRecordId = QString::number(id);
-    m_editRecordTexts = m_model->rowTexts(current.row());
-    RecordWindowLauncher::openEditRecord(m_context, m_prompter, this, m_editRecordId,
-                                         m_editRecordTexts, [this, id](const QStringList& texts) {
-                                             // The row is rewritten in place; totals, numbers and
-                                             // colours wait for the next load.
-                                             const int row = m_model->rowForId(id);
-                                             if (row >= 0) {
-                                                 m_model->setRowTexts(row, texts);
-                                             }
-                                             m_status1->setText(QStringLiteral("修改成功"));
-                                         });
+    RecordWindowLauncher::openEditRecord(
+        m_context, m_prompter, this, m_controller->editRecordId(), m_controller->editRecordTexts(),
+        [this](const QStringList& texts) { m_controller->recordEdited(texts); });
 }
 
 QList<int> MainWindow::selectedRows() const {
@@ -644,86 +520,34 @@ QList<int> MainWindow::selectedRows() const {
 }
 
 void MainWindow::deleteSelectedRecords() {
-    if (m_deleting || m_loading) {
+    if (!m_controller->beginDeletion()) {
         // The list is being filled or changed by another worker.
         return;
     }
-    m_deleting = true;
-    setCommandsEnabled(false);
-
     const QList<int> rows = selectedRows();
-    const int count = static_cast<int>(rows.size());
-    if (count == 0) {
-        m_prompter.remind(this, RecordListOps::deleteNothingSelectedText());
-        finishDeletion();
+    if (rows.isEmpty()) {
+        m_prompter.remind(this, ListStatusTexts::deleteNothingSelectedText());
+        m_controller->cancelDeletion();
         return;
     }
     if (m_prompter.prompt(this, Prompter::Icon::Question, Prompter::kRemindTitle,
-                          RecordListOps::deleteQuestionText(count),
+                          ListStatusTexts::deleteQuestionText(static_cast<int>(rows.size())),
                           QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok) {
-        finishDeletion();
+        m_controller->cancelDeletion();
         return;
     }
-
-    m_statusBeforeDeletion = m_status0->text();
-    m_status0->setText(RecordListOps::deletingText());
-    QElapsedTimer clock;
-    clock.start();
-    QList<qint64> ids;
-    ids.reserve(count);
-    for (int row : rows) {
-        ids.append(m_model->recordId(row));
-    }
-
-    AppContext* context = &m_context;
-    const int userId = m_context.loggedInId();
-    // The worker is kept so that closing the window waits for it: the transaction then ends
-    // whole (committed or rolled back) before the databases close.
-    m_deletion = QtConcurrent::run(&m_context.threadPool(), [context, userId, ids, count] {
-        const bool deleted = RecordListOps::deleteRecords(context->ledgerDb(), userId, ids);
-        if (deleted) {
-            writeLogEntry(*context, QStringLiteral("删除记录"),
-                          RecordListOps::deleteLogDetails(count));
-        }
-        return deleted;
-    });
-    auto* watcher = new QFutureWatcher<bool>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, ids, count, clock] {
-        watcher->deleteLater();
-        if (watcher->result()) {
-            // The rows go from the list without a reload: running numbers keep their gaps.
-            m_model->removeRowsById(ids);
-            m_status0->setText(RecordListOps::deletedText(count, clock.elapsed()));
-            m_status1->setText(RecordListOps::deleteSucceededText());
-        } else {
-            // Nothing was deleted (the transaction was rolled back): the rows stay.
-            m_status0->setText(m_statusBeforeDeletion);
-            m_status1->setText(QStringLiteral("删除失败！"));
-        }
-        finishDeletion();
-    });
-    watcher->setFuture(m_deletion);
-}
-
-void MainWindow::finishDeletion() {
-    m_deleting = false;
-    setCommandsEnabled(true);
-    emit deletionEnded();
-    if (m_loadWaiting) {
-        m_loadWaiting = false;
-        loadRecordList();
-    }
+    m_controller->deleteRows(rows);
 }
 
 void MainWindow::showSelectionTotals() {
-    m_status1->setText(RecordListOps::selectionTotalsText(*m_model, selectedRows()));
+    m_controller->showSelectionTotals(selectedRows());
 }
 
 void MainWindow::showAccountStatus() {
     auto* window = new AccountStatusWindow(this);
-    window->showStatus(m_status0->text(), m_status1->text());
+    window->setObjectName(QStringLiteral("accountStatusWindow"));
+    window->showStatus(m_controller->filterStatus().text, m_controller->message());
     window->show();
-    m_statusWindow = window;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -738,7 +562,8 @@ void MainWindow::hideToTray() {
 }
 
 void MainWindow::sizeRemarkColumn() {
-    const int margin = m_model->balanceColumnShown() ? kRemarkMarginWithBalance : kRemarkMargin;
+    const int margin =
+        m_controller->model().balanceColumnShown() ? kRemarkMarginWithBalance : kRemarkMargin;
     m_list->setColumnWidth(RecordListModel::RemarkColumn, std::max(0, m_list->width() - margin));
 }
 
@@ -764,7 +589,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
         if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
-            runProtected(12);
+            requestDelete();
             return true;
         }
     }
@@ -779,7 +604,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
                 m_list->setCurrentIndex(QModelIndex());
                 openAddRecords();
             } else {
-                runProtected(11);
+                requestEdit();
             }
             return true;
         }

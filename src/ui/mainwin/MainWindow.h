@@ -1,19 +1,13 @@
 #pragma once
 
-#include <QFuture>
 #include <QMainWindow>
-#include <QPointer>
-#include <QStringList>
 #include <QTimer>
 
-#include "core/recordlist/DateRanges.h"
-#include "core/recordlist/RecordFilter.h"
-#include "core/recordlist/SortState.h"
-#include "ui/mainwin/AccountStatusWindow.h"
+#include "core/common/ProtectedOperation.h"
+#include "core/store/LedgerSettings.h"
 
 class AppContext;
 class Prompter;
-class QAction;
 class QCheckBox;
 class QComboBox;
 class QDateTimeEdit;
@@ -24,97 +18,22 @@ class QPushButton;
 class QSystemTrayIcon;
 class QTableView;
 class QToolBar;
-class QToolButton;
-class RecordListModel;
-class RecordLoader;
+class RecordListController;
 
 // The ledger window of the logged-in account: the record list with its filter row, the toolbar
 // that opens every other function, the popup menus, the status bar and the tray icon. It lives
-// from the login until the program ends.
+// from the login until the program ends. The list's behaviour is in its RecordListController;
+// this window builds the controls, forwards the user's actions, shows what comes back, asks
+// the user (Prompter) and opens the other windows. Controls carry object names (tests find
+// them with findChild).
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
     MainWindow(AppContext& context, Prompter& prompter, QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    // Quick ranges of the range menu.
-    void showAllRecords();
-    void showToday();
-    void showYesterday();
-    void showLast7Days();
-    void showLast30Days();
-    void showThisMonth();
-    void showLastMonth();
-    // The two "搜索" buttons.
-    void searchByKeyword();
-    void searchByDate();
-    // The range named by 加载方式 (after creation) and by 加载方式2 (after records were added).
-    void loadInitialRange();
-    void reloadAfterAdding();
-
-    // Fills the list from the filter and the sort state on a worker; a newer load supersedes it.
-    void loadRecordList();
-    // A click on a column header.
-    void setSortColumn(int column);
-    // The after-load step: balances and row colours.
-    void finishRecordList();
-    // The "统计单笔结余" check box.
-    void setBalanceColumn(bool on);
-
-    // The gate in front of the protected operations 11 (edit) and 12 (delete).
-    void runProtected(int code);
-    // Runs the operation parked in the context's pendingOperation (after a correct password).
-    void runPendingOperation();
-
-    void openAddRecords();
-    void editSelectedRecord();
-    void deleteSelectedRecords();
-    void showSelectionTotals();
-    void showAccountStatus();
-    void openListEditor(const QString& kind);
-
-    // Hides the window to the tray; without a system tray it is minimised instead, since a
-    // hidden window without a tray icon could never be shown again.
-    void hideToTray();
-
-    // True while a load or a deletion works on the list.
-    bool isLoading() const { return m_loading; }
-    bool isDeleting() const { return m_deleting; }
-
-    // Handed to the edit window: the id and the texts of columns 2 to 8 of the current row.
-    const QString& editRecordId() const { return m_editRecordId; }
-    const QStringList& editRecordTexts() const { return m_editRecordTexts; }
-
-    const RecordFilter& filter() const { return m_filter; }
-    RecordListModel* model() const { return m_model; }
-    QTableView* recordList() const { return m_list; }
-    QToolBar* toolBar() const { return m_toolBar; }
-    QAction* toolAction(int index) const;
-    QToolButton* rangeButton() const { return m_rangeButton; }
-    QCheckBox* balanceCheckBox() const { return m_balanceCheck; }
-    QComboBox* fieldCombo() const { return m_fieldCombo; }
-    QComboBox* containsCombo() const { return m_containsCombo; }
-    QLineEdit* keywordEdit() const { return m_keywordEdit; }
-    QPushButton* keywordSearchButton() const { return m_keywordSearch; }
-    QComboBox* joinCombo() const { return m_joinCombo; }
-    QDateTimeEdit* dateFromEdit() const { return m_dateFrom; }
-    QDateTimeEdit* dateToEdit() const { return m_dateTo; }
-    QPushButton* dateSearchButton() const { return m_dateSearch; }
-    QLabel* statusPart0() const { return m_status0; }
-    QLabel* statusPart1() const { return m_status1; }
-    QMenu* rangeMenu() const { return m_rangeMenu; }
-    QMenu* listMenu() const { return m_listMenu; }
-    QMenu* windowMenu() const { return m_windowMenu; }
-    QSystemTrayIcon* trayIcon() const { return m_tray; }
-    AccountStatusWindow* accountStatusWindow() const { return m_statusWindow; }
-
-signals:
-    // A load has put its totals into the status bar.
-    void recordListLoaded();
-    // The after-load step has applied balances and colours.
-    void recordListFinished();
-    // A deletion has ended (done, refused or cancelled).
-    void deletionEnded();
+    // The record list behind this window: filter, sort, loads, deletion and status texts.
+    RecordListController& controller() const { return *m_controller; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -123,6 +42,33 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The two "搜索" buttons.
+    void searchByKeyword();
+    void searchByDate();
+    // The "统计单笔结余" check box.
+    void setBalanceColumn(bool on);
+
+    // The password gate in front of a protected operation: runs it at once when its set.ini
+    // switch is off, otherwise parks it in the context's pendingOperation and opens the gate.
+    void runProtected(ProtectedOperation operation);
+    // Editing and deleting as the toolbar, the list menu and the list's keys ask for them.
+    void requestEdit();
+    void requestDelete();
+    // Runs the operation parked in the context's pendingOperation (after a correct password).
+    void runPendingOperation();
+
+    void openAddRecords();
+    void editSelectedRecord();
+    void deleteSelectedRecords();
+    void showSelectionTotals();
+    void showAccountStatus();
+    void openCategoryList();
+    void openAccountList();
+
+    // Hides the window to the tray; without a system tray it is minimised instead, since a
+    // hidden window without a tray icon could never be shown again.
+    void hideToTray();
+
     void buildToolBar();
     void buildFilterRow(QWidget* parent);
     void buildList();
@@ -130,38 +76,28 @@ private:
     void buildStatusBar();
     void buildTray();
 
-    void showRange(QuickRange range);
-    void setFilterStatus(const FilterStatus& status);
+    void connectController();
     void setCommandsEnabled(bool enabled);
-    void onLoadFinished(double income, double expense);
     void sizeRemarkColumn();
     QList<int> selectedRows() const;
-    void runOperation(int code);
-    void finishDeletion();
+    struct ProtectedCommand {
+        ProtectedOperation operation;
+        QString LedgerSettings::*setting;  // "是" puts the operation behind the gate
+        void (MainWindow::*run)();
+    };
+    // The operation's entry of the protected-operation table; nullptr when this window cannot
+    // run it.
+    static const ProtectedCommand* protectedCommand(ProtectedOperation operation);
 
     AppContext& m_context;
     Prompter& m_prompter;
 
-    RecordFilter m_filter;
-    SortState m_sort;
-    RecordListModel* m_model = nullptr;
-    RecordLoader* m_loader = nullptr;
-    bool m_loading = false;
-    bool m_deleting = false;
-    bool m_loadWaiting = false;  // a load asked for while a deletion ran
-    QString m_statusBeforeDeletion;
-    QFuture<bool> m_deletion;
+    RecordListController* m_controller = nullptr;
 
-    QString m_editRecordId;
-    QStringList m_editRecordTexts;
-
-    QTimer m_reloadTimer;   // armed by the add window after records were added
-    QTimer m_pendingTimer;  // armed by the unlock window after a correct password
-    QTimer m_finishTimer;   // the after-load step
+    QTimer m_reloadTimer{this};   // armed by the add window after records were added
+    QTimer m_pendingTimer{this};  // armed by the unlock window after a correct password
 
     QToolBar* m_toolBar = nullptr;
-    QList<QAction*> m_toolActions;
-    QToolButton* m_rangeButton = nullptr;
     QCheckBox* m_balanceCheck = nullptr;
     QComboBox* m_fieldCombo = nullptr;
     QComboBox* m_containsCombo = nullptr;
@@ -178,5 +114,4 @@ private:
     QMenu* m_listMenu = nullptr;
     QMenu* m_windowMenu = nullptr;
     QSystemTrayIcon* m_tray = nullptr;
-    QPointer<AccountStatusWindow> m_statusWindow;
 };

@@ -54,10 +54,11 @@
 
 #include "BenchReport.h"
 #include "LedgerGenerator.h"
+#include "core/recordlist/ListStatusTexts.h"
 #include "core/recordlist/RecordListModel.h"
-#include "core/recordlist/RecordListOps.h"
 #include "core/recordlist/RecordLoader.h"
 #include "core/recordlist/RecordQuery.h"
+#include "core/recordlist/RowHighlighting.h"
 #include "core/store/Database.h"
 #include "ui/mainwin/RowStyleDelegate.h"
 
@@ -199,7 +200,7 @@ void colourRows(RecordListModel& model) {
     }
     model.setAllRowStyles(1);
     const int highlight = model.addRowStyle(RowStyle{0x000000, 0xFFE0C0});
-    model.setRowStyles(RecordListOps::rowsToHighlight(kColourMode, model), highlight);
+    model.setRowStyles(RowHighlighting::rowsToHighlight(kColourMode, model), highlight);
 }
 
 // Counts the paints of the list's viewport: proof that the view drew the loaded list.
@@ -272,7 +273,7 @@ public:
         m_loader->start(q);
         loop.exec();
         QObject::disconnect(done);
-        m_totals = RecordListOps::totalsText(result.income, result.expense, 0);
+        m_totals = ListStatusTexts::totalsText(result.income, result.expense, 0);
         colourRows(*m_model);
         QCoreApplication::processEvents();  // the view repaints the coloured rows
         return result.ok ? result.rows : -1;

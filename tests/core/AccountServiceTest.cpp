@@ -4,8 +4,6 @@
 #include <QList>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include <sqlite3.h>
-
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +13,7 @@
 #include "core/store/Database.h"
 #include "core/store/Schema.h"
 #include "core/text/Gb18030.h"
+#include "support/ForeignLock.h"
 #include "support/TempProgramDir.h"
 
 namespace {
@@ -99,28 +98,15 @@ struct Ledger : ::testing::Test {
     }
 };
 
-// Another program holding the ledger: a raw connection in an exclusive transaction, with the
-// program's connection waiting only briefly for it.
-class OtherProgramHolds {
+// Another program holding the ledger, with the program's connection waiting only briefly for it.
+class OtherProgramHolds : public ForeignLock {
 public:
-    OtherProgramHolds(const QString& path, Database& db) {
-        db.setBusyTimeout(100);
-        if (sqlite3_open(path.toUtf8().constData(), &m_other) != SQLITE_OK ||
-            sqlite3_exec(m_other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    OtherProgramHolds(const QString& path, Database& db)
+        : ForeignLock((db.setBusyTimeout(100), path), Kind::Exclusive) {
+        if (!holding()) {
             ADD_FAILURE() << "could not take the ledger";
         }
     }
-    ~OtherProgramHolds() { release(); }
-    void release() {
-        if (m_other != nullptr) {
-            sqlite3_exec(m_other, "ROLLBACK", nullptr, nullptr, nullptr);
-            sqlite3_close(m_other);
-            m_other = nullptr;
-        }
-    }
-
-private:
-    sqlite3* m_other = nullptr;
 };
 
 }  // namespace

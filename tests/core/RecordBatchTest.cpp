@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sqlite3.h>
-
 #include "core/records/RecordBatch.h"
 #include "core/startup/AppContext.h"
 #include "core/startup/Startup.h"

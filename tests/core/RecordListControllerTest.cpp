@@ -3,13 +3,14 @@
 #include <QEventLoop>
 #include <QTimer>
 
-#include <sqlite3.h>
+#include <optional>
 
 #include "RecordQueryTestLedger.h"
 #include "core/recordlist/ListStatusTexts.h"
 #include "core/recordlist/RecordListController.h"
 #include "core/startup/AppContext.h"
 #include "core/startup/Startup.h"
+#include "support/ForeignLock.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ struct ControllerLedger : ::testing::Test {
     std::unique_ptr<RecordListController> list;
 
     void SetUp() override {
-        TestLedger::ensureApp();
+        ensureCoreApp();
         ASSERT_EQ(Startup::run(context, program.executable()), Startup::Result::Ok);
         ASSERT_TRUE(context.ledgerDb().execute(
             QStringLiteral("insert into admin_brov (id, name, pass) values (7, ?, ?)"),
@@ -280,21 +281,21 @@ TEST_F(ControllerLedger, AnEditedRecordIsRewrittenInPlace) {
 // one with 0.00 totals.
 TEST_F(ControllerLedger, ALoadThatCannotReadTheLedgerSaysSo) {
     add("2024-05-20 08:00:00", "餐饮", 0, 12.5);
-    const QByteArray path = (program.dataDir() + QStringLiteral("zb.brov")).toUtf8();
+    const QString path = program.dataDir() + QStringLiteral("zb.brov");
     const struct {
         const char* name;
-        const char* foreignSql;  // run on another connection, which keeps it open
-        const char* ownSql;      // run on the program's connection
+        bool otherHolds;     // another connection holds an exclusive lock meanwhile
+        const char* ownSql;  // run on the program's connection
     } cases[] = {
-        {"another program holds the ledger", "begin exclusive", nullptr},
-        {"the records table is missing", nullptr, "drop table main_brov"},
+        {"another program holds the ledger", true, nullptr},
+        {"the records table is missing", false, "drop table main_brov"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        sqlite3* other = nullptr;
-        ASSERT_EQ(sqlite3_open(path.constData(), &other), SQLITE_OK);
-        if (c.foreignSql != nullptr) {
-            ASSERT_EQ(sqlite3_exec(other, c.foreignSql, nullptr, nullptr, nullptr), SQLITE_OK);
+        std::optional<ForeignLock> other;
+        if (c.otherHolds) {
+            other.emplace(path, ForeignLock::Kind::Exclusive);
+            ASSERT_TRUE(other->holding());
         }
         if (c.ownSql != nullptr) {
             ASSERT_TRUE(context.ledgerDb().execute(QString::fromLatin1(c.ownSql)));
@@ -303,7 +304,7 @@ TEST_F(ControllerLedger, ALoadThatCannotReadTheLedgerSaysSo) {
         Reports reports(*list);
         list->showRange(QuickRange::AllRecords);
         ASSERT_TRUE(waitIdle());
-        sqlite3_close(other);  // an open transaction is rolled back
+        other.reset();
         const QString failed = QStringLiteral("数据加载失败，账本数据库可能正忙或已损坏！");
         EXPECT_EQ(list->message(), failed);
         EXPECT_EQ(reports.events,

@@ -10,6 +10,7 @@
 #include "core/recordlist/RecordQuery.h"
 #include "core/store/Database.h"
 #include "core/store/Schema.h"
+#include "support/CoreApp.h"
 #include "support/TempProgramDir.h"
 
 // A temporary ledger file with the real schema, and helpers to load it into a list model
@@ -19,19 +20,10 @@ struct TestLedger {
     Database db;
 
     TestLedger() {
-        ensureApp();
+        ensureCoreApp();
         const QString path = dir.path() + QStringLiteral("/zb.brov");
         Schema::createLedgerFile(path);
         db.open(path, false);
-    }
-
-    static void ensureApp() {
-        if (QCoreApplication::instance() == nullptr) {
-            static int argc = 1;
-            static char name[] = "core_tests";
-            static char* argv[] = {name, nullptr};
-            new QCoreApplication(argc, argv);  // lives as long as the test program
-        }
     }
 
     // Inserts a record; a QVariant() amount or text stores NULL or text in the DOUBLE column.

@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include <sqlite3.h>
+#include <optional>
 
 #include "ScriptedPrompter.h"
 #include "TypeText.h"
@@ -14,6 +14,7 @@
 #include "core/startup/AppContext.h"
 #include "core/startup/Startup.h"
 #include "core/store/Database.h"
+#include "support/ForeignLock.h"
 #include "support/TempProgramDir.h"
 #include "ui/accounts/LedgerInfoWindow.h"
 
@@ -189,15 +190,11 @@ private slots:
         for (const bool busyAtOpening : {true, false}) {
             Ledger ledger;
             ledger.context.ledgerDb().setBusyTimeout(100);
-            sqlite3* other = nullptr;
-            QCOMPARE(
-                sqlite3_open(
-                    (ledger.program.dataDir() + QStringLiteral("zb.brov")).toUtf8().constData(),
-                    &other),
-                SQLITE_OK);
-            const auto hold = [other] {
-                QCOMPARE(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr),
-                         SQLITE_OK);
+            std::optional<ForeignLock> other;
+            const auto hold = [&other, &ledger] {
+                other.emplace(ledger.program.dataDir() + QStringLiteral("zb.brov"),
+                              ForeignLock::Kind::Exclusive);
+                QVERIFY(other->holding());
             };
             if (busyAtOpening) {
                 hold();
@@ -218,8 +215,7 @@ private slots:
             QCOMPARE(ledger.context.loggedInName(), QStringLiteral("家庭账本"));
             QCOMPARE(ledger.logEntries(), 0);
 
-            sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
-            sqlite3_close(other);
+            other.reset();
             AccountService accounts(ledger.context.ledgerDb());
             QCOMPARE(accounts.loginCheck(QStringLiteral("家庭账本"), QStringLiteral("旧密码")).id,
                      ledger.id);

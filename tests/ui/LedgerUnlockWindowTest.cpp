@@ -6,8 +6,6 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include <sqlite3.h>
-
 #include <memory>
 
 #include "ScriptedPrompter.h"
@@ -15,6 +13,7 @@
 #include "core/accounts/AccountService.h"
 #include "core/startup/AppContext.h"
 #include "core/startup/Startup.h"
+#include "support/ForeignLock.h"
 #include "support/TempProgramDir.h"
 #include "ui/accounts/LedgerInfoWindow.h"
 #include "ui/accounts/LedgerUnlockWindow.h"
@@ -180,12 +179,9 @@ private slots:
         Ledger ledger;
         ledger.context.failedUnlocks = 5;  // one more wrong password would close the gate
         ledger.context.ledgerDb().setBusyTimeout(100);
-        sqlite3* other = nullptr;
-        QCOMPARE(sqlite3_open(
-                     (ledger.program.dataDir() + QStringLiteral("zb.brov")).toUtf8().constData(),
-                     &other),
-                 SQLITE_OK);
-        QCOMPARE(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        ForeignLock other(ledger.program.dataDir() + QStringLiteral("zb.brov"),
+                          ForeignLock::Kind::Exclusive);
+        QVERIFY(other.holding());
 
         LedgerUnlockWindow gate(ledger.context, ledger.prompter);
         QSignalSpy spy(&gate, &LedgerUnlockWindow::unlocked);
@@ -205,8 +201,7 @@ private slots:
         QVERIFY(gate.isVisible());
         QCOMPARE(gate.passwordBox()->text(), ledger.password);
 
-        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
-        sqlite3_close(other);
+        other.release();
         QTest::mouseClick(gate.unlockButton(), Qt::LeftButton);
         ledger.checkDone();
         QCOMPARE(spy.count(), 1);

@@ -13,8 +13,6 @@
 #include <QTimer>
 #include <QtTest>
 
-#include <sqlite3.h>
-
 #include <memory>
 
 #include "ScriptedPrompter.h"
@@ -24,6 +22,7 @@
 #include "core/startup/AppContext.h"
 #include "core/startup/Startup.h"
 #include "core/text/Gb18030.h"
+#include "support/ForeignLock.h"
 #include "support/SampleLedger.h"
 #include "support/TempProgramDir.h"
 #include "ui/accounts/LoginWindow.h"
@@ -412,12 +411,9 @@ private slots:
         Program program({{QStringLiteral("家庭"), QStringLiteral("pw"), "q", "a"}});
         auto run = program.start();
         run->context->ledgerDb().setBusyTimeout(100);
-        sqlite3* other = nullptr;
-        QCOMPARE(
-            sqlite3_open((program.dir.dataDir() + QStringLiteral("zb.brov")).toUtf8().constData(),
-                         &other),
-            SQLITE_OK);
-        QCOMPARE(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        ForeignLock other(program.dir.dataDir() + QStringLiteral("zb.brov"),
+                          ForeignLock::Kind::Exclusive);
+        QVERIFY(other.holding());
 
         Program::Run::type(run->password(), QStringLiteral("pw"));
         QTest::mouseClick(run->remember(), Qt::LeftButton);
@@ -452,8 +448,7 @@ private slots:
         QCOMPARE(run->prompter.shown.last().title, kRemind);
         QCOMPARE(run->prompter.lastText(), kBusy);
 
-        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
-        sqlite3_close(other);
+        other.release();
         QCOMPARE(program.accountCount(), 1);
         run->openTab(0);
         QCOMPARE(run->password()->text(), QStringLiteral("pw"));

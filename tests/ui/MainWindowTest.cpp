@@ -17,8 +17,6 @@
 
 #include <memory>
 
-#include <sqlite3.h>
-
 #include "RecordWindowAnswers.h"
 #include "ScriptedPrompter.h"
 #include "core/common/ProtectedOperation.h"
@@ -27,6 +25,7 @@
 #include "core/startup/AppContext.h"
 #include "core/startup/Startup.h"
 #include "core/text/Gb18030.h"
+#include "support/ForeignLock.h"
 #include "support/TempProgramDir.h"
 #include "ui/accounts/LedgerUnlockWindow.h"
 #include "ui/mainwin/AccountStatusWindow.h"
@@ -1002,13 +1001,12 @@ private slots:
         ledger.addRecord(QStringLiteral("2024-05-20 08:00:00"), QStringLiteral("a"), 5, 0);
         auto window = ledger.open();
         const Controls ui(*window);
-        sqlite3* other = nullptr;
-        const QByteArray path = (ledger.program.dataDir() + QStringLiteral("zb.brov")).toUtf8();
-        QCOMPARE(sqlite3_open(path.constData(), &other), SQLITE_OK);
-        QCOMPARE(sqlite3_exec(other, "begin exclusive", nullptr, nullptr, nullptr), SQLITE_OK);
+        ForeignLock other(ledger.program.dataDir() + QStringLiteral("zb.brov"),
+                          ForeignLock::Kind::Exclusive);
+        QVERIFY(other.holding());
         ledger.context->ledgerDb().setBusyTimeout(100);
         const bool loaded = chooseRange(*window, QStringLiteral("今天"));
-        sqlite3_close(other);
+        other.release();
         QVERIFY(loaded);
         QCOMPARE(ui.statusPart1->text(),
                  QStringLiteral("数据加载失败，账本数据库可能正忙或已损坏！"));

@@ -103,6 +103,19 @@ TEST(RecordListModel, BalanceColumnIsIncomeMinusExpenseOfTheRecord) {
     EXPECT_EQ(model.columnCount(), 9);
 }
 
+TEST(RecordListModel, LargeAmountsAreShownWithoutExponent) {
+    RecordListModel model;
+    addRecord(model, 1, QStringLiteral("2024-05-01 08:30:00"), 99999999999999, 0);
+    addRecord(model, 2, QStringLiteral("2024-05-01 08:30:00"), 0, 12345678901234.5);
+    model.setBalanceColumnShown(true);
+    EXPECT_EQ(model.text(0, RecordListModel::IncomeColumn), QStringLiteral("99999999999999"));
+    EXPECT_EQ(model.text(0, RecordListModel::BalanceColumn), QStringLiteral("99999999999999"));
+    EXPECT_EQ(model.text(1, RecordListModel::ExpenseColumn), QStringLiteral("12345678901234.5"));
+    EXPECT_EQ(model.text(1, RecordListModel::BalanceColumn), QStringLiteral("-12345678901234.5"));
+    // Totals read the shown texts back: the full digits, not the rounded 1e+14.
+    EXPECT_DOUBLE_EQ(model.amountValue(0, RecordListModel::IncomeColumn), 99999999999999.0);
+}
+
 TEST(RecordListModel, EditedRowShowsItsTextsInPlaceWhateverTheTimeMode) {
     RecordListModel model;
     model.setTimeMode(QStringLiteral("b"));

@@ -19,6 +19,37 @@ TEST(TextFormats, AmountText) {
     }
 }
 
+TEST(TextFormats, ListAmountTextWritesLargeAmountsOutInFixedNotation) {
+    const struct {
+        double value;
+        const char* text;
+    } cases[] = {
+        // As the amount text.
+        {100, "100"},
+        {12.5, "12.5"},
+        {1.0 / 3.0, "0.3333333333333"},
+        {0, "0"},
+        {-0.0, "0"},
+        {0.00001, "1e-05"},
+        {9999999999999, "9999999999999"},
+        // The amount text's exponent form from 1e13, written out below 1e15.
+        {1e13, "10000000000000"},
+        {99999999999999, "99999999999999"},
+        {-99999999999999, "-99999999999999"},
+        {9999999999999.99, "9999999999999.99"},
+        {12345678901234.5, "12345678901234.5"},
+        {999999999999999, "999999999999999"},
+        // Beyond a double's fifteen digits the exponent form stays.
+        {1e15, "1e+15"},
+        {-2.5e20, "-2.5e+20"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(listAmountText(c.value), QString::fromLatin1(c.text)) << c.value;
+    }
+    // The amount text itself, which stored and computed amounts use, keeps its form.
+    EXPECT_EQ(amountText(99999999999999), QStringLiteral("1e+14"));
+}
+
 TEST(TextFormats, FormattedAmountRoundsHalvesAwayFromZero) {
     const struct {
         double value;

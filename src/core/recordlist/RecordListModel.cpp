@@ -304,7 +304,7 @@ QString RecordListModel::amountShown(const PackedRecord& row, int column) const 
             return t;
         }
     }
-    return amountText(column == IncomeColumn ? row.income : row.expense);
+    return listAmountText(column == IncomeColumn ? row.income : row.expense);
 }
 
 QString RecordListModel::text(int rowIndex, int column) const {
@@ -331,8 +331,8 @@ QString RecordListModel::text(int rowIndex, int column) const {
         case RemarkColumn:
             return remarkOf(row);
         case BalanceColumn:
-            return m_balanceShown ? amountText(amountValue(rowIndex, IncomeColumn) -
-                                               amountValue(rowIndex, ExpenseColumn))
+            return m_balanceShown ? listAmountText(amountValue(rowIndex, IncomeColumn) -
+                                                   amountValue(rowIndex, ExpenseColumn))
                                   : QString();
         default:
             return QString();
@@ -405,10 +405,10 @@ bool RecordListModel::setRowTexts(int rowIndex, const QStringList& texts) {
     row.expense = ::amountValue(texts.at(3));
     // Amount texts that the number would not give back unchanged are kept as given.
     QStringList amountTexts{QString(), QString()};
-    if (amountText(row.income) != texts.at(2)) {
+    if (listAmountText(row.income) != texts.at(2)) {
         amountTexts[0] = texts.at(2);
     }
-    if (amountText(row.expense) != texts.at(3)) {
+    if (listAmountText(row.expense) != texts.at(3)) {
         amountTexts[1] = texts.at(3);
     }
     if (!amountTexts[0].isNull() || !amountTexts[1].isNull()) {

@@ -14,6 +14,18 @@ QString amountText(double value) {
     return QString::fromLatin1(buffer);
 }
 
+QString listAmountText(double value) {
+    const QString text = amountText(value);
+    if (!text.contains(QLatin1Char('e')) || std::fabs(value) < 1.0) {
+        return text;
+    }
+    // Fifteen significant digits are exact for a double and stay in fixed notation below 1e15.
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.15g", value);
+    const QString wide = QString::fromLatin1(buffer);
+    return wide.contains(QLatin1Char('e')) ? text : wide;
+}
+
 QString formattedAmount(double value) {
     if (!std::isfinite(value)) {
         return QString::number(value, 'f', 2);

@@ -11,6 +11,12 @@
 // zeros, no decimal point for whole numbers, exponent form only below 0.0001 or from 1e13.
 QString amountText(double value);
 
+// An amount as the record list's cells show it: the amount text, except that whole-number
+// magnitudes the amount text would write in exponent form (from 1e13) are written out in fixed
+// notation as long as a double holds their digits, that is below 1e15 (99999999999999 shows as
+// 99999999999999, not 1e+14). Only the shown text differs; stored values keep the amount text.
+QString listAmountText(double value);
+
 // An amount as the status bar shows it: rounded to two decimals, halves away from zero.
 QString formattedAmount(double value);
 

@@ -104,7 +104,8 @@ public:
         run->handedOver =
             std::make_unique<QSignalSpy>(run->window.get(), &LoginWindow::loginSucceeded);
         run->window->show();
-        if (!QTest::qWaitForWindowExposed(run->window.get())) {
+        // A damaged ledger may close the window before it is ever exposed.
+        if (!QTest::qWaitForWindowExposed(run->window.get()) && run->window->isVisible()) {
             qFatal("window not shown");
         }
         return run;
@@ -294,6 +295,70 @@ private slots:
             auto run = program.start();
             QCOMPARE(run->password()->text(), QString());
             QVERIFY(!run->remember()->isChecked());
+        }
+    }
+
+    // Enter presses the button of the tab it is typed in; each start puts the focus where the
+    // user types next.
+    void enterSubmitsEveryTabAndFocusStartsWhereTheUserTypes() {
+        {
+            Program empty;
+            auto run = empty.start();
+            QCOMPARE(run->currentTab(), QStringLiteral("添加账户"));
+            QCOMPARE(run->window->focusWidget(), run->find<QLineEdit>("newName"));
+        }
+        const QString question = QStringLiteral("我的出生地是哪里");
+        Program program(
+            {{QStringLiteral("张三"), QStringLiteral("pw"), question, QStringLiteral("北京")}});
+        {
+            auto run = program.start();
+            QCOMPARE(run->window->focusWidget(), run->password());
+            Program::Run::type(run->password(), QStringLiteral("wrong"));
+            QTest::keyClick(run->password(), Qt::Key_Return);
+            QTRY_COMPARE(run->prompter.shown.size(), 1);
+            QCOMPARE(run->prompter.lastText(), kLoginFailed);
+
+            // 添加账户: Enter in the question box submits without adding to its list.
+            run->openTab(1);
+            Program::Run::type(run->find<QLineEdit>("newName"), QStringLiteral("李四"));
+            Program::Run::type(run->find<QLineEdit>("newPassword"), QStringLiteral("new"));
+            Program::Run::type(run->find<QLineEdit>("confirmPassword"), QStringLiteral("new"));
+            auto* questionBox = run->find<QComboBox>("newQuestion");
+            Program::Run::type(questionBox->lineEdit(), QStringLiteral("自己的问题"));
+            Program::Run::type(run->find<QLineEdit>("newAnswer"), QStringLiteral("答"));
+            QTest::keyClick(questionBox, Qt::Key_Return);
+            QTRY_COMPARE(run->prompter.shown.size(), 2);
+            QCOMPARE(run->prompter.lastText(), QStringLiteral("添加账户成功！"));
+            QCOMPARE(questionBox->count(), 6);
+            QCOMPARE(run->currentTab(), QStringLiteral("登录账本"));
+            QCOMPARE(run->window->focusWidget(), run->find<QPushButton>("loginButton"));
+
+            // 取回密码: Enter in the answer box.
+            run->openTab(2);
+            Program::Run::type(run->find<QLineEdit>("recoverName"), QStringLiteral("张三"));
+            Program::Run::type(run->find<QLineEdit>("recoverQuestion"), question);
+            Program::Run::type(run->find<QLineEdit>("recoverAnswer"), QStringLiteral("北京"));
+            QTest::keyClick(run->find<QLineEdit>("recoverAnswer"), Qt::Key_Enter,
+                            Qt::KeypadModifier);
+            QTRY_COMPARE(run->prompter.shown.size(), 3);
+            QVERIFY(run->prompter.lastText().startsWith(QStringLiteral("输入正确！")));
+            QCOMPARE(run->list()->currentText(), QStringLiteral("张三"));
+
+            // The temporary password logs in with Enter, and is remembered.
+            QTest::mouseClick(run->remember(), Qt::LeftButton);
+            QTest::keyClick(run->find<QPushButton>("loginButton"), Qt::Key_Return);
+            QVERIFY(run->handedOver->wait());
+            QCOMPARE(run->context->loggedInName(), QStringLiteral("张三"));
+        }
+        {
+            // A remembered password: the focus is on 登录账本, and Enter logs in.
+            auto run = program.start();
+            QVERIFY(!run->password()->text().isEmpty());
+            auto* login = run->find<QPushButton>("loginButton");
+            QCOMPARE(run->window->focusWidget(), login);
+            QTest::keyClick(login, Qt::Key_Return);
+            QVERIFY(run->handedOver->wait());
+            QVERIFY(run->prompter.shown.isEmpty());
         }
     }
 

@@ -18,6 +18,7 @@
 #include "core/startup/AppContext.h"
 #include "core/startup/Startup.h"
 #include "ui/common/AppIcon.h"
+#include "ui/common/EnterSubmits.h"
 #include "ui/common/PasswordEdit.h"
 #include "ui/common/Prompter.h"
 
@@ -81,7 +82,21 @@ LoginWindow::LoginWindow(AppContext& context, Prompter& prompter, const QString&
     }
     m_startupOk = true;
     loadAccountList();
+    focusWhereTheUserTypes();
     checkLedgerIntegrity();
+}
+
+void LoginWindow::focusWhereTheUserTypes() {
+    if (m_tabs->currentIndex() == 1) {
+        m_newName->setFocus();
+    } else if (m_tabs->currentIndex() == 0) {
+        // A filled password box (remembered, just created or recovered) leaves only the login.
+        if (m_password->text().isEmpty()) {
+            m_password->setFocus();
+        } else {
+            m_loginButton->setFocus();
+        }
+    }
 }
 
 void LoginWindow::checkLedgerIntegrity() {
@@ -122,6 +137,7 @@ void LoginWindow::buildLoginTab() {
     m_loginButton->setObjectName(QStringLiteral("loginButton"));
     connect(m_loginButton, &QPushButton::clicked, this, &LoginWindow::logIn);
     connect(m_accountList, &QComboBox::activated, this, &LoginWindow::loadRememberedPassword);
+    EnterSubmits::install(m_loginButton, {m_accountList, m_password, m_remember, m_loginButton});
     row->addWidget(m_remember);
     row->addStretch();
     row->addWidget(m_loginButton);
@@ -142,6 +158,8 @@ void LoginWindow::buildAddTab() {
     m_question = new QComboBox;
     m_question->setObjectName(QStringLiteral("newQuestion"));
     m_question->setEditable(true);
+    // Enter submits the form; it does not add the typed question to the list.
+    m_question->setInsertPolicy(QComboBox::NoInsert);
     m_question->addItems(AccountService::securityQuestions());
     m_question->setCurrentIndex(-1);
     m_answer = new QLineEdit;
@@ -168,6 +186,8 @@ void LoginWindow::buildAddTab() {
     m_addButton = new QPushButton(QStringLiteral("确定添加"));
     m_addButton->setObjectName(QStringLiteral("addButton"));
     connect(m_addButton, &QPushButton::clicked, this, &LoginWindow::addAccount);
+    EnterSubmits::install(m_addButton, {m_newName, m_newPassword, m_confirmPassword, m_question,
+                                        m_question->lineEdit(), m_answer, m_addButton});
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(m_addButton);
@@ -196,6 +216,8 @@ void LoginWindow::buildRecoverTab() {
     m_recoverButton = new QPushButton(QStringLiteral("确定取回"));
     m_recoverButton->setObjectName(QStringLiteral("recoverButton"));
     connect(m_recoverButton, &QPushButton::clicked, this, &LoginWindow::recoverPassword);
+    EnterSubmits::install(m_recoverButton,
+                          {m_recoverName, m_recoverQuestion, m_recoverAnswer, m_recoverButton});
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(m_recoverButton);
@@ -318,6 +340,7 @@ void LoginWindow::addAccount() {
             m_tabs->setCurrentIndex(0);
             loadAccountList();
             m_password->setText(form.password);
+            focusWhereTheUserTypes();
         });
 }
 
@@ -366,5 +389,6 @@ void LoginWindow::recoverPassword() {
                 m_accountList->setCurrentIndex(index);
             }
             m_password->setText(recovery.temporaryPassword);
+            focusWhereTheUserTypes();
         });
 }

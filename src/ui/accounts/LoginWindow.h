@@ -17,7 +17,8 @@ class QTimer;
 
 // The first window: start-up runs inside its creation, then it lists the ledger accounts.
 // Tabs: "登录账本", "添加账户", "取回密码". Database work of the three buttons runs on workers;
-// their results and messages are applied here on the window thread.
+// their results and messages are applied here on the window thread. Enter in a tab's boxes
+// presses the tab's button.
 class LoginWindow : public QWidget {
     Q_OBJECT
 public:
@@ -54,6 +55,9 @@ private:
     void addAccount();
     void recoverPassword();
     void handOver();
+    // Puts the focus where the user types next: the password box, or "登录账本" when the box
+    // is filled; the name box of "添加账户" when that tab is open.
+    void focusWhereTheUserTypes();
 
     AppContext& m_context;
     Prompter& m_prompter;

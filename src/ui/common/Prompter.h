@@ -36,9 +36,12 @@ public:
     static inline const QString kFailureTitle = QStringLiteral("Orlwen提醒您");
 };
 
-// The real message boxes.
+// The real message boxes. Each box is at least wide enough to show its whole title.
 class MessageBoxPrompter : public Prompter {
 public:
+    // The least width of a box with this title, so the title bar shows the whole title.
+    static int minimumWidthForTitle(const QString& title, const QFont& font);
+
     QMessageBox::StandardButton prompt(QWidget* parent, Icon icon, const QString& title,
                                        const QString& text,
                                        QMessageBox::StandardButtons buttons) override;

@@ -1,6 +1,5 @@
 #include <QApplication>
 #include <QLibraryInfo>
-#include <QLocale>
 #include <QTranslator>
 
 #include <memory>
@@ -8,6 +7,7 @@
 #include "core/startup/AppContext.h"
 #include "ui/accounts/LoginWindow.h"
 #include "ui/common/AppIcon.h"
+#include "ui/common/ProgramLocale.h"
 #include "ui/common/Prompter.h"
 #include "ui/mainwin/MainWindow.h"
 
@@ -16,6 +16,8 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("orlwen-ledger"));
     QApplication::setOrganizationName(QStringLiteral("Orlwen"));
     QApplication::setWindowIcon(appIcon());
+    // Calendars and date boxes speak Chinese whatever the system's locale is.
+    useProgramLocale();
 
     // Standard buttons and common dialogs in Chinese, as on the users' systems.
     QTranslator qtTranslator;

@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -8,11 +9,13 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
+#include <QToolTip>
 #include <QtTest>
 
 #include <memory>
@@ -28,6 +31,7 @@
 #include "support/ForeignLock.h"
 #include "support/TempProgramDir.h"
 #include "ui/accounts/LedgerUnlockWindow.h"
+#include "ui/common/ProgramLocale.h"
 #include "ui/mainwin/AccountStatusWindow.h"
 #include "ui/mainwin/MainWindow.h"
 
@@ -172,6 +176,12 @@ QDateTime at(const char* text) {
     return QDateTime::fromString(QString::fromLatin1(text), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
+// Status part 0 shows its whole text and is at least as wide as its filter command asks.
+bool part0ShowsWholeText(const QLabel* part0, int leastWidth) {
+    return part0->width() >= leastWidth &&
+           part0->contentsRect().width() >= part0->fontMetrics().horizontalAdvance(part0->text());
+}
+
 QAction* menuAction(QMenu* menu, const QString& text) {
     for (QAction* action : menu->actions()) {
         if (action->text() == text) {
@@ -249,6 +259,9 @@ void answerGate(const QString& password, bool* opened) {
 class MainWindowTest : public QObject {
     Q_OBJECT
 private slots:
+    // The window runs under the program's locale, as in the program.
+    void initTestCase() { useProgramLocale(); }
+
     void creationSetsCaptionDatesTrayAndLogsTheLogin() {
         Ledger ledger(at("2024-05-20 14:30:00"), {{QStringLiteral("m6"), QStringLiteral("是")}});
         ledger.addRecord(QStringLiteral("2024-05-20 08:00:00"), QStringLiteral("餐饮"), 0, 12);
@@ -267,7 +280,7 @@ private slots:
 
         // 加载方式 defaults to "今天".
         QCOMPARE(ui.statusPart0->text(), QStringLiteral("今天的账目"));
-        QCOMPARE(ui.statusPart0->width(), 80);
+        QTRY_VERIFY(part0ShowsWholeText(ui.statusPart0, 80));
         QCOMPARE(window->controller().model().rowCount(), 1);
         QCOMPARE(ui.statusPart1->text(),
                  QStringLiteral("当前记录总收入：0.00 元，总支出：12.00 元，结余：-12.00 元"));
@@ -449,7 +462,7 @@ private slots:
 
         QVERIFY(chooseRange(*window, item));
         QCOMPARE(ui.statusPart0->text(), status);
-        QCOMPARE(ui.statusPart0->width(), width);
+        QTRY_VERIFY(part0ShowsWholeText(ui.statusPart0, width));
         QCOMPARE(window->controller().filter().dateFrom, from);
         QCOMPARE(window->controller().filter().dateTo, to);
         QCOMPARE(window->controller().filter().dayCount, days);
@@ -479,7 +492,7 @@ private slots:
         QCOMPARE(
             ui.statusPart0->text(),
             QStringLiteral("根据记账时间从 2024-05-01 00:00:00 到 2024-05-31 00:00:00 的筛选"));
-        QCOMPARE(ui.statusPart0->width(), 400);
+        QTRY_VERIFY(part0ShowsWholeText(ui.statusPart0, 400));
         QCOMPARE(ui.statusPart1->text(),
                  QStringLiteral("当前记录总收入：310.00 元（平均每天收入：10.00元），总支出：0.00 "
                                 "元（平均每天支出：0.00元），结余：310.00 元（总平均每天收入："
@@ -507,7 +520,7 @@ private slots:
         ui.keywordEdit->setText(QStringLiteral("餐饮"));
         QVERIFY(loadWith(*window, [&] { QTest::mouseClick(ui.keywordSearch, Qt::LeftButton); }));
         QCOMPARE(ui.statusPart0->text(), QStringLiteral("根据收支类别包含：餐饮 的筛选"));
-        QCOMPARE(ui.statusPart0->width(), 300);
+        QTRY_VERIFY(part0ShowsWholeText(ui.statusPart0, 300));
         QCOMPARE(columnTexts(window->controller().model(), 5), QStringList({"1"}));
 
         ui.joinCombo->setCurrentText(QStringLiteral("或者"));
@@ -517,7 +530,7 @@ private slots:
         QCOMPARE(ui.statusPart0->text(),
                  QStringLiteral("根据收支类别包含：餐饮 或者 记账时间从 2024-05-01 00:00:00 到 "
                                 "2024-05-31 23:59:59 的筛选"));
-        QCOMPARE(ui.statusPart0->width(), 650);
+        QTRY_VERIFY(part0ShowsWholeText(ui.statusPart0, 650));
         QCOMPARE(columnTexts(window->controller().model(), 5), QStringList({"2", "1"}));
 
         // A quick range in between keeps the keyword for the next date search.
@@ -1063,6 +1076,123 @@ private slots:
         QCOMPARE(ui.statusPart1->text(),
                  QStringLiteral("当前记录总收入：7.00 元，总支出：0.00 元，结余：7.00 元"));
         QVERIFY(ui.toolBar->isEnabled());
+    }
+
+    // Status part 0 grows to its text (the deletion's, a date search's); part 1 cuts a text
+    // wider than the window and shows it whole as its tooltip.
+    void statusTextsAreShownWholeOrWithTheirTooltip() {
+        Ledger ledger(at("2024-05-20 10:00:00"),
+                      {{QStringLiteral("加载方式"), QStringLiteral("a")}});
+        for (int day = 1; day <= 3; ++day) {
+            ledger.addRecord(QStringLiteral("2024-05-0%1 08:00:00").arg(day),
+                             QStringLiteral("餐饮"), 12345678.9, 87654321.25);
+        }
+        auto window = ledger.open();
+        const Controls ui(*window);
+        QCOMPARE(ui.statusPart0->text(), QStringLiteral("所有记录"));
+
+        selectRows(*window, {0, 1});
+        QSignalSpy ended(&window->controller(), &RecordListController::deletionEnded);
+        ui.recordList->setFocus();
+        QTest::keyClick(ui.recordList, Qt::Key_Delete);
+        QTRY_COMPARE(ended.size(), 1);
+        QVERIFY(ui.statusPart0->text().startsWith(QStringLiteral("选择的 2 个记录已删除完毕！")));
+        QTRY_VERIFY(part0ShowsWholeText(ui.statusPart0, 70));
+
+        ui.dateFrom->setDateTime(at("2024-05-01 00:00:00"));
+        ui.dateTo->setDateTime(at("2024-05-20 23:59:59"));
+        QVERIFY(loadWith(*window, [&] { QTest::mouseClick(ui.dateSearch, Qt::LeftButton); }));
+        QTRY_VERIFY(part0ShowsWholeText(ui.statusPart0, 400));
+
+        // The totals with their averages do not fit beside it.
+        const QString totals = ui.statusPart1->text();
+        QVERIFY(totals.contains(QStringLiteral("平均每天收入")));
+        QVERIFY(ui.statusPart1->contentsRect().width() <
+                ui.statusPart1->fontMetrics().horizontalAdvance(totals));
+        QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), ui.statusPart1->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(ui.statusPart1, &help);
+        QTRY_COMPARE(QToolTip::text(), totals);
+        QToolTip::hideText();
+    }
+
+    // While a load runs, the tools without a window still look disabled, like every other tool.
+    void toolsWithoutAWindowLookDisabledWhileTheToolbarIsOff() {
+        Ledger ledger(at("2024-05-20 10:00:00"), {kNoInitialLoad});
+        auto window = ledger.open();
+        const Controls ui(*window);
+        const auto buttonOf = [&](const char* name) {
+            return ui.toolBar->widgetForAction(named<QAction>(*ui.toolBar, name));
+        };
+        QWidget* inactive = buttonOf("exportTool");
+        QWidget* active = buttonOf("addTool");
+        const QImage inactiveLook = inactive->grab().toImage();
+        window->controller().commandsEnabledChanged(false);
+        QVERIFY(!active->isEnabled());
+        QVERIFY(!inactive->isEnabled());
+        QCOMPARE(inactive->palette().currentColorGroup(), QPalette::Disabled);
+        QCOMPARE(inactive->grab().toImage(), inactiveLook);
+        window->controller().commandsEnabledChanged(true);
+        QVERIFY(active->isEnabled());
+        QVERIFY(!inactive->isEnabled());
+        QCOMPARE(inactive->grab().toImage(), inactiveLook);
+    }
+
+    // "统计单笔结余" with a selected row: the row's highlight covers its new 结余 cell.
+    void balanceColumnJoinsTheSelectedRows() {
+        Ledger ledger(at("2024-05-20 10:00:00"),
+                      {{QStringLiteral("加载方式"), QStringLiteral("a")}});
+        ledger.addRecord(QStringLiteral("2024-05-01 08:00:00"), QStringLiteral("a"), 0, 30);
+        ledger.addRecord(QStringLiteral("2024-05-02 08:00:00"), QStringLiteral("b"), 12.5, 2);
+        auto window = ledger.open();
+        const Controls ui(*window);
+        selectRows(*window, {1});
+        QTest::mouseClick(ui.balanceCheck, Qt::LeftButton);
+        QItemSelectionModel* selection = ui.recordList->selectionModel();
+        const RecordListModel& model = window->controller().model();
+        QVERIFY(selection->isSelected(model.index(1, RecordListModel::BalanceColumn)));
+        QVERIFY(selection->isRowSelected(1));
+        QVERIFY(!selection->isSelected(model.index(0, RecordListModel::BalanceColumn)));
+    }
+
+    // Enter in the keyword box searches; the user starts in the record list, in the middle of
+    // the screen; the date boxes' calendars speak Chinese while the program's formats stay.
+    void keywordEnterFocusPlaceAndChineseCalendar() {
+        Ledger ledger(at("2024-05-20 10:00:00"),
+                      {{QStringLiteral("加载方式"), QStringLiteral("a")}});
+        ledger.addRecord(QStringLiteral("2024-05-01 08:00:00"), QStringLiteral("餐饮"), 0, 30);
+        ledger.addRecord(QStringLiteral("2024-05-02 08:00:00"), QStringLiteral("交通"),
+                         99999999999999.0, 2);
+        auto window = ledger.open();
+        const Controls ui(*window);
+        QCOMPARE(window->focusWidget(), ui.recordList);
+
+        // Centred on the screen, or pinned to its top left corner when the screen is smaller.
+        const QRect available = window->screen()->availableGeometry();
+        const QRect placed = window->frameGeometry();
+        if (placed.width() <= available.width() && placed.height() <= available.height()) {
+            QVERIFY(qAbs(placed.center().x() - available.center().x()) <= 2);
+            QVERIFY(qAbs(placed.center().y() - available.center().y()) <=
+                    placed.height() - window->height());
+        } else {
+            QVERIFY(placed.left() >= available.left() && placed.top() >= available.top());
+            QVERIFY(placed.left() <= available.left() + 2);
+        }
+
+        ui.fieldCombo->setCurrentText(QStringLiteral("收支类别"));
+        ui.keywordEdit->setFocus();
+        ui.keywordEdit->setText(QStringLiteral("交通"));
+        QVERIFY(loadWith(*window, [&] { QTest::keyClick(ui.keywordEdit, Qt::Key_Return); }));
+        QCOMPARE(ui.statusPart0->text(), QStringLiteral("根据收支类别包含：交通 的筛选"));
+        QCOMPARE(columnTexts(window->controller().model(), 3), QStringList({"交通"}));
+        QCOMPARE(columnTexts(window->controller().model(), 4), QStringList({"99999999999999"}));
+
+        QCOMPARE(ui.dateFrom->calendarWidget()->locale().monthName(1), QStringLiteral("一月"));
+        QCOMPARE(ui.dateFrom->calendarWidget()->locale().dayName(1, QLocale::ShortFormat),
+                 QStringLiteral("周一"));
+        QCOMPARE(ui.dateFrom->text(), QStringLiteral("2024-05-01 00:00:00"));
+        QCOMPARE(ui.dateTo->text(), QStringLiteral("2024-05-20 23:59:59"));
+        QCOMPARE(columnTexts(window->controller().model(), 2),
+                 QStringList({"2024-05-02 08:00:00"}));
     }
 };
 

@@ -16,7 +16,9 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
+#include <QStyle>
 #include <QSystemTrayIcon>
 #include <QTableView>
 #include <QToolBar>
@@ -34,7 +36,9 @@
 #include "core/store/SettingsStore.h"
 #include "ui/accounts/LedgerUnlockWindow.h"
 #include "ui/common/AppIcon.h"
+#include "ui/common/ElidedLabel.h"
 #include "ui/common/Prompter.h"
+#include "ui/common/ToolIcons.h"
 #include "ui/mainwin/AccountStatusWindow.h"
 #include "ui/mainwin/RecordWindowLauncher.h"
 #include "ui/mainwin/RowStyleDelegate.h"
@@ -134,6 +138,17 @@ MainWindow::MainWindow(AppContext& context, Prompter& prompter, QWidget* parent)
     // delegate from the model's row-colour roles.
     m_controller->start();
     sizeRemarkColumn();
+
+    // The user starts in the record list, and the window opens in the middle of the screen
+    // (pinned to its top left corner when the screen is smaller than the window).
+    m_list->setFocus();
+    if (const QScreen* shownOn = screen()) {
+        const QRect available = shownOn->availableGeometry();
+        QRect placed = QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), available);
+        placed.moveTopLeft(QPoint(std::max(placed.left(), available.left()),
+                                  std::max(placed.top(), available.top())));
+        move(placed.topLeft());
+    }
 }
 
 MainWindow::~MainWindow() {
@@ -155,18 +170,45 @@ void MainWindow::buildToolBar() {
     m_toolBar->setObjectName(QStringLiteral("mainToolBar"));
     m_toolBar->setMovable(false);
     m_toolBar->setFloatable(false);
-    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_toolBar->setIconSize(QSize(16, 16));
 
     m_rangeMenu = new QMenu(this);
     m_rangeMenu->setObjectName(QStringLiteral("rangeMenu"));
 
     // The tools in order. A tool opens its menu or runs its command; a tool with neither
-    // belongs to a window that is not built yet and stays disabled.
+    // belongs to a window that is not built yet and stays disabled. Icons go by freedesktop
+    // name (ToolIcons).
     struct Tool {
         const char16_t* caption;  // nullptr: a separator
         const char* objectName;
         void (MainWindow::*command)();
         QMenu* MainWindow::*menu;
+    };
+    const struct {
+        const char* objectName;
+        const char* icon;
+    } icons[] = {
+        {"addTool", "list-add"},
+        {"editTool", "document-edit"},
+        {"deleteTool", "edit-delete"},
+        {"rangeTool", "view-calendar"},
+        {"compareChartTool", "office-chart-bar"},
+        {"itemChartTool", "office-chart-pie"},
+        {"exportTool", "document-export"},
+        {"categoryListTool", "view-list-details"},
+        {"accountListTool", "x-office-address-book"},
+        {"settingsTool", "preferences-system"},
+        {"printTool", "document-print"},
+        {"loanTool", "system-users"},
+    };
+    const auto iconOf = [&icons](const char* objectName) {
+        for (const auto& entry : icons) {
+            if (qstrcmp(entry.objectName, objectName) == 0) {
+                return ToolIcons::icon(QString::fromLatin1(entry.icon));
+            }
+        }
+        return QIcon();
     };
     const Tool tools[] = {
         {u"添加收支", "addTool", &MainWindow::openAddRecords, nullptr},
@@ -198,9 +240,11 @@ void MainWindow::buildToolBar() {
             auto* button = new QToolButton(m_toolBar);
             button->setObjectName(QStringLiteral("rangeButton"));
             button->setText(caption);
+            button->setIcon(iconOf(tool.objectName));
             button->setMenu(this->*tool.menu);
             button->setPopupMode(QToolButton::InstantPopup);
-            button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+            button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+            button->setIconSize(m_toolBar->iconSize());
             action = m_toolBar->addWidget(button);
             action->setText(caption);
         } else {
@@ -212,6 +256,9 @@ void MainWindow::buildToolBar() {
             }
         }
         action->setObjectName(QString::fromLatin1(tool.objectName));
+        if (action->icon().isNull()) {
+            action->setIcon(iconOf(tool.objectName));
+        }
     }
 }
 
@@ -234,6 +281,12 @@ void MainWindow::buildFilterRow(QWidget* parent) {
     m_keywordEdit->setObjectName(QStringLiteral("keywordEdit"));
     m_keywordEdit->setFixedWidth(130);
     m_keywordEdit->installEventFilter(this);
+    // Enter in the keyword box searches, as the button next to it does.
+    connect(m_keywordEdit, &QLineEdit::returnPressed, this, [this] {
+        if (m_keywordSearch->isEnabled()) {
+            searchByKeyword();
+        }
+    });
 
     m_keywordSearch = new QPushButton(QStringLiteral("搜索"), parent);
     m_keywordSearch->setObjectName(QStringLiteral("keywordSearch"));
@@ -340,11 +393,15 @@ void MainWindow::buildMenus() {
 void MainWindow::buildStatusBar() {
     QStatusBar* bar = statusBar();
     bar->setSizeGripEnabled(true);
-    m_status0 = new QLabel(m_controller->filterStatus().text, bar);
+    // Part 0 is as wide as its text, at least the width its filter command gives it; part 1
+    // takes the rest. A text wider than its part is cut with "…" and shown whole as the
+    // tooltip (and in the account status window a click opens).
+    m_status0 = new ElidedLabel(m_controller->filterStatus().text, bar);
     m_status0->setObjectName(QStringLiteral("statusPart0"));
-    m_status0->setFixedWidth(m_controller->filterStatus().width);
-    m_status1 = new QLabel(m_controller->message(), bar);
+    m_status0->setMinimumWidth(m_controller->filterStatus().width);
+    m_status1 = new ElidedLabel(m_controller->message(), bar);
     m_status1->setObjectName(QStringLiteral("statusPart1"));
+    m_status1->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_status1->setMinimumWidth(1);
     bar->addWidget(m_status0);
     bar->addWidget(m_status1, 1);
@@ -381,7 +438,7 @@ void MainWindow::connectController() {
     connect(m_controller, &RecordListController::filterStatusChanged, this,
             [this](const QString& text, int width) {
                 m_status0->setText(text);
-                m_status0->setFixedWidth(width);
+                m_status0->setMinimumWidth(width);
             });
     connect(m_controller, &RecordListController::messageChanged, m_status1, &QLabel::setText);
     connect(m_controller, &RecordListController::commandsEnabledChanged, this,
@@ -407,6 +464,17 @@ void MainWindow::setBalanceColumn(bool on) {
     }
     if (on) {
         m_list->setColumnWidth(RecordListModel::BalanceColumn, kBalanceWidth);
+        // A row selection covers the columns it was made over; the new column joins the
+        // selected rows so their highlight goes across it too.
+        QItemSelectionModel* selection = m_list->selectionModel();
+        const QModelIndex current = selection->currentIndex();
+        QItemSelection rows;
+        for (const int row : selectedRows()) {
+            rows.select(m_list->model()->index(row, 0),
+                        m_list->model()->index(row, RecordListModel::BalanceColumn));
+        }
+        selection->select(rows, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        selection->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
     }
     sizeRemarkColumn();
 }

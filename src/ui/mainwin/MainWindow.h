@@ -7,6 +7,7 @@
 #include "core/store/LedgerSettings.h"
 
 class AppContext;
+class ElidedLabel;
 class Prompter;
 class QCheckBox;
 class QComboBox;
@@ -108,8 +109,8 @@ private:
     QDateTimeEdit* m_dateTo = nullptr;
     QPushButton* m_dateSearch = nullptr;
     QTableView* m_list = nullptr;
-    QLabel* m_status0 = nullptr;
-    QLabel* m_status1 = nullptr;
+    ElidedLabel* m_status0 = nullptr;
+    ElidedLabel* m_status1 = nullptr;
     QMenu* m_rangeMenu = nullptr;
     QMenu* m_listMenu = nullptr;
     QMenu* m_windowMenu = nullptr;

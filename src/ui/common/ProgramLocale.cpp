@@ -1,0 +1,7 @@
+#include "ui/common/ProgramLocale.h"
+
+#include <QLocale>
+
+void useProgramLocale() {
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+}

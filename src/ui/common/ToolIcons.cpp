@@ -1,0 +1,62 @@
+#include "ui/common/ToolIcons.h"
+
+#include <QStringList>
+
+namespace {
+
+// Names of the freedesktop naming specification with the names themes carry in their place
+// when they lack them.
+struct StandIn {
+    const char* name;
+    const char* alternatives[3];
+};
+
+const StandIn kStandIns[] = {
+    {"document-edit", {"document-properties", "accessories-text-editor", nullptr}},
+    {"document-export", {"document-save-as", nullptr, nullptr}},
+    {"view-calendar", {"x-office-calendar", "appointment-new", nullptr}},
+    {"office-chart-bar", {"x-office-presentation", nullptr, nullptr}},
+    {"office-chart-pie", {"x-office-drawing", nullptr, nullptr}},
+    {"view-list-details", {"format-justify-fill", nullptr, nullptr}},
+    {"accessories-calculator", {"x-office-spreadsheet", nullptr, nullptr}},
+    {"edit-clear", {"edit-delete", nullptr, nullptr}},
+    {"user-info", {"system-users", "contact-new", nullptr}},
+};
+
+void useFallbackTheme() {
+    static const bool done = [] {
+        QIcon::setFallbackThemeName(QString::fromLatin1(ToolIcons::kFallbackTheme));
+        return true;
+    }();
+    Q_UNUSED(done);
+}
+
+QStringList candidates(const QString& name) {
+    QStringList names{name};
+    for (const StandIn& standIn : kStandIns) {
+        if (name == QLatin1String(standIn.name)) {
+            for (const char* alternative : standIn.alternatives) {
+                if (alternative != nullptr) {
+                    names << QString::fromLatin1(alternative);
+                }
+            }
+        }
+    }
+    return names;
+}
+
+}  // namespace
+
+namespace ToolIcons {
+
+QIcon icon(const QString& name) {
+    useFallbackTheme();
+    for (const QString& candidate : candidates(name)) {
+        if (QIcon::hasThemeIcon(candidate)) {
+            return QIcon::fromTheme(candidate);
+        }
+    }
+    return QIcon();
+}
+
+}  // namespace ToolIcons

@@ -7,6 +7,7 @@ packages=(
   qt6-base-dev qt6-webengine-dev qt6-translations-l10n
   libsqlite3-dev libicu-dev libsodium-dev libgtest-dev libbenchmark-dev
   libgl1-mesa-dri xvfb xauth fonts-wqy-microhei poppler-utils
+  adwaita-icon-theme
 )
 
 missing=()

@@ -349,6 +349,13 @@ private slots:
                 QCOMPARE(action->text(), QString::fromUtf16(tool.caption));
                 QCOMPARE(action, named<QAction>(*window, tool.name));
                 QVERIFY2(action->isEnabled() == tool.enabled, tool.name);
+                // Every tool shows an icon with its caption, from the user's icon theme or
+                // the fallback theme the set-up installs.
+                QToolButton* button =
+                    qobject_cast<QToolButton*>(ui.toolBar->widgetForAction(action));
+                QVERIFY2(button != nullptr && !button->icon().isNull(), tool.name);
+                QVERIFY2(!button->icon().pixmap(ui.toolBar->iconSize()).isNull(), tool.name);
+                QVERIFY(button->toolButtonStyle() != Qt::ToolButtonTextOnly);
             }
         }
         QCOMPARE(named<QToolButton>(*window, "rangeButton")->menu(), ui.rangeMenu);

@@ -1,5 +1,6 @@
 #include "ui/common/ToolIcons.h"
 
+#include <QStandardPaths>
 #include <QStringList>
 
 namespace {
@@ -26,6 +27,21 @@ const StandIn kStandIns[] = {
 void useFallbackTheme() {
     static const bool done = [] {
         QIcon::setFallbackThemeName(QString::fromLatin1(ToolIcons::kFallbackTheme));
+        // Platforms without a desktop theme (offscreen, minimal) search no folders at all;
+        // the system's icon folders hold the fallback theme.
+        QStringList paths = QIcon::themeSearchPaths();
+        for (const QString& folder :
+             QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
+                                       QStandardPaths::LocateDirectory)) {
+            if (!paths.contains(folder)) {
+                paths << folder;
+            }
+        }
+        QIcon::setThemeSearchPaths(paths);
+        // Without a desktop theme nothing is looked up, not even the fallback theme.
+        if (QIcon::themeName().isEmpty()) {
+            QIcon::setThemeName(QString::fromLatin1(ToolIcons::kFallbackTheme));
+        }
         return true;
     }();
     Q_UNUSED(done);

@@ -5,7 +5,8 @@
 
 // Icons of the toolbars' buttons, by freedesktop icon name. The user's desktop icon theme is
 // asked first; an icon it lacks comes from the fallback theme that the set-up installs
-// (Adwaita), so that a bare machine shows the icons too.
+// (Adwaita, whose full-colour icons are PNG files and so need no SVG support), so that a bare
+// machine shows the icons too. Without any desktop theme the fallback theme is the theme.
 namespace ToolIcons {
 
 // The fallback theme's name.

@@ -170,8 +170,10 @@ void MainWindow::buildToolBar() {
     m_toolBar->setObjectName(QStringLiteral("mainToolBar"));
     m_toolBar->setMovable(false);
     m_toolBar->setFloatable(false);
-    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_toolBar->setIconSize(QSize(16, 16));
+    // Icons above the captions: with the icons beside them, the twelve tools need more than
+    // the 1020 px window's row, and the last ones would hide behind the overflow button.
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    m_toolBar->setIconSize(QSize(24, 24));
 
     m_rangeMenu = new QMenu(this);
     m_rangeMenu->setObjectName(QStringLiteral("rangeMenu"));
@@ -243,7 +245,7 @@ void MainWindow::buildToolBar() {
             button->setIcon(iconOf(tool.objectName));
             button->setMenu(this->*tool.menu);
             button->setPopupMode(QToolButton::InstantPopup);
-            button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+            button->setToolButtonStyle(m_toolBar->toolButtonStyle());
             button->setIconSize(m_toolBar->iconSize());
             action = m_toolBar->addWidget(button);
             action->setText(caption);

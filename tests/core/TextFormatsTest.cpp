@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <QCryptographicHash>
+#include <QLocale>
 
 #include "core/text/Gb18030.h"
 #include "core/text/TextFormats.h"
@@ -102,6 +103,29 @@ TEST(TextFormats, DatesAndWeekdays) {
     EXPECT_EQ(weekdayName(QDate(2024, 5, 4)), QStringLiteral("星期六"));
     EXPECT_EQ(parseDateTimeText(QStringLiteral("2024-05-01 08:03:09")), t);
     EXPECT_FALSE(parseDateTimeText(QStringLiteral("garbage")).isValid());
+}
+
+// The program runs with a Chinese default locale (for its calendars); its own texts are the
+// same under any default locale, also one with a decimal comma and other digits.
+TEST(TextFormats, FormatsDoNotFollowTheDefaultLocale) {
+    const QLocale before;
+    for (const QLocale& locale :
+         {QLocale(QLocale::Chinese, QLocale::China), QLocale(QLocale::German, QLocale::Germany),
+          QLocale(QLocale::Arabic, QLocale::Egypt)}) {
+        QLocale::setDefault(locale);
+        SCOPED_TRACE(locale.name().toStdString());
+        const QDateTime t(QDate(2024, 5, 1), QTime(8, 3, 9));
+        EXPECT_EQ(dateTimeText(t), QStringLiteral("2024-05-01 08:03:09"));
+        EXPECT_EQ(dateText(t.date()), QStringLiteral("2024-05-01"));
+        EXPECT_EQ(parseDateTimeText(QStringLiteral("2024-05-01 08:03:09")), t);
+        EXPECT_EQ(weekdayName(t.date()), QStringLiteral("星期三"));
+        EXPECT_EQ(amountText(1234567.891), QStringLiteral("1234567.891"));
+        EXPECT_EQ(listAmountText(99999999999999), QStringLiteral("99999999999999"));
+        EXPECT_EQ(formattedAmount(1234.215), QStringLiteral("1234.22"));
+        EXPECT_DOUBLE_EQ(amountValue(QStringLiteral("12.5")), 12.5);
+        EXPECT_EQ(leadingInteger(QStringLiteral("30行")), 30);
+    }
+    QLocale::setDefault(before);
 }
 
 TEST(Gb18030, LengthsAndDigest) {

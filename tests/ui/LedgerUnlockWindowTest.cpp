@@ -81,6 +81,26 @@ private slots:
         QVERIFY(gate.isModal());
     }
 
+    // The user types at once into the password box, and Enter unlocks as "解 锁" does.
+    void focusStartsInThePasswordBoxAndEnterUnlocks() {
+        Ledger ledger;
+        LedgerUnlockWindow gate(ledger.context, ledger.prompter);
+        QSignalSpy spy(&gate, &LedgerUnlockWindow::unlocked);
+        gate.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&gate));
+        QCOMPARE(gate.focusWidget(), gate.passwordBox());
+        typeText(gate.passwordBox(), QStringLiteral("wrong"));
+        QTest::keyClick(gate.passwordBox(), Qt::Key_Return);
+        ledger.checkDone();
+        QCOMPARE(ledger.prompter.lastText(), kWrong);
+        QCOMPARE(spy.count(), 0);
+        typeText(gate.passwordBox(), ledger.password);
+        QTest::keyClick(gate.passwordBox(), Qt::Key_Enter, Qt::KeypadModifier);
+        ledger.checkDone();
+        QCOMPARE(spy.count(), 1);
+        QVERIFY(!gate.isVisible());
+    }
+
     void fiveWrongThenRightRunsTheOperationOnce() {
         Ledger ledger;
         LedgerUnlockWindow gate(ledger.context, ledger.prompter);

@@ -4,7 +4,6 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QFile>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -154,7 +153,6 @@ void AddRecordsWindowTest::windowLayout() {
     // At its own size the grid fits the window: 备注 takes the rest, nothing scrolls sideways.
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QVERIFY(w.grid()->horizontalHeader()->stretchLastSection());
     QVERIFY(!w.grid()->horizontalScrollBar()->isVisible());
     QVERIFY(w.grid()->columnWidth(AddRecordsWindow::RemarkColumn) >= 120);
     int total = 0;

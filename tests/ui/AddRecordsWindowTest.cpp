@@ -115,6 +115,7 @@ class AddRecordsWindowTest : public QObject {
     Q_OBJECT
 private slots:
     void windowLayout();
+    void gridFitsTheWindowWidth();
     void savesFilledRowsAndAsksToContinue();
     void continuousEntryClearsGridAndReloadsOnClose();
     void answeringYesKeepsWindowOpenForTheNextBatch();
@@ -150,16 +151,6 @@ void AddRecordsWindowTest::windowLayout() {
     }
     QCOMPARE(titles, QStringList({"收支类别", "收入", "支出", "收支账户", "经手人", "备注"}));
     QCOMPARE(widths.mid(0, 5), QList<int>({150, 100, 100, 130, 100}));
-    // At its own size the grid fits the window: 备注 takes the rest, nothing scrolls sideways.
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QVERIFY(!w.grid()->horizontalScrollBar()->isVisible());
-    QVERIFY(w.grid()->columnWidth(AddRecordsWindow::RemarkColumn) >= 120);
-    int total = 0;
-    for (int c = 0; c < w.grid()->columnCount(); ++c) {
-        total += w.grid()->columnWidth(c);
-    }
-    QCOMPARE(total, w.grid()->viewport()->width());
     QStringList captions;
     for (QAction* action : w.toolBar()->actions()) {
         captions << (action->isSeparator() ? QStringLiteral("|") : action->text());
@@ -178,6 +169,24 @@ void AddRecordsWindowTest::windowLayout() {
     w.dateBox()->setDateTime(QDateTime(QDate(2023, 3, 21), QTime(8, 0)));
     w.dateBox()->setDateTime(QDateTime(QDate(2023, 3, 22), QTime(8, 0)));
     QTRY_COMPARE(w.lunarLabel()->text(), QStringLiteral("癸卯（兔）年 闰二月 初一 星期三"));
+}
+
+void AddRecordsWindowTest::gridFitsTheWindowWidth() {
+    // The usual 50 rows: the grid scrolls down, so the vertical scroll bar takes its width too.
+    Ledger ledger;
+    ledger.context.settings().tableRows = 50;
+    AddRecordsWindow w(ledger.context, ledger.prompter);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(w.grid()->verticalScrollBar()->isVisible());
+    // 备注 takes what the other columns leave; nothing scrolls sideways.
+    QVERIFY(!w.grid()->horizontalScrollBar()->isVisible());
+    QVERIFY(w.grid()->columnWidth(AddRecordsWindow::RemarkColumn) >= 100);
+    int total = 0;
+    for (int c = 0; c < w.grid()->columnCount(); ++c) {
+        total += w.grid()->columnWidth(c);
+    }
+    QCOMPARE(total, w.grid()->viewport()->width());
 }
 
 void AddRecordsWindowTest::savesFilledRowsAndAsksToContinue() {
@@ -358,9 +367,10 @@ void AddRecordsWindowTest::enterDrivenEntry() {
     AddRecordsWindow w(ledger.context, ledger.prompter);
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    // The keyboard starts in the first cell.
+    // The keyboard starts in the first cell, a drop-down ready for typing.
     QVERIFY(focusInGrid(w));
     QCOMPARE(currentCell(w), QPoint(0, 0));
+    QVERIFY(qobject_cast<QComboBox*>(QApplication::focusWidget()));
 
     // Enter moves along the row, then to the first cell of the next row.
     const QStringList typed = {"餐饮", "", "12", "现金", "张三", "午饭", "交通", "", "3*2"};
@@ -641,7 +651,7 @@ void AddRecordsWindowTest::dropDownsOfferTheListsAndRefreshAfterEditing() {
     // The category cell's editor is a drop-down of the list; picking an item fills the cell.
     QTableWidgetItem* item = w.grid()->item(1, AddRecordsWindow::CategoryColumn);
     w.grid()->setCurrentItem(item);
-    auto* combo = w.grid()->viewport()->findChild<QComboBox*>();
+    auto* combo = qobject_cast<QComboBox*>(w.grid()->indexWidget(w.grid()->currentIndex()));
     QVERIFY(combo);
     QVERIFY(combo->isEditable());
     QCOMPARE(combo->count(), 3);

@@ -81,8 +81,11 @@ AddRecordsWindow::AddRecordsWindow(AppContext& context, Prompter& prompter, QWid
     m_delegate = new EntryGridDelegate(m_grid);
     m_grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_grid->setEditTriggers(QAbstractItemView::AllEditTriggers);
-    // The remark column takes what the others leave, so the grid fits the window's width.
-    m_grid->horizontalHeader()->setStretchLastSection(true);
+    // The drop-down columns are known before their lists have been read: the first cell's
+    // editor, open from the start, is a drop-down that gets its list when it arrives.
+    for (const ChoiceColumn& choice : choiceColumns()) {
+        m_delegate->setChoices(choice.column, {});
+    }
 
     m_continuous = new QCheckBox(QStringLiteral("连续记账"), this);
     m_addButton = new QPushButton(QStringLiteral("确定添加"), this);
@@ -163,6 +166,9 @@ void AddRecordsWindow::resetEntryGrid() {
         m_grid->setColumnWidth(column, kColumns[column].width);
     }
     m_grid->setHorizontalHeaderLabels(titles);
+    // The remark column takes what the others leave, narrower than its width when need be,
+    // so the grid fits the window's width.
+    m_grid->horizontalHeader()->setSectionResizeMode(RemarkColumn, QHeaderView::Stretch);
     for (int row = 0; row < m_rows; ++row) {
         for (int column = 0; column < ColumnCount; ++column) {
             auto* item = new QTableWidgetItem;

@@ -421,6 +421,18 @@ void AddRecordsWindowTest::deleteClearsTheSelectedCells() {
         rows << QStringList{cell(w, row, 0), cell(w, row, 1), cell(w, row, 2)}.join(u'|');
     }
     QCOMPARE(rows, QStringList({"||2", "||2", "餐饮|1|2"}));
+
+    // With no cell being edited (Esc left the editor), Delete clears the current cell and
+    // Enter moves on from it.
+    w.grid()->setCurrentCell(2, AddRecordsWindow::IncomeColumn);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QCOMPARE(QApplication::focusWidget(), w.grid());
+    QTest::keyClick(w.grid(), Qt::Key_Delete);
+    QCOMPARE(cell(w, 2, AddRecordsWindow::IncomeColumn), QString());
+    QCOMPARE(cell(w, 2, AddRecordsWindow::CategoryColumn), QStringLiteral("餐饮"));
+    QTest::keyClick(w.grid(), Qt::Key_Return);
+    QCOMPARE(currentCell(w), QPoint(AddRecordsWindow::ExpenseColumn, 2));
+    QVERIFY(w.isVisible());
 }
 
 void AddRecordsWindowTest::closingAsksWhileRowsAreFilled() {

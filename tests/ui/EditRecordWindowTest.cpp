@@ -223,19 +223,35 @@ void EditRecordWindowTest::amountsShowWhatIsStored() {
 }
 
 void EditRecordWindowTest::enterSaves() {
+    // Enter saves from the boxes people type into (the remark box keeps Enter for new lines).
+    auto boxes = [](EditRecordWindow& w) -> QList<QWidget*> {
+        return {w.incomeBox(), w.expenseBox(), w.categoryBox(), w.handlerBox(), w.dateBox()};
+    };
+    for (int i = 0; i < 5; ++i) {
+        Ledger ledger;
+        EditRecordWindow w(ledger.context, ledger.prompter, QStringLiteral("1"),
+                           row(QStringLiteral("2024-05-01 08:30:00")));
+        QSignalSpy saved(&w, &EditRecordWindow::recordSaved);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.incomeBox()->setText(QStringLiteral("20*3"));
+        QWidget* box = boxes(w).at(i);
+        box->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY2(saved.count() == 1, box->metaObject()->className());
+        QCOMPARE(ledger.stored(QStringLiteral("q1")), QStringLiteral("60.0"));
+        QVERIFY(!w.isVisible());
+    }
     Ledger ledger;
     EditRecordWindow w(ledger.context, ledger.prompter, QStringLiteral("1"),
                        row(QStringLiteral("2024-05-01 08:30:00")));
-    QSignalSpy saved(&w, &EditRecordWindow::recordSaved);
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    w.incomeBox()->setFocus();
-    w.incomeBox()->selectAll();
-    QTest::keyClicks(w.incomeBox(), QStringLiteral("20*3"));
-    QTest::keyClick(w.incomeBox(), Qt::Key_Return);
-    QCOMPARE(saved.count(), 1);
-    QCOMPARE(ledger.stored(QStringLiteral("q1")), QStringLiteral("60.0"));
-    QVERIFY(!w.isVisible());
+    w.remarkBox()->setFocus();
+    w.remarkBox()->moveCursor(QTextCursor::End);
+    QTest::keyClick(w.remarkBox(), Qt::Key_Return);
+    QCOMPARE(w.remarkBox()->toPlainText(), QStringLiteral("公司\n"));
+    QVERIFY(w.isVisible());
 }
 
 QTEST_MAIN(EditRecordWindowTest)

@@ -237,6 +237,7 @@ void AddRecordsWindowTest::continuousEntryClearsGridAndReloadsOnClose() {
         QCOMPARE(cell(w, 0, AddRecordsWindow::CategoryColumn), QString());
         QCOMPARE(cell(w, 0, AddRecordsWindow::ExpenseColumn), QString());
         QCOMPARE(w.dateBox()->dateTime(), ledger.clock);  // the time of that save
+        QCOMPARE(currentCell(w), QPoint(0, 0));           // the next batch starts in the first cell
         QVERIFY(w.addButton()->isEnabled());
         QVERIFY(w.toolBar()->isEnabled());
         QVERIFY(w.dateBox()->isEnabled());
@@ -722,6 +723,10 @@ void AddRecordsWindowTest::clearingTheGridReturnsToTheFirstCell() {
     QCOMPARE(w.grid()->verticalScrollBar()->value(), 0);
     QCOMPARE(currentCell(w), QPoint(0, 0));
     QVERIFY(focusInGrid(w));
+    // Typing goes straight into that cell.
+    typeAndEnter(QStringLiteral("交通"));
+    QCOMPARE(cell(w, 0, AddRecordsWindow::CategoryColumn), QStringLiteral("交通"));
+    QCOMPARE(currentCell(w), QPoint(AddRecordsWindow::IncomeColumn, 0));
 }
 
 void AddRecordsWindowTest::missingCalculatorIsReported() {

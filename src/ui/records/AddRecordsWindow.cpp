@@ -182,11 +182,14 @@ void AddRecordsWindow::resetEntryGrid() {
 }
 
 void AddRecordsWindow::moveToFirstCell() {
+    // The grid takes the focus first: on a shown window the new current cell then opens its
+    // editor, which takes the focus from the grid (the other way round the editor would sit
+    // there without the keys).
+    m_grid->setFocus();
     m_grid->scrollToTop();
     if (m_rows > 0) {
         m_grid->setCurrentCell(0, CategoryColumn);
     }
-    m_grid->setFocus();
 }
 
 void AddRecordsWindow::refreshGridChoices() {

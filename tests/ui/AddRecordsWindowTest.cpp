@@ -122,6 +122,7 @@ private slots:
     void amountCellsAreEvaluatedWhenLeft();
     void uncomputableAmountIsKeptAndRefused();
     void typingReplacesADropDownCell();
+    void openDropDownTakesAListThatArrivesLater();
     void enterDrivenEntry();
     void deleteClearsTheSelectedCells();
     void closingAsksWhileRowsAreFilled();
@@ -361,6 +362,23 @@ void AddRecordsWindowTest::typingReplacesADropDownCell() {
     w.grid()->setCurrentCell(1, AddRecordsWindow::IncomeColumn);
     typeAndEnter(QStringLiteral("30"));
     QCOMPARE(cell(w, 1, AddRecordsWindow::IncomeColumn), QStringLiteral("30"));
+}
+
+void AddRecordsWindowTest::openDropDownTakesAListThatArrivesLater() {
+    Ledger ledger;
+    AddRecordsWindow w(ledger.context, ledger.prompter);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    waitForLists(w);
+    auto* combo = qobject_cast<QComboBox*>(QApplication::focusWidget());
+    QVERIFY(combo);
+    typeText(combo, QStringLiteral("交"));  // the user has started typing
+    // A list read after the editor opened (the window's own read, or after a list editor).
+    w.gridDelegate()->setChoices(AddRecordsWindow::CategoryColumn, {"餐饮", "工资", "购物"});
+    QCOMPARE(combo->count(), 3);
+    QCOMPARE(combo->currentText(), QStringLiteral("交"));
+    typeAndEnter(QStringLiteral("通"));
+    QCOMPARE(cell(w, 0, AddRecordsWindow::CategoryColumn), QStringLiteral("交通"));
 }
 
 void AddRecordsWindowTest::enterDrivenEntry() {

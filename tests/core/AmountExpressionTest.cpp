@@ -92,7 +92,7 @@ TEST(AmountExpression, CharactersParenthesesAndBadInput) {
         {u"1\\2", u"12"},  // backslashes are dropped
         {u"3\\+4", u"7"},
         {u"12元+3元", u"15"},
-        {u"（1+2）*3", u"7"},  // full-width parentheses are dropped: 1+2*3
+        {u"【1+2】*3", u"7"},  // other brackets are dropped: 1+2*3
         {u"(1+2", u"3"},       // an open "(" is dropped
         {u"1+2)*3", u"7"},     // so is a ")" without "("
         {u"((2))", u"2"},
@@ -111,6 +111,50 @@ TEST(AmountExpression, CharactersParenthesesAndBadInput) {
         {u"(-8)^0.5", u""},  // not a real number
         {u"0^-1", u""},
     });
+}
+
+TEST(AmountExpression, FullWidthFormsReadAsAscii) {
+    expectCases({
+        {u"１２＋３", u"15"},
+        {u"１２．５０", u"12.50"},  // a plain number stays as typed, in ASCII
+        {u"（１＋２）＊３", u"9"},
+        {u"（1+2）*3", u"9"},
+        {u"１０－４", u"6"},
+        {u"－５", u"-5"},
+        {u"10−4", u"6"},  // the minus sign
+        {u"6×7", u"42"},
+        {u"１００÷４", u"25"},
+        {u"１００／４", u"25"},
+        {u"２＾１０", u"1024"},
+        {u"sin（３０）", u"0.499999999987"},
+        {u"１２元＋３元", u"15"},
+        {u"１００÷０", u""},
+    });
+}
+
+// A blank text is nothing typed; anything that cannot be computed has no value, so a window
+// can tell "left empty" from "typed something wrong".
+TEST(AmountExpression, BlankIsNotInvalid) {
+    struct Case {
+        const char16_t* input;
+        bool valid;
+        const char16_t* value;
+    };
+    const Case cases[] = {
+        {u"", true, u""},       {u"   ", true, u""},       {u"12", true, u"12"},
+        {u"abc", false, u""},   {u"元", false, u""},       {u"100/0", false, u""},
+        {u"5+", false, u""},    {u"（）", false, u""},     {u"sin(30", false, u""},
+        {u"１２", true, u"12"}, {u"1e400", true, u"1400"},
+    };
+    for (const Case& c : cases) {
+        const QString input = QString::fromUtf16(c.input);
+        const std::optional<QString> value = evaluateAmountExpression(input);
+        EXPECT_EQ(value.has_value(), c.valid) << "input: " << input.toStdString();
+        if (value) {
+            EXPECT_EQ(value->toStdString(), QString::fromUtf16(c.value).toStdString())
+                << "input: " << input.toStdString();
+        }
+    }
 }
 
 TEST(AmountExpression, LongInputsEndQuickly) {

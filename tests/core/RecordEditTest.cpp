@@ -63,3 +63,38 @@ TEST(RecordEdit, UpdatesOnlyTheAccountsRecord) {
     ASSERT_TRUE(other.next());
     EXPECT_EQ(other.text("lb"), QStringLiteral("餐饮"));
 }
+
+// The edit window shows what is stored: an amount stored as text ("" for one left empty) as it
+// is, a stored number as the list shows it.
+TEST(RecordEdit, ShownAmountsAreTheStoredOnes) {
+    TempProgramDir program;
+    AppContext context(program.path());
+    ASSERT_EQ(Startup::run(context, program.executable()), Startup::Result::Ok);
+    Database& db = context.ledgerDb();
+    ASSERT_TRUE(db.execute(QStringLiteral(
+        "insert into main_brov (id, addtime, lb, q1, q2, fl, bs, userid, ljr) values "
+        "(1, '2024-05-01 08:30:00', '餐饮', '', 12.5, '', '', 7, ''), "
+        "(2, '2024-05-01 08:30:00', '餐饮', 3, null, '', '', 7, ''), "
+        "(3, '2024-05-01 08:30:00', '餐饮', '', '', '', '', 8, '')")));
+    // The list's texts, as the main window hands them over.
+    const RecordEdit::AmountTexts listed{QStringLiteral("listed income"),
+                                         QStringLiteral("listed expense")};
+    struct Case {
+        const char* id;
+        const char* income;
+        const char* expense;
+    };
+    const Case cases[] = {
+        {"1", "", "listed expense"},                // "" stays "", a number keeps the list's text
+        {"2", "listed income", ""},                 // NULL is nothing stored
+        {"3", "listed income", "listed expense"},   // another account's record
+        {"99", "listed income", "listed expense"},  // gone meanwhile
+        {"x", "listed income", "listed expense"},
+    };
+    for (const Case& c : cases) {
+        const RecordEdit::AmountTexts shown =
+            RecordEdit::shownAmounts(db, 7, QString::fromLatin1(c.id), listed);
+        EXPECT_EQ(shown.income.toStdString(), c.income) << "record " << c.id;
+        EXPECT_EQ(shown.expense.toStdString(), c.expense) << "record " << c.id;
+    }
+}

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTimer>
@@ -16,6 +17,7 @@
 
 #include "LoggedInLedger.h"
 #include "ScriptedPrompter.h"
+#include "TypeText.h"
 #include "core/startup/AppContext.h"
 #include "core/startup/Startup.h"
 #include "core/text/Gb18030.h"
@@ -89,16 +91,41 @@ QString cell(AddRecordsWindow& w, int row, int column) {
     return w.grid()->item(row, column)->text();
 }
 
+// Types into whatever has the focus, as a user does, and presses Enter.
+void typeAndEnter(const QString& text) {
+    QVERIFY(QApplication::focusWidget());
+    typeText(QApplication::focusWidget(), text);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+}
+
+QPoint currentCell(AddRecordsWindow& w) {
+    return {w.grid()->currentColumn(), w.grid()->currentRow()};
+}
+
+// True when the keyboard focus is in the grid: the grid itself or a cell's editor.
+bool focusInGrid(AddRecordsWindow& w) {
+    QWidget* focus = QApplication::focusWidget();
+    return focus && (focus == w.grid() || w.grid()->isAncestorOf(focus));
+}
+
 }  // namespace
 
 class AddRecordsWindowTest : public QObject {
     Q_OBJECT
 private slots:
     void windowLayout();
+    void gridFitsTheWindowWidth();
     void savesFilledRowsAndAsksToContinue();
     void continuousEntryClearsGridAndReloadsOnClose();
     void answeringYesKeepsWindowOpenForTheNextBatch();
     void amountCellsAreEvaluatedWhenLeft();
+    void uncomputableAmountIsKeptAndRefused();
+    void typingReplacesADropDownCell();
+    void openDropDownTakesAListThatArrivesLater();
+    void enterDrivenEntry();
+    void deleteClearsTheSelectedCells();
+    void closingAsksWhileRowsAreFilled();
     void savingEndsTheCellBeingEdited();
     void firstRowNeedsACategory();
     void lockedTimeHidesTheDateBox();
@@ -108,6 +135,7 @@ private slots:
     void closingWaitsForTheSaveToEnd();
     void dropDownsOfferTheListsAndRefreshAfterEditing();
     void clearingTheGridAsksFirst();
+    void clearingTheGridReturnsToTheFirstCell();
     void missingCalculatorIsReported();
 };
 
@@ -123,7 +151,7 @@ void AddRecordsWindowTest::windowLayout() {
         widths << w.grid()->columnWidth(c);
     }
     QCOMPARE(titles, QStringList({"收支类别", "收入", "支出", "收支账户", "经手人", "备注"}));
-    QCOMPARE(widths, QList<int>({150, 100, 100, 130, 100, 180}));
+    QCOMPARE(widths.mid(0, 5), QList<int>({150, 100, 100, 130, 100}));
     QStringList captions;
     for (QAction* action : w.toolBar()->actions()) {
         captions << (action->isSeparator() ? QStringLiteral("|") : action->text());
@@ -142,6 +170,24 @@ void AddRecordsWindowTest::windowLayout() {
     w.dateBox()->setDateTime(QDateTime(QDate(2023, 3, 21), QTime(8, 0)));
     w.dateBox()->setDateTime(QDateTime(QDate(2023, 3, 22), QTime(8, 0)));
     QTRY_COMPARE(w.lunarLabel()->text(), QStringLiteral("癸卯（兔）年 闰二月 初一 星期三"));
+}
+
+void AddRecordsWindowTest::gridFitsTheWindowWidth() {
+    // The usual 50 rows: the grid scrolls down, so the vertical scroll bar takes its width too.
+    Ledger ledger;
+    ledger.context.settings().tableRows = 50;
+    AddRecordsWindow w(ledger.context, ledger.prompter);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(w.grid()->verticalScrollBar()->isVisible());
+    // 备注 takes what the other columns leave; nothing scrolls sideways.
+    QVERIFY(!w.grid()->horizontalScrollBar()->isVisible());
+    QVERIFY(w.grid()->columnWidth(AddRecordsWindow::RemarkColumn) >= 100);
+    int total = 0;
+    for (int c = 0; c < w.grid()->columnCount(); ++c) {
+        total += w.grid()->columnWidth(c);
+    }
+    QCOMPARE(total, w.grid()->viewport()->width());
 }
 
 void AddRecordsWindowTest::savesFilledRowsAndAsksToContinue() {
@@ -192,6 +238,7 @@ void AddRecordsWindowTest::continuousEntryClearsGridAndReloadsOnClose() {
         QCOMPARE(cell(w, 0, AddRecordsWindow::CategoryColumn), QString());
         QCOMPARE(cell(w, 0, AddRecordsWindow::ExpenseColumn), QString());
         QCOMPARE(w.dateBox()->dateTime(), ledger.clock);  // the time of that save
+        QCOMPARE(currentCell(w), QPoint(0, 0));           // the next batch starts in the first cell
         QVERIFY(w.addButton()->isEnabled());
         QVERIFY(w.toolBar()->isEnabled());
         QVERIFY(w.dateBox()->isEnabled());
@@ -229,24 +276,222 @@ void AddRecordsWindowTest::amountCellsAreEvaluatedWhenLeft() {
         int column;
         QString typed;
         QString shown;
+        bool marked;  // cannot be computed: kept as typed, red, with a tooltip
     };
     const Case cases[] = {
-        {AddRecordsWindow::IncomeColumn, QStringLiteral("(2+3)*4"), QStringLiteral("20")},
-        {AddRecordsWindow::ExpenseColumn, QStringLiteral("abc"), QString()},
-        {AddRecordsWindow::IncomeColumn, QStringLiteral("12.50"), QStringLiteral("12.50")},
-        {AddRecordsWindow::ExpenseColumn, QStringLiteral("12元"), QStringLiteral("12")},
-        {AddRecordsWindow::IncomeColumn, QStringLiteral("100/0"), QString()},
-        {AddRecordsWindow::ExpenseColumn, QStringLiteral("0.000001*2"), QStringLiteral("2e-06")},
+        {AddRecordsWindow::IncomeColumn, QStringLiteral("(2+3)*4"), QStringLiteral("20"), false},
+        {AddRecordsWindow::ExpenseColumn, QStringLiteral("abc"), QStringLiteral("abc"), true},
+        {AddRecordsWindow::IncomeColumn, QStringLiteral("12.50"), QStringLiteral("12.50"), false},
+        {AddRecordsWindow::ExpenseColumn, QStringLiteral("12元"), QStringLiteral("12"), false},
+        {AddRecordsWindow::IncomeColumn, QStringLiteral("100/0"), QStringLiteral("100/0"), true},
+        {AddRecordsWindow::ExpenseColumn, QStringLiteral("0.000001*2"), QStringLiteral("2e-06"),
+         false},
+        {AddRecordsWindow::IncomeColumn, QStringLiteral("１２＋３"), QStringLiteral("15"), false},
+        {AddRecordsWindow::ExpenseColumn, QStringLiteral("（１＋２）×３"), QStringLiteral("9"),
+         false},
+        // A corrected cell loses its mark.
+        {AddRecordsWindow::ExpenseColumn, QStringLiteral("8"), QStringLiteral("8"), false},
     };
     int row = 0;
     for (const Case& c : cases) {
         typeIntoCell(w, row % 5, c.column, c.typed);
-        QCOMPARE(cell(w, row % 5, c.column), c.shown);
+        QTableWidgetItem* item = w.grid()->item(row % 5, c.column);
+        QCOMPARE(item->text(), c.shown);
+        QCOMPARE(item->toolTip(), c.marked ? QStringLiteral("无法计算的金额") : QString());
+        QCOMPARE(item->foreground().color() == QColor(Qt::red), c.marked);
         ++row;
     }
     // The other columns hold text, not expressions.
     setCell(w, 4, AddRecordsWindow::RemarkColumn, QStringLiteral("1+1"));
     QCOMPARE(cell(w, 4, AddRecordsWindow::RemarkColumn), QStringLiteral("1+1"));
+}
+
+void AddRecordsWindowTest::uncomputableAmountIsKeptAndRefused() {
+    Ledger ledger;
+    AddRecordsWindow w(ledger.context, ledger.prompter);
+    w.show();
+    setCell(w, 0, AddRecordsWindow::CategoryColumn, QStringLiteral("餐饮"));
+    setCell(w, 0, AddRecordsWindow::ExpenseColumn, QStringLiteral("12"));
+    setCell(w, 2, AddRecordsWindow::CategoryColumn, QStringLiteral("交通"));
+    setCell(w, 2, AddRecordsWindow::ExpenseColumn, QStringLiteral("5/0"));
+    setCell(w, 3, AddRecordsWindow::IncomeColumn, QStringLiteral("元"));
+
+    // The first row that cannot be computed is named; nothing is stored instead of a 0.
+    QTest::mouseClick(w.addButton(), Qt::LeftButton);
+    QCOMPARE(ledger.prompter.shown.size(), 1);
+    QCOMPARE(ledger.prompter.shown[0].title, QStringLiteral("Orlwen提醒您："));
+    QCOMPARE(ledger.prompter.shown[0].text,
+             QStringLiteral("第3行的金额无法计算，请修改后再保存！"));
+    QVERIFY(!w.isSaving());
+    QVERIFY(ledger.records().isEmpty());
+    QCOMPARE(cell(w, 2, AddRecordsWindow::ExpenseColumn), QStringLiteral("5/0"));
+
+    setCell(w, 2, AddRecordsWindow::ExpenseColumn, QStringLiteral("5"));
+    QTest::mouseClick(w.addButton(), Qt::LeftButton);
+    QCOMPARE(ledger.prompter.lastText(), QStringLiteral("第4行的金额无法计算，请修改后再保存！"));
+    QVERIFY(ledger.records().isEmpty());
+
+    // Emptied, the cell is an amount left out again.
+    setCell(w, 3, AddRecordsWindow::IncomeColumn, QString());
+    ledger.prompter.queueAnswer(QMessageBox::No);
+    QTest::mouseClick(w.addButton(), Qt::LeftButton);
+    QTRY_COMPARE(ledger.records().size(), 2);
+    QCOMPARE(ledger.records()[1], QStringLiteral("2024-02-10 09:15:00|交通|0.0|5.0||||3"));
+}
+
+void AddRecordsWindowTest::typingReplacesADropDownCell() {
+    Ledger ledger;
+    ledger.writeList(QStringLiteral("收支类别"), QStringLiteral("餐饮\r\n交通"));
+    AddRecordsWindow w(ledger.context, ledger.prompter);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    waitForLists(w);
+    const int columns[] = {AddRecordsWindow::CategoryColumn, AddRecordsWindow::AccountColumn,
+                           AddRecordsWindow::HandlerColumn, AddRecordsWindow::RemarkColumn};
+    for (int column : columns) {
+        setCell(w, 1, column, QStringLiteral("餐饮"));
+        // Into the filled cell, then type over it: the new text replaces the old.
+        w.grid()->setCurrentCell(0, column);
+        w.grid()->setCurrentCell(1, column);
+        QVERIFY(qobject_cast<QComboBox*>(QApplication::focusWidget()));
+        typeAndEnter(QStringLiteral("交通"));
+        QCOMPARE(cell(w, 1, column), QStringLiteral("交通"));
+    }
+    // Text cells did so already.
+    setCell(w, 1, AddRecordsWindow::IncomeColumn, QStringLiteral("12"));
+    w.grid()->setCurrentCell(1, AddRecordsWindow::IncomeColumn);
+    typeAndEnter(QStringLiteral("30"));
+    QCOMPARE(cell(w, 1, AddRecordsWindow::IncomeColumn), QStringLiteral("30"));
+}
+
+void AddRecordsWindowTest::openDropDownTakesAListThatArrivesLater() {
+    Ledger ledger;
+    AddRecordsWindow w(ledger.context, ledger.prompter);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    waitForLists(w);
+    auto* combo = qobject_cast<QComboBox*>(QApplication::focusWidget());
+    QVERIFY(combo);
+    typeText(combo, QStringLiteral("交"));  // the user has started typing
+    // A list read after the editor opened (the window's own read, or after a list editor).
+    w.gridDelegate()->setChoices(AddRecordsWindow::CategoryColumn, {"餐饮", "工资", "购物"});
+    QCOMPARE(combo->count(), 3);
+    QCOMPARE(combo->currentText(), QStringLiteral("交"));
+    typeAndEnter(QStringLiteral("通"));
+    QCOMPARE(cell(w, 0, AddRecordsWindow::CategoryColumn), QStringLiteral("交通"));
+}
+
+void AddRecordsWindowTest::enterDrivenEntry() {
+    Ledger ledger;
+    AddRecordsWindow w(ledger.context, ledger.prompter);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    // The keyboard starts in the first cell, a drop-down ready for typing.
+    QVERIFY(focusInGrid(w));
+    QCOMPARE(currentCell(w), QPoint(0, 0));
+    QVERIFY(qobject_cast<QComboBox*>(QApplication::focusWidget()));
+
+    // Enter moves along the row, then to the first cell of the next row.
+    const QStringList typed = {"餐饮", "", "12", "现金", "张三", "午饭", "交通", "", "3*2"};
+    for (const QString& text : typed) {
+        typeAndEnter(text);
+    }
+    QCOMPARE(currentCell(w), QPoint(AddRecordsWindow::AccountColumn, 1));
+    QStringList rows;
+    for (int row = 0; row < 2; ++row) {
+        QStringList cells;
+        for (int column = 0; column < AddRecordsWindow::ColumnCount; ++column) {
+            cells << cell(w, row, column);
+        }
+        rows << cells.join(u'|');
+    }
+    QCOMPARE(rows, QStringList({"餐饮||12|现金|张三|午饭", "交通||6|||"}));
+
+    // Tab and Shift+Tab move as usual.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(currentCell(w), QPoint(AddRecordsWindow::HandlerColumn, 1));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QCOMPARE(currentCell(w), QPoint(AddRecordsWindow::ExpenseColumn, 1));
+
+    ledger.prompter.queueAnswer(QMessageBox::No);
+    QTest::mouseClick(w.addButton(), Qt::LeftButton);
+    QTRY_COMPARE(ledger.records(),
+                 QStringList({"2024-02-10 09:15:00|餐饮|0.0|12.0|现金|张三|午饭|3",
+                              "2024-02-10 09:15:00|交通|0.0|6.0||||3"}));
+}
+
+void AddRecordsWindowTest::deleteClearsTheSelectedCells() {
+    Ledger ledger;
+    AddRecordsWindow w(ledger.context, ledger.prompter);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    for (int row = 0; row < 3; ++row) {
+        setCell(w, row, AddRecordsWindow::CategoryColumn, QStringLiteral("餐饮"));
+        setCell(w, row, AddRecordsWindow::IncomeColumn, QStringLiteral("1"));
+        setCell(w, row, AddRecordsWindow::ExpenseColumn, QStringLiteral("2"));
+    }
+    // Rows 1 and 2, category to income, chosen from the keyboard while a cell is edited.
+    w.grid()->setCurrentCell(0, AddRecordsWindow::CategoryColumn);
+    w.grid()->setRangeSelected(QTableWidgetSelectionRange(0, 0, 1, 1), true);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+    QStringList rows;
+    for (int row = 0; row < 3; ++row) {
+        rows << QStringList{cell(w, row, 0), cell(w, row, 1), cell(w, row, 2)}.join(u'|');
+    }
+    QCOMPARE(rows, QStringList({"||2", "||2", "餐饮|1|2"}));
+
+    // With no cell being edited (Esc left the editor), Delete clears the current cell and
+    // Enter moves on from it.
+    w.grid()->setCurrentCell(2, AddRecordsWindow::IncomeColumn);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QCOMPARE(QApplication::focusWidget(), w.grid());
+    QTest::keyClick(w.grid(), Qt::Key_Delete);
+    QCOMPARE(cell(w, 2, AddRecordsWindow::IncomeColumn), QString());
+    QCOMPARE(cell(w, 2, AddRecordsWindow::CategoryColumn), QStringLiteral("餐饮"));
+    QTest::keyClick(w.grid(), Qt::Key_Return);
+    QCOMPARE(currentCell(w), QPoint(AddRecordsWindow::ExpenseColumn, 2));
+    QVERIFY(w.isVisible());
+}
+
+void AddRecordsWindowTest::closingAsksWhileRowsAreFilled() {
+    {
+        Ledger ledger;
+        AddRecordsWindow w(ledger.context, ledger.prompter);
+        w.show();
+        QTest::keyClick(&w, Qt::Key_Escape);
+        QVERIFY(!w.isVisible());  // an empty grid closes at once
+        QVERIFY(ledger.prompter.shown.isEmpty());
+        // So does one with a handler alone, which would not be saved either.
+        AddRecordsWindow other(ledger.context, ledger.prompter);
+        other.show();
+        setCell(other, 1, AddRecordsWindow::HandlerColumn, QStringLiteral("张三"));
+        other.close();
+        QVERIFY(!other.isVisible());
+        QVERIFY(ledger.prompter.shown.isEmpty());
+    }
+    Ledger ledger;
+    AddRecordsWindow w(ledger.context, ledger.prompter);
+    w.show();
+    setCell(w, 1, AddRecordsWindow::ExpenseColumn, QStringLiteral("12"));
+    ledger.prompter.queueAnswer(QMessageBox::No);
+    QTest::keyClick(&w, Qt::Key_Escape);
+    QVERIFY(w.isVisible());
+    QCOMPARE(ledger.prompter.shown.size(), 1);
+    QCOMPARE(ledger.prompter.shown[0].title, QStringLiteral("Orlwen提醒您："));
+    QCOMPARE(ledger.prompter.shown[0].text,
+             QStringLiteral("表格中还有未保存的记录，确定要关闭吗？"));
+    QCOMPARE(ledger.prompter.shown[0].buttons, QMessageBox::Yes | QMessageBox::No);
+    ledger.prompter.queueAnswer(QMessageBox::No);
+    w.close();  // the window's ×
+    QVERIFY(w.isVisible());
+    QCOMPARE(cell(w, 1, AddRecordsWindow::ExpenseColumn), QStringLiteral("12"));
+
+    ledger.prompter.queueAnswer(QMessageBox::Yes);
+    w.close();
+    QVERIFY(!w.isVisible());
+    QCOMPARE(ledger.prompter.shown.size(), 3);
+    QVERIFY(ledger.records().isEmpty());
 }
 
 void AddRecordsWindowTest::savingEndsTheCellBeingEdited() {
@@ -437,7 +682,7 @@ void AddRecordsWindowTest::dropDownsOfferTheListsAndRefreshAfterEditing() {
     // The category cell's editor is a drop-down of the list; picking an item fills the cell.
     QTableWidgetItem* item = w.grid()->item(1, AddRecordsWindow::CategoryColumn);
     w.grid()->setCurrentItem(item);
-    auto* combo = w.grid()->viewport()->findChild<QComboBox*>();
+    auto* combo = qobject_cast<QComboBox*>(w.grid()->indexWidget(w.grid()->currentIndex()));
     QVERIFY(combo);
     QVERIFY(combo->isEditable());
     QCOMPARE(combo->count(), 3);
@@ -476,6 +721,30 @@ void AddRecordsWindowTest::clearingTheGridAsksFirst() {
     w.toolBar()->actions().at(7)->trigger();
     QCOMPARE(cell(w, 0, AddRecordsWindow::CategoryColumn), QString());
     QCOMPARE(w.grid()->rowCount(), 5);
+}
+
+void AddRecordsWindowTest::clearingTheGridReturnsToTheFirstCell() {
+    Ledger ledger;
+    ledger.context.settings().tableRows = 50;
+    AddRecordsWindow w(ledger.context, ledger.prompter);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    setCell(w, 45, AddRecordsWindow::CategoryColumn, QStringLiteral("餐饮"));
+    w.grid()->setCurrentCell(45, AddRecordsWindow::AccountColumn);
+    typeText(QApplication::focusWidget(), QStringLiteral("现金"));  // still being typed
+    w.grid()->scrollToBottom();
+    QVERIFY(w.grid()->verticalScrollBar()->value() > 0);
+    ledger.prompter.queueAnswer(QMessageBox::Yes);
+    w.toolBar()->actions().at(7)->trigger();
+    QCOMPARE(cell(w, 45, AddRecordsWindow::CategoryColumn), QString());
+    QCOMPARE(cell(w, 45, AddRecordsWindow::AccountColumn), QString());
+    QCOMPARE(w.grid()->verticalScrollBar()->value(), 0);
+    QCOMPARE(currentCell(w), QPoint(0, 0));
+    QVERIFY(focusInGrid(w));
+    // Typing goes straight into that cell.
+    typeAndEnter(QStringLiteral("交通"));
+    QCOMPARE(cell(w, 0, AddRecordsWindow::CategoryColumn), QStringLiteral("交通"));
+    QCOMPARE(currentCell(w), QPoint(AddRecordsWindow::IncomeColumn, 0));
 }
 
 void AddRecordsWindowTest::missingCalculatorIsReported() {

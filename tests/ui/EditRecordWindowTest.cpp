@@ -77,6 +77,8 @@ private slots:
     void phraseIsAppendedToTheRemark();
     void failedUpdateKeepsTheWindowOpen();
     void plusButtonEditsTheListAndRestoresTheValue();
+    void amountsShowWhatIsStored();
+    void enterSaves();
 };
 
 void EditRecordWindowTest::recordTimeForEachTimeDisplay_data() {
@@ -203,6 +205,53 @@ void EditRecordWindowTest::plusButtonEditsTheListAndRestoresTheValue() {
     QCOMPARE(w.categoryBox()->count(), 3);
     QCOMPARE(w.categoryBox()->itemText(2), QStringLiteral("住宿"));
     QCOMPARE(w.categoryBox()->currentText(), QStringLiteral("餐饮"));
+}
+
+void EditRecordWindowTest::amountsShowWhatIsStored() {
+    Ledger ledger;
+    // An amount left empty is stored as ""; the list shows it as 0 and hands over "0".
+    QVERIFY(ledger.context.ledgerDb().execute(QStringLiteral(
+        "insert into main_brov (id, addtime, lb, q1, q2, fl, bs, userid, ljr) values "
+        "(3, '2024-05-01 08:30:00', '餐饮', '', 12, '现金', '公司', 3, '张三')")));
+    EditRecordWindow w(ledger.context, ledger.prompter, QStringLiteral("3"),
+                       row(QStringLiteral("2024-05-01 08:30:00")));
+    QCOMPARE(w.incomeBox()->text(), QString());
+    QCOMPARE(w.expenseBox()->text(), QStringLiteral("12"));
+    // Saved untouched, the amount stays as it was stored.
+    QTest::mouseClick(w.saveButton(), Qt::LeftButton);
+    QCOMPARE(ledger.stored(QStringLiteral("q1, q2"), 3), QStringLiteral("|12.0"));
+}
+
+void EditRecordWindowTest::enterSaves() {
+    // Enter saves from the boxes people type into (the remark box keeps Enter for new lines).
+    auto boxes = [](EditRecordWindow& w) -> QList<QWidget*> {
+        return {w.incomeBox(), w.expenseBox(), w.categoryBox(), w.handlerBox(), w.dateBox()};
+    };
+    for (int i = 0; i < 5; ++i) {
+        Ledger ledger;
+        EditRecordWindow w(ledger.context, ledger.prompter, QStringLiteral("1"),
+                           row(QStringLiteral("2024-05-01 08:30:00")));
+        QSignalSpy saved(&w, &EditRecordWindow::recordSaved);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.incomeBox()->setText(QStringLiteral("20*3"));
+        QWidget* box = boxes(w).at(i);
+        box->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY2(saved.count() == 1, box->metaObject()->className());
+        QCOMPARE(ledger.stored(QStringLiteral("q1")), QStringLiteral("60.0"));
+        QVERIFY(!w.isVisible());
+    }
+    Ledger ledger;
+    EditRecordWindow w(ledger.context, ledger.prompter, QStringLiteral("1"),
+                       row(QStringLiteral("2024-05-01 08:30:00")));
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.remarkBox()->setFocus();
+    w.remarkBox()->moveCursor(QTextCursor::End);
+    QTest::keyClick(w.remarkBox(), Qt::Key_Return);
+    QCOMPARE(w.remarkBox()->toPlainText(), QStringLiteral("公司\n"));
+    QVERIFY(w.isVisible());
 }
 
 QTEST_MAIN(EditRecordWindowTest)

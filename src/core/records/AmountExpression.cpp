@@ -322,13 +322,64 @@ bool replaceFunctionCalls(Marked& work) {
     return true;
 }
 
+// The full-width forms a Chinese input method types, read as their ASCII forms.
+QString asciiForms(const QString& text) {
+    QString out = text;
+    for (QChar& c : out) {
+        const char16_t u = c.unicode();
+        if (u >= u'\uFF10' && u <= u'\uFF19') {  // ０ to ９
+            c = QChar(u'0' + (u - u'\uFF10'));
+            continue;
+        }
+        switch (u) {
+            case u'\uFF0B':  // ＋
+                c = u'+';
+                break;
+            case u'\uFF0D':  // －
+            case u'\u2212':  // − (minus sign)
+                c = u'-';
+                break;
+            case u'\uFF0A':  // ＊
+            case u'\u00D7':  // ×
+                c = u'*';
+                break;
+            case u'\uFF0F':  // ／
+            case u'\u00F7':  // ÷
+                c = u'/';
+                break;
+            case u'\uFF3E':  // ＾
+                c = u'^';
+                break;
+            case u'\uFF0E':  // ．
+                c = u'.';
+                break;
+            case u'\uFF08':  // （
+                c = u'(';
+                break;
+            case u'\uFF09':  // ）
+                c = u')';
+                break;
+            default:
+                break;
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
-QString evaluateAmount(const QString& text) {
-    Marked work{text, QByteArray(text.size(), '\0')};
-    if (!replaceFunctionCalls(work)) {
+std::optional<QString> evaluateAmountExpression(const QString& text) {
+    if (text.trimmed().isEmpty()) {
         return QString();
     }
-    const std::optional<QString> value = evaluateGroups(work);
-    return value ? *value : QString();
+    const QString ascii = asciiForms(text);
+    Marked work{ascii, QByteArray(ascii.size(), '\0')};
+    if (!replaceFunctionCalls(work)) {
+        return std::nullopt;
+    }
+    return evaluateGroups(work);
+}
+
+QString evaluateAmount(const QString& text) {
+    return evaluateAmountExpression(text).value_or(QString());
 }

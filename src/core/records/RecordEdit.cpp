@@ -16,6 +16,31 @@ QString startingRecordTime(const QString& shownTime, const QTime& timeOfDay) {
     return shownTime;
 }
 
+AmountTexts shownAmounts(Database& db, int userId, const QString& recordId,
+                         const AmountTexts& listed) {
+    bool idOk = false;
+    const qint64 id = recordId.trimmed().toLongLong(&idOk);
+    if (!idOk) {
+        return listed;
+    }
+    RecordSet rs = db.query(QStringLiteral("select q1, typeof(q1) as t1, q2, typeof(q2) as t2 "
+                                           "from main_brov where id = ? and userid = ?"),
+                            {id, userId});
+    if (!rs.next()) {
+        return listed;
+    }
+    // Numbers are stored as REAL ("12" reads back as 12.0): the list's text is the one to show.
+    auto shown = [&rs](const QString& value, const QString& type, const QString& listedText) {
+        const QString storedType = rs.text(type);
+        if (storedType == QStringLiteral("text") || storedType == QStringLiteral("null")) {
+            return rs.text(value);
+        }
+        return listedText;
+    };
+    return {shown(QStringLiteral("q1"), QStringLiteral("t1"), listed.income),
+            shown(QStringLiteral("q2"), QStringLiteral("t2"), listed.expense)};
+}
+
 bool update(Database& db, int userId, const QString& recordId, const RecordChange& change) {
     bool idOk = false;
     const qint64 id = recordId.trimmed().toLongLong(&idOk);

@@ -23,6 +23,16 @@ namespace RecordEdit {
 // of day; a full date-time stays as it is.
 QString startingRecordTime(const QString& shownTime, const QTime& timeOfDay);
 
+// The amount texts the edit window shows for a record: an amount stored as text is shown as it
+// is stored (an amount left empty is stored as "" and stays ""), while a stored number keeps the
+// text the list shows for it (listed). listed itself when the account has no such record.
+struct AmountTexts {
+    QString income;
+    QString expense;
+};
+AmountTexts shownAmounts(Database& db, int userId, const QString& recordId,
+                         const AmountTexts& listed);
+
 // Updates the account's record with that id. False when the statement fails or no record of
 // the account has that id (for example it was deleted meanwhile).
 bool update(Database& db, int userId, const QString& recordId, const RecordChange& change);

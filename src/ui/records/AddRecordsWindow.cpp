@@ -11,6 +11,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "core/common/AsyncTask.h"
 #include "core/records/AmountExpression.h"
 #include "core/records/ChoiceListFiles.h"
@@ -48,6 +50,10 @@ QList<ChoiceColumn> choiceColumns() {
             {AddRecordsWindow::RemarkColumn, ChoiceListFiles::kRemarks}};
 }
 
+// An amount cell whose expression cannot be computed keeps what was typed and is marked.
+const QString kUncomputable = QStringLiteral("无法计算的金额");
+constexpr int kUncomputableRole = Qt::UserRole + 1;
+
 const QString kSaveFailed =
     QStringLiteral("保存失败，记录没有保存！请检查磁盘空间或数据库是否被其他程序占用。");
 
@@ -73,9 +79,13 @@ AddRecordsWindow::AddRecordsWindow(AppContext& context, Prompter& prompter, QWid
 
     m_grid = new QTableWidget(this);
     m_delegate = new EntryGridDelegate(m_grid);
-    m_grid->setItemDelegate(m_delegate);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_grid->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    // The drop-down columns are known before their lists have been read: the first cell's
+    // editor, open from the start, is a drop-down that gets its list when it arrives.
+    for (const ChoiceColumn& choice : choiceColumns()) {
+        m_delegate->setChoices(choice.column, {});
+    }
 
     m_continuous = new QCheckBox(QStringLiteral("连续记账"), this);
     m_addButton = new QPushButton(QStringLiteral("确定添加"), this);
@@ -145,6 +155,8 @@ void AddRecordsWindow::applyTimeLock() {
 
 void AddRecordsWindow::resetEntryGrid() {
     m_settingCell = true;
+    // A cell still being edited hands its text to the old items, which go with them.
+    m_grid->setCurrentIndex(QModelIndex());
     m_grid->clear();
     m_grid->setColumnCount(ColumnCount);
     m_grid->setRowCount(m_rows);
@@ -154,6 +166,9 @@ void AddRecordsWindow::resetEntryGrid() {
         m_grid->setColumnWidth(column, kColumns[column].width);
     }
     m_grid->setHorizontalHeaderLabels(titles);
+    // The remark column takes what the others leave, narrower than its width when need be,
+    // so the grid fits the window's width.
+    m_grid->horizontalHeader()->setSectionResizeMode(RemarkColumn, QHeaderView::Stretch);
     for (int row = 0; row < m_rows; ++row) {
         for (int column = 0; column < ColumnCount; ++column) {
             auto* item = new QTableWidgetItem;
@@ -163,6 +178,18 @@ void AddRecordsWindow::resetEntryGrid() {
     }
     m_settingCell = false;
     refreshGridChoices();
+    moveToFirstCell();
+}
+
+void AddRecordsWindow::moveToFirstCell() {
+    // The grid takes the focus first: on a shown window the new current cell then opens its
+    // editor, which takes the focus from the grid (the other way round the editor would sit
+    // there without the keys).
+    m_grid->setFocus();
+    m_grid->scrollToTop();
+    if (m_rows > 0) {
+        m_grid->setCurrentCell(0, CategoryColumn);
+    }
 }
 
 void AddRecordsWindow::refreshGridChoices() {
@@ -209,13 +236,41 @@ void AddRecordsWindow::cellChanged(QTableWidgetItem* item) {
         return;
     }
     const QString typed = item->text();
-    const QString value = evaluateAmount(typed);
-    if (value != typed) {
-        // The written value is not evaluated again: "2e-06" would not read back as typed.
-        m_settingCell = true;
-        item->setText(value);
-        m_settingCell = false;
+    const std::optional<QString> value = evaluateAmountExpression(typed);
+    // The written value is not evaluated again: "2e-06" would not read back as typed.
+    m_settingCell = true;
+    if (!value) {
+        item->setData(kUncomputableRole, true);
+        item->setForeground(Qt::red);
+        item->setToolTip(kUncomputable);
+    } else {
+        if (item->data(kUncomputableRole).toBool()) {
+            item->setData(kUncomputableRole, QVariant());
+            item->setData(Qt::ForegroundRole, QVariant());
+            item->setToolTip(QString());
+        }
+        if (*value != typed) {
+            item->setText(*value);
+        }
     }
+    m_settingCell = false;
+}
+
+QTableWidgetItem* AddRecordsWindow::firstUncomputableCell() const {
+    for (int row = 0; row < m_grid->rowCount(); ++row) {
+        for (int column : {IncomeColumn, ExpenseColumn}) {
+            QTableWidgetItem* item = m_grid->item(row, column);
+            if (item && item->data(kUncomputableRole).toBool()) {
+                return item;
+            }
+        }
+    }
+    return nullptr;
+}
+
+bool AddRecordsWindow::hasFilledRows() const {
+    const QList<EntryRow> rows = gridRows();
+    return std::any_of(rows.begin(), rows.end(), RecordBatch::isFilled);
 }
 
 QString AddRecordsWindow::cellText(int row, int column) const {
@@ -243,6 +298,12 @@ void AddRecordsWindow::confirmAdd() {
     m_addButton->setFocus();
     if (m_rows == 0 || cellText(0, CategoryColumn).isEmpty()) {
         m_prompter.remind(this, QStringLiteral("请先输入收支的项目再保存！"));
+        return;
+    }
+    if (QTableWidgetItem* uncomputable = firstUncomputableCell()) {
+        m_prompter.remind(this, QStringLiteral("第") + QString::number(uncomputable->row() + 1) +
+                                    QStringLiteral("行的金额无法计算，请修改后再保存！"));
+        m_grid->setCurrentItem(uncomputable);  // where the correction is typed
         return;
     }
     saveNewRecords();
@@ -291,6 +352,26 @@ void AddRecordsWindow::finishSave(const BatchOutcome& outcome) {
     m_reloadOnClose = false;
     emit reloadRequested();
     accept();
+}
+
+void AddRecordsWindow::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // The window opens with the first cell ready for typing (an input method included).
+    const QModelIndex current = m_grid->currentIndex();
+    if (current.isValid() && !m_grid->indexWidget(current)) {
+        m_grid->edit(current);
+    }
+}
+
+void AddRecordsWindow::reject() {
+    if (m_saving) {
+        return;  // see done(): the window closes once the save is done
+    }
+    if (hasFilledRows() &&
+        !m_prompter.askYesNo(this, QStringLiteral("表格中还有未保存的记录，确定要关闭吗？"))) {
+        return;
+    }
+    QDialog::reject();
 }
 
 void AddRecordsWindow::done(int result) {

@@ -52,6 +52,8 @@ public:
     void resetEntryGrid();
     // The "确定添加" button.
     void confirmAdd();
+    // Closing (Esc, the window's ×): asks first while the grid holds rows not yet saved.
+    void reject() override;
 
 signals:
     // The main window's list should be reloaded (a batch was saved and the window closes, or
@@ -60,6 +62,7 @@ signals:
 
 protected:
     void done(int result) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void buildToolBar();
@@ -73,6 +76,9 @@ private:
     void saveNewRecords();
     void finishSave(const BatchOutcome& outcome);
     void setEditingEnabled(bool enabled);
+    void moveToFirstCell();
+    bool hasFilledRows() const;
+    QTableWidgetItem* firstUncomputableCell() const;
     QList<EntryRow> gridRows() const;
     QString cellText(int row, int column) const;
 

@@ -69,12 +69,17 @@ EditRecordWindow::EditRecordWindow(AppContext& context, Prompter& prompter, cons
     m_account = makeCombo(true);
     m_handler = makeCombo(true);
     m_phrase = makeCombo(false);
-    m_income = new QLineEdit(rowText(IncomeText), this);
-    m_expense = new QLineEdit(rowText(ExpenseText), this);
+    // The list shows an amount left empty as 0; the boxes show what is stored.
+    const RecordEdit::AmountTexts amounts =
+        RecordEdit::shownAmounts(context.ledgerDb(), context.loggedInId(), recordId,
+                                 {rowText(IncomeText), rowText(ExpenseText)});
+    m_income = new QLineEdit(amounts.income, this);
+    m_expense = new QLineEdit(amounts.expense, this);
     m_remark = new QPlainTextEdit(this);
     m_remark->setPlainText(rowText(RemarkText));
     m_save = new QPushButton(QStringLiteral("保存修改"), this);
     m_save->setAutoDefault(false);
+    m_save->setDefault(true);  // Enter in the boxes saves (the remark box keeps it for lines)
 
     const QString hints[4] = {QStringLiteral("管理收支类别"), QStringLiteral("管理收支账户"),
                               QString(), QString()};

@@ -1,17 +1,27 @@
 #pragma once
 
 #include <QHash>
+#include <QPointer>
 #include <QStringList>
 #include <QStyledItemDelegate>
 
-// Editors of the entry grid: an editable drop-down for the columns that have a choice list,
-// a plain line edit for the others; every cell centred.
+class QAbstractItemView;
+
+// Editors and keys of an entry grid, typed like a spreadsheet: an editable drop-down for the
+// columns that have a choice list, a plain line edit for the others; every cell centred.
+// - Typing into a cell replaces its text, in drop-down cells as in text cells.
+// - Enter commits the cell and moves to the next cell of the row, after the last one to the
+//   first cell of the next row (as Tab does).
+// - Delete clears the selected cells when several are selected, or when no cell is being
+//   edited; inside a single cell's editor it deletes text as usual.
 class EntryGridDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    // Becomes the view's delegate and takes its keys.
+    explicit EntryGridDelegate(QAbstractItemView* view);
 
-    void setChoices(int column, const QStringList& items) { m_choices.insert(column, items); }
+    // The items of a column's drop-down; an editor open in that column gets them at once.
+    void setChoices(int column, const QStringList& items);
     QStringList choices(int column) const { return m_choices.value(column); }
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
@@ -22,7 +32,11 @@ public:
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+    bool eventFilter(QObject* object, QEvent* event) override;
 
 private:
+    bool clearSelectedCells(QWidget* openEditor);
+
+    QPointer<QAbstractItemView> m_view;
     QHash<int, QStringList> m_choices;
 };

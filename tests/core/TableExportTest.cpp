@@ -6,6 +6,7 @@
 #include <atomic>
 
 #include "XlsRecords.h"
+#include "core/export/Gb18030Table.h"
 #include "core/export/TableExport.h"
 #include "core/recordlist/RecordListModel.h"
 #include "core/text/Gb18030.h"
@@ -216,5 +217,39 @@ TEST(TableExport, ProgressCountsRowsWritten) {
                   Result::Written);
         EXPECT_TRUE(increasing) << name;
         EXPECT_EQ(last, 1001) << name;
+    }
+}
+
+// The exports encode through a lookup table; it gives the converter's bytes for every character
+// of the plane, characters beyond it and the cut at a byte limit.
+TEST(TableExport, EncodingTableMatchesTheConverter) {
+    QString all;
+    for (char32_t c = 1; c < 0x10000; ++c) {
+        if (c < 0xD800 || c > 0xDFFF) {
+            all.append(QChar(static_cast<char16_t>(c)));
+        }
+    }
+    all += QString::fromUtf8("\xF0\x9F\x98\x80\xF0\xA0\x80\x80");  // two characters beyond it
+    const Gb18030Table& table = Gb18030Table::instance();
+    QByteArray bytes(all.size() * 4, Qt::Uninitialized);
+    bytes.truncate(table.encode(all, bytes.data(), bytes.size()));
+    EXPECT_EQ(bytes, toGb18030(all));
+
+    const struct {
+        const char16_t* text;
+        qsizetype limit;
+        const char* hex;
+    } cases[] = {
+        {u"a收入", 3, "61CAD5"},
+        {u"a收入", 4, "61CAD5"},
+        {u"a收入", 5, "61CAD5C8EB"},
+        {u"收\U0001F600", 5, "CAD5"},
+        {u"收\U0001F600", 6, "CAD59439FC36"},
+        {u"", 4, ""},
+    };
+    for (const auto& c : cases) {
+        char out[16];
+        const qsizetype n = table.encode(QString::fromUtf16(c.text), out, c.limit);
+        EXPECT_EQ(QByteArray(out, n), QByteArray::fromHex(c.hex)) << c.limit;
     }
 }

@@ -2,8 +2,8 @@
 
 #include <QAbstractItemModel>
 #include <QIODevice>
-#include <QStringEncoder>
 
+#include "core/export/Gb18030Table.h"
 #include "core/export/XlsWriter.h"
 
 namespace TableExport {
@@ -94,21 +94,75 @@ QString buildCsvText(const Table& table) {
     return text;
 }
 
+// The CSV lines of buildCsvText, encoded straight into a buffer that goes to the device in large
+// writes.
 Result writeCsvInto(const Table& table, QIODevice& device, const Control& control) {
     if (hasColumnsAndRows(table)) {
-        // The same lines as buildCsvText, encoded and written a buffer at a time.
-        QStringEncoder encoder("GB18030");
-        QByteArray buffer = encoder.encode(headerLine(table.titles));
-        buffer.reserve(kFlushBytes + 4096);
+        const Gb18030Table& gb = Gb18030Table::instance();
+        QByteArray buffer(kFlushBytes * 2, Qt::Uninitialized);
+        char* data = buffer.data();
+        qsizetype used = 0;
+        bool ok = true;
+        const auto flush = [&] {
+            ok = ok && device.write(data, used) == used;
+            used = 0;
+        };
+        // Room for a text of this many code units (4 bytes each at most) and its separator.
+        const auto reserve = [&](qsizetype units) {
+            const qsizetype need = units * 4 + 2;
+            if (used + need > buffer.size()) {
+                flush();
+                if (need > buffer.size()) {
+                    buffer.resize(need);
+                    data = buffer.data();
+                }
+            }
+        };
+        const auto putText = [&](const QString& text, bool clean) {
+            reserve(text.size());
+            qsizetype at = 0;
+            while (at < text.size()) {
+                if (clean) {
+                    switch (text.at(at).unicode()) {
+                        case u',':
+                            // The full-width comma "，".
+                            data[used++] = static_cast<char>(0xA3);
+                            data[used++] = static_cast<char>(0xAC);
+                            ++at;
+                            continue;
+                        case u'\t':
+                        case u'\r':
+                        case u'\n':
+                        case u'"':
+                            ++at;
+                            continue;
+                        default:
+                            break;
+                    }
+                }
+                used += gb.encodeAt(text, at, data + used);
+            }
+        };
+        const auto putLine = [&](const QStringList& cells, bool clean) {
+            for (qsizetype i = 0; i < cells.size(); ++i) {
+                if (i > 0) {
+                    reserve(0);
+                    data[used++] = ',';
+                }
+                putText(cells.at(i), clean);
+            }
+            reserve(0);
+            data[used++] = '\r';
+            data[used++] = '\n';
+        };
+
+        putLine(table.titles, false);
         int written = 1;
         for (const QStringList& row : table.rows) {
-            buffer += encoder.encode(csvLine(row));
+            putLine(row, true);
             ++written;
-            if (buffer.size() >= kFlushBytes) {
-                if (device.write(buffer) != buffer.size()) {
-                    return Result::Failed;
-                }
-                buffer.clear();
+            if (used >= kFlushBytes) {
+                flush();
             }
             if (written % kProgressRows == 0) {
                 if (cancelled(control)) {
@@ -119,7 +173,8 @@ Result writeCsvInto(const Table& table, QIODevice& device, const Control& contro
                 }
             }
         }
-        if (device.write(buffer) != buffer.size()) {
+        flush();
+        if (!ok) {
             return Result::Failed;
         }
     }
@@ -137,32 +192,18 @@ Result writeXlsInto(const Table& table, QIODevice& device, const Control& contro
     if (table.rows.size() > kMaxXlsDataRows) {
         return Result::TooManyRows;
     }
-    const int rows = static_cast<int>(table.rows.size());
-    const int columns = static_cast<int>(table.titles.size());
-    XlsWriter writer;
-    writer.setRowCount(rows + 1, false);
-    writer.setColumnCount(columns, false);
-    for (int column = 1; column <= columns; ++column) {
-        writer.setCell(1, column, table.titles.at(column - 1));
-    }
-    for (int row = 1; row <= rows; ++row) {
-        const QStringList& cells = table.rows.at(row - 1);
-        for (int column = 1; column <= columns; ++column) {
-            writer.setCell(row + 1, column, cells.value(column - 1));
-        }
-    }
-
     bool stopped = false;
-    const bool written = writer.writeAll(device, [&](int rowsWritten) {
-        if (cancelled(control)) {
-            stopped = true;
-            return false;
-        }
-        if (control.progress) {
-            control.progress(rowsWritten);
-        }
-        return true;
-    });
+    const bool written =
+        XlsWriter::writeSheet(table.titles, table.rows, device, [&](int rowsWritten) {
+            if (cancelled(control)) {
+                stopped = true;
+                return false;
+            }
+            if (control.progress) {
+                control.progress(rowsWritten);
+            }
+            return true;
+        });
     if (stopped) {
         return Result::Cancelled;
     }

@@ -6,66 +6,52 @@
 #include <algorithm>
 
 #include "core/export/FileReplacement.h"
+#include "core/export/Gb18030Table.h"
 
 namespace {
 
-// How many bytes gather before they go to the device, and how many rows pass between two
-// progress calls.
-constexpr qsizetype kFlushBytes = 256 * 1024;
+// How many rows pass between two progress calls.
 constexpr int kProgressRows = 256;
 
-bool isAscii(const QString& text) {
-    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
-}
-
-// GB18030 bytes of a text, cut to at most limit bytes at a character boundary.
-QByteArray encodeCut(QStringEncoder& encoder, const QString& text, int limit) {
-    if (isAscii(text)) {
-        return text.left(limit).toLatin1();
-    }
-    QByteArray bytes = encoder.encode(text);
-    if (bytes.size() <= limit) {
-        return bytes;
-    }
-    // Too long: add whole characters (surrogate pairs kept together) while they fit.
-    bytes.clear();
-    qsizetype at = 0;
-    while (at < text.size()) {
-        const qsizetype length = text.at(at).isHighSurrogate() && at + 1 < text.size() ? 2 : 1;
-        const QByteArray character = encoder.encode(QStringView(text).mid(at, length));
-        if (bytes.size() + character.size() > limit) {
-            break;
-        }
-        bytes += character;
-        at += length;
-    }
-    return bytes;
-}
-
-// The records of one file, gathered in a buffer and handed to the device in large writes.
+// The records of one file, gathered in a buffer of the writer's own and handed to the device in
+// large writes.
 class RecordStream {
 public:
-    explicit RecordStream(QIODevice& device) : m_device(device) { m_buffer.reserve(kFlushBytes); }
+    // Room for the largest record (4 + 65,535 bytes) beside a full buffer.
+    static constexpr qsizetype kFlushBytes = 256 * 1024;
 
-    void put16(quint16 value) {
-        m_buffer.append(static_cast<char>(value & 0xFF));
-        m_buffer.append(static_cast<char>(value >> 8));
+    explicit RecordStream(QIODevice& device) : m_device(device) {
+        m_buffer.resize(kFlushBytes + 0x10000 + 16);
+        m_data = m_buffer.data();
     }
-    void putBytes(const QByteArray& bytes) { m_buffer.append(bytes); }
 
-    bool flushIfFull() { return m_buffer.size() < kFlushBytes || flush(); }
+    char* at() { return m_data + m_used; }
+    void put16(quint16 value) {
+        m_data[m_used++] = static_cast<char>(value & 0xFF);
+        m_data[m_used++] = static_cast<char>(value >> 8);
+    }
+    void advance(qsizetype bytes) { m_used += bytes; }
+    // Writes out the buffer once it is full enough that a largest record might not fit.
+    bool flushIfFull() { return m_used < kFlushBytes || flush(); }
     bool flush() {
-        const bool ok = m_ok && m_device.write(m_buffer) == m_buffer.size();
-        m_buffer.clear();
-        m_ok = ok;
-        return ok;
+        m_ok = m_ok && m_device.write(m_data, m_used) == m_used;
+        m_used = 0;
+        return m_ok;
     }
 
 private:
     QIODevice& m_device;
     QByteArray m_buffer;
+    char* m_data = nullptr;
+    qsizetype m_used = 0;
     bool m_ok = true;
 };
+
+// A patched 16-bit field of a record already in the buffer.
+void set16(char* at, quint16 value) {
+    at[0] = static_cast<char>(value & 0xFF);
+    at[1] = static_cast<char>(value >> 8);
+}
 
 }  // namespace
 
@@ -120,52 +106,90 @@ int XlsWriter::addRow() {
     return rowCount();
 }
 
-bool XlsWriter::writeAll(QIODevice& device, const Progress& progress) const {
-    QStringEncoder encoder("GB18030");
+namespace {
+
+// Writes BOF, the cell records of rowCount rows (cellsOf(i) gives row i's texts and how many of
+// them: cells beyond the texts are BLANK) and EOF.
+template <typename CellsOf>
+bool writeSheetRecords(QIODevice& device, const XlsWriter::Progress& progress, qsizetype rowCount,
+                       CellsOf cellsOf) {
+    const Gb18030Table& gb = Gb18030Table::instance();
     RecordStream out(device);
 
     // BOF: BIFF version 0, worksheet substream, build and year 0.
-    for (quint16 value : {kBof, quint16(8), quint16(0), quint16(0x0010), quint16(0), quint16(0)}) {
+    for (quint16 value :
+         {XlsWriter::kBof, quint16(8), quint16(0), quint16(0x0010), quint16(0), quint16(0)}) {
         out.put16(value);
     }
 
     // Row and column numbers are 16 bits and wrap, as the record fields do.
     quint16 fileRow = 0;
     int written = 0;
-    for (const QStringList& row : m_rows) {
+    for (qsizetype i = 0; i < rowCount; ++i) {
+        const auto [texts, width] = cellsOf(i);
         quint16 fileColumn = 0;
-        for (const QString& text : row) {
-            if (text.isEmpty()) {
-                for (quint16 value : {kBlank, quint16(6), fileRow, fileColumn, kBlankXf}) {
+        for (qsizetype column = 0; column < width; ++column) {
+            const QString* text = column < texts.size() ? &texts[column] : nullptr;
+            if (text == nullptr || text->isEmpty()) {
+                for (quint16 value :
+                     {XlsWriter::kBlank, quint16(6), fileRow, fileColumn, XlsWriter::kBlankXf}) {
                     out.put16(value);
                 }
             } else {
-                const QByteArray bytes = encodeCut(encoder, text, kMaxLabelBytes);
-                const auto n = static_cast<quint16>(bytes.size());
-                for (quint16 value : {kLabel, quint16(n + 8), fileRow, fileColumn, quint16(0), n}) {
-                    out.put16(value);
-                }
-                out.putBytes(bytes);
+                // The text goes straight into the buffer; its length fields are filled after.
+                char* record = out.at();
+                out.put16(XlsWriter::kLabel);
+                out.put16(0);
+                out.put16(fileRow);
+                out.put16(fileColumn);
+                out.put16(0);
+                out.put16(0);
+                const qsizetype n = gb.encode(*text, out.at(), XlsWriter::kMaxLabelBytes);
+                out.advance(n);
+                set16(record + 2, static_cast<quint16>(n + 8));
+                set16(record + 10, static_cast<quint16>(n));
             }
             ++fileColumn;
+            if (!out.flushIfFull()) {
+                return false;
+            }
         }
         ++fileRow;
         ++written;
-        if (!out.flushIfFull()) {
-            return false;
-        }
         if (progress && written % kProgressRows == 0 && !progress(written)) {
             return false;
         }
     }
 
-    out.put16(kEof);
+    out.put16(XlsWriter::kEof);
     out.put16(0);
     if (!out.flush()) {
         return false;
     }
     // The last rows, unless the count was just reported.
     return !progress || written % kProgressRows == 0 || progress(written);
+}
+
+struct RowCells {
+    const QStringList& texts;
+    qsizetype width;
+};
+
+}  // namespace
+
+bool XlsWriter::writeAll(QIODevice& device, const Progress& progress) const {
+    // Each row with the cells it holds.
+    return writeSheetRecords(device, progress, m_rows.size(), [this](qsizetype i) {
+        return RowCells{m_rows[i], m_rows[i].size()};
+    });
+}
+
+bool XlsWriter::writeSheet(const QStringList& header, const QList<QStringList>& rows,
+                           QIODevice& device, const Progress& progress) {
+    const qsizetype width = header.size();
+    return writeSheetRecords(device, progress, rows.size() + 1, [&](qsizetype i) {
+        return RowCells{i == 0 ? header : rows[i - 1], width};
+    });
 }
 
 QByteArray XlsWriter::bytes() const {
@@ -191,6 +215,7 @@ bool XlsWriter::saveTable(const QList<QStringList>& table, const QString& path) 
 }
 
 QByteArray XlsWriter::labelBytes(const QString& text) {
-    QStringEncoder encoder("GB18030");
-    return encodeCut(encoder, text, kMaxLabelBytes);
+    QByteArray bytes(std::min<qsizetype>(kMaxLabelBytes, text.size() * 4), Qt::Uninitialized);
+    bytes.truncate(Gb18030Table::instance().encode(text, bytes.data(), kMaxLabelBytes));
+    return bytes;
 }

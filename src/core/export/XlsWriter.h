@@ -3,10 +3,8 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
-#include <QStringEncoder>
 #include <QStringList>
 
-#include <atomic>
 #include <functional>
 
 class QIODevice;
@@ -67,6 +65,11 @@ public:
     // progress (when given) is asked every few hundred rows; when it answers false the write
     // stops and the result is false. False also when the device refuses a write.
     bool writeAll(QIODevice& device, const Progress& progress = {}) const;
+    // The file of a writer filled with a header row and then the rows, every row as wide as the
+    // header (setRowCount(rows + 1), setColumnCount(header width), the cells set), written
+    // without filling one.
+    static bool writeSheet(const QStringList& header, const QList<QStringList>& rows,
+                           QIODevice& device, const Progress& progress = {});
     // The whole file as bytes.
     QByteArray bytes() const;
     // Writes the file to path through a temporary file in the same folder that is renamed into

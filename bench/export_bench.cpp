@@ -107,6 +107,22 @@ void BM_Export(benchmark::State& state, const char* name) {
     }
 }
 
+// Reading every cell's characters once, writing nothing: what any export of the snapshot pays
+// before a byte is made (the texts are 590,000 small strings spread over the heap).
+void BM_TouchCells(benchmark::State& state) {
+    for (auto _ : state) {
+        size_t sum = 0;
+        for (const QStringList& row : fixture->table.rows) {
+            for (const QString& text : row) {
+                for (QChar c : text) {
+                    sum += c.unicode();
+                }
+            }
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+}
+
 void BM_Snapshot(benchmark::State& state) {
     for (auto _ : state) {
         TableExport::Table table = TableExport::listSnapshot(fixture->model);
@@ -131,6 +147,8 @@ void printSummary(const BenchReport::Reporter& reporter) {
         std::printf("  ratio export/floor:         %.2f wall, %.2f CPU\n",
                     ratio(exported.wallMs, floor.wallMs), ratio(exported.cpuMs, floor.cpuMs));
     }
+    std::printf("reading every cell once, nothing written: %s\n",
+                medianText(reporter.times("touch_cells").wallMs).c_str());
     std::printf("snapshot from the model (window thread): %s\n",
                 medianText(reporter.times("snapshot").wallMs).c_str());
     std::fflush(stdout);
@@ -154,6 +172,7 @@ int main(int argc, char** argv) {
                                [](benchmark::State& state) { BM_Export(state, "export.xls"); });
     BenchReport::registerTimed("export/csv", iterations,
                                [](benchmark::State& state) { BM_Export(state, "export.csv"); });
+    BenchReport::registerTimed("touch_cells", iterations, BM_TouchCells);
     BenchReport::registerTimed("snapshot", iterations, BM_Snapshot);
 
     BenchReport::Reporter reporter;

@@ -34,6 +34,17 @@ QString headerLine(const QStringList& titles) {
     return titles.join(QLatin1Char(',')) + kLineEnd;
 }
 
+// Whether a cell holds a character that cleanCsvCell changes.
+bool needsCleaning(QStringView text) {
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u <= u',' && (u == u',' || u == u'\t' || u == u'\r' || u == u'\n' || u == u'"')) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool hasColumnsAndRows(const Table& table) {
     return !table.titles.isEmpty() && !table.rows.isEmpty();
 }
@@ -118,38 +129,41 @@ Result writeCsvInto(const Table& table, QIODevice& device, const Control& contro
                 }
             }
         };
-        const auto putText = [&](const QString& text, bool clean) {
-            reserve(text.size());
-            qsizetype at = 0;
-            while (at < text.size()) {
-                if (clean) {
-                    switch (text.at(at).unicode()) {
-                        case u',':
-                            // The full-width comma "，".
-                            data[used++] = static_cast<char>(0xA3);
-                            data[used++] = static_cast<char>(0xAC);
-                            ++at;
-                            continue;
-                        case u'\t':
-                        case u'\r':
-                        case u'\n':
-                        case u'"':
-                            ++at;
-                            continue;
-                        default:
-                            break;
-                    }
-                }
-                used += gb.encodeAt(text, at, data + used);
+        // A cell at p; returns the position after it.
+        const auto putText = [&gb](const QString& text, bool clean, char* p) {
+            const QStringView view(text);
+            if (!clean || !needsCleaning(view)) {
+                return p + gb.encode(view, p, view.size() * 4);
             }
+            qsizetype at = 0;
+            while (at < view.size()) {
+                switch (view[at].unicode()) {
+                    case u',':
+                        // The full-width comma "，".
+                        *p++ = static_cast<char>(0xA3);
+                        *p++ = static_cast<char>(0xAC);
+                        ++at;
+                        break;
+                    case u'\t':
+                    case u'\r':
+                    case u'\n':
+                    case u'"':
+                        ++at;
+                        break;
+                    default:
+                        p += gb.encodeAt(view, at, p);
+                }
+            }
+            return p;
         };
         const auto putLine = [&](const QStringList& cells, bool clean) {
             for (qsizetype i = 0; i < cells.size(); ++i) {
+                reserve(cells.at(i).size());
+                char* p = data + used;
                 if (i > 0) {
-                    reserve(0);
-                    data[used++] = ',';
+                    *p++ = ',';
                 }
-                putText(cells.at(i), clean);
+                used = putText(cells.at(i), clean, p) - data;
             }
             reserve(0);
             data[used++] = '\r';

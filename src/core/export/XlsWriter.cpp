@@ -26,13 +26,14 @@ public:
     }
 
     char* at() { return m_data + m_used; }
+    // Everything before at was written by the caller.
+    void setAt(char* at) { m_used = at - m_data; }
+    // Where the buffer is full enough that a largest record might not fit after it.
+    const char* flushPoint() const { return m_data + kFlushBytes; }
     void put16(quint16 value) {
         m_data[m_used++] = static_cast<char>(value & 0xFF);
         m_data[m_used++] = static_cast<char>(value >> 8);
     }
-    void advance(qsizetype bytes) { m_used += bytes; }
-    // Writes out the buffer once it is full enough that a largest record might not fit.
-    bool flushIfFull() { return m_used < kFlushBytes || flush(); }
     bool flush() {
         m_ok = m_ok && m_device.write(m_data, m_used) == m_used;
         m_used = 0;
@@ -122,44 +123,53 @@ bool writeSheetRecords(QIODevice& device, const XlsWriter::Progress& progress, q
         out.put16(value);
     }
 
-    // Row and column numbers are 16 bits and wrap, as the record fields do.
+    // Row and column numbers are 16 bits and wrap, as the record fields do. The records are
+    // made at a local write position p, handed back to the stream before it flushes.
     quint16 fileRow = 0;
     int written = 0;
+    char* p = out.at();
     for (qsizetype i = 0; i < rowCount; ++i) {
         const auto [texts, width] = cellsOf(i);
         quint16 fileColumn = 0;
         for (qsizetype column = 0; column < width; ++column) {
+            if (p >= out.flushPoint()) {
+                out.setAt(p);
+                if (!out.flush()) {
+                    return false;
+                }
+                p = out.at();
+            }
             const QString* text = column < texts.size() ? &texts[column] : nullptr;
             if (text == nullptr || text->isEmpty()) {
-                for (quint16 value :
-                     {XlsWriter::kBlank, quint16(6), fileRow, fileColumn, XlsWriter::kBlankXf}) {
-                    out.put16(value);
-                }
+                set16(p, XlsWriter::kBlank);
+                set16(p + 2, 6);
+                set16(p + 4, fileRow);
+                set16(p + 6, fileColumn);
+                set16(p + 8, XlsWriter::kBlankXf);
+                p += 10;
             } else {
-                // The text goes straight into the buffer; its length fields are filled after.
-                char* record = out.at();
-                out.put16(XlsWriter::kLabel);
-                out.put16(0);
-                out.put16(fileRow);
-                out.put16(fileColumn);
-                out.put16(0);
-                out.put16(0);
-                const qsizetype n = gb.encode(*text, out.at(), XlsWriter::kMaxLabelBytes);
-                out.advance(n);
-                set16(record + 2, static_cast<quint16>(n + 8));
-                set16(record + 10, static_cast<quint16>(n));
+                // The text goes straight after the record's header; the lengths follow from it.
+                const qsizetype n = gb.encode(*text, p + 12, XlsWriter::kMaxLabelBytes);
+                set16(p, XlsWriter::kLabel);
+                set16(p + 2, static_cast<quint16>(n + 8));
+                set16(p + 4, fileRow);
+                set16(p + 6, fileColumn);
+                set16(p + 8, 0);
+                set16(p + 10, static_cast<quint16>(n));
+                p += 12 + n;
             }
             ++fileColumn;
-            if (!out.flushIfFull()) {
-                return false;
-            }
         }
         ++fileRow;
         ++written;
-        if (progress && written % kProgressRows == 0 && !progress(written)) {
-            return false;
+        if (progress && written % kProgressRows == 0) {
+            out.setAt(p);
+            if (!progress(written)) {
+                return false;
+            }
         }
     }
+    out.setAt(p);
 
     out.put16(XlsWriter::kEof);
     out.put16(0);

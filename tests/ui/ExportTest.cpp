@@ -362,6 +362,9 @@ private slots:
         QSignalSpy finished(&exporter, &ChartTableExporter::finished);
 
         exporter.exportChartList();
+        // The dialog was answered on the window thread; the file is written on a worker and
+        // opened when the window hears back.
+        QVERIFY(opened.isEmpty());
         QTRY_COMPARE(finished.size(), 1);
         QCOMPARE(dialogs.requests.size(), 1);
         QCOMPARE(dialogs.requests[0].title, QStringLiteral("保存为XLS表格"));

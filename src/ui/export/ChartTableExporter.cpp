@@ -51,22 +51,25 @@ void ChartTableExporter::exportChartList() {
     m_lastPath = path;
 
     m_busy = true;
-    ExportJob::run(m_context, m_window, TableExport::wholeListSnapshot(m_model),
-                   TableExport::Format::Xls, path, this, [this, path](TableExport::Result result) {
-                       m_busy = false;
-                       switch (result) {
-                           case TableExport::Result::Written:
-                               m_openFile(path);
-                               break;
-                           case TableExport::Result::Failed:
-                               m_prompter.remind(m_window, ListExporter::kFailureText);
-                               break;
-                           case TableExport::Result::TooManyRows:
-                               m_prompter.remind(m_window, ListExporter::kTooManyRowsText);
-                               break;
-                           case TableExport::Result::Cancelled:
-                               break;
-                       }
-                       emit finished(result);
-                   });
+    ExportJob::run(
+        m_context, m_window, TableExport::wholeListSnapshot(m_model), TableExport::Format::Xls,
+        path, this,
+        [this, path](TableExport::Result result) {
+            m_busy = false;
+            switch (result) {
+                case TableExport::Result::Written:
+                    m_openFile(path);
+                    break;
+                case TableExport::Result::Failed:
+                    m_prompter.remind(m_window, ListExporter::kFailureText);
+                    break;
+                case TableExport::Result::TooManyRows:
+                    m_prompter.remind(m_window, ListExporter::kTooManyRowsText);
+                    break;
+                case TableExport::Result::Cancelled:
+                    break;
+            }
+            emit finished(result);
+        },
+        ExportJob::Thread::AlwaysWorker);
 }

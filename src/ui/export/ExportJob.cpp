@@ -33,26 +33,9 @@ Result finish(FileReplacement& file, Result result) {
     return file.commit() ? Result::Written : Result::Failed;
 }
 
-}  // namespace
-
-void run(AppContext& context, QWidget* window, TableExport::Table table, TableExport::Format format,
-         const QString& path, QObject* receiver, Done done) {
-    if (format == TableExport::Format::Xls && table.rows.size() > TableExport::kMaxXlsDataRows) {
-        done(Result::TooManyRows);
-        return;
-    }
-    auto file = std::make_shared<FileReplacement>(path);
-    if (!file->open()) {
-        done(Result::Failed);
-        return;
-    }
-    const int total = static_cast<int>(table.rows.size()) + 1;
-    if (table.rows.size() <= TableExport::kLongListRows) {
-        done(finish(*file, TableExport::writeInto(table, format, file->device())));
-        return;
-    }
-
-    auto progress = std::make_shared<Progress>();
+// The window-modal progress dialog of a long list; its cancel button stops the write.
+QPointer<QProgressDialog> showProgress(QWidget* window, int total,
+                                       const std::shared_ptr<Progress>& progress) {
     auto* dialog = new QProgressDialog(kProgressText, QStringLiteral("取消"), 0, total, window);
     dialog->setObjectName(QStringLiteral("exportProgress"));
     dialog->setWindowTitle(QStringLiteral("Orlwen记账本"));
@@ -68,7 +51,34 @@ void run(AppContext& context, QWidget* window, TableExport::Table table, TableEx
                      [dialog, progress] { dialog->setValue(progress->rows.load()); });
     poll->start(100);
     dialog->show();
+    return dialog;
+}
 
+}  // namespace
+
+void run(AppContext& context, QWidget* window, TableExport::Table table, TableExport::Format format,
+         const QString& path, QObject* receiver, Done done, Thread thread) {
+    if (format == TableExport::Format::Xls && table.rows.size() > TableExport::kMaxXlsDataRows) {
+        done(Result::TooManyRows);
+        return;
+    }
+    auto file = std::make_shared<FileReplacement>(path);
+    if (!file->open()) {
+        done(Result::Failed);
+        return;
+    }
+    const int total = static_cast<int>(table.rows.size()) + 1;
+    const bool isLong = table.rows.size() > TableExport::kLongListRows;
+    if (!isLong && thread == Thread::WindowForShortLists) {
+        done(finish(*file, TableExport::writeInto(table, format, file->device())));
+        return;
+    }
+
+    auto progress = std::make_shared<Progress>();
+    QPointer<QProgressDialog> shown;
+    if (isLong) {
+        shown = showProgress(window, total, progress);
+    }
     AsyncTask::run(
         context.threadPool(), receiver,
         [table = std::move(table), format, file, progress] {
@@ -77,8 +87,7 @@ void run(AppContext& context, QWidget* window, TableExport::Table table, TableEx
             control.progress = [progress](int rows) { progress->rows.store(rows); };
             return TableExport::writeInto(table, format, file->device(), control);
         },
-        [file, progress, dialog = QPointer<QProgressDialog>(dialog),
-         done = std::move(done)](Result result) {
+        [file, progress, dialog = shown, done = std::move(done)](Result result) {
             if (dialog != nullptr) {
                 dialog->disconnect();
                 dialog->hide();

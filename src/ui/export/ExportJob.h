@@ -19,10 +19,15 @@ namespace ExportJob {
 
 using Done = std::function<void(TableExport::Result)>;
 
+// Where a short list is written: at once on the window thread, or on a worker like a long one
+// (without the progress dialog).
+enum class Thread { WindowForShortLists, AlwaysWorker };
+
 // done runs on the window thread, with receiver still alive (it is dropped otherwise); for a
-// short list before run() returns.
+// short list written on the window thread before run() returns.
 void run(AppContext& context, QWidget* window, TableExport::Table table, TableExport::Format format,
-         const QString& path, QObject* receiver, Done done);
+         const QString& path, QObject* receiver, Done done,
+         Thread thread = Thread::WindowForShortLists);
 
 inline const QString kProgressText = QStringLiteral("正在导出表格…");
 

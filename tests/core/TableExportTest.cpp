@@ -74,6 +74,8 @@ TEST(TableExport, CsvTextAndBytes) {
     const QByteArray bytes = readAll(path);
     EXPECT_EQ(bytes, toGb18030(expected));
     EXPECT_TRUE(bytes.contains(QByteArray::fromHex("CEE7B7B9A3ACCDEDB7B9")));  // 午饭，晚饭
+    // An ordinary file, not the owner-only file a temporary file starts as.
+    EXPECT_TRUE(QFileInfo(path).permissions().testFlag(QFileDevice::ReadOther));
 
     // An empty list gives an empty text and a zero-byte file, no header line either.
     const TableExport::Table noRows{sampleTable().titles, {}};

@@ -329,7 +329,7 @@ private slots:
             {u"查看方式", "rangeTool", true},
             {u"收支图表", "compareChartTool", false},
             {u"项目图表", "itemChartTool", false},
-            {u"导出表格", "exportTool", false},
+            {u"导出表格", "exportTool", true},
             {nullptr, nullptr, true},
             {u"收支类别", "categoryListTool", true},
             {u"收支账户", "accountListTool", true},

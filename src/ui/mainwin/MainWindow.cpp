@@ -39,6 +39,7 @@
 #include "ui/common/ElidedLabel.h"
 #include "ui/common/Prompter.h"
 #include "ui/common/ToolIcons.h"
+#include "ui/export/ListExporter.h"
 #include "ui/mainwin/AccountStatusWindow.h"
 #include "ui/mainwin/RecordWindowLauncher.h"
 #include "ui/mainwin/RowStyleDelegate.h"
@@ -221,7 +222,7 @@ void MainWindow::buildToolBar() {
         {u"查看方式", "rangeTool", nullptr, &MainWindow::m_rangeMenu},
         {u"收支图表", "compareChartTool", nullptr, nullptr},
         {u"项目图表", "itemChartTool", nullptr, nullptr},
-        {u"导出表格", "exportTool", nullptr, nullptr},
+        {u"导出表格", "exportTool", &MainWindow::requestExport, nullptr},
         {},
         {u"收支类别", "categoryListTool", &MainWindow::openCategoryList, nullptr},
         {u"收支账户", "accountListTool", &MainWindow::openAccountList, nullptr},
@@ -492,8 +493,8 @@ void MainWindow::setCommandsEnabled(bool enabled) {
 
 const MainWindow::ProtectedCommand* MainWindow::protectedCommand(ProtectedOperation operation) {
     // The protected operations of this window: the set.ini switch that puts each one behind
-    // the password gate, and what runs once it may. The charts, the export and printing have no
-    // window yet; their tools are disabled.
+    // the password gate, and what runs once it may. The charts and printing have no window yet;
+    // their tools are disabled.
     static const ProtectedCommand commands[] = {
         {ProtectedOperation::EditRecord, &LedgerSettings::protectEdit,
          &MainWindow::editSelectedRecord},
@@ -501,7 +502,7 @@ const MainWindow::ProtectedCommand* MainWindow::protectedCommand(ProtectedOperat
          &MainWindow::deleteSelectedRecords},
         {ProtectedOperation::CompareChart, &LedgerSettings::protectCompareChart, nullptr},
         {ProtectedOperation::ItemChart, &LedgerSettings::protectItemChart, nullptr},
-        {ProtectedOperation::Export, &LedgerSettings::protectExport, nullptr},
+        {ProtectedOperation::Export, &LedgerSettings::protectExport, &MainWindow::exportRecordList},
         {ProtectedOperation::Print, &LedgerSettings::protectPrint, nullptr},
     };
     for (const ProtectedCommand& command : commands) {
@@ -543,6 +544,10 @@ void MainWindow::requestDelete() {
     runProtected(ProtectedOperation::DeleteRecords);
 }
 
+void MainWindow::requestExport() {
+    runProtected(ProtectedOperation::Export);
+}
+
 void MainWindow::runPendingOperation() {
     m_pendingTimer.stop();
     if (const std::optional<ProtectedOperation> operation =
@@ -551,6 +556,15 @@ void MainWindow::runPendingOperation() {
             (this->*command->run)();
         }
     }
+}
+
+void MainWindow::exportRecordList() {
+    if (m_exporter == nullptr) {
+        m_exporter =
+            new ListExporter(m_context, m_prompter, m_controller->model(), QString(), this);
+        m_exporter->setObjectName(QStringLiteral("recordListExporter"));
+    }
+    m_exporter->exportListToFile();
 }
 
 void MainWindow::openAddRecords() {

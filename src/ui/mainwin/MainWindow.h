@@ -8,6 +8,7 @@
 
 class AppContext;
 class ElidedLabel;
+class ListExporter;
 class Prompter;
 class QCheckBox;
 class QComboBox;
@@ -55,12 +56,15 @@ private:
     // Editing and deleting as the toolbar, the list menu and the list's keys ask for them.
     void requestEdit();
     void requestDelete();
+    // "导出表格" as the toolbar asks for it.
+    void requestExport();
     // Runs the operation parked in the context's pendingOperation (after a correct password).
     void runPendingOperation();
 
     void openAddRecords();
     void editSelectedRecord();
     void deleteSelectedRecords();
+    void exportRecordList();
     void showSelectionTotals();
     void showAccountStatus();
     void openCategoryList();
@@ -94,6 +98,7 @@ private:
     Prompter& m_prompter;
 
     RecordListController* m_controller = nullptr;
+    ListExporter* m_exporter = nullptr;  // made on the first export; remembers the last path
 
     QTimer m_reloadTimer{this};   // armed by the add window after records were added
     QTimer m_pendingTimer{this};  // armed by the unlock window after a correct password

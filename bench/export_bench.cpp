@@ -1,0 +1,185 @@
+// Saving a long list: 65,535 rows × 9 columns (the most rows an XLS sheet takes) exported to XLS
+// and to CSV, each against its floor: the same bytes, made beforehand, written to a new file
+// with one buffered write. The export path is the program's: cells encoded to GB18030, records
+// gathered in the writer's buffer, a temporary file beside the target renamed into place.
+//
+// The snapshot (the texts copied from the record list's model on the window thread before the
+// write starts) is measured on its own, for the record list's model filled with the same rows.
+//
+// Each path is a benchmark of its own; their repetitions run interleaved in random order and the
+// summary gives the medians and the ratios of the medians.
+//
+//   export_bench [benchmark flags]
+#include <benchmark/benchmark.h>
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QFile>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "BenchReport.h"
+#include "core/export/TableExport.h"
+#include "core/recordlist/RecordListModel.h"
+#include "core/text/Gb18030.h"
+
+namespace {
+
+constexpr int kRows = TableExport::kMaxXlsDataRows;
+
+const char* const kCategories[] = {"餐饮", "交通", "工资", "购物", "房租", "医疗", "红包"};
+const char* const kAccounts[] = {"现金", "银行卡", "支付宝", "微信"};
+const char* const kHandlers[] = {"小王", "小李", "妈妈"};
+
+// A record list as the window shows it: serial number, time in mode "b", category, income,
+// expense, account, handler, remark, and the "结余" column.
+void fillModel(RecordListModel& model) {
+    model.setColumnTitles(
+        {"id", "序号", "时间", "类别", "收入 ↓", "支出", "账户", "经手人", "备注"});
+    model.setTimeMode(QStringLiteral("b"));
+    model.setBalanceColumnShown(true);
+    for (int i = 0; i < kRows; ++i) {
+        const double income = i % 3 == 0 ? (i % 1000) * 1.25 : 0;
+        const double expense = i % 3 == 0 ? 0 : (i % 500) * 0.5 + 3;
+        QString remark;
+        if (i % 4 != 0) {
+            remark = QStringLiteral("第%1笔，").arg(i) +
+                     QString::fromUtf8(i % 2 == 0 ? "和朋友吃饭" : "买菜 supermarket");
+        }
+        model.appendRecord(i + 1,
+                           QStringLiteral("2024-%1-%2 08:30:00")
+                               .arg(1 + i % 12, 2, 10, QLatin1Char('0'))
+                               .arg(1 + i % 28, 2, 10, QLatin1Char('0')),
+                           QString::fromUtf8(kCategories[i % 7]), income, expense,
+                           QString::fromUtf8(kAccounts[i % 4]), QString::fromUtf8(kHandlers[i % 3]),
+                           remark);
+    }
+}
+
+struct Fixture {
+    RecordListModel model;
+    TableExport::Table table;
+    QByteArray xlsBytes;
+    QByteArray csvBytes;
+    QTemporaryDir dir;
+
+    Fixture() {
+        fillModel(model);
+        table = TableExport::listSnapshot(model);
+        for (auto [format, bytes] : {std::pair{TableExport::Format::Xls, &xlsBytes},
+                                     std::pair{TableExport::Format::Csv, &csvBytes}}) {
+            QBuffer buffer(bytes);
+            buffer.open(QIODevice::WriteOnly);
+            TableExport::writeInto(table, format, buffer);
+        }
+    }
+
+    QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+};
+
+Fixture* fixture = nullptr;
+
+void BM_Floor(benchmark::State& state, const QByteArray& bytes, const char* name) {
+    const QString path = fixture->path(name);
+    for (auto _ : state) {
+        QFile::remove(path);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+            state.SkipWithError("floor write failed");
+            return;
+        }
+        file.close();
+    }
+    state.counters["MB"] = static_cast<double>(bytes.size()) / 1e6;
+}
+
+void BM_Export(benchmark::State& state, const char* name) {
+    const QString path = fixture->path(name);
+    for (auto _ : state) {
+        if (TableExport::writeList(fixture->table, path) != TableExport::Result::Written) {
+            state.SkipWithError("export failed");
+            return;
+        }
+    }
+}
+
+// Reading every cell's characters once, writing nothing: what any export of the snapshot pays
+// before a byte is made (the texts are 590,000 small strings spread over the heap).
+void BM_TouchCells(benchmark::State& state) {
+    for (auto _ : state) {
+        size_t sum = 0;
+        for (const QStringList& row : fixture->table.rows) {
+            for (const QString& text : row) {
+                for (QChar c : text) {
+                    sum += c.unicode();
+                }
+            }
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+}
+
+void BM_Snapshot(benchmark::State& state) {
+    for (auto _ : state) {
+        TableExport::Table table = TableExport::listSnapshot(fixture->model);
+        benchmark::DoNotOptimize(table.rows.size());
+    }
+}
+
+void printSummary(const BenchReport::Reporter& reporter) {
+    using BenchReport::medianText;
+    using BenchReport::ratio;
+    std::printf(
+        "\nSummary: %d rows x %zu columns; medians of the interleaved repetitions "
+        "(min-max), wall time.\n",
+        kRows, static_cast<size_t>(fixture->table.titles.size()));
+    for (const char* format : {"xls", "csv"}) {
+        const BenchReport::Times floor = reporter.times(std::string("floor/") + format);
+        const BenchReport::Times exported = reporter.times(std::string("export/") + format);
+        const QByteArray& bytes = format[0] == 'x' ? fixture->xlsBytes : fixture->csvBytes;
+        std::printf("%s (%.1f MB)\n", format, static_cast<double>(bytes.size()) / 1e6);
+        std::printf("  one buffered write (floor): %s\n", medianText(floor.wallMs).c_str());
+        std::printf("  export:                     %s\n", medianText(exported.wallMs).c_str());
+        std::printf("  ratio export/floor:         %.2f wall, %.2f CPU\n",
+                    ratio(exported.wallMs, floor.wallMs), ratio(exported.cpuMs, floor.cpuMs));
+    }
+    std::printf("reading every cell once, nothing written: %s\n",
+                medianText(reporter.times("touch_cells").wallMs).c_str());
+    std::printf("snapshot from the model (window thread): %s\n",
+                medianText(reporter.times("snapshot").wallMs).c_str());
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    Fixture shared;
+    fixture = &shared;
+
+    const int iterations = 5;
+    BenchReport::registerTimed("floor/xls", iterations, [](benchmark::State& state) {
+        BM_Floor(state, fixture->xlsBytes, "floor.xls");
+    });
+    BenchReport::registerTimed("floor/csv", iterations, [](benchmark::State& state) {
+        BM_Floor(state, fixture->csvBytes, "floor.csv");
+    });
+    BenchReport::registerTimed("export/xls", iterations,
+                               [](benchmark::State& state) { BM_Export(state, "export.xls"); });
+    BenchReport::registerTimed("export/csv", iterations,
+                               [](benchmark::State& state) { BM_Export(state, "export.csv"); });
+    BenchReport::registerTimed("touch_cells", iterations, BM_TouchCells);
+    BenchReport::registerTimed("snapshot", iterations, BM_Snapshot);
+
+    BenchReport::Reporter reporter;
+    if (!BenchReport::runAll(argc, argv, reporter)) {
+        return 1;
+    }
+    printSummary(reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <functional>
+
+#include "core/export/FileReplacement.h"
+
+class QAbstractItemModel;
+class QIODevice;
+
+// Saving what a list view shows as a CSV or XLS file. The texts are taken from the list's model
+// on the window thread (a snapshot: the list may be reloaded, sorted or emptied while the file
+// is written), then written on any thread.
+namespace TableExport {
+
+// The texts of a list as its view shows them: the column titles and the rows in list order.
+struct Table {
+    QStringList titles;
+    QList<QStringList> rows;
+};
+
+enum class Format { Xls, Csv };
+
+enum class Result {
+    Written,      // the file is in place
+    Failed,       // nothing was saved; an earlier file at the path is untouched
+    Cancelled,    // stopped on request; an earlier file at the path is untouched
+    TooManyRows,  // more data rows than an XLS sheet holds; nothing was written
+};
+
+// The most data rows of an XLS export: the header row and these fill the 65,536 rows of a
+// sheet.
+constexpr int kMaxXlsDataRows = 65535;
+// Lists with more rows than this are written on a worker behind a progress dialog.
+constexpr int kLongListRows = 3000;
+
+// How a write reports and stops. All members are optional.
+struct Control {
+    // Set from any thread to stop the write; the file is then not saved.
+    const std::atomic<bool>* cancel = nullptr;
+    // Called on the writing thread with the rows written so far (header row included) out of
+    // table.rows.size() + 1.
+    std::function<void(int rowsWritten)> progress;
+    // How the finished file is moved into place (the file system's rename when empty).
+    FileReplacement::Rename rename;
+};
+
+// Display texts and horizontal titles of a model, columns firstColumn..last.
+Table snapshot(const QAbstractItemModel& model, int firstColumn);
+// The record list and the loan list: every column but the first (the hidden record id).
+inline Table listSnapshot(const QAbstractItemModel& model) {
+    return snapshot(model, 1);
+}
+// The comparison table: every column, the first (the period) included.
+inline Table wholeListSnapshot(const QAbstractItemModel& model) {
+    return snapshot(model, 0);
+}
+
+// XLS when the path's last three characters are "xls" exactly (lower case); CSV otherwise.
+Format formatForPath(const QString& path);
+
+// A cell text made safe for a CSV line: ASCII commas become full-width commas "，", and TAB,
+// CR, LF and double quotes are removed. There is no quoting.
+QString cleanCsvCell(const QString& text);
+// The whole CSV file as text: the titles unchanged, then one line of cleaned cells per row,
+// every line ending in CR LF. An empty text when the table has no columns or no rows.
+QString buildCsvText(const Table& table);
+
+// Writes the table as CSV or XLS to an open device (the temporary file of a FileReplacement,
+// committed by the caller only on Written). Safe on any thread.
+Result writeInto(const Table& table, Format format, QIODevice& device, const Control& control = {});
+
+// Writes the table as CSV (GB18030 bytes) or XLS (a header row, then the rows, every cell a
+// text). XLS refuses more than kMaxXlsDataRows rows before writing anything.
+Result writeFile(const Table& table, Format format, const QString& path,
+                 const Control& control = {});
+Result writeCsv(const Table& table, const QString& path, const Control& control = {});
+Result writeXls(const Table& table, const QString& path, const Control& control = {});
+// The record list's and the loan list's save: the format chosen by formatForPath.
+Result writeList(const Table& table, const QString& path, const Control& control = {});
+
+// The model's columns 1..last, or 0..last, written as XLS whatever the path's extension.
+Result writeListAsXls(const QAbstractItemModel& model, const QString& path);
+Result writeWholeListAsXls(const QAbstractItemModel& model, const QString& path);
+
+}  // namespace TableExport

@@ -1,0 +1,75 @@
+#include "ui/export/ChartTableExporter.h"
+
+#include <QAbstractItemModel>
+#include <QDesktopServices>
+#include <QDir>
+#include <QUrl>
+#include <QWidget>
+
+#include <utility>
+
+#include "core/startup/AppContext.h"
+#include "ui/common/Prompter.h"
+#include "ui/export/ExportJob.h"
+#include "ui/export/FileDialogs.h"
+#include "ui/export/ListExporter.h"
+
+ChartTableExporter::ChartTableExporter(AppContext& context, Prompter& prompter,
+                                       const QAbstractItemModel& model, QWidget* window,
+                                       OpenFile openFile)
+    : QObject(window),
+      m_context(context),
+      m_prompter(prompter),
+      m_model(model),
+      m_window(window),
+      m_openFile(std::move(openFile)) {
+    if (!m_openFile) {
+        m_openFile = [](const QString& path) {
+            QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+        };
+    }
+}
+
+QString ChartTableExporter::xlsFolder() const {
+    return m_context.programDir() + QStringLiteral("/XLS");
+}
+
+void ChartTableExporter::exportChartList() {
+    if (m_busy) {
+        return;
+    }
+    QDir().mkpath(xlsFolder());
+    const FileDialogs::SaveRequest request{
+        .title = kDialogTitle,
+        .filters = {kFilter},
+        .initialPath = m_lastPath.isEmpty() ? xlsFolder() : m_lastPath,
+        .defaultSuffix = QStringLiteral("xls")};
+    const QString path = FileDialogs::current().saveFileName(m_window, request);
+    if (path.isEmpty()) {
+        return;
+    }
+    m_lastPath = path;
+
+    m_busy = true;
+    ExportJob::run(
+        m_context, m_window, TableExport::wholeListSnapshot(m_model), TableExport::Format::Xls,
+        path, this,
+        [this, path](TableExport::Result result) {
+            m_busy = false;
+            switch (result) {
+                case TableExport::Result::Written:
+                    m_openFile(path);
+                    break;
+                case TableExport::Result::Failed:
+                    m_prompter.remind(m_window, ListExporter::kFailureText);
+                    break;
+                case TableExport::Result::TooManyRows:
+                    m_prompter.remind(m_window, ListExporter::kTooManyRowsText);
+                    break;
+                case TableExport::Result::Cancelled:
+                    break;
+            }
+            emit finished(result);
+        },
+        ExportJob::Thread::AlwaysWorker);
+}

@@ -1,0 +1,257 @@
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <atomic>
+
+#include "XlsRecords.h"
+#include "core/export/Gb18030Table.h"
+#include "core/export/TableExport.h"
+#include "core/recordlist/RecordListModel.h"
+#include "core/text/Gb18030.h"
+
+namespace {
+
+using TableExport::Result;
+
+QByteArray readAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QStringList filesIn(const QTemporaryDir& dir) {
+    return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+const QString kAwkwardRemark = QStringLiteral("午饭,晚饭\r\n\"好吃\"\t完");
+
+TableExport::Table sampleTable() {
+    return {{QStringLiteral("序号"), QStringLiteral("收入 ↓"), QStringLiteral("备注")},
+            {{QStringLiteral("1"), QStringLiteral("12.5"), kAwkwardRemark},
+             {QStringLiteral("2"), QStringLiteral("1,000"), QString()}}};
+}
+
+}  // namespace
+
+TEST(TableExport, CsvCellCleaning) {
+    const struct {
+        const char16_t* text;
+        const char16_t* cleaned;
+    } cases[] = {
+        {u"a,b", u"a，b"},
+        {u"a\r\nb", u"ab"},
+        {u"\"quoted\"", u"quoted"},
+        {u"tab\there", u"tabhere"},
+        {u"，已是全角", u"，已是全角"},
+        {u"'single' ;", u"'single' ;"},
+        {u"", u""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(TableExport::cleanCsvCell(QString::fromUtf16(c.text)),
+                  QString::fromUtf16(c.cleaned));
+    }
+}
+
+// Titles as they are, cells cleaned, CR LF after every line, no quoting; in the file the text
+// is GB18030 (the full-width comma is A3 AC).
+TEST(TableExport, CsvTextAndBytes) {
+    const QString expected = QStringLiteral(
+        "序号,收入 ↓,备注\r\n"
+        "1,12.5,午饭，晚饭好吃完\r\n"
+        "2,1，000,\r\n");
+    EXPECT_EQ(TableExport::buildCsvText(sampleTable()), expected);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("表.csv"));
+    ASSERT_EQ(TableExport::writeList(sampleTable(), path), Result::Written);
+    const QByteArray bytes = readAll(path);
+    EXPECT_EQ(bytes, toGb18030(expected));
+    EXPECT_TRUE(bytes.contains(QByteArray::fromHex("CEE7B7B9A3ACCDEDB7B9")));  // 午饭，晚饭
+    // An ordinary file, not the owner-only file a temporary file starts as.
+    EXPECT_TRUE(QFileInfo(path).permissions().testFlag(QFileDevice::ReadOther));
+
+    // An empty list gives an empty text and a zero-byte file, no header line either.
+    const TableExport::Table noRows{sampleTable().titles, {}};
+    EXPECT_EQ(TableExport::buildCsvText(noRows), QString());
+    EXPECT_EQ(TableExport::buildCsvText({}), QString());
+    ASSERT_EQ(TableExport::writeList(noRows, path), Result::Written);
+    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_EQ(QFileInfo(path).size(), 0);
+}
+
+// Only a path ending in "xls" exactly receives XLS; "XLS", "Xls" or no extension receive CSV.
+TEST(TableExport, FormatFollowsTheExactSuffix) {
+    const struct {
+        const char* name;
+        bool xls;
+    } cases[] = {{"a.xls", true},  {"a.XLS", false}, {"a.Xls", false}, {"a", false},
+                 {"a.csv", false}, {"axls", true},   {"a.xlsx", false}};
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+        const QString path = dir.filePath(QString::fromLatin1(c.name));
+        ASSERT_EQ(TableExport::writeList(sampleTable(), path), Result::Written) << c.name;
+        const QByteArray bytes = readAll(path);
+        EXPECT_EQ(bytes.startsWith(QByteArray::fromHex("0908080000001000")), c.xls) << c.name;
+        if (!c.xls) {
+            EXPECT_EQ(bytes, toGb18030(TableExport::buildCsvText(sampleTable()))) << c.name;
+        }
+    }
+}
+
+TEST(TableExport, XlsHoldsTheHeaderRowThenTheRows) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("表.xls"));
+    ASSERT_EQ(TableExport::writeList(sampleTable(), path), Result::Written);
+    const XlsRecords file(readAll(path));
+    ASSERT_TRUE(file.ok);
+    const QList<QStringList> expected = {sampleTable().titles, sampleTable().rows.at(0),
+                                         sampleTable().rows.at(1)};
+    EXPECT_EQ(file.sheet(), expected);  // the remark as it is: XLS cells need no cleaning
+
+    // An empty list: the header row alone.
+    ASSERT_EQ(TableExport::writeList({sampleTable().titles, {}}, path), Result::Written);
+    EXPECT_EQ(XlsRecords(readAll(path)).sheet(), QList<QStringList>{sampleTable().titles});
+}
+
+// The record list's first column is the hidden record id: the list exports leave it out, the
+// comparison table's export (whose first column is the period) keeps it.
+TEST(TableExport, FirstColumnOnlyInTheWholeListExport) {
+    RecordListModel model;
+    model.setColumnTitles({"id", "序号", "时间", "类别", "收入", "支出", "账户", "经手人", "备注"});
+    model.appendRecord(901, QStringLiteral("2024-05-01 08:30:00"), QStringLiteral("工资"), 100, 0,
+                       QStringLiteral("银行卡"), QStringLiteral("小王"), QStringLiteral("五月"));
+    model.setTimeMode(QStringLiteral("c"));
+    QTemporaryDir dir;
+    const QString list = dir.filePath(QStringLiteral("list.xls"));
+    const QString whole = dir.filePath(QStringLiteral("whole.XLS"));
+    ASSERT_EQ(TableExport::writeListAsXls(model, list), Result::Written);
+    ASSERT_EQ(TableExport::writeWholeListAsXls(model, whole), Result::Written);
+
+    const QList<QStringList> listSheet = XlsRecords(readAll(list)).sheet();
+    const QList<QStringList> wholeSheet = XlsRecords(readAll(whole)).sheet();
+    const QStringList shown = {"1", "2024-05-01", "工资", "100", "0", "银行卡", "小王", "五月"};
+    EXPECT_EQ(listSheet,
+              QList<QStringList>(
+                  {{"序号", "时间", "类别", "收入", "支出", "账户", "经手人", "备注"}, shown}));
+    EXPECT_EQ(wholeSheet.at(0).first(), QStringLiteral("id"));
+    EXPECT_EQ(wholeSheet.at(1), QStringList{"901"} + shown);
+}
+
+// Row numbers are 16 bits: a header row and 65,535 data rows fill a sheet; one more row is
+// refused before anything is written, and an earlier file stays.
+TEST(TableExport, XlsRefusesMoreRowsThanASheetHolds) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("big.xls"));
+    writeFile(path, "old");
+    TableExport::Table table{{QStringLiteral("n")}, {}};
+    table.rows.fill(QStringList{QStringLiteral("1")}, TableExport::kMaxXlsDataRows + 1);
+    EXPECT_EQ(TableExport::writeList(table, path), Result::TooManyRows);
+    EXPECT_EQ(readAll(path), QByteArray("old"));
+
+    table.rows.removeLast();
+    ASSERT_EQ(TableExport::writeList(table, path), Result::Written);
+    const XlsRecords file(readAll(path));
+    ASSERT_TRUE(file.ok);
+    EXPECT_EQ(file.records.at(file.records.size() - 2).row, 65535);
+    // CSV has no such limit.
+    table.rows.append(QStringList{QStringLiteral("2")});
+    EXPECT_EQ(TableExport::writeList(table, dir.filePath(QStringLiteral("big.csv"))),
+              Result::Written);
+}
+
+// A failed rename, a folder that does not exist and a cancelled write all leave the earlier
+// file as it was and no temporary file beside it.
+TEST(TableExport, FailuresLeaveTheEarlierFile) {
+    QTemporaryDir dir;
+    const std::atomic<bool> cancel{true};
+    TableExport::Table longTable = sampleTable();
+    for (int i = 0; i < 2000; ++i) {
+        longTable.rows.append(sampleTable().rows.at(0));
+    }
+    for (const char* name : {"old.xls", "old.csv"}) {
+        SCOPED_TRACE(name);
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        writeFile(path, "earlier export");
+
+        TableExport::Control failingRename;
+        int renames = 0;
+        failingRename.rename = [&renames](const QString&, const QString&) {
+            ++renames;
+            return false;
+        };
+        EXPECT_EQ(TableExport::writeList(sampleTable(), path, failingRename), Result::Failed);
+        EXPECT_EQ(renames, 1);
+
+        TableExport::Control cancelled;
+        cancelled.cancel = &cancel;
+        EXPECT_EQ(TableExport::writeList(sampleTable(), path, cancelled), Result::Cancelled);
+        EXPECT_EQ(TableExport::writeList(longTable, path, cancelled), Result::Cancelled);
+
+        EXPECT_EQ(readAll(path), QByteArray("earlier export"));
+        EXPECT_EQ(
+            TableExport::writeList(sampleTable(), dir.filePath(QStringLiteral("no/such/") + name)),
+            Result::Failed);
+    }
+    EXPECT_EQ(filesIn(dir), QStringList({"old.csv", "old.xls"}));
+}
+
+// The progress of a long write reaches the last row (header included).
+TEST(TableExport, ProgressCountsRowsWritten) {
+    TableExport::Table table{{QStringLiteral("n")}, {}};
+    table.rows.fill(QStringList{QStringLiteral("1")}, 1000);
+    QTemporaryDir dir;
+    for (const char* name : {"p.xls", "p.csv"}) {
+        int last = 0;
+        bool increasing = true;
+        TableExport::Control control;
+        control.progress = [&](int rows) {
+            increasing = increasing && rows > last;
+            last = rows;
+        };
+        ASSERT_EQ(TableExport::writeList(table, dir.filePath(QString::fromLatin1(name)), control),
+                  Result::Written);
+        EXPECT_TRUE(increasing) << name;
+        EXPECT_EQ(last, 1001) << name;
+    }
+}
+
+// The exports encode through a lookup table; it gives the converter's bytes for every character
+// of the plane, characters beyond it and the cut at a byte limit.
+TEST(TableExport, EncodingTableMatchesTheConverter) {
+    QString all;
+    for (char32_t c = 1; c < 0x10000; ++c) {
+        if (c < 0xD800 || c > 0xDFFF) {
+            all.append(QChar(static_cast<char16_t>(c)));
+        }
+    }
+    all += QString::fromUtf8("\xF0\x9F\x98\x80\xF0\xA0\x80\x80");  // two characters beyond it
+    const Gb18030Table& table = Gb18030Table::instance();
+    QByteArray bytes(all.size() * 4, Qt::Uninitialized);
+    bytes.truncate(table.encode(all, bytes.data(), bytes.size()));
+    EXPECT_EQ(bytes, toGb18030(all));
+
+    const struct {
+        const char16_t* text;
+        qsizetype limit;
+        const char* hex;
+    } cases[] = {
+        {u"a收入", 3, "61CAD5"},
+        {u"a收入", 4, "61CAD5"},
+        {u"a收入", 5, "61CAD5C8EB"},
+        {u"收\U0001F600", 5, "CAD5"},
+        {u"收\U0001F600", 6, "CAD59439FC36"},
+        {u"", 4, ""},
+    };
+    for (const auto& c : cases) {
+        char out[16];
+        const qsizetype n = table.encode(QString::fromUtf16(c.text), out, c.limit);
+        EXPECT_EQ(QByteArray(out, n), QByteArray::fromHex(c.hex)) << c.limit;
+    }
+}

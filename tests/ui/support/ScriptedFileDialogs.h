@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include "ui/export/FileDialogs.h"
+
+// Answers the program's file dialogs in tests while it lives: records every request and
+// answers from a queue of paths (an empty path, or an empty queue, is a cancelled dialog).
+class ScriptedFileDialogs : public FileDialogs {
+public:
+    ScriptedFileDialogs() { install(this); }
+    ~ScriptedFileDialogs() override { install(nullptr); }
+    ScriptedFileDialogs(const ScriptedFileDialogs&) = delete;
+    ScriptedFileDialogs& operator=(const ScriptedFileDialogs&) = delete;
+
+    QString saveFileName(QWidget* parent, const SaveRequest& request) override;
+
+    void queuePath(const QString& path) { answers.append(path); }
+
+    QList<SaveRequest> requests;
+    QList<QString> answers;
+};

@@ -1130,7 +1130,7 @@ private slots:
         const auto buttonOf = [&](const char* name) {
             return ui.toolBar->widgetForAction(named<QAction>(*ui.toolBar, name));
         };
-        QWidget* inactive = buttonOf("exportTool");
+        QWidget* inactive = buttonOf("compareChartTool");
         QWidget* active = buttonOf("addTool");
         const QImage inactiveLook = inactive->grab().toImage();
         window->controller().commandsEnabledChanged(false);

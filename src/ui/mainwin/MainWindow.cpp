@@ -181,56 +181,34 @@ void MainWindow::buildToolBar() {
 
     // The tools in order. A tool opens its menu or runs its command; a tool with neither
     // belongs to a window that is not built yet and stays disabled. Icons go by freedesktop
-    // name (ToolIcons).
+    // name (ToolIcons: the user's theme first, then the installed fallback).
     struct Tool {
         const char16_t* caption;  // nullptr: a separator
         const char* objectName;
+        const char* icon;  // freedesktop icon name
         void (MainWindow::*command)();
         QMenu* MainWindow::*menu;
     };
-    const struct {
-        const char* objectName;
-        const char* icon;
-    } icons[] = {
-        {"addTool", "list-add"},
-        {"editTool", "document-edit"},
-        {"deleteTool", "edit-delete"},
-        {"rangeTool", "view-calendar"},
-        {"compareChartTool", "office-chart-bar"},
-        {"itemChartTool", "office-chart-pie"},
-        {"exportTool", "document-export"},
-        {"categoryListTool", "view-list-details"},
-        {"accountListTool", "x-office-address-book"},
-        {"settingsTool", "preferences-system"},
-        {"printTool", "document-print"},
-        {"loanTool", "system-users"},
-    };
-    const auto iconOf = [&icons](const char* objectName) {
-        for (const auto& entry : icons) {
-            if (qstrcmp(entry.objectName, objectName) == 0) {
-                return ToolIcons::icon(QString::fromLatin1(entry.icon));
-            }
-        }
-        return QIcon();
-    };
     const Tool tools[] = {
-        {u"添加收支", "addTool", &MainWindow::openAddRecords, nullptr},
-        {u"修改记录", "editTool", &MainWindow::requestEdit, nullptr},
+        {u"添加收支", "addTool", "list-add", &MainWindow::openAddRecords, nullptr},
+        {u"修改记录", "editTool", "document-edit", &MainWindow::requestEdit, nullptr},
         {},
-        {u"删除记录", "deleteTool", &MainWindow::requestDelete, nullptr},
+        {u"删除记录", "deleteTool", "edit-delete", &MainWindow::requestDelete, nullptr},
         {},
-        {u"查看方式", "rangeTool", nullptr, &MainWindow::m_rangeMenu},
-        {u"收支图表", "compareChartTool", nullptr, nullptr},
-        {u"项目图表", "itemChartTool", nullptr, nullptr},
-        {u"导出表格", "exportTool", &MainWindow::requestExport, nullptr},
+        {u"查看方式", "rangeTool", "view-calendar", nullptr, &MainWindow::m_rangeMenu},
+        {u"收支图表", "compareChartTool", "office-chart-bar", nullptr, nullptr},
+        {u"项目图表", "itemChartTool", "office-chart-pie", nullptr, nullptr},
+        {u"导出表格", "exportTool", "document-export", &MainWindow::requestExport, nullptr},
         {},
-        {u"收支类别", "categoryListTool", &MainWindow::openCategoryList, nullptr},
-        {u"收支账户", "accountListTool", &MainWindow::openAccountList, nullptr},
+        {u"收支类别", "categoryListTool", "view-list-details", &MainWindow::openCategoryList,
+         nullptr},
+        {u"收支账户", "accountListTool", "x-office-address-book", &MainWindow::openAccountList,
+         nullptr},
         {},
-        {u"高级设置", "settingsTool", nullptr, nullptr},
+        {u"高级设置", "settingsTool", "preferences-system", nullptr, nullptr},
         {},
-        {u"打印本页", "printTool", nullptr, nullptr},
-        {u"借款管理", "loanTool", nullptr, nullptr},
+        {u"打印本页", "printTool", "document-print", nullptr, nullptr},
+        {u"借款管理", "loanTool", "system-users", nullptr, nullptr},
     };
     for (const Tool& tool : tools) {
         if (tool.caption == nullptr) {
@@ -238,12 +216,13 @@ void MainWindow::buildToolBar() {
             continue;
         }
         const QString caption = QString::fromUtf16(tool.caption);
+        const QIcon icon = ToolIcons::icon(QString::fromLatin1(tool.icon));
         QAction* action = nullptr;
         if (tool.menu != nullptr) {
             auto* button = new QToolButton(m_toolBar);
             button->setObjectName(QStringLiteral("rangeButton"));
             button->setText(caption);
-            button->setIcon(iconOf(tool.objectName));
+            button->setIcon(icon);
             button->setMenu(this->*tool.menu);
             button->setPopupMode(QToolButton::InstantPopup);
             button->setToolButtonStyle(m_toolBar->toolButtonStyle());
@@ -260,7 +239,7 @@ void MainWindow::buildToolBar() {
         }
         action->setObjectName(QString::fromLatin1(tool.objectName));
         if (action->icon().isNull()) {
-            action->setIcon(iconOf(tool.objectName));
+            action->setIcon(icon);
         }
     }
 }

@@ -22,6 +22,7 @@
 #include "core/text/TextFormats.h"
 #include "ui/common/AppIcon.h"
 #include "ui/common/Prompter.h"
+#include "ui/common/ToolIcons.h"
 #include "ui/records/ChoiceComboFiller.h"
 #include "ui/records/EntryGridDelegate.h"
 #include "ui/records/ListEditorWindow.h"
@@ -131,19 +132,24 @@ AddRecordsWindow::~AddRecordsWindow() {
 
 void AddRecordsWindow::buildToolBar() {
     m_toolBar = new QToolBar(this);
-    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    m_toolBar->addAction(QStringLiteral("计算器"), this, &AddRecordsWindow::startCalculator);
+    // Six tools fit the window's width with their icons beside the captions.
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_toolBar->setIconSize(QSize(16, 16));
+    const auto tool = [this](const char16_t* caption, const char* icon, auto slot) {
+        m_toolBar->addAction(ToolIcons::icon(QString::fromLatin1(icon)),
+                             QString::fromUtf16(caption), this, slot);
+    };
+    tool(u"计算器", "accessories-calculator", &AddRecordsWindow::startCalculator);
     m_toolBar->addSeparator();
-    m_toolBar->addAction(QStringLiteral("收支类别管理"), this,
-                         [this] { openListEditorFor(ChoiceListFiles::kCategories); });
-    m_toolBar->addAction(QStringLiteral("收支账户管理"), this,
-                         [this] { openListEditorFor(ChoiceListFiles::kAccounts); });
-    m_toolBar->addAction(QStringLiteral("经手人管理"), this,
-                         [this] { openListEditorFor(ChoiceListFiles::kHandlers); });
-    m_toolBar->addAction(QStringLiteral("常用备注管理"), this,
-                         [this] { openListEditorFor(ChoiceListFiles::kRemarks); });
+    tool(u"收支类别管理", "view-list-details",
+         [this] { openListEditorFor(ChoiceListFiles::kCategories); });
+    tool(u"收支账户管理", "x-office-address-book",
+         [this] { openListEditorFor(ChoiceListFiles::kAccounts); });
+    tool(u"经手人管理", "system-users", [this] { openListEditorFor(ChoiceListFiles::kHandlers); });
+    tool(u"常用备注管理", "accessories-text-editor",
+         [this] { openListEditorFor(ChoiceListFiles::kRemarks); });
     m_toolBar->addSeparator();
-    m_toolBar->addAction(QStringLiteral("清空表格"), this, &AddRecordsWindow::clearGrid);
+    tool(u"清空表格", "edit-clear", &AddRecordsWindow::clearGrid);
 }
 
 void AddRecordsWindow::applyTimeLock() {

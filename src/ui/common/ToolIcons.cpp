@@ -5,7 +5,7 @@
 
 namespace {
 
-// Names of the freedesktop naming specification with the names themes carry in their place
+// Names of the freedesktop icon naming standard with the names themes carry in their place
 // when they lack them.
 struct StandIn {
     const char* name;

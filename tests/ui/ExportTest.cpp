@@ -11,6 +11,7 @@
 
 #include <memory>
 
+#include "GateAnswer.h"
 #include "LoggedInLedger.h"
 #include "ScriptedFileDialogs.h"
 #include "core/export/TableExport.h"
@@ -131,24 +132,6 @@ void fillModel(RecordListModel& model, int rows) {
 
 QAction* exportTool(const MainWindow& window) {
     return window.findChild<QAction*>(QStringLiteral("exportTool"));
-}
-
-// Answers the unlock window that the next step opens modally with a password.
-void answerGate(const QString& password, bool* opened) {
-    QTimer::singleShot(0, [password, opened] {
-        auto* gate = qobject_cast<LedgerUnlockWindow*>(QApplication::activeModalWidget());
-        *opened = gate != nullptr;
-        if (gate == nullptr) {
-            return;
-        }
-        gate->passwordBox()->setText(password);
-        gate->unlockButton()->click();
-        QVERIFY(QTest::qWaitFor(
-            [gate] { return !gate->isVisible() || gate->unlockButton()->isEnabled(); }));
-        if (gate->isVisible()) {
-            gate->reject();
-        }
-    });
 }
 
 }  // namespace

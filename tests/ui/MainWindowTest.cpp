@@ -20,6 +20,7 @@
 
 #include <memory>
 
+#include "GateAnswer.h"
 #include "RecordWindowAnswers.h"
 #include "ScriptedPrompter.h"
 #include "core/common/ProtectedOperation.h"
@@ -228,30 +229,6 @@ void selectRows(MainWindow& window, const QList<int>& rows) {
         selection->select(window.controller().model().index(row, 1),
                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
-}
-
-// Answers the unlock window that the next step opens modally: types the password and presses
-// "解 锁", then closes the window if it is still open. A null password only closes it.
-void answerGate(const QString& password, bool* opened) {
-    QTimer::singleShot(0, [password, opened] {
-        auto* gate = qobject_cast<LedgerUnlockWindow*>(QApplication::activeModalWidget());
-        *opened = gate != nullptr;
-        if (gate == nullptr) {
-            return;
-        }
-        if (password.isNull()) {
-            gate->close();
-            return;
-        }
-        gate->passwordBox()->setText(password);
-        gate->unlockButton()->click();
-        // The password is checked on a worker; "解 锁" is enabled again when it has ended.
-        QVERIFY(QTest::qWaitFor(
-            [gate] { return !gate->isVisible() || gate->unlockButton()->isEnabled(); }));
-        if (gate->isVisible()) {
-            gate->reject();
-        }
-    });
 }
 
 }  // namespace

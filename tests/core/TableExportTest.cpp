@@ -8,6 +8,7 @@
 #include "XlsRecords.h"
 #include "core/export/Gb18030Table.h"
 #include "core/export/TableExport.h"
+#include "core/export/XlsWriter.h"
 #include "core/recordlist/RecordListModel.h"
 #include "core/text/Gb18030.h"
 
@@ -253,5 +254,61 @@ TEST(TableExport, EncodingTableMatchesTheConverter) {
         char out[16];
         const qsizetype n = table.encode(QString::fromUtf16(c.text), out, c.limit);
         EXPECT_EQ(QByteArray(out, n), QByteArray::fromHex(c.hex)) << c.limit;
+        // The same cut made on the whole text's bytes.
+        const QByteArray whole = toGb18030(QString::fromUtf16(c.text));
+        EXPECT_EQ(Gb18030Table::wholeCharactersWithin(whole.constData(), whole.size(), c.limit), n)
+            << c.limit;
+    }
+}
+
+// The writers frame the snapshot's encoded cells. Whatever the cells hold, the files are those of
+// the texts: the CSV file is buildCsvText's text in GB18030, the XLS file that of an XlsWriter
+// filled with the header row and the rows (overlong texts cut at a character boundary there).
+TEST(TableExport, FilesOfEncodedCellsMatchTheTexts) {
+    const int max = XlsWriter::kMaxLabelBytes;
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");  // four GB18030 bytes
+    // Longer than the CSV writer's buffer, with characters the cleaning changes.
+    QString huge;
+    for (int i = 0; i < 60000; ++i) {
+        huge += QStringLiteral("收入,\"12\"\r\n");
+    }
+    const struct {
+        const char* name;
+        TableExport::Table table;
+    } cases[] = {
+        {"sample", sampleTable()},
+        {"titles keep their commas", {{"a,b", "c\"d"}, {{"1,2", "3"}}}},
+        {"empty cells and rows shorter or longer than the titles",
+         {{"x", "y", "z"}, {{"", "1"}, {}, {"1", "", "", "extra,4"}, {"", "", ""}}}},
+        {"ascii one over a label", {{"t", "u"}, {{QString(max + 1, u'a'), "next"}}}},
+        {"odd start, two-byte characters over a label",
+         {{"t", "u"}, {{QStringLiteral("a") + QString(40000, u'中'), "next"}}}},
+        {"four-byte character across the label limit",
+         {{"t", "u"}, {{QString(max - 2, u'a') + emoji + "b", emoji}}}},
+        {"a cell larger than the buffers", {{"备注", "n"}, {{huge, "1"}, {"2", huge}}}},
+    };
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+        const QString csv = dir.filePath(QStringLiteral("t.csv"));
+        ASSERT_EQ(TableExport::writeList(c.table, csv), Result::Written) << c.name;
+        EXPECT_EQ(readAll(csv), toGb18030(TableExport::buildCsvText(c.table))) << c.name;
+
+        XlsWriter writer;
+        writer.setRowCount(static_cast<int>(c.table.rows.size()) + 1, false);
+        writer.setColumnCount(static_cast<int>(c.table.titles.size()), false);
+        for (int column = 0; column < c.table.titles.size(); ++column) {
+            writer.setCell(1, column + 1, c.table.titles.at(column));
+        }
+        for (int row = 0; row < c.table.rows.size(); ++row) {
+            const QStringList& cells = c.table.rows.at(row);
+            for (int column = 0; column < cells.size(); ++column) {
+                writer.setCell(row + 2, column + 1, cells.at(column));
+            }
+        }
+        const QString xls = dir.filePath(QStringLiteral("t.xls"));
+        ASSERT_EQ(TableExport::writeList(c.table, xls), Result::Written) << c.name;
+        const QByteArray bytes = readAll(xls);
+        EXPECT_EQ(bytes, writer.bytes()) << c.name;
+        EXPECT_TRUE(XlsRecords(bytes).ok) << c.name;
     }
 }

@@ -8,14 +8,15 @@
 
 namespace {
 
-// The length of the GB18030 sequence that starts at bytes[at].
-int sequenceLength(const QByteArray& bytes, qsizetype at) {
-    const auto first = static_cast<quint8>(bytes.at(at));
+// The length of the GB18030 sequence that starts at bytes[at]: one byte below 0x80, four when
+// the second byte is a digit, two otherwise.
+int sequenceLength(const char* bytes, qsizetype size, qsizetype at) {
+    const auto first = static_cast<quint8>(bytes[at]);
     if (first < 0x80) {
         return 1;
     }
-    if (at + 1 < bytes.size()) {
-        const auto second = static_cast<quint8>(bytes.at(at + 1));
+    if (at + 1 < size) {
+        const auto second = static_cast<quint8>(bytes[at + 1]);
         if (second >= 0x30 && second <= 0x39) {
             return 4;
         }
@@ -53,7 +54,7 @@ Gb18030Table::Gb18030Table() {
         if (at >= bytes.size()) {
             return;
         }
-        const int length = sequenceLength(bytes, at);
+        const int length = sequenceLength(bytes.constData(), bytes.size(), at);
         Entry& entry = m_entries[c.unicode()];
         std::memcpy(entry.bytes.data(), bytes.constData() + at, static_cast<size_t>(length));
         entry.length = length;
@@ -109,4 +110,19 @@ qsizetype Gb18030Table::encode(QStringView text, char* out, qsizetype limit) con
         written += n;
     }
     return written;
+}
+
+qsizetype Gb18030Table::wholeCharactersWithin(const char* bytes, qsizetype size, qsizetype limit) {
+    if (size <= limit) {
+        return size;
+    }
+    qsizetype at = 0;
+    while (at < size) {
+        const qsizetype next = at + sequenceLength(bytes, size, at);
+        if (next > limit) {
+            break;
+        }
+        at = next;
+    }
+    return at;
 }

@@ -37,6 +37,10 @@ public:
     // overwritten within that room). Returns the number written.
     qsizetype encode(QStringView text, char* out, qsizetype limit) const;
 
+    // The length of the longest prefix of whole characters of GB18030 bytes that is at most
+    // limit bytes long.
+    static qsizetype wholeCharactersWithin(const char* bytes, qsizetype size, qsizetype limit);
+
 private:
     struct Entry {
         std::array<char, 4> bytes{};

@@ -3,6 +3,9 @@
 #include <QAbstractItemModel>
 #include <QIODevice>
 
+#include <algorithm>
+#include <cstring>
+
 #include "core/export/Gb18030Table.h"
 #include "core/export/XlsWriter.h"
 
@@ -34,38 +37,55 @@ QString headerLine(const QStringList& titles) {
     return titles.join(QLatin1Char(',')) + kLineEnd;
 }
 
-// Whether a cell holds a character that cleanCsvCell changes.
-bool needsCleaning(QStringView text) {
-    for (QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u <= u',' && (u == u',' || u == u'\t' || u == u'\r' || u == u'\n' || u == u'"')) {
-            return true;
-        }
-    }
-    return false;
-}
-
 bool hasColumnsAndRows(const Table& table) {
     return !table.titles.isEmpty() && !table.rows.isEmpty();
 }
 
+bool hasColumnsAndRows(const EncodedTable& table) {
+    return table.titleCount() > 0 && table.rowCount() > 0;
+}
+
+// The CSV form of a cell's bytes at out, returning the position after it: ASCII commas become
+// the full-width comma "，" (A3 AC), TAB, CR, LF and double quotes are dropped. Every GB18030
+// byte below 0x30 is an ASCII character of its own (no multi-byte sequence holds one), so the
+// bytes are cleaned as they are.
+char* putCleaned(const char* text, qsizetype n, char* out) {
+    for (qsizetype i = 0; i < n; ++i) {
+        const char c = text[i];
+        switch (c) {
+            case ',':
+                *out++ = static_cast<char>(0xA3);
+                *out++ = static_cast<char>(0xAC);
+                break;
+            case '\t':
+            case '\r':
+            case '\n':
+            case '"':
+                break;
+            default:
+                *out++ = c;
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
-Table snapshot(const QAbstractItemModel& model, int firstColumn) {
-    Table table;
+EncodedTable snapshot(const QAbstractItemModel& model, int firstColumn) {
     const int columns = model.columnCount();
     const int rows = model.rowCount();
+    QStringList titles;
     for (int column = firstColumn; column < columns; ++column) {
-        table.titles << model.headerData(column, Qt::Horizontal).toString();
+        titles << model.headerData(column, Qt::Horizontal).toString();
     }
-    table.rows.reserve(rows);
+    EncodedTable table(titles);
+    const qsizetype width = std::max(columns - firstColumn, 0);
+    table.reserve(rows, rows * width, rows * width * 8);
     for (int row = 0; row < rows; ++row) {
-        QStringList cells;
-        cells.reserve(columns - firstColumn);
         for (int column = firstColumn; column < columns; ++column) {
-            cells << model.data(model.index(row, column)).toString();
+            table.appendCell(model.data(model.index(row, column)).toString());
         }
-        table.rows.append(std::move(cells));
+        table.endRow();
     }
     return table;
 }
@@ -105,85 +125,96 @@ QString buildCsvText(const Table& table) {
     return text;
 }
 
-// The CSV lines of buildCsvText, encoded straight into a buffer that goes to the device in large
-// writes.
-Result writeCsvInto(const Table& table, QIODevice& device, const Control& control) {
+// The GB18030 bytes of buildCsvText. The table's rows are laid out as CSV lines already: a run
+// of rows without cells to clean is copied as it is (the title row always: titles are written
+// unchanged), the cells of any other row are cleaned one by one. The bytes gather in a buffer
+// that goes to the device in large writes.
+Result writeCsvInto(const EncodedTable& table, QIODevice& device, const Control& control) {
     if (hasColumnsAndRows(table)) {
-        const Gb18030Table& gb = Gb18030Table::instance();
+        constexpr qsizetype kSlack = EncodedTable::kSlackBytes;
         QByteArray buffer(kFlushBytes * 2, Qt::Uninitialized);
         char* data = buffer.data();
-        qsizetype used = 0;
+        char* p = data;
+        char* limit = data + buffer.size() - kSlack;
         bool ok = true;
         const auto flush = [&] {
+            const qsizetype used = p - data;
             ok = ok && device.write(data, used) == used;
-            used = 0;
+            p = data;
         };
-        // Room for a text of this many code units (4 bytes each at most) and its separator.
-        const auto reserve = [&](qsizetype units) {
-            const qsizetype need = units * 4 + 2;
-            if (used + need > buffer.size()) {
+        // Room for need more bytes at p.
+        const auto makeRoom = [&](qsizetype need) {
+            if (need > limit - p) {
                 flush();
-                if (need > buffer.size()) {
-                    buffer.resize(need);
-                    data = buffer.data();
+                if (need > limit - p) {
+                    buffer.resize(need + kSlack);
+                    data = p = buffer.data();
+                    limit = data + buffer.size() - kSlack;
                 }
             }
         };
-        // A cell at p; returns the position after it.
-        const auto putText = [&gb](const QString& text, bool clean, char* p) {
-            const QStringView view(text);
-            if (!clean || !needsCleaning(view)) {
-                return p + gb.encode(view, p, view.size() * 4);
-            }
-            qsizetype at = 0;
-            while (at < view.size()) {
-                switch (view[at].unicode()) {
-                    case u',':
-                        // The full-width comma "，".
-                        *p++ = static_cast<char>(0xA3);
-                        *p++ = static_cast<char>(0xAC);
-                        ++at;
-                        break;
-                    case u'\t':
-                    case u'\r':
-                    case u'\n':
-                    case u'"':
-                        ++at;
-                        break;
-                    default:
-                        p += gb.encodeAt(view, at, p);
+        const char* bytes = table.data();
+        const qsizetype* ends = table.cellEnds();
+        const auto putRows = [&](qsizetype from, qsizetype to) {
+            const qsizetype begin = table.rowByteStart(from);
+            const qsizetype n = table.rowByteStart(to) - begin;
+            if (n > limit - p) {
+                flush();
+                if (n > limit - p) {
+                    ok = ok && device.write(bytes + begin, n) == n;
+                    return;
                 }
             }
-            return p;
+            std::memcpy(p, bytes + begin, static_cast<size_t>(n));
+            p += n;
         };
-        const auto putLine = [&](const QStringList& cells, bool clean) {
-            for (qsizetype i = 0; i < cells.size(); ++i) {
-                reserve(cells.at(i).size());
-                char* p = data + used;
-                if (i > 0) {
+        const auto putCleanedRow = [&](qsizetype row) {
+            const qsizetype first = table.rowCellStart(row);
+            const qsizetype last = table.rowCellStart(row + 1);
+            qsizetype start = table.rowByteStart(row);
+            for (qsizetype k = first; k < last; ++k) {
+                const qsizetype n = ends[k] - start;
+                // A separator, the cell (twice its bytes at most) and CR LF.
+                makeRoom(2 * n + 3);
+                if (k > first) {
                     *p++ = ',';
                 }
-                used = putText(cells.at(i), clean, p) - data;
+                p = putCleaned(bytes + start, n, p);
+                start = ends[k] + 1;
             }
-            reserve(0);
-            data[used++] = '\r';
-            data[used++] = '\n';
+            makeRoom(2);
+            *p++ = '\r';
+            *p++ = '\n';
+        };
+        const auto clean = [&table](qsizetype row) {
+            return row == 0 || !table.needsCleaning(row);
         };
 
-        putLine(table.titles, false);
-        int written = 1;
-        for (const QStringList& row : table.rows) {
-            putLine(row, true);
-            ++written;
-            if (used >= kFlushBytes) {
+        const qsizetype rows = table.rowCount() + 1;
+        qsizetype row = 0;
+        while (row < rows) {
+            // The rows up to the next progress report.
+            const qsizetype chunkEnd = std::min(rows, (row / kProgressRows + 1) * kProgressRows);
+            while (row < chunkEnd) {
+                if (!clean(row)) {
+                    putCleanedRow(row++);
+                    continue;
+                }
+                const qsizetype from = row;
+                while (row < chunkEnd && clean(row)) {
+                    ++row;
+                }
+                putRows(from, row);
+            }
+            if (p - data >= kFlushBytes) {
                 flush();
             }
-            if (written % kProgressRows == 0) {
+            if (row % kProgressRows == 0) {
                 if (cancelled(control)) {
                     return Result::Cancelled;
                 }
                 if (control.progress) {
-                    control.progress(written);
+                    control.progress(static_cast<int>(row));
                 }
             }
         }
@@ -195,42 +226,47 @@ Result writeCsvInto(const Table& table, QIODevice& device, const Control& contro
     if (cancelled(control)) {
         return Result::Cancelled;
     }
-    const int rows = static_cast<int>(table.rows.size()) + 1;
+    const int rows = static_cast<int>(table.rowCount()) + 1;
     if (control.progress && (rows % kProgressRows != 0 || !hasColumnsAndRows(table))) {
         control.progress(rows);
     }
     return Result::Written;
 }
 
-Result writeXlsInto(const Table& table, QIODevice& device, const Control& control) {
-    if (table.rows.size() > kMaxXlsDataRows) {
+Result writeXlsInto(const EncodedTable& table, QIODevice& device, const Control& control) {
+    if (table.rowCount() > kMaxXlsDataRows) {
         return Result::TooManyRows;
     }
     bool stopped = false;
-    const bool written =
-        XlsWriter::writeSheet(table.titles, table.rows, device, [&](int rowsWritten) {
-            if (cancelled(control)) {
-                stopped = true;
-                return false;
-            }
-            if (control.progress) {
-                control.progress(rowsWritten);
-            }
-            return true;
-        });
+    const bool written = XlsWriter::writeSheet(table, device, [&](int rowsWritten) {
+        if (cancelled(control)) {
+            stopped = true;
+            return false;
+        }
+        if (control.progress) {
+            control.progress(rowsWritten);
+        }
+        return true;
+    });
     if (stopped) {
         return Result::Cancelled;
     }
     return written ? Result::Written : Result::Failed;
 }
 
-Result writeInto(const Table& table, Format format, QIODevice& device, const Control& control) {
+Result writeInto(const EncodedTable& table, Format format, QIODevice& device,
+                 const Control& control) {
     return format == Format::Xls ? writeXlsInto(table, device, control)
                                  : writeCsvInto(table, device, control);
 }
 
-Result writeFile(const Table& table, Format format, const QString& path, const Control& control) {
-    if (format == Format::Xls && table.rows.size() > kMaxXlsDataRows) {
+Result writeInto(const Table& table, Format format, QIODevice& device, const Control& control) {
+    return writeInto(EncodedTable::fromTexts(table.titles, table.rows), format, device, control);
+}
+
+Result writeFile(const EncodedTable& table, Format format, const QString& path,
+                 const Control& control) {
+    if (format == Format::Xls && table.rowCount() > kMaxXlsDataRows) {
         return Result::TooManyRows;
     }
     FileReplacement file(path, control.rename);
@@ -245,6 +281,13 @@ Result writeFile(const Table& table, Format format, const QString& path, const C
     return file.commit() ? Result::Written : Result::Failed;
 }
 
+Result writeFile(const Table& table, Format format, const QString& path, const Control& control) {
+    if (format == Format::Xls && table.rows.size() > kMaxXlsDataRows) {
+        return Result::TooManyRows;
+    }
+    return writeFile(EncodedTable::fromTexts(table.titles, table.rows), format, path, control);
+}
+
 Result writeCsv(const Table& table, const QString& path, const Control& control) {
     return writeFile(table, Format::Csv, path, control);
 }
@@ -253,16 +296,20 @@ Result writeXls(const Table& table, const QString& path, const Control& control)
     return writeFile(table, Format::Xls, path, control);
 }
 
+Result writeList(const EncodedTable& table, const QString& path, const Control& control) {
+    return writeFile(table, formatForPath(path), path, control);
+}
+
 Result writeList(const Table& table, const QString& path, const Control& control) {
     return writeFile(table, formatForPath(path), path, control);
 }
 
 Result writeListAsXls(const QAbstractItemModel& model, const QString& path) {
-    return writeXls(listSnapshot(model), path);
+    return writeFile(listSnapshot(model), Format::Xls, path);
 }
 
 Result writeWholeListAsXls(const QAbstractItemModel& model, const QString& path) {
-    return writeXls(wholeListSnapshot(model), path);
+    return writeFile(wholeListSnapshot(model), Format::Xls, path);
 }
 
 }  // namespace TableExport

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <functional>
 
+#include "core/export/EncodedTable.h"
 #include "core/export/FileReplacement.h"
 
 class QAbstractItemModel;
@@ -17,7 +18,8 @@ class QIODevice;
 // is written), then written on any thread.
 namespace TableExport {
 
-// The texts of a list as its view shows them: the column titles and the rows in list order.
+// The texts of a table: the column titles and the rows in order. The writers take it encoded
+// (an EncodedTable: the snapshot of a list is one already); a Table is encoded on the way.
 struct Table {
     QStringList titles;
     QList<QStringList> rows;
@@ -49,14 +51,15 @@ struct Control {
     FileReplacement::Rename rename;
 };
 
-// Display texts and horizontal titles of a model, columns firstColumn..last.
-Table snapshot(const QAbstractItemModel& model, int firstColumn);
+// Display texts and horizontal titles of a model, columns firstColumn..last, as the view shows
+// them, encoded as each text is read.
+EncodedTable snapshot(const QAbstractItemModel& model, int firstColumn);
 // The record list and the loan list: every column but the first (the hidden record id).
-inline Table listSnapshot(const QAbstractItemModel& model) {
+inline EncodedTable listSnapshot(const QAbstractItemModel& model) {
     return snapshot(model, 1);
 }
 // The comparison table: every column, the first (the period) included.
-inline Table wholeListSnapshot(const QAbstractItemModel& model) {
+inline EncodedTable wholeListSnapshot(const QAbstractItemModel& model) {
     return snapshot(model, 0);
 }
 
@@ -72,15 +75,20 @@ QString buildCsvText(const Table& table);
 
 // Writes the table as CSV or XLS to an open device (the temporary file of a FileReplacement,
 // committed by the caller only on Written). Safe on any thread.
+Result writeInto(const EncodedTable& table, Format format, QIODevice& device,
+                 const Control& control = {});
 Result writeInto(const Table& table, Format format, QIODevice& device, const Control& control = {});
 
 // Writes the table as CSV (GB18030 bytes) or XLS (a header row, then the rows, every cell a
 // text). XLS refuses more than kMaxXlsDataRows rows before writing anything.
+Result writeFile(const EncodedTable& table, Format format, const QString& path,
+                 const Control& control = {});
 Result writeFile(const Table& table, Format format, const QString& path,
                  const Control& control = {});
 Result writeCsv(const Table& table, const QString& path, const Control& control = {});
 Result writeXls(const Table& table, const QString& path, const Control& control = {});
 // The record list's and the loan list's save: the format chosen by formatForPath.
+Result writeList(const EncodedTable& table, const QString& path, const Control& control = {});
 Result writeList(const Table& table, const QString& path, const Control& control = {});
 
 // The model's columns 1..last, or 0..last, written as XLS whatever the path's extension.

@@ -2,9 +2,12 @@
 
 #include <QBuffer>
 #include <QIODevice>
+#include <QtEndian>
 
 #include <algorithm>
+#include <cstring>
 
+#include "core/export/EncodedTable.h"
 #include "core/export/FileReplacement.h"
 #include "core/export/Gb18030Table.h"
 
@@ -17,11 +20,12 @@ constexpr int kProgressRows = 256;
 // large writes.
 class RecordStream {
 public:
-    // Room for the largest record (4 + 65,535 bytes) beside a full buffer.
+    // Room for the largest record (4 + 65,535 bytes) beside a full buffer, and for a record
+    // whose text is copied as a whole block of EncodedTable::kSlackBytes.
     static constexpr qsizetype kFlushBytes = 256 * 1024;
 
     explicit RecordStream(QIODevice& device) : m_device(device) {
-        m_buffer.resize(kFlushBytes + 0x10000 + 16);
+        m_buffer.resize(kFlushBytes + 0x10000 + 64);
         m_data = m_buffer.data();
     }
 
@@ -185,6 +189,13 @@ struct RowCells {
     qsizetype width;
 };
 
+// Stores a 16-, 32- or 64-bit field of a record in little-endian order.
+template <typename T>
+void store(char* at, T value) {
+    const T little = qToLittleEndian(value);
+    std::memcpy(at, &little, sizeof little);
+}
+
 }  // namespace
 
 bool XlsWriter::writeAll(QIODevice& device, const Progress& progress) const {
@@ -194,12 +205,79 @@ bool XlsWriter::writeAll(QIODevice& device, const Progress& progress) const {
     });
 }
 
-bool XlsWriter::writeSheet(const QStringList& header, const QList<QStringList>& rows,
-                           QIODevice& device, const Progress& progress) {
-    const qsizetype width = header.size();
-    return writeSheetRecords(device, progress, rows.size() + 1, [&](qsizetype i) {
-        return RowCells{i == 0 ? header : rows[i - 1], width};
-    });
+bool XlsWriter::writeSheet(const EncodedTable& table, QIODevice& device, const Progress& progress) {
+    RecordStream out(device);
+    for (quint16 value :
+         {XlsWriter::kBof, quint16(8), quint16(0), quint16(0x0010), quint16(0), quint16(0)}) {
+        out.put16(value);
+    }
+
+    // A row's cells follow each other with a separator byte between them. Records are made at
+    // a local write position p as in writeSheetRecords.
+    const char* bytes = table.data();
+    const qsizetype* ends = table.cellEnds();
+    const qsizetype width = table.titleCount();
+    const qsizetype rows = table.rowCount() + 1;
+    quint16 fileRow = 0;
+    int written = 0;
+    char* p = out.at();
+    for (qsizetype row = 0; row < rows; ++row) {
+        const qsizetype first = table.rowCellStart(row);
+        const qsizetype stored = std::min(table.rowCellStart(row + 1) - first, width);
+        qsizetype start = table.rowByteStart(row);
+        for (qsizetype column = 0; column < width; ++column) {
+            if (p >= out.flushPoint()) {
+                out.setAt(p);
+                if (!out.flush()) {
+                    return false;
+                }
+                p = out.at();
+            }
+            const char* text = bytes + start;
+            qsizetype n = 0;
+            if (column < stored) {
+                n = ends[first + column] - start;
+                start = ends[first + column] + 1;
+            }
+            // Row and column numbers are 16 bits and wrap, as in writeSheetRecords.
+            const quint64 place = (quint64(fileRow) << 32) | (quint64(quint16(column)) << 48);
+            if (n == 0) {
+                store<quint64>(p, XlsWriter::kBlank | (quint64(6) << 16) | place);
+                store<quint16>(p + 8, XlsWriter::kBlankXf);
+                p += 10;
+                continue;
+            }
+            if (n > XlsWriter::kMaxLabelBytes) {
+                n = Gb18030Table::wholeCharactersWithin(text, n, XlsWriter::kMaxLabelBytes);
+            }
+            store<quint64>(p, XlsWriter::kLabel | (quint64(n + 8) << 16) | place);
+            store<quint32>(p + 8, quint32(n) << 16);
+            // Short texts are copied as a whole block: the table has that many readable bytes
+            // past its cells, the stream that many past its largest record.
+            if (n <= EncodedTable::kSlackBytes) {
+                std::memcpy(p + 12, text, EncodedTable::kSlackBytes);
+            } else {
+                std::memcpy(p + 12, text, static_cast<size_t>(n));
+            }
+            p += 12 + n;
+        }
+        ++fileRow;
+        ++written;
+        if (progress && written % kProgressRows == 0) {
+            out.setAt(p);
+            if (!progress(written)) {
+                return false;
+            }
+        }
+    }
+    out.setAt(p);
+
+    out.put16(XlsWriter::kEof);
+    out.put16(0);
+    if (!out.flush()) {
+        return false;
+    }
+    return !progress || written % kProgressRows == 0 || progress(written);
 }
 
 QByteArray XlsWriter::bytes() const {

@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class EncodedTable;
 class QIODevice;
 
 // A rectangular table of texts written as a minimal BIFF worksheet stream: a BOF record, one
@@ -65,11 +66,11 @@ public:
     // progress (when given) is asked every few hundred rows; when it answers false the write
     // stops and the result is false. False also when the device refuses a write.
     bool writeAll(QIODevice& device, const Progress& progress = {}) const;
-    // The file of a writer filled with a header row and then the rows, every row as wide as the
-    // header (setRowCount(rows + 1), setColumnCount(header width), the cells set), written
-    // without filling one.
-    static bool writeSheet(const QStringList& header, const QList<QStringList>& rows,
-                           QIODevice& device, const Progress& progress = {});
+    // The file of a writer filled with the table's title row and then its rows, every row as
+    // wide as the title row (setRowCount(rows + 1), setColumnCount(title count), the cells set),
+    // written without filling one: the cells' bytes are framed and copied as they are.
+    static bool writeSheet(const EncodedTable& table, QIODevice& device,
+                           const Progress& progress = {});
     // The whole file as bytes.
     QByteArray bytes() const;
     // Writes the file to path through a temporary file in the same folder that is renamed into

@@ -56,9 +56,9 @@ QPointer<QProgressDialog> showProgress(QWidget* window, int total,
 
 }  // namespace
 
-void run(AppContext& context, QWidget* window, TableExport::Table table, TableExport::Format format,
+void run(AppContext& context, QWidget* window, EncodedTable table, TableExport::Format format,
          const QString& path, QObject* receiver, Done done, Thread thread) {
-    if (format == TableExport::Format::Xls && table.rows.size() > TableExport::kMaxXlsDataRows) {
+    if (format == TableExport::Format::Xls && table.rowCount() > TableExport::kMaxXlsDataRows) {
         done(Result::TooManyRows);
         return;
     }
@@ -67,8 +67,8 @@ void run(AppContext& context, QWidget* window, TableExport::Table table, TableEx
         done(Result::Failed);
         return;
     }
-    const int total = static_cast<int>(table.rows.size()) + 1;
-    const bool isLong = table.rows.size() > TableExport::kLongListRows;
+    const int total = static_cast<int>(table.rowCount()) + 1;
+    const bool isLong = table.rowCount() > TableExport::kLongListRows;
     if (!isLong && thread == Thread::WindowForShortLists) {
         done(finish(*file, TableExport::writeInto(table, format, file->device())));
         return;

@@ -25,7 +25,7 @@ enum class Thread { WindowForShortLists, AlwaysWorker };
 
 // done runs on the window thread, with receiver still alive (it is dropped otherwise); for a
 // short list written on the window thread before run() returns.
-void run(AppContext& context, QWidget* window, TableExport::Table table, TableExport::Format format,
+void run(AppContext& context, QWidget* window, EncodedTable table, TableExport::Format format,
          const QString& path, QObject* receiver, Done done,
          Thread thread = Thread::WindowForShortLists);
 

@@ -33,7 +33,7 @@ void ListExporter::exportListToFile() {
     m_lastPath = path;
 
     // The texts as the list shows them now; the list may change while the file is written.
-    TableExport::Table table = TableExport::listSnapshot(m_model);
+    EncodedTable table = TableExport::listSnapshot(m_model);
     m_busy = true;
     ExportJob::run(m_context, m_window, std::move(table), TableExport::formatForPath(path), path,
                    this, [this, path](TableExport::Result result) {

@@ -3,8 +3,15 @@
 // with one buffered write. The export path is the program's: cells encoded to GB18030, records
 // gathered in the writer's buffer, a temporary file beside the target renamed into place.
 //
-// The snapshot (the texts copied from the record list's model on the window thread before the
-// write starts) is measured on its own, for the record list's model filled with the same rows.
+// The measured export path starts from the snapshot and ends with the file in place: the snapshot's
+// cells (GB18030 bytes already) framed into CSV lines or XLS records in the writer's buffer,
+// written in large writes to a temporary file beside the target, which is then renamed into
+// place, as the program does on its worker.
+//
+// The snapshot (the texts read from the record list's model on the window thread before the
+// write starts, each encoded as it is read) is measured on its own, for the record list's model
+// filled with the same rows, beside the plain copy of the texts as QStrings that the snapshot
+// was before it encoded them.
 //
 // Each path is a benchmark of its own; their repetitions run interleaved in random order and the
 // summary gives the medians and the ratios of the medians.
@@ -62,7 +69,7 @@ void fillModel(RecordListModel& model) {
 
 struct Fixture {
     RecordListModel model;
-    TableExport::Table table;
+    EncodedTable table;
     QByteArray xlsBytes;
     QByteArray csvBytes;
     QTemporaryDir dir;
@@ -97,9 +104,35 @@ void BM_Floor(benchmark::State& state, const QByteArray& bytes, const char* name
     state.counters["MB"] = static_cast<double>(bytes.size()) / 1e6;
 }
 
-void BM_Export(benchmark::State& state, const char* name) {
+// The snapshot as it was before it encoded the texts: every cell's text copied as a QString.
+TableExport::Table textSnapshot(const QAbstractItemModel& model, int firstColumn) {
+    TableExport::Table table;
+    const int columns = model.columnCount();
+    const int rows = model.rowCount();
+    for (int column = firstColumn; column < columns; ++column) {
+        table.titles << model.headerData(column, Qt::Horizontal).toString();
+    }
+    table.rows.reserve(rows);
+    for (int row = 0; row < rows; ++row) {
+        QStringList cells;
+        cells.reserve(columns - firstColumn);
+        for (int column = firstColumn; column < columns; ++column) {
+            cells << model.data(model.index(row, column)).toString();
+        }
+        table.rows.append(std::move(cells));
+    }
+    return table;
+}
+
+// Like the floor, each export makes a new file (the earlier one removed, inside the timing), or,
+// with replace, renames its temporary file over the earlier export, as exporting again to the
+// same path does.
+void BM_Export(benchmark::State& state, const char* name, bool replace) {
     const QString path = fixture->path(name);
     for (auto _ : state) {
+        if (!replace) {
+            QFile::remove(path);
+        }
         if (TableExport::writeList(fixture->table, path) != TableExport::Result::Written) {
             state.SkipWithError("export failed");
             return;
@@ -107,25 +140,16 @@ void BM_Export(benchmark::State& state, const char* name) {
     }
 }
 
-// Reading every cell's characters once, writing nothing: what any export of the snapshot pays
-// before a byte is made (the texts are 590,000 small strings spread over the heap).
-void BM_TouchCells(benchmark::State& state) {
+void BM_Snapshot(benchmark::State& state) {
     for (auto _ : state) {
-        size_t sum = 0;
-        for (const QStringList& row : fixture->table.rows) {
-            for (const QString& text : row) {
-                for (QChar c : text) {
-                    sum += c.unicode();
-                }
-            }
-        }
-        benchmark::DoNotOptimize(sum);
+        EncodedTable table = TableExport::listSnapshot(fixture->model);
+        benchmark::DoNotOptimize(table.rowCount());
     }
 }
 
-void BM_Snapshot(benchmark::State& state) {
+void BM_TextSnapshot(benchmark::State& state) {
     for (auto _ : state) {
-        TableExport::Table table = TableExport::listSnapshot(fixture->model);
+        TableExport::Table table = textSnapshot(fixture->model, 1);
         benchmark::DoNotOptimize(table.rows.size());
     }
 }
@@ -136,7 +160,7 @@ void printSummary(const BenchReport::Reporter& reporter) {
     std::printf(
         "\nSummary: %d rows x %zu columns; medians of the interleaved repetitions "
         "(min-max), wall time.\n",
-        kRows, static_cast<size_t>(fixture->table.titles.size()));
+        kRows, static_cast<size_t>(fixture->table.titleCount()));
     for (const char* format : {"xls", "csv"}) {
         const BenchReport::Times floor = reporter.times(std::string("floor/") + format);
         const BenchReport::Times exported = reporter.times(std::string("export/") + format);
@@ -146,11 +170,14 @@ void printSummary(const BenchReport::Reporter& reporter) {
         std::printf("  export:                     %s\n", medianText(exported.wallMs).c_str());
         std::printf("  ratio export/floor:         %.2f wall, %.2f CPU\n",
                     ratio(exported.wallMs, floor.wallMs), ratio(exported.cpuMs, floor.cpuMs));
+        const BenchReport::Times replaced = reporter.times(std::string("replace/") + format);
+        std::printf("  export over the earlier file: %s (ratio %.2f wall)\n",
+                    medianText(replaced.wallMs).c_str(), ratio(replaced.wallMs, floor.wallMs));
     }
-    std::printf("reading every cell once, nothing written: %s\n",
-                medianText(reporter.times("touch_cells").wallMs).c_str());
-    std::printf("snapshot from the model (window thread): %s\n",
+    std::printf("snapshot from the model, texts encoded (window thread): %s\n",
                 medianText(reporter.times("snapshot").wallMs).c_str());
+    std::printf("texts copied as QStrings, not encoded (the earlier snapshot): %s\n",
+                medianText(reporter.times("snapshot_texts").wallMs).c_str());
     std::fflush(stdout);
 }
 
@@ -168,12 +195,20 @@ int main(int argc, char** argv) {
     BenchReport::registerTimed("floor/csv", iterations, [](benchmark::State& state) {
         BM_Floor(state, fixture->csvBytes, "floor.csv");
     });
-    BenchReport::registerTimed("export/xls", iterations,
-                               [](benchmark::State& state) { BM_Export(state, "export.xls"); });
-    BenchReport::registerTimed("export/csv", iterations,
-                               [](benchmark::State& state) { BM_Export(state, "export.csv"); });
-    BenchReport::registerTimed("touch_cells", iterations, BM_TouchCells);
+    BenchReport::registerTimed("export/xls", iterations, [](benchmark::State& state) {
+        BM_Export(state, "export.xls", false);
+    });
+    BenchReport::registerTimed("export/csv", iterations, [](benchmark::State& state) {
+        BM_Export(state, "export.csv", false);
+    });
+    BenchReport::registerTimed("replace/xls", iterations, [](benchmark::State& state) {
+        BM_Export(state, "replace.xls", true);
+    });
+    BenchReport::registerTimed("replace/csv", iterations, [](benchmark::State& state) {
+        BM_Export(state, "replace.csv", true);
+    });
     BenchReport::registerTimed("snapshot", iterations, BM_Snapshot);
+    BenchReport::registerTimed("snapshot_texts", iterations, BM_TextSnapshot);
 
     BenchReport::Reporter reporter;
     if (!BenchReport::runAll(argc, argv, reporter)) {

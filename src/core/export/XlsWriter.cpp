@@ -24,8 +24,12 @@ public:
     // whose text is copied as a whole block of EncodedTable::kSlackBytes.
     static constexpr qsizetype kFlushBytes = 256 * 1024;
 
+    // The room past the flush point: a largest record, or a whole row of records made without
+    // looking at the flush point.
+    static constexpr qsizetype kRowRoom = 0x10000;
+
     explicit RecordStream(QIODevice& device) : m_device(device) {
-        m_buffer.resize(kFlushBytes + 0x10000 + 64);
+        m_buffer.resize(kFlushBytes + kRowRoom + 64);
         m_data = m_buffer.data();
     }
 
@@ -196,6 +200,30 @@ void store(char* at, T value) {
     std::memcpy(at, &little, sizeof little);
 }
 
+// The record of a cell at p whose text is the n bytes at text (BLANK when n is 0); returns the
+// position after it. Row and column numbers are 16 bits and wrap, as in writeSheetRecords.
+inline char* putCell(char* p, const char* text, qsizetype n, quint16 fileRow, qsizetype column) {
+    const quint64 place = (quint64(fileRow) << 32) | (quint64(quint16(column)) << 48);
+    if (n == 0) {
+        store<quint64>(p, XlsWriter::kBlank | (quint64(6) << 16) | place);
+        store<quint16>(p + 8, XlsWriter::kBlankXf);
+        return p + 10;
+    }
+    if (n > XlsWriter::kMaxLabelBytes) {
+        n = Gb18030Table::wholeCharactersWithin(text, n, XlsWriter::kMaxLabelBytes);
+    }
+    store<quint64>(p, XlsWriter::kLabel | (quint64(n + 8) << 16) | place);
+    store<quint32>(p + 8, quint32(n) << 16);
+    // Short texts are copied as a whole block: the table has that many readable bytes past its
+    // cells, the stream that many past its largest record.
+    if (n <= EncodedTable::kSlackBytes) {
+        std::memcpy(p + 12, text, EncodedTable::kSlackBytes);
+    } else {
+        std::memcpy(p + 12, text, static_cast<size_t>(n));
+    }
+    return p + 12 + n;
+}
+
 }  // namespace
 
 bool XlsWriter::writeAll(QIODevice& device, const Progress& progress) const {
@@ -225,41 +253,40 @@ bool XlsWriter::writeSheet(const EncodedTable& table, QIODevice& device, const P
         const qsizetype first = table.rowCellStart(row);
         const qsizetype stored = std::min(table.rowCellStart(row + 1) - first, width);
         qsizetype start = table.rowByteStart(row);
-        for (qsizetype column = 0; column < width; ++column) {
-            if (p >= out.flushPoint()) {
-                out.setAt(p);
-                if (!out.flush()) {
-                    return false;
+        if (p >= out.flushPoint()) {
+            out.setAt(p);
+            if (!out.flush()) {
+                return false;
+            }
+            p = out.at();
+        }
+        // Past the flush point there is room for a whole row of this many bytes: its records,
+        // texts copied in blocks included.
+        const qsizetype rowRoom =
+            table.rowByteStart(row + 1) - start + width * (12 + EncodedTable::kSlackBytes);
+        if (stored == width && rowRoom <= RecordStream::kRowRoom) {
+            for (qsizetype column = 0; column < width; ++column) {
+                const qsizetype end = ends[first + column];
+                p = putCell(p, bytes + start, end - start, fileRow, column);
+                start = end + 1;
+            }
+        } else {
+            for (qsizetype column = 0; column < width; ++column) {
+                if (p >= out.flushPoint()) {
+                    out.setAt(p);
+                    if (!out.flush()) {
+                        return false;
+                    }
+                    p = out.at();
                 }
-                p = out.at();
+                const char* text = bytes + start;
+                qsizetype n = 0;
+                if (column < stored) {
+                    n = ends[first + column] - start;
+                    start = ends[first + column] + 1;
+                }
+                p = putCell(p, text, n, fileRow, column);
             }
-            const char* text = bytes + start;
-            qsizetype n = 0;
-            if (column < stored) {
-                n = ends[first + column] - start;
-                start = ends[first + column] + 1;
-            }
-            // Row and column numbers are 16 bits and wrap, as in writeSheetRecords.
-            const quint64 place = (quint64(fileRow) << 32) | (quint64(quint16(column)) << 48);
-            if (n == 0) {
-                store<quint64>(p, XlsWriter::kBlank | (quint64(6) << 16) | place);
-                store<quint16>(p + 8, XlsWriter::kBlankXf);
-                p += 10;
-                continue;
-            }
-            if (n > XlsWriter::kMaxLabelBytes) {
-                n = Gb18030Table::wholeCharactersWithin(text, n, XlsWriter::kMaxLabelBytes);
-            }
-            store<quint64>(p, XlsWriter::kLabel | (quint64(n + 8) << 16) | place);
-            store<quint32>(p + 8, quint32(n) << 16);
-            // Short texts are copied as a whole block: the table has that many readable bytes
-            // past its cells, the stream that many past its largest record.
-            if (n <= EncodedTable::kSlackBytes) {
-                std::memcpy(p + 12, text, EncodedTable::kSlackBytes);
-            } else {
-                std::memcpy(p + 12, text, static_cast<size_t>(n));
-            }
-            p += 12 + n;
         }
         ++fileRow;
         ++written;

@@ -1,7 +1,6 @@
 // Saving a long list: 65,535 rows × 9 columns (the most rows an XLS sheet takes) exported to XLS
 // and to CSV, each against its floor: the same bytes, made beforehand, written to a new file
-// with one buffered write. The export path is the program's: cells encoded to GB18030, records
-// gathered in the writer's buffer, a temporary file beside the target renamed into place.
+// with one buffered write.
 //
 // The measured export path starts from the snapshot and ends with the file in place: the snapshot's
 // cells (GB18030 bytes already) framed into CSV lines or XLS records in the writer's buffer,

@@ -3,18 +3,7 @@
 #include "core/recordlist/ListStatusTexts.h"
 #include "core/recordlist/RecordDeletion.h"
 #include "core/recordlist/RecordListModel.h"
-
-namespace {
-
-void fill(RecordListModel& model, const QList<std::tuple<const char*, double, double>>& rows) {
-    qint64 id = 1;
-    for (const auto& [time, income, expense] : rows) {
-        model.appendRecord(id++, QString::fromLatin1(time), QStringLiteral("餐饮"), income, expense,
-                           QStringLiteral("现金"), QString(), QString());
-    }
-}
-
-}  // namespace
+#include "support/ModelRows.h"
 
 TEST(ListStatusTexts, TotalsTextsWithAndWithoutAverages) {
     EXPECT_EQ(ListStatusTexts::totalsText(0, 0, 0),
@@ -35,9 +24,9 @@ TEST(ListStatusTexts, TotalsTextsWithAndWithoutAverages) {
 
 TEST(ListStatusTexts, SelectionTotals) {
     RecordListModel model;
-    fill(model, {{"2024-05-01 08:00:00", 10, 0},
-                 {"2024-05-01 08:00:00", 0, 2.5},
-                 {"2024-05-01 08:00:00", 99, 0}});
+    fillModel(model, {{"2024-05-01 08:00:00", 10, 0},
+                      {"2024-05-01 08:00:00", 0, 2.5},
+                      {"2024-05-01 08:00:00", 99, 0}});
     EXPECT_EQ(ListStatusTexts::selectionTotalsText(model, {0, 1}),
               QStringLiteral("选择的 2 行账目中，总收入：10.00元，总支出：2.50元，结余：7.50元"));
     EXPECT_EQ(ListStatusTexts::selectionTotalsText(model, {2}),

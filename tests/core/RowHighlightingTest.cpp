@@ -2,18 +2,7 @@
 
 #include "core/recordlist/RecordListModel.h"
 #include "core/recordlist/RowHighlighting.h"
-
-namespace {
-
-void fill(RecordListModel& model, const QList<std::tuple<const char*, double, double>>& rows) {
-    qint64 id = 1;
-    for (const auto& [time, income, expense] : rows) {
-        model.appendRecord(id++, QString::fromLatin1(time), QStringLiteral("餐饮"), income, expense,
-                           QStringLiteral("现金"), QString(), QString());
-    }
-}
-
-}  // namespace
+#include "support/ModelRows.h"
 
 TEST(RowHighlighting, ColouringModesPickTheirRows) {
     const auto rows = QList<std::tuple<const char*, double, double>>{
@@ -51,10 +40,10 @@ TEST(RowHighlighting, ColouringModesPickTheirRows) {
     // Dates read from times of other forms and from a row the edit window rewrote.
     RecordListModel mixed;
     mixed.setTimeMode(QStringLiteral("b"));
-    fill(mixed, {{"2024-05-03 20:00:00", 0, 1},
-                 {"2024/5/3 8:00", 0, 0},
-                 {"2024-05-02 09:00:00", 0, 0},
-                 {"2024-05-02 08:00:00", 0, 0}});
+    fillModel(mixed, {{"2024-05-03 20:00:00", 0, 1},
+                      {"2024/5/3 8:00", 0, 0},
+                      {"2024-05-02 09:00:00", 0, 0},
+                      {"2024-05-02 08:00:00", 0, 0}});
     mixed.setRowTexts(
         3, {QStringLiteral("2024-05-01 08:00:00"), QStringLiteral("餐饮"),
             QStringLiteral("0.00000001"), QStringLiteral("1e-3"), QString(), QString(), QString()});

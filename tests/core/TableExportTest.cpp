@@ -11,21 +11,11 @@
 #include "core/export/XlsWriter.h"
 #include "core/recordlist/RecordListModel.h"
 #include "core/text/Gb18030.h"
+#include "support/FileBytes.h"
 
 namespace {
 
 using TableExport::Result;
-
-QByteArray readAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 QStringList filesIn(const QTemporaryDir& dir) {
     return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
@@ -72,7 +62,7 @@ TEST(TableExport, CsvTextAndBytes) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("表.csv"));
     ASSERT_EQ(TableExport::writeList(sampleTable(), path), Result::Written);
-    const QByteArray bytes = readAll(path);
+    const QByteArray bytes = readFileBytes(path);
     EXPECT_EQ(bytes, toGb18030(expected));
     EXPECT_TRUE(bytes.contains(QByteArray::fromHex("CEE7B7B9A3ACCDEDB7B9")));  // 午饭，晚饭
     // An ordinary file, not the owner-only file a temporary file starts as.
@@ -98,7 +88,7 @@ TEST(TableExport, FormatFollowsTheExactSuffix) {
     for (const auto& c : cases) {
         const QString path = dir.filePath(QString::fromLatin1(c.name));
         ASSERT_EQ(TableExport::writeList(sampleTable(), path), Result::Written) << c.name;
-        const QByteArray bytes = readAll(path);
+        const QByteArray bytes = readFileBytes(path);
         EXPECT_EQ(bytes.startsWith(QByteArray::fromHex("0908080000001000")), c.xls) << c.name;
         if (!c.xls) {
             EXPECT_EQ(bytes, toGb18030(TableExport::buildCsvText(sampleTable()))) << c.name;
@@ -110,7 +100,7 @@ TEST(TableExport, XlsHoldsTheHeaderRowThenTheRows) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("表.xls"));
     ASSERT_EQ(TableExport::writeList(sampleTable(), path), Result::Written);
-    const XlsRecords file(readAll(path));
+    const XlsRecords file(readFileBytes(path));
     ASSERT_TRUE(file.ok);
     const QList<QStringList> expected = {sampleTable().titles, sampleTable().rows.at(0),
                                          sampleTable().rows.at(1)};
@@ -118,7 +108,7 @@ TEST(TableExport, XlsHoldsTheHeaderRowThenTheRows) {
 
     // An empty list: the header row alone.
     ASSERT_EQ(TableExport::writeList({sampleTable().titles, {}}, path), Result::Written);
-    EXPECT_EQ(XlsRecords(readAll(path)).sheet(), QList<QStringList>{sampleTable().titles});
+    EXPECT_EQ(XlsRecords(readFileBytes(path)).sheet(), QList<QStringList>{sampleTable().titles});
 }
 
 // The record list's first column is the hidden record id: the list exports leave it out, the
@@ -135,8 +125,8 @@ TEST(TableExport, FirstColumnOnlyInTheWholeListExport) {
     ASSERT_EQ(TableExport::writeListAsXls(model, list), Result::Written);
     ASSERT_EQ(TableExport::writeWholeListAsXls(model, whole), Result::Written);
 
-    const QList<QStringList> listSheet = XlsRecords(readAll(list)).sheet();
-    const QList<QStringList> wholeSheet = XlsRecords(readAll(whole)).sheet();
+    const QList<QStringList> listSheet = XlsRecords(readFileBytes(list)).sheet();
+    const QList<QStringList> wholeSheet = XlsRecords(readFileBytes(whole)).sheet();
     const QStringList shown = {"1", "2024-05-01", "工资", "100", "0", "银行卡", "小王", "五月"};
     EXPECT_EQ(listSheet,
               QList<QStringList>(
@@ -150,15 +140,15 @@ TEST(TableExport, FirstColumnOnlyInTheWholeListExport) {
 TEST(TableExport, XlsRefusesMoreRowsThanASheetHolds) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("big.xls"));
-    writeFile(path, "old");
+    ASSERT_TRUE(writeFileBytes(path, "old"));
     TableExport::Table table{{QStringLiteral("n")}, {}};
     table.rows.fill(QStringList{QStringLiteral("1")}, TableExport::kMaxXlsDataRows + 1);
     EXPECT_EQ(TableExport::writeList(table, path), Result::TooManyRows);
-    EXPECT_EQ(readAll(path), QByteArray("old"));
+    EXPECT_EQ(readFileBytes(path), QByteArray("old"));
 
     table.rows.removeLast();
     ASSERT_EQ(TableExport::writeList(table, path), Result::Written);
-    const XlsRecords file(readAll(path));
+    const XlsRecords file(readFileBytes(path));
     ASSERT_TRUE(file.ok);
     EXPECT_EQ(file.records.at(file.records.size() - 2).row, 65535);
     // CSV has no such limit.
@@ -179,7 +169,7 @@ TEST(TableExport, FailuresLeaveTheEarlierFile) {
     for (const char* name : {"old.xls", "old.csv"}) {
         SCOPED_TRACE(name);
         const QString path = dir.filePath(QString::fromLatin1(name));
-        writeFile(path, "earlier export");
+        ASSERT_TRUE(writeFileBytes(path, "earlier export"));
 
         TableExport::Control failingRename;
         int renames = 0;
@@ -195,7 +185,7 @@ TEST(TableExport, FailuresLeaveTheEarlierFile) {
         EXPECT_EQ(TableExport::writeList(sampleTable(), path, cancelled), Result::Cancelled);
         EXPECT_EQ(TableExport::writeList(longTable, path, cancelled), Result::Cancelled);
 
-        EXPECT_EQ(readAll(path), QByteArray("earlier export"));
+        EXPECT_EQ(readFileBytes(path), QByteArray("earlier export"));
         EXPECT_EQ(
             TableExport::writeList(sampleTable(), dir.filePath(QStringLiteral("no/such/") + name)),
             Result::Failed);
@@ -291,7 +281,7 @@ TEST(TableExport, FilesOfEncodedCellsMatchTheTexts) {
     for (const auto& c : cases) {
         const QString csv = dir.filePath(QStringLiteral("t.csv"));
         ASSERT_EQ(TableExport::writeList(c.table, csv), Result::Written) << c.name;
-        EXPECT_EQ(readAll(csv), toGb18030(TableExport::buildCsvText(c.table))) << c.name;
+        EXPECT_EQ(readFileBytes(csv), toGb18030(TableExport::buildCsvText(c.table))) << c.name;
 
         XlsWriter writer;
         writer.setRowCount(static_cast<int>(c.table.rows.size()) + 1, false);
@@ -307,7 +297,7 @@ TEST(TableExport, FilesOfEncodedCellsMatchTheTexts) {
         }
         const QString xls = dir.filePath(QStringLiteral("t.xls"));
         ASSERT_EQ(TableExport::writeList(c.table, xls), Result::Written) << c.name;
-        const QByteArray bytes = readAll(xls);
+        const QByteArray bytes = readFileBytes(xls);
         EXPECT_EQ(bytes, writer.bytes()) << c.name;
         EXPECT_TRUE(XlsRecords(bytes).ok) << c.name;
     }

@@ -6,6 +6,7 @@
 #include "XlsRecords.h"
 #include "core/export/XlsWriter.h"
 #include "core/text/Gb18030.h"
+#include "support/FileBytes.h"
 
 namespace {
 
@@ -15,11 +16,6 @@ QByteArray hex(const char* text) {
 
 const QByteArray kBof = hex("090808000000100000000000");
 const QByteArray kEof = hex("0A000000");
-
-QByteArray readAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 }  // namespace
 
@@ -153,7 +149,7 @@ TEST(XlsWriter, SaveReplacesTheFileWholeAndFailsCleanly) {
     }
     XlsWriter writer;
     EXPECT_TRUE(writer.save(path));
-    EXPECT_EQ(readAll(path), kBof + kEof);
+    EXPECT_EQ(readFileBytes(path), kBof + kEof);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"表.xls"});
 
     EXPECT_FALSE(writer.save(dir.filePath(QStringLiteral("missing/表.xls"))));
@@ -162,6 +158,6 @@ TEST(XlsWriter, SaveReplacesTheFileWholeAndFailsCleanly) {
     writer.setRowCount(1000, false);
     writer.setColumnCount(1, false);
     EXPECT_FALSE(writer.save(path, [](int) { return false; }));
-    EXPECT_EQ(readAll(path), kBof + kEof);
+    EXPECT_EQ(readFileBytes(path), kBof + kEof);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"表.xls"});
 }

@@ -18,6 +18,7 @@
 #include "core/recordlist/RecordListController.h"
 #include "core/recordlist/RecordListModel.h"
 #include "core/text/Gb18030.h"
+#include "support/FileBytes.h"
 #include "ui/accounts/LedgerUnlockWindow.h"
 #include "ui/export/ChartTableExporter.h"
 #include "ui/export/ExportJob.h"
@@ -27,17 +28,6 @@
 namespace {
 
 using TableExport::Result;
-
-QByteArray readAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 quint16 at16(const QByteArray& bytes, qsizetype at) {
     return static_cast<quint16>(static_cast<quint8>(bytes.at(at)) |
@@ -184,7 +174,7 @@ private slots:
 
         const QList<QStringList> shown = shownTexts(model);
         QCOMPARE(shown[0].at(3), QStringLiteral("收入 ↓"));
-        const QByteArray bytes = readAll(path);
+        const QByteArray bytes = readFileBytes(path);
         if (name.endsWith(QStringLiteral("xls"))) {
             QCOMPARE(xlsSheet(bytes), shown);
         } else {
@@ -233,7 +223,7 @@ private slots:
         exportTool(*window)->trigger();
         QTRY_COMPARE(dialogs.requests.size(), 1);
         QTRY_VERIFY(ledger.prompter.lastText() == QStringLiteral("导出表格成功！"));
-        QCOMPARE(xlsSheet(readAll(path)).size(), 2);
+        QCOMPARE(xlsSheet(readFileBytes(path)).size(), 2);
     }
 
     // A file that cannot be saved: the failure message, no log entry, never the success text.
@@ -287,7 +277,7 @@ private slots:
         model.clear();
         QVERIFY(finished.wait(30000));
         QCOMPARE(finished[1][0].value<Result>(), Result::Written);
-        const QList<QByteArray> lines = readAll(csv).split('\n');
+        const QList<QByteArray> lines = readFileBytes(csv).split('\n');
         QCOMPARE(lines.size(), TableExport::kMaxXlsDataRows + 1 + 1 + 1);
         QCOMPARE(ledger.logTexts().last(), QStringLiteral("导出表格|导出借款表格：") + csv);
         QCOMPARE(ledger.prompter.lastText(), QStringLiteral("导出表格成功！"));
@@ -304,7 +294,7 @@ private slots:
         ScriptedFileDialogs dialogs;
         QDir().mkpath(ledger.path(QStringLiteral("out")));
         const QString path = ledger.path(QStringLiteral("out/list.xls"));
-        writeFile(path, "earlier");
+        QVERIFY(writeFileBytes(path, "earlier"));
         dialogs.queuePath(path);
         QSignalSpy finished(&exporter, &ListExporter::finished);
 
@@ -319,7 +309,7 @@ private slots:
         cancel->click();
         QVERIFY(finished.wait(30000));
         QCOMPARE(finished[0][0].value<Result>(), Result::Cancelled);
-        QCOMPARE(readAll(path), QByteArray("earlier"));
+        QCOMPARE(readFileBytes(path), QByteArray("earlier"));
         QCOMPARE(QDir(ledger.path(QStringLiteral("out"))).entryList(QDir::Files | QDir::Hidden),
                  QStringList{"list.xls"});
         QVERIFY(ledger.prompter.shown.isEmpty());
@@ -356,7 +346,7 @@ private slots:
         QCOMPARE(dialogs.requests[0].initialPath, xlsFolder);
         QVERIFY(QFileInfo(xlsFolder).isDir());
         QCOMPARE(opened, QStringList{path});
-        const QList<QStringList> sheet = xlsSheet(readAll(path));
+        const QList<QStringList> sheet = xlsSheet(readFileBytes(path));
         QCOMPARE(sheet.size(), 4);
         QCOMPARE(sheet[0].first(), QStringLiteral("id"));
         QCOMPARE(sheet[3].first(), QStringLiteral("3"));

@@ -47,6 +47,33 @@ public:
         m_used = 0;
         return m_ok;
     }
+    // BOF: BIFF version 0, worksheet substream, build and year 0.
+    void putBof() {
+        for (quint16 value :
+             {XlsWriter::kBof, quint16(8), quint16(0), quint16(0x0010), quint16(0), quint16(0)}) {
+            put16(value);
+        }
+    }
+    // A row has been made up to p: every kProgressRows rows the count is reported; false when
+    // the report asks to stop.
+    bool rowWritten(char* p, int written, const XlsWriter::Progress& progress) {
+        if (!progress || written % kProgressRows != 0) {
+            return true;
+        }
+        setAt(p);
+        return progress(written);
+    }
+    // EOF after the records made up to p, everything written out, and the last rows reported
+    // unless the count was just reported.
+    bool finish(char* p, int written, const XlsWriter::Progress& progress) {
+        setAt(p);
+        put16(XlsWriter::kEof);
+        put16(0);
+        if (!flush()) {
+            return false;
+        }
+        return !progress || written % kProgressRows == 0 || progress(written);
+    }
 
 private:
     QIODevice& m_device;
@@ -125,11 +152,7 @@ bool writeSheetRecords(QIODevice& device, const XlsWriter::Progress& progress, q
     const Gb18030Table& gb = Gb18030Table::instance();
     RecordStream out(device);
 
-    // BOF: BIFF version 0, worksheet substream, build and year 0.
-    for (quint16 value :
-         {XlsWriter::kBof, quint16(8), quint16(0), quint16(0x0010), quint16(0), quint16(0)}) {
-        out.put16(value);
-    }
+    out.putBof();
 
     // Row and column numbers are 16 bits and wrap, as the record fields do. The records are
     // made at a local write position p, handed back to the stream before it flushes.
@@ -170,22 +193,11 @@ bool writeSheetRecords(QIODevice& device, const XlsWriter::Progress& progress, q
         }
         ++fileRow;
         ++written;
-        if (progress && written % kProgressRows == 0) {
-            out.setAt(p);
-            if (!progress(written)) {
-                return false;
-            }
+        if (!out.rowWritten(p, written, progress)) {
+            return false;
         }
     }
-    out.setAt(p);
-
-    out.put16(XlsWriter::kEof);
-    out.put16(0);
-    if (!out.flush()) {
-        return false;
-    }
-    // The last rows, unless the count was just reported.
-    return !progress || written % kProgressRows == 0 || progress(written);
+    return out.finish(p, written, progress);
 }
 
 struct RowCells {
@@ -235,10 +247,7 @@ bool XlsWriter::writeAll(QIODevice& device, const Progress& progress) const {
 
 bool XlsWriter::writeSheet(const EncodedTable& table, QIODevice& device, const Progress& progress) {
     RecordStream out(device);
-    for (quint16 value :
-         {XlsWriter::kBof, quint16(8), quint16(0), quint16(0x0010), quint16(0), quint16(0)}) {
-        out.put16(value);
-    }
+    out.putBof();
 
     // A row's cells follow each other with a separator byte between them. Records are made at
     // a local write position p as in writeSheetRecords.
@@ -290,21 +299,11 @@ bool XlsWriter::writeSheet(const EncodedTable& table, QIODevice& device, const P
         }
         ++fileRow;
         ++written;
-        if (progress && written % kProgressRows == 0) {
-            out.setAt(p);
-            if (!progress(written)) {
-                return false;
-            }
+        if (!out.rowWritten(p, written, progress)) {
+            return false;
         }
     }
-    out.setAt(p);
-
-    out.put16(XlsWriter::kEof);
-    out.put16(0);
-    if (!out.flush()) {
-        return false;
-    }
-    return !progress || written % kProgressRows == 0 || progress(written);
+    return out.finish(p, written, progress);
 }
 
 QByteArray XlsWriter::bytes() const {

@@ -1,12 +1,13 @@
 #pragma once
 
-// What the benchmarks share: their default flags (repetitions run in random interleaved order)
-// and a console reporter that keeps the time of every repetition, so a run can end with medians
-// and with ratios computed from those medians.
+// What the benchmarks share: their default flags (several repetitions of each benchmark) and a
+// console reporter that keeps the time of every repetition, so a run can end with medians and
+// with ratios computed from those medians.
 //
-// A figure of one benchmark is worth little on a busy machine; the median of repetitions that
-// were interleaved with the other benchmarks' repetitions is what the summaries use. Each
-// benchmark runs on its own in its repetition: nothing else shares its timed loop.
+// Each benchmark runs all its repetitions on its own, one benchmark after the other: a floor is
+// not alternated with the path measured against it (the measured path leaves the caches and the
+// page cache in a state that slows the floor and flatters the ratio). A figure of one repetition
+// is worth little on a busy machine; the summaries use the medians.
 
 #include <benchmark/benchmark.h>
 
@@ -27,11 +28,9 @@ inline constexpr int kDefaultRepetitions = 7;
 inline std::vector<char*> withDefaultFlags(int argc, char** argv) {
     static std::string repetitions =
         "--benchmark_repetitions=" + std::to_string(kDefaultRepetitions);
-    static std::string interleaving = "--benchmark_enable_random_interleaving=true";
     std::vector<char*> args;
     args.push_back(argv[0]);
     args.push_back(repetitions.data());
-    args.push_back(interleaving.data());
     for (int i = 1; i < argc; ++i) {
         args.push_back(argv[i]);
     }

@@ -3,16 +3,17 @@
 // with one buffered write.
 //
 // The measured export path starts from the snapshot and ends with the file in place: the snapshot's
-// cells (GB18030 bytes already) framed into CSV lines or XLS records in the writer's buffer,
-// written in large writes to a temporary file beside the target, which is then renamed into
-// place, as the program does on its worker.
+// cells (GB18030 bytes already) framed into CSV lines or XLS records in the writer's buffers,
+// written in large writes to a temporary file beside the target (on a thread of their own while
+// the next buffer is framed), which is then renamed into place, as the program does on its
+// worker. CPU time is the whole process's, both threads included.
 //
 // The snapshot (the texts read from the record list's model on the window thread before the
 // write starts, each encoded as it is read) is measured on its own, for the record list's model
 // filled with the same rows, beside the plain copy of the texts as QStrings that the snapshot
 // was before it encoded them.
 //
-// Each path is a benchmark of its own; their repetitions run interleaved in random order and the
+// Each path is a benchmark of its own, its repetitions run together, apart from the others; the
 // summary gives the medians and the ratios of the medians.
 //
 //   export_bench [benchmark flags]
@@ -157,7 +158,7 @@ void printSummary(const BenchReport::Reporter& reporter) {
     using BenchReport::medianText;
     using BenchReport::ratio;
     std::printf(
-        "\nSummary: %d rows x %zu columns; medians of the interleaved repetitions "
+        "\nSummary: %d rows x %zu columns; medians of the repetitions "
         "(min-max), wall time.\n",
         kRows, static_cast<size_t>(fixture->table.titleCount()));
     for (const char* format : {"xls", "csv"}) {

@@ -9,8 +9,8 @@
 //
 // raw_read (the floor): a connection of its own (sqlite3_open_v2), the same statement with all
 // its values bound, stepping every row and touching every column the list shows. It is a
-// benchmark of its own: its repetitions are interleaved with the others', but nothing else runs
-// in its timed loop.
+// benchmark of its own: its repetitions run together, apart from the other paths, and nothing else
+// runs in its timed loop.
 //
 // Threading mode: the program opens its connection with SQLITE_OPEN_NOMUTEX, its own lock
 // serialising every call. Both paths are measured in that mode ("nomutex") and with the
@@ -481,7 +481,7 @@ void printSummary(const BenchReport::Reporter& reporter, const std::vector<int>&
     using BenchReport::medianText;
     using BenchReport::ratio;
     std::printf(
-        "\nSummary: medians of the interleaved repetitions (min-max). ratio = window_load / "
+        "\nSummary: medians of the repetitions (min-max). ratio = window_load / "
         "raw_read, both nomutex, from the medians; CPU = the whole process's.\n");
     for (int records : sizes) {
         const BenchReport::Times floor =

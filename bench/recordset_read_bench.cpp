@@ -2,8 +2,8 @@
 // resolved once per query) against the floor: a raw sqlite3_step loop over the same columns of
 // the same rows, on a connection of its own.
 //
-// Each path is a benchmark of its own; their repetitions run interleaved in random order and
-// the summary at the end gives the medians and the ratio of the two medians. The floor is read
+// Each path is a benchmark of its own, its repetitions run together, apart from the others; the
+// summary at the end gives the medians and the ratio of the two medians. The floor is read
 // with the connection in the mode the program's Database uses (SQLITE_OPEN_NOMUTEX) and, for
 // comparison, in SQLite's serialized mode (SQLITE_OPEN_FULLMUTEX).
 //
@@ -135,7 +135,7 @@ void printSummary(const BenchReport::Reporter& reporter, const std::vector<int>&
     using BenchReport::medianText;
     using BenchReport::ratio;
     std::printf(
-        "\nSummary: medians of the interleaved repetitions (min-max). ratio = recordset / "
+        "\nSummary: medians of the repetitions (min-max). ratio = recordset / "
         "raw_step, both nomutex, from the medians.\n");
     for (int records : sizes) {
         const BenchReport::Times raw = reporter.times(rawName(records, SQLITE_OPEN_NOMUTEX));

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -28,6 +29,34 @@ TableExport::Table sampleTable() {
             {{QStringLiteral("1"), QStringLiteral("12.5"), kAwkwardRemark},
              {QStringLiteral("2"), QStringLiteral("1,000"), QString()}}};
 }
+
+// A device that takes `room` bytes and then refuses every write (a full disk), counting the
+// writes it was asked for after the refusal.
+class FillingDevice : public QIODevice {
+public:
+    explicit FillingDevice(qint64 room) : m_room(room) { open(QIODevice::WriteOnly); }
+    QByteArray taken;
+    int writesAfterRefusal = 0;
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 n) override {
+        if (m_refused) {
+            ++writesAfterRefusal;
+            return -1;
+        }
+        if (taken.size() + n > m_room) {
+            m_refused = true;
+            return -1;
+        }
+        taken.append(data, n);
+        return n;
+    }
+
+private:
+    qint64 m_room;
+    bool m_refused = false;
+};
 
 }  // namespace
 
@@ -191,6 +220,30 @@ TEST(TableExport, FailuresLeaveTheEarlierFile) {
             Result::Failed);
     }
     EXPECT_EQ(filesIn(dir), QStringList({"old.csv", "old.xls"}));
+}
+
+// The bytes are handed to the device behind the making of the next ones: a refused write still
+// fails the export, nothing is written after it, and what was taken is the file's beginning.
+TEST(TableExport, RefusedWriteFailsTheExport) {
+    TableExport::Table table{{QStringLiteral("备注"), QStringLiteral("n")}, {}};
+    for (int i = 0; i < 60000; ++i) {
+        table.rows.append({QStringLiteral("第%1笔,午饭").arg(i), QString::number(i)});
+    }
+    for (const auto format : {TableExport::Format::Xls, TableExport::Format::Csv}) {
+        QByteArray whole;
+        {
+            QBuffer buffer(&whole);
+            buffer.open(QIODevice::WriteOnly);
+            ASSERT_EQ(TableExport::writeInto(table, format, buffer), Result::Written);
+        }
+        for (const qint64 room : {qint64(0), qint64(300 * 1024), whole.size() - 1}) {
+            SCOPED_TRACE(room);
+            FillingDevice device(room);
+            EXPECT_EQ(TableExport::writeInto(table, format, device), Result::Failed);
+            EXPECT_EQ(device.writesAfterRefusal, 0);
+            EXPECT_EQ(device.taken, whole.left(device.taken.size()));
+        }
+    }
 }
 
 // The progress of a long write reaches the last row (header included).

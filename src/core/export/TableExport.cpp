@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "core/export/Gb18030Table.h"
+#include "core/export/WriteBehind.h"
 #include "core/export/XlsWriter.h"
 
 namespace TableExport {
@@ -132,25 +133,21 @@ QString buildCsvText(const Table& table) {
 Result writeCsvInto(const EncodedTable& table, QIODevice& device, const Control& control) {
     if (hasColumnsAndRows(table)) {
         constexpr qsizetype kSlack = EncodedTable::kSlackBytes;
-        QByteArray buffer(kFlushBytes * 2, Qt::Uninitialized);
-        char* data = buffer.data();
+        WriteBehind out(device, kFlushBytes * 2);
+        char* data = out.data();
         char* p = data;
-        char* limit = data + buffer.size() - kSlack;
-        bool ok = true;
-        const auto flush = [&] {
-            const qsizetype used = p - data;
-            ok = ok && device.write(data, used) == used;
-            p = data;
+        char* limit = data + out.capacity() - kSlack;
+        // Hands the bytes made so far to the device; the next ones go to a buffer of at least
+        // need bytes.
+        const auto flush = [&](qsizetype need = 0) {
+            out.submit(p - data, need + kSlack);
+            data = p = out.data();
+            limit = data + out.capacity() - kSlack;
         };
         // Room for need more bytes at p.
         const auto makeRoom = [&](qsizetype need) {
             if (need > limit - p) {
-                flush();
-                if (need > limit - p) {
-                    buffer.resize(need + kSlack);
-                    data = p = buffer.data();
-                    limit = data + buffer.size() - kSlack;
-                }
+                flush(need);
             }
         };
         const char* bytes = table.data();
@@ -161,7 +158,8 @@ Result writeCsvInto(const EncodedTable& table, QIODevice& device, const Control&
             if (n > limit - p) {
                 flush();
                 if (n > limit - p) {
-                    ok = ok && device.write(bytes + begin, n) == n;
+                    // The table's own bytes, alive until the writing has finished.
+                    out.submitExternal(bytes + begin, n);
                     return;
                 }
             }
@@ -219,7 +217,7 @@ Result writeCsvInto(const EncodedTable& table, QIODevice& device, const Control&
             }
         }
         flush();
-        if (!ok) {
+        if (!out.finish()) {
             return Result::Failed;
         }
     }

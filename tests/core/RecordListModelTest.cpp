@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/recordlist/RecordListModel.h"
+#include "core/settings/SettingColour.h"
 #include "core/text/TextFormats.h"
 
 namespace {
@@ -161,9 +162,9 @@ TEST(RecordListModel, RemovingByIdTakesExactlyThoseRowsAndKeepsRunningNumbers) {
 }
 
 TEST(RecordListModel, RowStylesSelectColoursConvertedFromTheFileForm) {
-    EXPECT_EQ(RecordListModel::toRgb(0x0000FF), 0xFFFF0000u);  // red in 0x00BBGGRR
-    EXPECT_EQ(RecordListModel::toRgb(0xFF0000), 0xFF0000FFu);  // blue
-    EXPECT_EQ(RecordListModel::toRgb(0x00FF00), 0xFF00FF00u);
+    EXPECT_EQ(SettingColour::toRgb(0x0000FF), 0xFFFF0000u);  // red in 0x00BBGGRR
+    EXPECT_EQ(SettingColour::toRgb(0xFF0000), 0xFF0000FFu);  // blue
+    EXPECT_EQ(SettingColour::toRgb(0x00FF00), 0xFF00FF00u);
 
     RecordListModel model;
     addRecord(model, 1, QStringLiteral("2024-05-01 08:30:00"));

@@ -311,7 +311,7 @@ private slots:
             {u"收支类别", "categoryListTool", true},
             {u"收支账户", "accountListTool", true},
             {nullptr, nullptr, true},
-            {u"高级设置", "settingsTool", false},
+            {u"高级设置", "settingsTool", true},
             {nullptr, nullptr, true},
             {u"打印本页", "printTool", false},
             {u"借款管理", "loanTool", false},

@@ -141,6 +141,13 @@ void RecordListController::finishLoad() {
     emit finished();
 }
 
+void RecordListController::applyDisplaySettings() {
+    m_model->setTimeMode(m_context.settings().timeMode);
+    if (!m_loading) {
+        m_finishTimer.start(100);
+    }
+}
+
 bool RecordListController::setBalanceShown(bool shown) {
     if (shown == m_model->balanceColumnShown()) {
         return false;

@@ -68,6 +68,11 @@ public:
     // Loads the list from the filter and the sort state on a worker.
     void load();
 
+    // The display settings in memory changed: the time display mode applies at once, and the
+    // after-load step runs again in 100 ms so the row colours follow the highlighting settings
+    // (a running load does that when it ends).
+    void applyDisplaySettings();
+
     // The "统计单笔结余" column. Returns false when it already was as asked.
     bool setBalanceShown(bool shown);
 

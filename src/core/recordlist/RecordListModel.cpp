@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/settings/SettingColour.h"
 #include "core/text/TextFormats.h"
 
 namespace {
@@ -85,7 +86,7 @@ QVariant RecordListModel::data(const QModelIndex& index, int role) const {
             if (colour < 0) {
                 return {};
             }
-            return toRgb(colour);
+            return SettingColour::toRgb(colour);
         }
         case RecordIdRole:
             return row.id;
@@ -536,12 +537,4 @@ void RecordListModel::setRowStyles(const QVector<int>& rows, int number) {
         emit dataChanged(index(low, 0), index(high, columnCount() - 1),
                          {RowStyleRole, RowForegroundRole, RowBackgroundRole});
     }
-}
-
-uint RecordListModel::toRgb(int bgr) {
-    const uint v = static_cast<uint>(bgr) & 0xFFFFFFu;
-    const uint r = v & 0xFF;
-    const uint g = (v >> 8) & 0xFF;
-    const uint b = (v >> 16) & 0xFF;
-    return 0xFF000000u | (r << 16) | (g << 8) | b;
 }

@@ -29,8 +29,9 @@ struct RowStyle {
 //
 // Row colours: every row carries a style number; a number from 1 to rowStyleCount() selects
 // that style. QtCore has no colour types, so the model gives the colours through
-// RowForegroundRole / RowBackgroundRole as 0xFFRRGGBB (QColor::fromRgb takes it as it is), or
-// nothing when the style or colour is absent; the window turns them into brushes.
+// RowForegroundRole / RowBackgroundRole as 0xFFRRGGBB (SettingColour::toRgb; QColor::fromRgb
+// takes it as it is), or nothing when the style or colour is absent; the window turns them into
+// brushes.
 class RecordListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -121,9 +122,6 @@ public:
     void setRowStyle(int row, int number);
     void setAllRowStyles(int number);
     void setRowStyles(const QVector<int>& rows, int number);
-
-    // 0x00BBGGRR → 0xFFRRGGBB.
-    static uint toRgb(int bgr);
 
 private:
     quint32 intern(const QString& text);

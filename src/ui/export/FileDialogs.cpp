@@ -45,3 +45,8 @@ QString QtFileDialogs::saveFileName(QWidget* parent, const SaveRequest& request)
     // The folder of the chosen path must exist.
     return QFileInfo(path).absoluteDir().exists() ? path : QString();
 }
+
+QString QtFileDialogs::existingDirectory(QWidget* parent, const QString& title,
+                                         const QString& startDir) {
+    return QFileDialog::getExistingDirectory(parent, title, startDir, QFileDialog::ShowDirsOnly);
+}

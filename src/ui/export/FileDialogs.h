@@ -23,6 +23,10 @@ public:
     // the user cancels.
     virtual QString saveFileName(QWidget* parent, const SaveRequest& request) = 0;
 
+    // Asks for an existing folder, starting at startDir; empty when the user cancels.
+    virtual QString existingDirectory(QWidget* parent, const QString& title,
+                                      const QString& startDir) = 0;
+
     // The dialogs in use.
     static FileDialogs& current();
 
@@ -35,4 +39,6 @@ protected:
 class QtFileDialogs : public FileDialogs {
 public:
     QString saveFileName(QWidget* parent, const SaveRequest& request) override;
+    QString existingDirectory(QWidget* parent, const QString& title,
+                              const QString& startDir) override;
 };

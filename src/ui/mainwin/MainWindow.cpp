@@ -43,6 +43,7 @@
 #include "ui/mainwin/AccountStatusWindow.h"
 #include "ui/mainwin/RecordWindowLauncher.h"
 #include "ui/mainwin/RowStyleDelegate.h"
+#include "ui/settings/AdvancedSettingsWindow.h"
 
 namespace {
 
@@ -205,7 +206,8 @@ void MainWindow::buildToolBar() {
         {u"收支账户", "accountListTool", "x-office-address-book", &MainWindow::openAccountList,
          nullptr},
         {},
-        {u"高级设置", "settingsTool", "preferences-system", nullptr, nullptr},
+        {u"高级设置", "settingsTool", "preferences-system", &MainWindow::openAdvancedSettings,
+         nullptr},
         {},
         {u"打印本页", "printTool", "document-print", nullptr, nullptr},
         {u"借款管理", "loanTool", "system-users", nullptr, nullptr},
@@ -560,6 +562,17 @@ void MainWindow::openCategoryList() {
 
 void MainWindow::openAccountList() {
     RecordWindowLauncher::openListEditor(m_context, m_prompter, QStringLiteral("收支账户"), this);
+}
+
+void MainWindow::openAdvancedSettings() {
+    AdvancedSettingsWindow window(m_context, m_prompter, this);
+    if (window.exec() == QDialog::Accepted) {
+        settingsChanged();
+    }
+}
+
+void MainWindow::settingsChanged() {
+    m_controller->applyDisplaySettings();
 }
 
 void MainWindow::editSelectedRecord() {

@@ -37,6 +37,10 @@ public:
     // The record list behind this window: filter, sort, loads, deletion and status texts.
     RecordListController& controller() const { return *m_controller; }
 
+    // The settings in memory were saved anew: the list takes the new time display and row
+    // highlighting at once.
+    void settingsChanged();
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -69,6 +73,7 @@ private:
     void showAccountStatus();
     void openCategoryList();
     void openAccountList();
+    void openAdvancedSettings();
 
     // Hides the window to the tray; without a system tray it is minimised instead, since a
     // hidden window without a tray icon could never be shown again.

@@ -4,3 +4,9 @@ QString ScriptedFileDialogs::saveFileName(QWidget*, const SaveRequest& request) 
     requests.append(request);
     return answers.isEmpty() ? QString() : answers.takeFirst();
 }
+
+QString ScriptedFileDialogs::existingDirectory(QWidget*, const QString& title,
+                                               const QString& startDir) {
+    folderRequests.append({title, startDir});
+    return answers.isEmpty() ? QString() : answers.takeFirst();
+}

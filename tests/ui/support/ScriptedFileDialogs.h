@@ -15,9 +15,17 @@ public:
     ScriptedFileDialogs& operator=(const ScriptedFileDialogs&) = delete;
 
     QString saveFileName(QWidget* parent, const SaveRequest& request) override;
+    // Recorded in folderRequests; answered from the same queue.
+    QString existingDirectory(QWidget* parent, const QString& title,
+                              const QString& startDir) override;
 
     void queuePath(const QString& path) { answers.append(path); }
 
     QList<SaveRequest> requests;
+    struct FolderRequest {
+        QString title;
+        QString startDir;
+    };
+    QList<FolderRequest> folderRequests;
     QList<QString> answers;
 };

@@ -49,8 +49,8 @@ public:
         if (m_db != nullptr &&
             sqlite3_prepare_v2(m_db, sql, -1, &statement, nullptr) == SQLITE_OK &&
             sqlite3_step(statement) == SQLITE_ROW) {
-            value = QString::fromUtf8(
-                reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+            value =
+                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
         }
         sqlite3_finalize(statement);
         return value;
@@ -131,9 +131,8 @@ TEST_F(BackupSource, MakesMissingFoldersWritesBackupAndHelpFile) {
     const LedgerBackup::Outcome outcome = LedgerBackup::make(db, backupFolder(), kNow);
     ASSERT_TRUE(outcome.ok);
     EXPECT_EQ(outcome.backupPath, backupFolder() + QStringLiteral("/zb_20240305_140709.brov"));
-    EXPECT_EQ(folderEntries(backupFolder()),
-              QStringList({QStringLiteral("zb_20240305_140709.brov"),
-                           QStringLiteral("还原数据说明.txt")}));
+    EXPECT_EQ(folderEntries(backupFolder()), QStringList({QStringLiteral("zb_20240305_140709.brov"),
+                                                          QStringLiteral("还原数据说明.txt")}));
     EXPECT_EQ(readFileBytes(backupFolder() + QStringLiteral("/还原数据说明.txt")),
               LedgerBackup::helpFileBytes());
     BackupFile backup(outcome.backupPath);
@@ -180,9 +179,9 @@ TEST_F(BackupSource, AnotherProgramsExclusiveLockFailsAfterTheBusyTimeout) {
     insertPair(db, 1);
     db.setBusyTimeout(100);
     sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open((program.path() + QStringLiteral("/zb.brov")).toUtf8().constData(),
-                           &other),
-              SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_open((program.path() + QStringLiteral("/zb.brov")).toUtf8().constData(), &other),
+        SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE; insert into pairs (n) values (9);", nullptr,
                            nullptr, nullptr),
               SQLITE_OK);
@@ -230,8 +229,9 @@ TEST_F(BackupSource, BackupsWhileAWorkerInsertsHoldAPrefixOfWholeTransactions) {
         const int pairs = backup.scalar("select count(*) from pairs where n > 0").toInt();
         EXPECT_EQ(backup.scalar("select count(*) from pairs where n < 0").toInt(), pairs) << i;
         EXPECT_EQ(backup.scalar("select coalesce(max(n), 0) from pairs").toInt(), pairs) << i;
-        EXPECT_EQ(backup.scalar("select count(*) from pairs a join pairs b "
-                                "on b.id = a.id + 1 and b.n = -a.n where a.n > 0")
+        EXPECT_EQ(backup
+                      .scalar("select count(*) from pairs a join pairs b "
+                              "on b.id = a.id + 1 and b.n = -a.n where a.n > 0")
                       .toInt(),
                   pairs)
             << i;

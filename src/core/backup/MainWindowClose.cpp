@@ -11,10 +11,9 @@ MainWindowClose::Outcome MainWindowClose::onClick(AppContext& context) {
     if (isYes(context.settings().backupOnClose)) {
         const QString configured = context.settingsStore().readSetting(
             QStringLiteral("备份位置"), SettingDefaults::backupDir(context.programDir()));
-        const LedgerBackup::Outcome backup =
-            LedgerBackup::make(context.ledgerDb(),
-                               LedgerBackup::folderFor(configured, context.programDir()),
-                               context.now());
+        const LedgerBackup::Outcome backup = LedgerBackup::make(
+            context.ledgerDb(), LedgerBackup::folderFor(configured, context.programDir()),
+            context.now());
         outcome.backupFailed = !backup.ok;
         outcome.backupPath = backup.backupPath;
     }

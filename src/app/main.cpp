@@ -49,8 +49,12 @@ int main(int argc, char* argv[]) {
         login->deleteLater();
     });
     login->show();
+    // Every way out of the program (the close button, the close prompt, the tray's exit) leaves
+    // this loop; nothing ends the process from inside a handler.
     const int exitCode = app.exec();
-    // The main window goes before the context closes the databases its workers use.
+    // The main window goes first (its list stops a load and waits for a deletion), then the
+    // context waits for the rest of the running work and closes the databases.
     mainWindow.reset();
+    context.teardown();
     return exitCode;
 }

@@ -155,6 +155,39 @@ Database::Integrity Database::checkIntegrity() {
     return ok ? Integrity::Sound : Integrity::Damaged;
 }
 
+bool Database::backupTo(const QString& path) {
+    QMutexLocker lock(&m_mutex);
+    if (m_db == nullptr) {
+        return false;
+    }
+    sqlite3* target = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &target,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK) {
+        sqlite3_close_v2(target);
+        return false;
+    }
+    // The read lock is taken first by a read transaction, which waits for another program's
+    // lock through the connection's busy handler (the backup's own step would fail at once
+    // and could starve behind a busy writer). Inside a read transaction of this connection the
+    // lock is held already.
+    const bool ownReadTransaction = sqlite3_get_autocommit(m_db) != 0;
+    bool ok = !ownReadTransaction ||
+              sqlite3_exec(m_db, "BEGIN DEFERRED TRANSACTION; SELECT count(*) FROM sqlite_master",
+                           nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (ok) {
+        sqlite3_backup* backup = sqlite3_backup_init(target, "main", m_db, "main");
+        // All pages in one step, so the copy is the one committed state the read lock sees.
+        ok = backup != nullptr && sqlite3_backup_step(backup, -1) == SQLITE_DONE;
+        ok = sqlite3_backup_finish(backup) == SQLITE_OK && ok;
+    }
+    if (ownReadTransaction && sqlite3_get_autocommit(m_db) == 0) {
+        sqlite3_exec(m_db, "COMMIT TRANSACTION", nullptr, nullptr, nullptr);
+    }
+    sqlite3_close_v2(target);
+    return ok;
+}
+
 void Database::close() {
     QMutexLocker lock(&m_mutex);
     if (m_db == nullptr) {

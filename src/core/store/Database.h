@@ -65,6 +65,14 @@ public:
     enum class Integrity { Sound, Damaged, Busy };
     Integrity checkIntegrity();
 
+    // Copies the whole database, as one consistent state, into the file at path with SQLite's
+    // online backup, replacing what the file held. The connection lock is held for the whole
+    // copy, so a transaction of another thread lands in the copy whole or not at all; another
+    // program's lock is waited for up to the busy timeout. False when the connection is closed
+    // or inside a write transaction, the target cannot be written or the source stayed locked;
+    // the target file may then hold anything (the caller writes into a temporary file).
+    bool backupTo(const QString& path);
+
     void close();
 
     // The connection lock: held by a transaction from begin to commit/rollback and around

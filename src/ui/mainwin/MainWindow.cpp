@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <set>
 
+#include "core/backup/MainWindowClose.h"
 #include "core/recordlist/ListStatusTexts.h"
 #include "core/recordlist/RecordListController.h"
 #include "core/recordlist/RecordListModel.h"
@@ -41,6 +42,7 @@
 #include "ui/common/ToolIcons.h"
 #include "ui/export/ListExporter.h"
 #include "ui/mainwin/AccountStatusWindow.h"
+#include "ui/mainwin/ClosePromptWindow.h"
 #include "ui/mainwin/RecordWindowLauncher.h"
 #include "ui/mainwin/RowStyleDelegate.h"
 #include "ui/settings/AdvancedSettingsWindow.h"
@@ -368,10 +370,8 @@ void MainWindow::buildMenus() {
             [] { QDesktopServices::openUrl(QUrl(QStringLiteral(ORLWEN_SITE_URL))); });
     connect(download, &QAction::triggered, this,
             [] { QDesktopServices::openUrl(QUrl(QStringLiteral(ORLWEN_DOWNLOAD_URL))); });
-    connect(quit, &QAction::triggered, this, [this] {
-        m_tray->hide();
-        QApplication::quit();
-    });
+    // The tray's exit: no log entry and no backup.
+    connect(quit, &QAction::triggered, this, &MainWindow::endProgram);
 }
 
 void MainWindow::buildStatusBar() {
@@ -695,10 +695,44 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    // Closing ends the program (the tray icon goes with it).
-    event->accept();
+    // The close button never closes the window: it writes the log entry and the backup, then
+    // hides the window, ends the program or asks, by the close mode.
+    event->ignore();
+    const MainWindowClose::Outcome outcome = MainWindowClose::onClick(m_context);
+    if (outcome.backupFailed) {
+        m_prompter.remind(this, QStringLiteral("自动备份失败，请检查备份位置是否可以写入！"));
+    }
+    switch (outcome.action) {
+        case MainWindowClose::Action::HideToTray:
+            hideToTray();
+            break;
+        case MainWindowClose::Action::EndProgram:
+            endProgram();
+            break;
+        case MainWindowClose::Action::Ask: {
+            auto* prompt = new ClosePromptWindow(m_context, this);
+            prompt->setObjectName(QStringLiteral("closePrompt"));
+            connect(prompt, &QDialog::accepted, this, [this, prompt] {
+                if (prompt->toTray()) {
+                    hideToTray();
+                } else {
+                    endProgram();
+                }
+            });
+            prompt->open();
+            break;
+        }
+    }
+}
+
+void MainWindow::endProgram() {
     if (m_tray != nullptr) {
         m_tray->hide();
     }
-    QApplication::quit();
+    if (m_endProgram) {
+        m_endProgram();
+    } else {
+        // Leaves the event loop; main() then drains the running work and closes the databases.
+        QApplication::quit();
+    }
 }

@@ -3,6 +3,8 @@
 #include <QMainWindow>
 #include <QTimer>
 
+#include <functional>
+
 #include "core/common/ProtectedOperation.h"
 #include "core/store/LedgerSettings.h"
 
@@ -41,6 +43,11 @@ public:
     // highlighting at once.
     void settingsChanged();
 
+    // How this window ends the program: by default it leaves the event loop, after which main()
+    // destroys this window and the context drains the running work before the databases close.
+    // Tests replace it to see the end without ending the test program.
+    void setProgramEnd(std::function<void()> end) { m_endProgram = std::move(end); }
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -78,6 +85,8 @@ private:
     // Hides the window to the tray; without a system tray it is minimised instead, since a
     // hidden window without a tray icon could never be shown again.
     void hideToTray();
+    // The end of the program from the close button, the close prompt or the tray's exit command.
+    void endProgram();
 
     void buildToolBar();
     void buildFilterRow(QWidget* parent);
@@ -125,4 +134,5 @@ private:
     QMenu* m_listMenu = nullptr;
     QMenu* m_windowMenu = nullptr;
     QSystemTrayIcon* m_tray = nullptr;
+    std::function<void()> m_endProgram;
 };

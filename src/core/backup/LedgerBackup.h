@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+class Database;
+
+// The automatic backup of the ledger database taken when the main window's close button is
+// clicked: a consistent copy made from the open connection, plus a help file that tells the user
+// how to put a backup back.
+namespace LedgerBackup {
+
+// "zb_" + YYYYMMDD + "_" + HHMMSS + ".brov" of the local time now.
+QString fileName(const QDateTime& now);
+
+// The name of the help file written beside the backups.
+QString helpFileName();
+// The help file's bytes: GB18030, lines separated by CR LF, no final line break, ending with
+// the maker's web site address and "（Tesmor）".
+QByteArray helpFileBytes();
+
+// The backup folder for the 备份位置 setting: the setting itself, or the default folder of the
+// program directory when it is empty (never the filesystem root).
+QString folderFor(const QString& configured, const QString& programDir);
+
+struct Outcome {
+    bool ok = false;
+    QString backupPath;  // the finished backup; empty when no backup was made
+};
+
+// Makes the folder (with all its parents) when it is missing, copies the open ledger into a
+// temporary file there and renames it into place as fileName(now), replacing a backup of the
+// same second, then rewrites the help file (also through a temporary file). A failure leaves no
+// partly written file in the folder: neither a temporary file nor a backup under its final name.
+Outcome make(Database& ledgerDb, const QString& folder, const QDateTime& now);
+
+}  // namespace LedgerBackup

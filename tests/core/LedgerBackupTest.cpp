@@ -1,0 +1,372 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
+
+#include <atomic>
+#include <thread>
+
+#include <sqlite3.h>
+
+#include "core/backup/LedgerBackup.h"
+#include "core/backup/MainWindowClose.h"
+#include "core/startup/AppContext.h"
+#include "core/startup/Startup.h"
+#include "core/store/Database.h"
+#include "core/text/Gb18030.h"
+#include "support/FileBytes.h"
+#include "support/TempProgramDir.h"
+
+namespace {
+
+const QDateTime kNow(QDate(2024, 3, 5), QTime(14, 7, 9));
+
+QStringList folderEntries(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                                  QDir::Name);
+}
+
+// A backup file opened read-only with its own connection, as a user restoring it would.
+class BackupFile {
+public:
+    explicit BackupFile(const QString& path) {
+        if (sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READONLY, nullptr) !=
+            SQLITE_OK) {
+            sqlite3_close(m_db);
+            m_db = nullptr;
+        }
+    }
+    ~BackupFile() { sqlite3_close(m_db); }
+    BackupFile(const BackupFile&) = delete;
+    BackupFile& operator=(const BackupFile&) = delete;
+
+    // The first column of the first row of a query as text; "<error>" when it fails.
+    QString scalar(const char* sql) const {
+        sqlite3_stmt* statement = nullptr;
+        QString value = QStringLiteral("<error>");
+        if (m_db != nullptr &&
+            sqlite3_prepare_v2(m_db, sql, -1, &statement, nullptr) == SQLITE_OK &&
+            sqlite3_step(statement) == SQLITE_ROW) {
+            value =
+                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+        }
+        sqlite3_finalize(statement);
+        return value;
+    }
+
+private:
+    sqlite3* m_db = nullptr;
+};
+
+}  // namespace
+
+TEST(LedgerBackupNames, FileNameFromLocalTime) {
+    const struct {
+        QDateTime now;
+        const char* name;
+    } cases[] = {
+        {kNow, "zb_20240305_140709.brov"},
+        {QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59)), "zb_20241231_235959.brov"},
+        {QDateTime(QDate(2025, 1, 1), QTime(0, 0, 0)), "zb_20250101_000000.brov"},
+        {QDateTime(QDate(2024, 10, 9), QTime(9, 10, 5)), "zb_20241009_091005.brov"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(LedgerBackup::fileName(c.now), QString::fromUtf8(c.name)) << c.name;
+    }
+}
+
+TEST(LedgerBackupNames, EmptySettingMeansTheProgramsDefaultFolder) {
+    EXPECT_EQ(LedgerBackup::folderFor(QString(), QStringLiteral("/opt/orlwen")),
+              QStringLiteral("/opt/orlwen/data_bak"));
+    EXPECT_EQ(LedgerBackup::folderFor(QStringLiteral("/home/wang/备份"), QStringLiteral("/opt/o")),
+              QStringLiteral("/home/wang/备份"));
+}
+
+TEST(LedgerBackupNames, HelpFileIsTheRestoreTextInGb18030WithCrLf) {
+    const QString text = QStringLiteral(
+        "如果当前记录的数据丢失或损坏了，可以用如下方法还原数据库：\r\n1、关闭Orlwen记账本软件。"
+        "\r\n2、把data文件夹中的zb.brov文件删除或改名。\r\n3、把data_bak文件夹或自定义备份位置中"
+        "最近备份的数据库复制一个到data文件夹中，改名为zb.brov。\r\n4、重新打开软件就可以恢复数据"
+        "。\r\n\r\n设置关闭软件后自动备份数据库，每次关闭软件都会自动备份，如果时间长了，会产生很"
+        "多的文件，需要手动在data_bak文件夹或自定义备份的文件夹中，把历史的数据删除掉，比如只保留"
+        "最近3天备份的，3天前的都删除掉，这样可以释放磁盘空间。\r\n\r\n注意：data文件夹中的zb."
+        "brov是当前记录的数据，如果没有丢失或损坏，不能随便删除或改名，否则数据会丢失。备份数据库"
+        "的目的是以防万一，能不用就不要用。最好定期把数据发送到自己的网盘或邮箱中备份，以免硬盘坏"
+        "了，导致数据完全丢失。\r\n\r\n\r\n如有疑问，可以联系我们在线客服处理，我们的官网是：");
+    const QByteArray expected =
+        toGb18030(text + QStringLiteral(ORLWEN_SITE_URL) + QStringLiteral("（Tesmor）"));
+    const QByteArray bytes = LedgerBackup::helpFileBytes();
+    EXPECT_EQ(bytes, expected);
+    // The GBK bytes of two characters, as another program would read them.
+    EXPECT_TRUE(bytes.startsWith("\xc8\xe7\xb9\xfb"));  // 如果
+    EXPECT_TRUE(bytes.endsWith("\xa3\xa8Tesmor\xa3\xa9"));
+    EXPECT_FALSE(bytes.endsWith("\r\n"));
+    EXPECT_EQ(bytes.count("\n"), bytes.count("\r\n"));
+}
+
+// A small database file with one table, opened by the program's connection.
+struct BackupSource : ::testing::Test {
+    TempProgramDir program;
+    Database db;
+    QString backupFolder() const { return program.path() + QStringLiteral("/备份/二级"); }
+
+    void SetUp() override {
+        ASSERT_TRUE(db.open(program.path() + QStringLiteral("/zb.brov"), true));
+        ASSERT_TRUE(
+            db.execute(QStringLiteral("create table pairs (id integer primary key, n integer)")));
+    }
+    void insertPair(Database& on, int n) {
+        Transaction transaction(on);
+        ASSERT_TRUE(transaction.isActive());
+        ASSERT_TRUE(on.execute(QStringLiteral("insert into pairs (n) values (?)"), {n}));
+        ASSERT_TRUE(on.execute(QStringLiteral("insert into pairs (n) values (?)"), {-n}));
+        ASSERT_TRUE(transaction.commit());
+    }
+};
+
+TEST_F(BackupSource, MakesMissingFoldersWritesBackupAndHelpFile) {
+    insertPair(db, 1);
+    const LedgerBackup::Outcome outcome = LedgerBackup::make(db, backupFolder(), kNow);
+    ASSERT_TRUE(outcome.ok);
+    EXPECT_EQ(outcome.backupPath, backupFolder() + QStringLiteral("/zb_20240305_140709.brov"));
+    EXPECT_EQ(folderEntries(backupFolder()), QStringList({QStringLiteral("zb_20240305_140709.brov"),
+                                                          QStringLiteral("还原数据说明.txt")}));
+    EXPECT_EQ(readFileBytes(backupFolder() + QStringLiteral("/还原数据说明.txt")),
+              LedgerBackup::helpFileBytes());
+    BackupFile backup(outcome.backupPath);
+    EXPECT_EQ(backup.scalar("PRAGMA integrity_check"), QStringLiteral("ok"));
+    EXPECT_EQ(backup.scalar("select group_concat(n) from pairs"), QStringLiteral("1,-1"));
+}
+
+TEST_F(BackupSource, BackupOfTheSameSecondIsReplacedWhole) {
+    insertPair(db, 1);
+    ASSERT_TRUE(LedgerBackup::make(db, backupFolder(), kNow).ok);
+    insertPair(db, 2);
+    // An older help file is rewritten, not appended to.
+    ASSERT_TRUE(writeFileBytes(backupFolder() + QStringLiteral("/还原数据说明.txt"), "old"));
+    const LedgerBackup::Outcome again = LedgerBackup::make(db, backupFolder(), kNow);
+    ASSERT_TRUE(again.ok);
+    EXPECT_EQ(folderEntries(backupFolder()).size(), 2);
+    EXPECT_EQ(BackupFile(again.backupPath).scalar("select count(*) from pairs"),
+              QStringLiteral("4"));
+    EXPECT_EQ(readFileBytes(backupFolder() + QStringLiteral("/还原数据说明.txt")),
+              LedgerBackup::helpFileBytes());
+}
+
+TEST_F(BackupSource, FailureLeavesNothingInTheFolder) {
+    // A folder that cannot be made: its parent is a file.
+    ASSERT_TRUE(writeFileBytes(program.path() + QStringLiteral("/plain"), "x"));
+    const QString underFile = program.path() + QStringLiteral("/plain/data_bak");
+    LedgerBackup::Outcome outcome = LedgerBackup::make(db, underFile, kNow);
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_TRUE(outcome.backupPath.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(underFile));
+
+    // A copy that fails half-way (the connection is gone): no temporary file, no journal, no
+    // backup and no help file are left.
+    db.close();
+    outcome = LedgerBackup::make(db, backupFolder(), kNow);
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_EQ(folderEntries(backupFolder()), QStringList());
+
+    // Nothing to copy into.
+    EXPECT_FALSE(LedgerBackup::make(db, QString(), kNow).ok);
+}
+
+TEST_F(BackupSource, AnotherProgramsExclusiveLockFailsAfterTheBusyTimeout) {
+    insertPair(db, 1);
+    db.setBusyTimeout(100);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(
+        sqlite3_open((program.path() + QStringLiteral("/zb.brov")).toUtf8().constData(), &other),
+        SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE; insert into pairs (n) values (9);", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    EXPECT_FALSE(LedgerBackup::make(db, backupFolder(), kNow).ok);
+    EXPECT_EQ(folderEntries(backupFolder()), QStringList());
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_TRUE(LedgerBackup::make(db, backupFolder(), kNow).ok);
+}
+
+// Backups taken while a worker of the program inserts pairs of rows on the shared connection,
+// one pair per transaction, are sound databases that hold a prefix of the inserts made of whole
+// pairs, and each holds at least what the one before held.
+TEST_F(BackupSource, BackupsWhileAWorkerInsertsHoldAPrefixOfWholeTransactions) {
+    std::atomic<bool> stop{false};
+    std::atomic<int> committed{0};
+    std::thread worker([&] {
+        for (int n = 1; !stop.load(); ++n) {
+            Transaction transaction(db);
+            const bool ok = transaction.isActive() &&
+                            db.execute(QStringLiteral("insert into pairs (n) values (?)"), {n}) &&
+                            db.execute(QStringLiteral("insert into pairs (n) values (?)"), {-n}) &&
+                            transaction.commit();
+            if (ok) {
+                committed.store(n);
+            }
+        }
+    });
+    // The worker ends also when an assertion below leaves the test early.
+    const auto joinWorker = qScopeGuard([&] {
+        stop.store(true);
+        if (worker.joinable()) {
+            worker.join();
+        }
+    });
+
+    int lastPairs = 0;
+    for (int i = 0; i < 50; ++i) {
+        const LedgerBackup::Outcome outcome =
+            LedgerBackup::make(db, backupFolder(), kNow.addSecs(i));
+        ASSERT_TRUE(outcome.ok) << i;
+        BackupFile backup(outcome.backupPath);
+        ASSERT_EQ(backup.scalar("PRAGMA integrity_check"), QStringLiteral("ok")) << i;
+        // A prefix of whole pairs: rows in order 1,-1,2,-2,... with nothing missing.
+        const int pairs = backup.scalar("select count(*) from pairs where n > 0").toInt();
+        EXPECT_EQ(backup.scalar("select count(*) from pairs where n < 0").toInt(), pairs) << i;
+        EXPECT_EQ(backup.scalar("select coalesce(max(n), 0) from pairs").toInt(), pairs) << i;
+        EXPECT_EQ(backup
+                      .scalar("select count(*) from pairs a join pairs b "
+                              "on b.id = a.id + 1 and b.n = -a.n where a.n > 0")
+                      .toInt(),
+                  pairs)
+            << i;
+        EXPECT_GE(pairs, lastPairs) << i;
+        lastPairs = pairs;
+        QFile::remove(outcome.backupPath);
+    }
+    stop.store(true);
+    worker.join();
+    // The worker really wrote while the backups were taken.
+    EXPECT_GT(lastPairs, 0);
+    EXPECT_LE(lastPairs, committed.load());
+}
+
+// The close button's steps without the window.
+struct ClosingLedger : ::testing::Test {
+    TempProgramDir program;
+    AppContext context{program.path()};
+
+    void SetUp() override {
+        ASSERT_EQ(Startup::run(context, program.executable()), Startup::Result::Ok);
+        ASSERT_TRUE(context.ledgerDb().execute(
+            QStringLiteral("insert into admin_brov (id, name, pass) values (7, ?, ?)"),
+            {QStringLiteral("家庭"), QStringLiteral("x")}));
+        context.setLoggedIn(QStringLiteral("家庭"), 7);
+        context.now = [] { return kNow; };
+        context.setLogSwitch(QStringLiteral("是"));
+        ASSERT_TRUE(Startup::openLogDatabase(context));
+    }
+    QStringList logNames() {
+        QStringList names;
+        RecordSet rs = context.logDb().query(
+            QStringLiteral("select name || '|' || nl || '|' || userid from log_orlwen"));
+        while (rs.next()) {
+            names << rs.textAt(0);
+        }
+        return names;
+    }
+    QString defaultFolder() const { return program.path() + QStringLiteral("/data_bak"); }
+};
+
+TEST_F(ClosingLedger, ActionByCloseModeWithLogEntryAndBackup) {
+    using MainWindowClose::Action;
+    const struct {
+        const char* mode;
+        Action action;
+    } cases[] = {
+        {"a", Action::HideToTray}, {"b", Action::EndProgram}, {"", Action::Ask},
+        {"A", Action::Ask},        {"c", Action::Ask},        {"b ", Action::Ask},
+    };
+    int clicks = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        context.settings().closeMode = QString::fromUtf8(c.mode);
+        context.now = [clicks] { return kNow.addSecs(clicks); };
+        const MainWindowClose::Outcome outcome = MainWindowClose::onClick(context);
+        ++clicks;
+        EXPECT_EQ(outcome.action, c.action);
+        EXPECT_FALSE(outcome.backupFailed);
+        EXPECT_EQ(QFileInfo(outcome.backupPath).path(), defaultFolder());
+        EXPECT_TRUE(QFileInfo::exists(outcome.backupPath));
+        // The databases stay open whatever the mode: ending the program closes them.
+        EXPECT_TRUE(context.ledgerDb().isOpen());
+        EXPECT_TRUE(context.logDb().isOpen());
+    }
+    // One log entry and one backup per click.
+    EXPECT_EQ(logNames(), QStringList(clicks, QStringLiteral("关闭账本||7")));
+    EXPECT_EQ(folderEntries(defaultFolder()).size(), clicks + 1);
+}
+
+TEST_F(ClosingLedger, BackupFolderAndSwitchAsSetIniHoldsThem) {
+    const QString custom = program.path() + QStringLiteral("/我的备份/账本");
+    const struct {
+        const char* backupOn;
+        QString location;  // null: the key is absent
+        QString folder;    // where the backup lands; empty: none is made
+    } cases[] = {
+        {"是", QString(), defaultFolder()},
+        {"是", QStringLiteral(""), defaultFolder()},
+        {"是", custom, custom},
+        {"否", custom, QString()},
+        {"是 ", custom, QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.backupOn + (" " + c.location.toStdString()));
+        QDir(defaultFolder()).removeRecursively();
+        QDir(program.path() + QStringLiteral("/我的备份")).removeRecursively();
+        QFile::remove(context.settingsStore().settingsPath());
+        if (!c.location.isNull()) {
+            context.settingsStore().writeSetting(QStringLiteral("备份位置"), c.location);
+        }
+        context.settings().backupOnClose = QString::fromUtf8(c.backupOn);
+        const MainWindowClose::Outcome outcome = MainWindowClose::onClick(context);
+        EXPECT_FALSE(outcome.backupFailed);
+        if (c.folder.isEmpty()) {
+            EXPECT_TRUE(outcome.backupPath.isEmpty());
+            EXPECT_FALSE(QFileInfo::exists(defaultFolder()));
+            EXPECT_FALSE(QFileInfo::exists(custom));
+        } else {
+            EXPECT_EQ(outcome.backupPath, c.folder + QStringLiteral("/zb_20240305_140709.brov"));
+            EXPECT_EQ(folderEntries(c.folder).size(), 2);
+        }
+    }
+}
+
+TEST_F(ClosingLedger, UnwritableBackupFolderIsReportedAndTheCloseGoesOn) {
+    ASSERT_TRUE(writeFileBytes(program.path() + QStringLiteral("/plain"), "x"));
+    context.settingsStore().writeSetting(QStringLiteral("备份位置"),
+                                         program.path() + QStringLiteral("/plain/bak"));
+    context.settings().closeMode = QStringLiteral("b");
+    const MainWindowClose::Outcome outcome = MainWindowClose::onClick(context);
+    EXPECT_TRUE(outcome.backupFailed);
+    EXPECT_EQ(outcome.action, MainWindowClose::Action::EndProgram);
+    EXPECT_EQ(logNames(), QStringList({QStringLiteral("关闭账本||7")}));
+}
+
+TEST_F(ClosingLedger, PromptAnswerSetsCloseModeInMemoryAndFile) {
+    const struct {
+        bool toTray;
+        bool dontAskAgain;
+        const char* mode;
+    } cases[] = {
+        {true, true, "a"},
+        {false, true, "b"},
+        {true, false, ""},
+        {false, false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        context.settings().closeMode = QStringLiteral("x");
+        EXPECT_EQ(MainWindowClose::rememberAnswer(context, c.toTray, c.dontAskAgain),
+                  QString::fromUtf8(c.mode));
+        EXPECT_EQ(context.settings().closeMode, QString::fromUtf8(c.mode));
+        EXPECT_EQ(context.settingsStore().readSetting(QStringLiteral("关闭方式"),
+                                                      QStringLiteral("<absent>")),
+                  QString::fromUtf8(c.mode));
+    }
+}

@@ -1,0 +1,343 @@
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QtTest>
+
+#include <memory>
+
+#include <sqlite3.h>
+
+#include "LoggedInLedger.h"
+#include "core/backup/LedgerBackup.h"
+#include "core/recordlist/DateRanges.h"
+#include "core/recordlist/RecordListController.h"
+#include "core/recordlist/RecordListModel.h"
+#include "core/records/RecordBatch.h"
+#include "support/FileBytes.h"
+#include "ui/mainwin/ClosePromptWindow.h"
+#include "ui/mainwin/MainWindow.h"
+
+namespace {
+
+const QDateTime kNow(QDate(2024, 3, 5), QTime(14, 7, 9));
+const QString kBackupFailed = QStringLiteral("自动备份失败，请检查备份位置是否可以写入！");
+
+// A logged-in ledger with the log on, set.ini written before the main window opens, and the
+// program's end counted instead of leaving the test program.
+struct ClosingLedger {
+    LoggedInLedger ledger;
+    std::unique_ptr<MainWindow> window;
+    int ends = 0;
+    int clicks = 0;
+
+    explicit ClosingLedger(const QList<QPair<QString, QString>>& settings) {
+        ledger.enableLog();
+        for (const auto& [key, value] : settings) {
+            ledger.context.settingsStore().writeSetting(key, value);
+        }
+        ledger.context.now = [this] { return kNow.addSecs(clicks); };
+        addRecord(QStringLiteral("餐饮"), QStringLiteral("12.5"));
+        window = std::make_unique<MainWindow>(ledger.context, ledger.prompter);
+        window->setProgramEnd([this] { ++ends; });
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QVERIFY(QTest::qWaitFor([this] { return window->controller().isIdle(); }));
+    }
+
+    // The close button: one click per second of the fixed clock, so backups do not share a name.
+    void clickClose() {
+        window->close();
+        ++clicks;
+    }
+    ClosePromptWindow* prompt() const {
+        return window->findChild<ClosePromptWindow*>(QStringLiteral("closePrompt"));
+    }
+    QString defaultFolder() const { return ledger.dir.path() + QStringLiteral("/data_bak"); }
+    QStringList backups(const QString& folder) const {
+        return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
+    // The log entries after the login's.
+    QStringList closeEntries() {
+        QStringList entries = ledger.logTexts();
+        entries.removeAll(QStringLiteral("登录账本|"));
+        return entries;
+    }
+    void addRecord(const QString& category, const QString& expense) {
+        const BatchOutcome saved = RecordBatch::save(
+            ledger.context.ledgerDb(), 3, QStringLiteral("2024-03-05 10:00:00"),
+            {EntryRow{
+                .category = category, .expense = expense, .account = QStringLiteral("现金")}});
+        QVERIFY(saved.committed);
+    }
+    // Loads every record and returns the categories the list shows.
+    QStringList shownCategories() {
+        QSignalSpy finished(&window->controller(), &RecordListController::finished);
+        window->controller().showRange(QuickRange::AllRecords);
+        if (!finished.wait(5000)) {
+            return {QStringLiteral("<no load>")};
+        }
+        QStringList categories;
+        const RecordListModel& model = window->controller().model();
+        for (int row = 0; row < model.rowCount(); ++row) {
+            categories << model.index(row, 3).data().toString();
+        }
+        categories.sort();
+        return categories;
+    }
+    // The window is out of the way: hidden in the tray, or minimised where there is none.
+    bool putAway() const { return !window->isVisible() || window->isMinimized(); }
+};
+
+QStringList expectedBackups(int count) {
+    QStringList names;
+    for (int i = 0; i < count; ++i) {
+        names << LedgerBackup::fileName(kNow.addSecs(i));
+    }
+    names << LedgerBackup::helpFileName();
+    return names;
+}
+
+}  // namespace
+
+class ClosingTest : public QObject {
+    Q_OBJECT
+private slots:
+    // Mode "a": every click hides the window, logs and backs up; after the window is back the
+    // list reloads and new records are added and shown.
+    void modeAHidesLogsBacksUpAndKeepsWorking() {
+        ClosingLedger c({{QStringLiteral("关闭方式"), QStringLiteral("a")}});
+        for (int i = 0; i < 2; ++i) {
+            c.clickClose();
+            QTRY_VERIFY(c.putAway());
+            c.window->showNormal();
+            QTRY_VERIFY(!c.putAway());
+        }
+        QCOMPARE(c.ends, 0);
+        QVERIFY(c.prompt() == nullptr);
+        QCOMPARE(c.closeEntries(), QStringList(2, QStringLiteral("关闭账本|")));
+        QCOMPARE(c.backups(c.defaultFolder()), expectedBackups(2));
+        QCOMPARE(readFileBytes(c.defaultFolder() + u'/' + LedgerBackup::helpFileName()),
+                 LedgerBackup::helpFileBytes());
+
+        c.addRecord(QStringLiteral("交通"), QStringLiteral("3"));
+        QCOMPARE(c.shownCategories(), QStringList({"交通", "餐饮"}));
+        QVERIFY(c.ledger.prompter.shown.isEmpty());
+    }
+
+    // An empty (or unknown) mode asks; "取消" leaves the backup, the log entry and a working
+    // program, and set.ini as it was.
+    void askingAndCancelKeepsTheProgram_data() {
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("unknown") << QStringLiteral("c");
+    }
+    void askingAndCancelKeepsTheProgram() {
+        QFETCH(QString, mode);
+        ClosingLedger c({{QStringLiteral("关闭方式"), mode}});
+        c.clickClose();
+        ClosePromptWindow* prompt = c.prompt();
+        QVERIFY(prompt != nullptr);
+        QTRY_VERIFY(prompt->isVisible());
+        QCOMPARE(prompt->windowTitle(), QStringLiteral("关闭提示："));
+        QVERIFY(prompt->windowModality() != Qt::NonModal);
+        QStringList labels;
+        for (const QLabel* label : prompt->findChildren<QLabel*>()) {
+            if (!label->text().isEmpty()) {
+                labels << label->text();
+            }
+        }
+        QCOMPARE(labels, QStringList{QStringLiteral("您点击了关闭按钮，您是想：")});
+        auto* tray = prompt->findChild<QRadioButton*>(QStringLiteral("trayChoice"));
+        auto* exit = prompt->findChild<QRadioButton*>(QStringLiteral("exitChoice"));
+        auto* dontAsk = prompt->findChild<QCheckBox*>(QStringLiteral("dontAskAgain"));
+        auto* ok = prompt->findChild<QPushButton*>(QStringLiteral("okButton"));
+        auto* cancel = prompt->findChild<QPushButton*>(QStringLiteral("cancelButton"));
+        QVERIFY(tray && exit && dontAsk && ok && cancel);
+        QCOMPARE(tray->text(), QStringLiteral("最小化到系统托盘区，不退出程序"));
+        QCOMPARE(exit->text(), QStringLiteral("退出程序"));
+        QCOMPARE(dontAsk->text(), QStringLiteral("不再提醒"));
+        QCOMPARE(ok->text(), QStringLiteral("确定"));
+        QCOMPARE(cancel->text(), QStringLiteral("取消"));
+        QVERIFY(exit->isChecked());
+        QVERIFY(!tray->isChecked());
+        QVERIFY(!dontAsk->isChecked());
+
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        QTRY_VERIFY(c.prompt() == nullptr);
+        QCOMPARE(c.ends, 0);
+        QVERIFY(c.window->isVisible() && !c.window->isMinimized());
+        QCOMPARE(c.closeEntries(), QStringList{QStringLiteral("关闭账本|")});
+        QCOMPARE(c.backups(c.defaultFolder()), expectedBackups(1));
+        QCOMPARE(c.ledger.context.settingsStore().readSetting(QStringLiteral("关闭方式"),
+                                                              QStringLiteral("<absent>")),
+                 mode);
+        c.addRecord(QStringLiteral("交通"), QStringLiteral("3"));
+        QCOMPARE(c.shownCategories(), QStringList({"交通", "餐饮"}));
+    }
+
+    // "确定" stores the mode the answer gives and acts on it; the next click follows that mode.
+    void promptAnswerDecidesThisAndTheNextClose_data() {
+        QTest::addColumn<bool>("toTray");
+        QTest::addColumn<bool>("dontAskAgain");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<bool>("ends");
+        QTest::newRow("exit, do not ask again") << false << true << "b" << true;
+        QTest::newRow("tray, do not ask again") << true << true << "a" << false;
+        QTest::newRow("exit, ask again") << false << false << "" << true;
+        QTest::newRow("tray, ask again") << true << false << "" << false;
+    }
+    void promptAnswerDecidesThisAndTheNextClose() {
+        QFETCH(bool, toTray);
+        QFETCH(bool, dontAskAgain);
+        QFETCH(QString, mode);
+        QFETCH(bool, ends);
+        ClosingLedger c({});
+        c.clickClose();
+        QTRY_VERIFY(c.prompt() != nullptr && c.prompt()->isVisible());
+        QTest::mouseClick(
+            c.prompt()->findChild<QRadioButton*>(toTray ? "trayChoice" : "exitChoice"),
+            Qt::LeftButton);
+        if (dontAskAgain) {
+            QTest::mouseClick(c.prompt()->findChild<QCheckBox*>("dontAskAgain"), Qt::LeftButton);
+        }
+        QTest::mouseClick(c.prompt()->findChild<QPushButton*>("okButton"), Qt::LeftButton);
+        QTRY_VERIFY(c.prompt() == nullptr);
+        QCOMPARE(c.ends, ends ? 1 : 0);
+        QCOMPARE(c.putAway(), !ends);
+        QCOMPARE(c.ledger.context.settings().closeMode, mode);
+        QCOMPARE(c.ledger.context.settingsStore().readSetting(QStringLiteral("关闭方式"),
+                                                              QStringLiteral("<absent>")),
+                 mode);
+
+        // The next click: "b" ends at once, "a" hides at once, empty asks again.
+        c.window->showNormal();
+        QTRY_VERIFY(!c.putAway());
+        c.clickClose();
+        if (mode == QStringLiteral("b")) {
+            QCOMPARE(c.ends, 2);
+            QVERIFY(c.prompt() == nullptr);
+        } else if (mode == QStringLiteral("a")) {
+            QTRY_VERIFY(c.putAway());
+            QVERIFY(c.prompt() == nullptr);
+        } else {
+            QVERIFY(c.prompt() != nullptr);
+        }
+        QCOMPARE(c.closeEntries(), QStringList(2, QStringLiteral("关闭账本|")));
+        QCOMPARE(c.backups(c.defaultFolder()), expectedBackups(2));
+    }
+
+    // 是否备份 = "否": the log entry, and nothing written to any backup folder.
+    void backupSwitchedOffWritesNothing() {
+        ClosingLedger c({{QStringLiteral("关闭方式"), QStringLiteral("b")},
+                         {QStringLiteral("是否备份"), QStringLiteral("否")}});
+        const QString custom = c.ledger.dir.path() + QStringLiteral("/我的备份");
+        c.ledger.context.settingsStore().writeSetting(QStringLiteral("备份位置"), custom);
+        c.clickClose();
+        QCOMPARE(c.ends, 1);
+        QCOMPARE(c.closeEntries(), QStringList{QStringLiteral("关闭账本|")});
+        QVERIFY(!QFileInfo::exists(custom));
+        QVERIFY(!QFileInfo::exists(c.defaultFolder()));
+        QVERIFY(c.ledger.prompter.shown.isEmpty());
+    }
+
+    // 备份位置 is read at the click: a folder made there with its parents; one that cannot be
+    // written is reported, and the close goes on.
+    void backupLocationReadAtTheClick() {
+        ClosingLedger c({{QStringLiteral("关闭方式"), QStringLiteral("a")}});
+        const QString custom = c.ledger.dir.path() + QStringLiteral("/我的备份/账本");
+        c.ledger.context.settingsStore().writeSetting(QStringLiteral("备份位置"), custom);
+        c.clickClose();
+        QCOMPARE(c.backups(custom), expectedBackups(1));
+        QVERIFY(!QFileInfo::exists(c.defaultFolder()));
+
+        QVERIFY(writeFileBytes(c.ledger.dir.path() + QStringLiteral("/plain"), "x"));
+        c.ledger.context.settingsStore().writeSetting(
+            QStringLiteral("备份位置"), c.ledger.dir.path() + QStringLiteral("/plain/bak"));
+        c.window->showNormal();
+        c.clickClose();
+        QCOMPARE(c.ledger.prompter.shown.size(), 1);
+        QCOMPARE(c.ledger.prompter.shown.last().title, QStringLiteral("Orlwen提醒您："));
+        QCOMPARE(c.ledger.prompter.shown.last().text, kBackupFailed);
+        QTRY_VERIFY(c.putAway());
+        QCOMPARE(c.closeEntries(), QStringList(2, QStringLiteral("关闭账本|")));
+    }
+
+    // The tray menu's exit ends the program without a log entry or a backup.
+    void trayExitEndsWithoutLogOrBackup() {
+        ClosingLedger c({{QStringLiteral("关闭方式"), QStringLiteral("a")}});
+        auto* menu = c.window->findChild<QMenu*>(QStringLiteral("windowMenu"));
+        QVERIFY(menu != nullptr);
+        QAction* exit = nullptr;
+        for (QAction* action : menu->actions()) {
+            if (action->text() == QStringLiteral("退出Orlwen记账本")) {
+                exit = action;
+            }
+        }
+        QVERIFY(exit != nullptr);
+        exit->trigger();
+        QCOMPARE(c.ends, 1);
+        QVERIFY(c.closeEntries().isEmpty());
+        QVERIFY(!QFileInfo::exists(c.defaultFolder()));
+    }
+
+    // Ending the program while a deletion of many records runs, the way main() ends it (the
+    // window goes, then the context drains the pool and closes the databases): the ledger is
+    // sound and the deletion is whole or absent.
+    void endingDuringADeletionLeavesItWholeOrAbsent() {
+        constexpr int kRecords = 20000;
+        ClosingLedger c({{QStringLiteral("关闭方式"), QStringLiteral("b")},
+                         {QStringLiteral("是否备份"), QStringLiteral("否")},
+                         {QStringLiteral("加载方式"), QStringLiteral("a")}});
+        {
+            Database& db = c.ledger.context.ledgerDb();
+            Transaction transaction(db);
+            for (int i = 1; i < kRecords; ++i) {
+                QVERIFY(db.execute(
+                    QStringLiteral("insert into main_brov (addtime, lb, q1, q2, fl, userid) "
+                                   "values ('2024-03-01 08:00:00', ?, 0, 1, '现金', 3)"),
+                    {QStringLiteral("类%1").arg(i)}));
+            }
+            QVERIFY(transaction.commit());
+        }
+        QCOMPARE(c.shownCategories().size(), kRecords);
+        auto* list = c.window->findChild<QTableView*>(QStringLiteral("recordList"));
+        list->selectAll();
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Delete);  // the prompter confirms
+        QVERIFY(c.window->controller().isDeleting());
+        c.clickClose();
+        QCOMPARE(c.ends, 1);
+
+        c.window.reset();
+        c.ledger.context.teardown();
+        sqlite3* raw = nullptr;
+        QCOMPARE(sqlite3_open((c.ledger.dir.dataDir() + QStringLiteral("zb.brov")).toUtf8(), &raw),
+                 SQLITE_OK);
+        auto scalar = [raw](const char* sql) {
+            sqlite3_stmt* statement = nullptr;
+            QString value;
+            if (sqlite3_prepare_v2(raw, sql, -1, &statement, nullptr) == SQLITE_OK &&
+                sqlite3_step(statement) == SQLITE_ROW) {
+                value = QString::fromUtf8(
+                    reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+            }
+            sqlite3_finalize(statement);
+            return value;
+        };
+        QCOMPARE(scalar("PRAGMA integrity_check"), QStringLiteral("ok"));
+        const QString left = scalar("select count(*) from main_brov");
+        sqlite3_close(raw);
+        QVERIFY2(left == QStringLiteral("0") || left == QString::number(kRecords),
+                 qPrintable(left));
+    }
+};
+
+QTEST_MAIN(ClosingTest)
+#include "ClosingTest.moc"

@@ -1,0 +1,248 @@
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableView>
+#include <QtTest>
+
+#include <memory>
+
+#include "GateAnswer.h"
+#include "LoggedInLedger.h"
+#include "core/recordlist/RecordListController.h"
+#include "core/recordlist/RecordListModel.h"
+#include "core/text/Gb18030.h"
+#include "ui/common/ProgramLocale.h"
+#include "ui/mainwin/MainWindow.h"
+#include "ui/oplog/LogManagementWindow.h"
+#include "ui/settings/SuperManagementWindow.h"
+
+namespace {
+
+// The boxes in the order of the keys they stand for: m1 to m8.
+const char* const kBoxNames[] = {
+    "protectEditBox",   "protectDeleteBox", "protectCompareChartBox", "protectItemChartBox",
+    "protectExportBox", "logOnBox",         "lockRecordTimeBox",      "protectPrintBox"};
+const QStringList kKeys = {"m1", "m2", "m3", "m4", "m5", "m6", "m7", "m8"};
+
+QCheckBox* box(const QWidget& window, int index) {
+    auto* found = window.findChild<QCheckBox*>(QString::fromLatin1(kBoxNames[index]));
+    if (found == nullptr) {
+        qFatal("no box %s", kBoxNames[index]);
+    }
+    return found;
+}
+
+QPushButton* button(const QWidget& window, const char* name) {
+    auto* found = window.findChild<QPushButton*>(QString::fromLatin1(name));
+    if (found == nullptr) {
+        qFatal("no button %s", name);
+    }
+    return found;
+}
+
+// The window as the gate opens it: shown, modeless, deleting itself when closed.
+QPointer<SuperManagementWindow> openWindow(LoggedInLedger& ledger, QWidget* parent = nullptr) {
+    QPointer<SuperManagementWindow> window =
+        new SuperManagementWindow(ledger.context, ledger.prompter, parent);
+    window->show();
+    return window;
+}
+
+// m1 to m8 as set.ini holds them ("" when missing).
+QStringList fileValues(const LoggedInLedger& ledger) {
+    QStringList values;
+    for (const QString& key : kKeys) {
+        values << ledger.context.settingsStore().readSetting(key, QString());
+    }
+    return values;
+}
+
+}  // namespace
+
+class SuperManagementWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { useProgramLocale(); }
+
+    void showsTheTextsOfTheWindow() {
+        LoggedInLedger ledger;
+        QPointer<SuperManagementWindow> window = openWindow(ledger);
+        QCOMPARE(window->windowTitle(), QStringLiteral("账本超级管理"));
+        QVERIFY(!window->isModal());
+        QCOMPARE(window->findChild<QGroupBox*>()->title(),
+                 QStringLiteral("高级权限（操作时需要输入账本登录密码）"));
+        const QStringList texts = {"修改收支", "删除收支",     "收支图表",           "项目图表",
+                                   "导出表格", "开启操作日志", "锁定添加收支的时间", "打印本页"};
+        for (int i = 0; i < 8; ++i) {
+            QCOMPARE(box(*window, i)->text(), texts[i]);
+        }
+        QCOMPARE(button(*window, "manageLogButton")->text(), QStringLiteral("管理操作日志"));
+        QCOMPARE(button(*window, "saveButton")->text(), QStringLiteral("保存设置"));
+        QVERIFY(window->width() >= 269 && window->height() >= 311);
+        window->close();
+    }
+
+    // Each box shows its own value from memory: the protections and the time lock from the
+    // settings read at the main window's opening, the log box from the log switch. A pattern
+    // and its inverse catch two boxes wired to each other's value.
+    void boxesShowTheOptionsInForce_data() {
+        QTest::addColumn<QString>("pattern");  // one letter per key m1..m8
+        QTest::newRow("odd keys") << "yny nyny";
+        QTest::newRow("even keys") << "nyn ynyn";
+    }
+
+    void boxesShowTheOptionsInForce() {
+        QFETCH(QString, pattern);
+        pattern.remove(u' ');
+        LoggedInLedger ledger;
+        auto yes = [&](int i) {
+            return pattern[i] == u'y' ? QStringLiteral("是") : QStringLiteral("否");
+        };
+        LedgerSettings& memory = ledger.context.settings();
+        memory.protectEdit = yes(0);
+        memory.protectDelete = yes(1);
+        memory.protectCompareChart = yes(2);
+        memory.protectItemChart = yes(3);
+        memory.protectExport = yes(4);
+        memory.lockRecordTime = yes(6);
+        memory.protectPrint = yes(7);
+        if (pattern[5] == u'y') {
+            ledger.enableLog();
+        }
+        QPointer<SuperManagementWindow> window = openWindow(ledger);
+        for (int i = 0; i < 8; ++i) {
+            QCOMPARE(box(*window, i)->isChecked(), pattern[i] == u'y');
+        }
+        window->close();
+    }
+
+    // "保存设置" stores every box, switches the log on from a missing file with the save as its
+    // first entry, and closes the window.
+    void saveStoresEveryBoxAndCloses() {
+        LoggedInLedger ledger;
+        QPointer<SuperManagementWindow> window = openWindow(ledger);
+        const bool ticked[] = {true, false, true, false, false, true, true, true};
+        for (int i = 0; i < 8; ++i) {
+            box(*window, i)->setChecked(ticked[i]);
+        }
+        QSignalSpy saved(window.data(), &SuperManagementWindow::saved);
+        QTest::mouseClick(button(*window, "saveButton"), Qt::LeftButton);
+        QCOMPARE(saved.size(), 1);
+        QTRY_VERIFY(window.isNull());
+
+        QCOMPARE(fileValues(ledger), QStringList({"是", "否", "是", "否", "否", "是", "是", "是"}));
+        const LedgerSettings& memory = ledger.context.settings();
+        QCOMPARE(memory.protectEdit, QStringLiteral("是"));
+        QCOMPARE(memory.protectCompareChart, QStringLiteral("是"));
+        QCOMPARE(memory.protectExport, QStringLiteral("否"));
+        QCOMPARE(memory.lockRecordTime, QStringLiteral("是"));
+        QCOMPARE(memory.protectPrint, QStringLiteral("是"));
+        QCOMPARE(ledger.context.logSwitch(), QStringLiteral("是"));
+        QCOMPARE(ledger.logTexts(), QStringList{QStringLiteral("修改设置|修改超级设置")});
+        QVERIFY(ledger.prompter.shown.isEmpty());
+        // The snapshot row holds the saved file.
+        RecordSet rs = ledger.context.ledgerDb().query(
+            QStringLiteral("select nl from orlwen_set where name = 'brov_set' and userid = 3"));
+        QVERIFY(rs.next());
+        QCOMPARE(toGb18030(rs.text(QStringLiteral("nl"))),
+                 ledger.dir.readData(QStringLiteral("set.ini")));
+    }
+
+    void closingWithoutSavingChangesNothing() {
+        LoggedInLedger ledger;
+        QPointer<SuperManagementWindow> window = openWindow(ledger);
+        for (int i = 0; i < 8; ++i) {
+            box(*window, i)->setChecked(true);
+        }
+        window->close();
+        QTRY_VERIFY(window.isNull());
+        QCOMPARE(fileValues(ledger), QStringList(8, QString()));
+        QCOMPARE(ledger.context.settings().protectDelete, QStringLiteral("否"));
+        QCOMPARE(ledger.context.logSwitch(), QStringLiteral("否"));
+        QVERIFY(!ledger.context.logDb().isOpen());
+    }
+
+    // A log file that cannot be opened (a folder stands in its place): the user is told, the log
+    // stays off and the other boxes are saved.
+    void logThatCannotBeOpenedIsReportedAndStaysOff() {
+        LoggedInLedger ledger;
+        QVERIFY(QDir().mkpath(ledger.dir.dataDir() + QStringLiteral("log")));
+        QPointer<SuperManagementWindow> window = openWindow(ledger);
+        box(*window, 1)->setChecked(true);  // 删除收支
+        box(*window, 5)->setChecked(true);  // 开启操作日志
+        QTest::mouseClick(button(*window, "saveButton"), Qt::LeftButton);
+        QTRY_VERIFY(window.isNull());
+
+        QCOMPARE(ledger.prompter.shown.size(), 1);
+        QCOMPARE(ledger.prompter.shown[0].title, QStringLiteral("Orlwen提醒您："));
+        QCOMPARE(ledger.prompter.shown[0].text, QStringLiteral("操作日志无法打开，日志没有开启！"));
+        QCOMPARE(fileValues(ledger), QStringList({"否", "是", "否", "否", "否", "否", "否", "否"}));
+        QCOMPARE(ledger.context.settings().protectDelete, QStringLiteral("是"));
+        QCOMPARE(ledger.context.logSwitch(), QStringLiteral("否"));
+        QVERIFY(!ledger.context.logDb().isOpen());
+    }
+
+    // "管理操作日志" opens the log window modally, owned by this window.
+    void manageLogOpensTheLogWindow() {
+        LoggedInLedger ledger;
+        ledger.enableLog();
+        QPointer<SuperManagementWindow> window = openWindow(ledger);
+        // The log window lives only while it is open: look at it from inside its event loop.
+        bool isLogWindow = false;
+        QWidget* owner = nullptr;
+        QString title;
+        QTimer::singleShot(0, [&] {
+            QWidget* opened = QApplication::activeModalWidget();
+            if (opened != nullptr) {
+                isLogWindow = qobject_cast<LogManagementWindow*>(opened) != nullptr;
+                owner = opened->parentWidget();
+                title = opened->windowTitle();
+                opened->close();
+            }
+        });
+        QTest::mouseClick(button(*window, "manageLogButton"), Qt::LeftButton);
+        QVERIFY(isLogWindow);
+        QCOMPARE(owner, window.data());
+        QCOMPARE(title, QStringLiteral("日志管理"));
+        window->close();
+    }
+
+    // A protection saved here applies to the main window's very next Delete, without a new
+    // login: the gate is asked, and the records go only after the right password.
+    void savedProtectionAppliesToTheNextDelete() {
+        LoggedInLedger ledger;
+        AppContext& context = ledger.context;
+        QVERIFY(context.ledgerDb().execute(QStringLiteral("update admin_brov set pass = ?"),
+                                           {passwordDigest(QStringLiteral("123456"))}));
+        QVERIFY(
+            context.settingsStore().writeSetting(QStringLiteral("加载方式"), QStringLiteral("a")));
+        QVERIFY(context.ledgerDb().execute(
+            QStringLiteral("insert into main_brov (addtime, lb, q1, q2, fl, userid) "
+                           "values ('2024-05-01 08:00:00', '餐饮', 0, 12, '现金', 3)")));
+        auto mainWindow = std::make_unique<MainWindow>(context, ledger.prompter);
+        mainWindow->show();
+        QVERIFY(QTest::qWaitForWindowExposed(mainWindow.get()));
+        QTRY_VERIFY(mainWindow->controller().isIdle());
+        QCOMPARE(mainWindow->controller().model().rowCount(), 1);
+        auto* list = mainWindow->findChild<QTableView*>(QStringLiteral("recordList"));
+        QVERIFY(list != nullptr);
+
+        QPointer<SuperManagementWindow> window = openWindow(ledger, mainWindow.get());
+        box(*window, 1)->setChecked(true);  // 删除收支
+        QTest::mouseClick(button(*window, "saveButton"), Qt::LeftButton);
+        QTRY_VERIFY(window.isNull());
+
+        list->selectRow(0);
+        QSignalSpy ended(&mainWindow->controller(), &RecordListController::deletionEnded);
+        bool gateOpened = false;
+        answerGate(QStringLiteral("123456"), &gateOpened);
+        QTest::keyClick(list, Qt::Key_Delete);
+        QVERIFY(gateOpened);
+        QTRY_COMPARE(ended.size(), 1);
+        QCOMPARE(mainWindow->controller().model().rowCount(), 0);
+    }
+};
+
+QTEST_MAIN(SuperManagementWindowTest)
+#include "SuperManagementWindowTest.moc"

@@ -47,6 +47,27 @@ TEST(LoanSort, AmountsSortByWholeYuanAndEqualKeysKeepTheirOrder) {
     EXPECT_EQ(model.cell(3, LoanAmountColumn), QStringLiteral("12.9"));
 }
 
+TEST(LoanSort, ALongListKeepsTheOrderOfEqualKeys) {
+    // Enough rows that a sort which is not stable would reorder equal keys.
+    QStringList amounts;
+    for (int i = 0; i < 60; ++i) {
+        amounts << QString::number(i % 3 + (i % 7) / 10.0);  // keys 0, 1 and 2
+    }
+    LoanListModel model;
+    model.setRows(rowsOf(LoanAmountColumn, amounts));
+    LoanSort sort;
+    model.sortLoanList(LoanAmountColumn, sort);
+    for (int row = 1; row < model.rowCount(); ++row) {
+        const double before =
+            LoanSort::key(LoanAmountColumn, model.cell(row - 1, LoanAmountColumn));
+        const double here = LoanSort::key(LoanAmountColumn, model.cell(row, LoanAmountColumn));
+        ASSERT_GE(before, here);
+        if (before == here) {
+            EXPECT_LT(model.loanId(row - 1), model.loanId(row)) << row;
+        }
+    }
+}
+
 TEST(LoanSort, OneDirectionSwitchForEveryColumn) {
     LoanListModel model;
     QList<LoanRow> rows = rowsOf(LoanNameColumn, {"李四", "张三", "abc", "张四", ""});

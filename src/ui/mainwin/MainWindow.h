@@ -67,6 +67,8 @@ private:
     void exportRecordList();
     void showSelectionTotals();
     void showAccountStatus();
+    // "借款管理": a loan register of its own.
+    void openLoanRegister();
     void openCategoryList();
     void openAccountList();
 

@@ -314,7 +314,7 @@ private slots:
             {u"高级设置", "settingsTool", true},
             {nullptr, nullptr, true},
             {u"打印本页", "printTool", false},
-            {u"借款管理", "loanTool", false},
+            {u"借款管理", "loanTool", true},
         };
         const QList<QAction*> actions = named<QToolBar>(*window, "mainToolBar")->actions();
         QCOMPARE(actions.size(), qsizetype(std::size(tools)));

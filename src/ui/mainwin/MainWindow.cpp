@@ -41,6 +41,7 @@
 #include "ui/common/Prompter.h"
 #include "ui/common/ToolIcons.h"
 #include "ui/export/ListExporter.h"
+#include "ui/loans/LoanManagementWindow.h"
 #include "ui/mainwin/AccountStatusWindow.h"
 #include "ui/mainwin/ClosePromptWindow.h"
 #include "ui/mainwin/RecordWindowLauncher.h"
@@ -212,7 +213,7 @@ void MainWindow::buildToolBar() {
          nullptr},
         {},
         {u"打印本页", "printTool", "document-print", nullptr, nullptr},
-        {u"借款管理", "loanTool", "system-users", nullptr, nullptr},
+        {u"借款管理", "loanTool", "system-users", &MainWindow::openLoanRegister, nullptr},
     };
     for (const Tool& tool : tools) {
         if (tool.caption == nullptr) {
@@ -553,6 +554,13 @@ void MainWindow::openAddRecords() {
     // the modal window has closed.
     RecordWindowLauncher::openAddRecords(m_context, m_prompter, this,
                                          [this] { m_reloadTimer.start(10); });
+}
+
+void MainWindow::openLoanRegister() {
+    // Not modal, and a new register at each click: several may be open at once.
+    auto* window = new LoanManagementWindow(m_context, m_prompter, this);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
 }
 
 void MainWindow::openCategoryList() {

@@ -78,6 +78,8 @@ private:
     void exportRecordList();
     void showSelectionTotals();
     void showAccountStatus();
+    // "借款管理": a loan register of its own.
+    void openLoanRegister();
     void openCategoryList();
     void openAccountList();
     void openAdvancedSettings();

@@ -1,0 +1,24 @@
+#include "core/loans/LoanLoader.h"
+
+#include "core/common/AsyncTask.h"
+#include "core/startup/AppContext.h"
+
+LoanLoader::LoanLoader(AppContext& context, QObject* parent)
+    : QObject(parent), m_context(context) {}
+
+quint64 LoanLoader::start(const LoanView& view) {
+    const quint64 request = ++m_request;
+    Database* db = &m_context.ledgerDb();
+    const int userId = m_context.loggedInId();
+    AsyncTask::run(
+        m_context.threadPool(), this,
+        [db, userId, view] { return LoanQuery::load(*db, userId, view); },
+        [this, request](const LoanList& loans) {
+            if (request != m_request) {
+                return;  // a newer load has taken over
+            }
+            m_finished = request;
+            emit loaded(request, loans);
+        });
+    return request;
+}

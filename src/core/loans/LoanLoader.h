@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QObject>
+
+#include "core/loans/LoanQuery.h"
+
+class AppContext;
+
+// Runs the register's loads on the context's thread pool, for the account logged in when the
+// load starts. A load started while another runs takes over: only the newest load's loans are
+// handed on, so the list always ends up showing the view asked for last.
+class LoanLoader : public QObject {
+    Q_OBJECT
+public:
+    explicit LoanLoader(AppContext& context, QObject* parent = nullptr);
+
+    // Starts loading the view; returns the request number of this load.
+    quint64 start(const LoanView& view);
+    bool isLoading() const { return m_finished != m_request; }
+    quint64 currentRequest() const { return m_request; }
+
+signals:
+    // The newest load has ended with these loans.
+    void loaded(quint64 request, const LoanList& loans);
+
+private:
+    AppContext& m_context;
+    quint64 m_request = 0;
+    quint64 m_finished = 0;
+};

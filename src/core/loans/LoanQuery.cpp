@@ -1,0 +1,151 @@
+#include "core/loans/LoanQuery.h"
+
+#include <QVariantList>
+
+#include "core/store/Database.h"
+#include "core/text/TextFormats.h"
+
+namespace {
+
+const QString kSelect = QStringLiteral(
+    "SELECT id, name, jktime, ddh, lc, qqqq1, qqqq2, fl, bs FROM jk_main WHERE userid = ?");
+enum Field {
+    IdField,
+    NameField,
+    TimeField,
+    OrderField,
+    KindField,
+    AmountField,
+    OutstandingField,
+    AccountField,
+    RemarkField
+};
+
+// An amount column: numbers as they are; NULL and text count as 0 in the cells and the sums.
+double amountAt(const Statement& st, int column) {
+    return st.isNumberAt(column) ? st.realAt(column) : 0.0;
+}
+
+struct ReadLoan {
+    LoanRow row;
+    double amount = 0;
+    double outstanding = 0;
+    bool lent = false;
+};
+
+ReadLoan readRow(const Statement& st) {
+    ReadLoan loan;
+    loan.amount = amountAt(st, AmountField);
+    loan.outstanding = amountAt(st, OutstandingField);
+    const QString kind = st.textAt(KindField);
+    loan.lent = kind == LoanQuery::kLent;
+    LoanRow& row = loan.row;
+    row.id = st.integerAt(IdField);
+    row.cells[LoanIdColumn] = QString::number(row.id);
+    row.cells[LoanNameColumn] = st.textAt(NameField);
+    row.cells[LoanDateColumn] = LoanQuery::dateCell(st.textAt(TimeField));
+    row.cells[LoanOrderColumn] = st.textAt(OrderField);
+    row.cells[LoanKindColumn] = kind;
+    row.cells[LoanAmountColumn] = listAmountText(loan.amount);
+    row.cells[LoanOutstandingColumn] = listAmountText(loan.outstanding);
+    row.cells[LoanAccountColumn] = st.textAt(AccountField);
+    row.cells[LoanRemarkColumn] = st.textAt(RemarkField);
+    return loan;
+}
+
+// The view's condition after "userid = ?", with its values.
+void appendCondition(const LoanView& view, QString& sql, QVariantList& params) {
+    const auto kindCondition = [&] {
+        if (view.lent != view.borrowed) {
+            sql += QStringLiteral(" AND lc = ?");
+            params << (view.lent ? LoanQuery::kLent : LoanQuery::kBorrowed);
+        }
+    };
+    switch (view.kind) {
+        case LoanView::Kind::DateRange:
+            sql += QStringLiteral(" AND jktime BETWEEN ? AND ?");
+            params << dateText(view.from) + QStringLiteral(" 00:00:00")
+                   << dateText(view.to) + QStringLiteral(" 23:59:59");
+            break;
+        case LoanView::Kind::Keyword:
+            // A NULL field matches nothing, so an empty keyword lists every loan with at least
+            // one of the four fields set.
+            sql += QStringLiteral(
+                " AND (name LIKE '%' || ? || '%' OR ddh LIKE '%' || ? || '%'"
+                " OR fl LIKE '%' || ? || '%' OR bs LIKE '%' || ? || '%')");
+            params << view.keyword << view.keyword << view.keyword << view.keyword;
+            break;
+        case LoanView::Kind::All:
+            kindCondition();
+            break;
+        case LoanView::Kind::Unsettled:
+            kindCondition();
+            sql += QStringLiteral(" AND qqqq2 > 0");
+            break;
+        case LoanView::Kind::Settled:
+            kindCondition();
+            sql += QStringLiteral(" AND qqqq2 <= 0");
+            break;
+    }
+}
+
+}  // namespace
+
+namespace LoanQuery {
+
+LoanList load(Database& db, int userId, const LoanView& view) {
+    QString sql = kSelect;
+    QVariantList params{userId};
+    appendCondition(view, sql, params);
+    sql += QStringLiteral(" ORDER BY jktime DESC, id DESC");
+
+    LoanList list;
+    Statement st(db, sql, params);
+    if (!st.isValid()) {
+        return list;
+    }
+    while (st.step()) {
+        ReadLoan loan = readRow(st);
+        loan.row.cells[LoanNumberColumn] = QString::number(list.rows.size() + 1);
+        if (loan.lent) {
+            list.sums.lentTotal += loan.amount;
+            list.sums.lentOutstanding += loan.outstanding;
+        } else {
+            list.sums.borrowedTotal += loan.amount;
+            list.sums.borrowedOutstanding += loan.outstanding;
+        }
+        list.rows.append(std::move(loan.row));
+    }
+    if (st.failed()) {
+        return LoanList();  // a failed query shows an empty list with zero totals
+    }
+    list.ok = true;
+    return list;
+}
+
+std::optional<LoanRow> loadOne(Database& db, int userId, qint64 id) {
+    Statement st(db, kSelect + QStringLiteral(" AND id = ?"), {userId, id});
+    if (!st.step()) {
+        return std::nullopt;
+    }
+    return readRow(st).row;
+}
+
+QString totalsText(const LoanSums& sums) {
+    return QStringLiteral("当前记录总借出：") + formattedAmount(sums.lentTotal) +
+           QStringLiteral(" 元，总未还入：") + formattedAmount(sums.lentOutstanding) +
+           QStringLiteral(" 元，总借入：") + formattedAmount(sums.borrowedTotal) +
+           QStringLiteral(" 元，总未还出：") + formattedAmount(sums.borrowedOutstanding) +
+           QStringLiteral(" 元");
+}
+
+QString dateCell(const QString& storedTime) {
+    const QDateTime time = parseDateTimeText(storedTime);
+    if (time.isValid()) {
+        return dateText(time.date());
+    }
+    const QDate date = QDate::fromString(storedTime.left(10), QStringLiteral("yyyy-MM-dd"));
+    return date.isValid() ? dateText(date) : storedTime;
+}
+
+}  // namespace LoanQuery

@@ -1,0 +1,54 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+
+#include "core/loans/LoanLoader.h"
+#include "core/startup/AppContext.h"
+#include "core/startup/Startup.h"
+#include "support/CoreApp.h"
+#include "support/TempProgramDir.h"
+
+TEST(LoanLoader, TheNewestLoadWinsForTheLoggedInLedger) {
+    ensureCoreApp();
+    TempProgramDir program;
+    AppContext context(program.path());
+    ASSERT_EQ(Startup::run(context, program.executable()), Startup::Result::Ok);
+    context.setLoggedIn(QStringLiteral("家庭"), 3);
+    const auto add = [&](int userId, const char* name) {
+        ASSERT_TRUE(context.ledgerDb().execute(
+            QStringLiteral("INSERT INTO jk_main (userid, name, jktime, lc, qqqq1, qqqq2) "
+                           "VALUES (?, ?, '2024-05-17 08:00:00', '借出', 1, 1)"),
+            {userId, QString::fromUtf8(name)}));
+    };
+    add(3, "张三");
+    add(3, "李四");
+    add(4, "张三的邻居");
+
+    LoanLoader loader(context);
+    QList<quint64> requests;
+    QStringList names;
+    QObject::connect(&loader, &LoanLoader::loaded, [&](quint64 request, const LoanList& loans) {
+        requests << request;
+        for (const LoanRow& row : loans.rows) {
+            names << row.cells[LoanNameColumn];
+        }
+    });
+    bool lent = true;
+    bool borrowed = true;
+    loader.start(LoanView::ofKinds(LoanView::Kind::All, lent, borrowed));
+    const quint64 newest = loader.start(LoanView::withKeyword(QStringLiteral("张")));
+    EXPECT_TRUE(loader.isLoading());
+
+    // Wait until every load has ended and its result had the chance to arrive.
+    context.threadPool().waitForDone();
+    QCoreApplication::processEvents();
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, &QEventLoop::quit);
+    loop.exec();
+
+    EXPECT_EQ(requests, QList<quint64>{newest});
+    EXPECT_EQ(names, QStringList{QStringLiteral("张三")});
+    EXPECT_FALSE(loader.isLoading());
+}

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+#include "GateAnswer.h"
 #include "LoggedInLedger.h"
 #include "ScriptedFileDialogs.h"
 #include "TypeText.h"
@@ -26,6 +27,7 @@
 #include "ui/mainwin/MainWindow.h"
 #include "ui/settings/AdvancedSettingsWindow.h"
 #include "ui/settings/ColorPickWindow.h"
+#include "ui/settings/SuperManagementWindow.h"
 
 namespace {
 
@@ -145,7 +147,7 @@ private slots:
             QCOMPARE(form.backupDir()->text(), ledger.dir.path() + QStringLiteral("/data_bak"));
             QCOMPARE(form.colourMode()->currentText(), QStringLiteral("不着色"));
             QVERIFY(form.button("ledgerInfoButton")->isEnabled());
-            QVERIFY(!form.button("superManagementButton")->isEnabled());
+            QVERIFY(form.button("superManagementButton")->isEnabled());
             QVERIFY(window.width() >= 332 && window.height() >= 544);
         }
         memory.loadMode = QStringLiteral("d");
@@ -424,6 +426,37 @@ private slots:
         QTest::mouseClick(Form(window).button("ledgerInfoButton"), Qt::LeftButton);
         QVERIFY(ledgerInfo);
         QCOMPARE(owner, &window);
+    }
+
+    // "账本超级管理" asks for the ledger password every time, whatever the protections say; only
+    // the right one opens the super-management window, modeless and owned by this window, and a
+    // second click brings the same window back.
+    void superManagementOpensBehindTheGate() {
+        Ledger ledger;
+        QVERIFY(ledger.context.ledgerDb().execute(QStringLiteral("update admin_brov set pass = ?"),
+                                                  {passwordDigest(QStringLiteral("123456"))}));
+        AdvancedSettingsWindow window(ledger.context, ledger.prompter);
+        window.show();
+        QPushButton* button = Form(window).button("superManagementButton");
+
+        bool gateOpened = false;
+        answerGate(QString(), &gateOpened);  // closed without a password
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(gateOpened);
+        QVERIFY(window.superManagement() == nullptr);
+
+        for (int round = 0; round < 2; ++round) {
+            gateOpened = false;
+            answerGate(QStringLiteral("123456"), &gateOpened);
+            QTest::mouseClick(button, Qt::LeftButton);
+            QVERIFY(gateOpened);
+            QPointer<SuperManagementWindow> opened = window.superManagement();
+            QVERIFY(opened != nullptr);
+            QVERIFY(opened->isVisible());
+            QVERIFY(!opened->isModal());
+            QCOMPARE(opened->parentWidget(), &window);
+            QCOMPARE(window.findChildren<SuperManagementWindow*>().size(), 1);
+        }
     }
 };
 

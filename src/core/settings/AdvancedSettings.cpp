@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "core/oplog/OperationLog.h"
+#include "core/settings/SettingsFileFailure.h"
 #include "core/startup/AppContext.h"
 #include "core/store/LedgerSettings.h"
 #include "core/store/SettingsStore.h"
@@ -105,7 +106,7 @@ QString AdvancedSettingsOutcome::rowsCappedText() {
 }
 
 QString AdvancedSettingsOutcome::fileNotWrittenText() {
-    return QStringLiteral("设置无法写入set.ini文件，新的设置只在本次运行中有效！");
+    return settingsFileNotWrittenText();
 }
 
 AdvancedSettingsOutcome saveAdvancedSettings(AppContext& context, const AdvancedSettings& form) {

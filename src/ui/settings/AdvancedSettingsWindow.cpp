@@ -15,12 +15,15 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "core/common/ProtectedOperation.h"
 #include "core/settings/SettingColour.h"
 #include "core/startup/AppContext.h"
 #include "ui/accounts/LedgerInfoWindow.h"
+#include "ui/accounts/LedgerUnlockWindow.h"
 #include "ui/common/Prompter.h"
 #include "ui/export/FileDialogs.h"
 #include "ui/settings/ColorPickWindow.h"
+#include "ui/settings/SuperManagementWindow.h"
 
 namespace {
 
@@ -92,8 +95,8 @@ AdvancedSettingsWindow::AdvancedSettingsWindow(AppContext& context, Prompter& pr
     connect(ledgerInfo, &QPushButton::clicked, this, &AdvancedSettingsWindow::openLedgerInfo);
     auto* superManagement = new QPushButton(QStringLiteral("账本超级管理"), this);
     superManagement->setObjectName(QStringLiteral("superManagementButton"));
-    // Opens the super-management window through the password gate (unlock code 1).
-    superManagement->setEnabled(false);
+    connect(superManagement, &QPushButton::clicked, this,
+            &AdvancedSettingsWindow::openSuperManagement);
     ledgerRow->addWidget(ledgerInfo);
     ledgerRow->addWidget(superManagement);
     layout->addLayout(ledgerRow);
@@ -265,6 +268,27 @@ void AdvancedSettingsWindow::colourPicked(const QColor& colour) {
 void AdvancedSettingsWindow::openLedgerInfo() {
     LedgerInfoWindow window(m_context, m_prompter, this);
     window.exec();
+}
+
+SuperManagementWindow* AdvancedSettingsWindow::superManagement() const {
+    return m_superManagement;
+}
+
+void AdvancedSettingsWindow::openSuperManagement() {
+    m_context.pendingOperation = protectedOperationCode(ProtectedOperation::SuperManagement);
+    bool unlocked = false;
+    LedgerUnlockWindow gate(m_context, m_prompter, this);
+    connect(&gate, &LedgerUnlockWindow::unlocked, this, [&unlocked] { unlocked = true; });
+    gate.exec();
+    if (!unlocked) {
+        return;
+    }
+    if (m_superManagement == nullptr) {
+        m_superManagement = new SuperManagementWindow(m_context, m_prompter, this);
+    }
+    m_superManagement->show();
+    m_superManagement->raise();
+    m_superManagement->activateWindow();
 }
 
 void AdvancedSettingsWindow::save() {

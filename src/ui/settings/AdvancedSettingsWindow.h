@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 
 #include "core/settings/AdvancedSettings.h"
 
@@ -13,6 +14,7 @@ class QColor;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
+class SuperManagementWindow;
 
 // The everyday options: what the main window loads after login and after new records, the rows
 // of the entry grids, the close button, automatic backup and its folder, the print mode, the
@@ -28,6 +30,8 @@ public:
 
     // The colour chooser, made by the first click on "文字" or "背景"; nullptr before.
     ColorPickWindow* colourPicker() const { return m_picker; }
+    // The super-management window opened from here; nullptr when none is open.
+    SuperManagementWindow* superManagement() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -42,10 +46,13 @@ private:
     void pickColour(int colourTarget);
     void colourPicked(const QColor& colour);
     void openLedgerInfo();
+    // "账本超级管理": always behind the password gate; opens one modeless window owned by this one.
+    void openSuperManagement();
     void save();
 
     AppContext& m_context;
     Prompter& m_prompter;
+    QPointer<SuperManagementWindow> m_superManagement;
 
     QButtonGroup* m_loadGroup = nullptr;
     QButtonGroup* m_reloadGroup = nullptr;

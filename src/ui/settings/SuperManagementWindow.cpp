@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/settings/SettingsFileFailure.h"
 #include "core/settings/SuperSettings.h"
 #include "core/startup/AppContext.h"
 #include "ui/common/AppIcon.h"
@@ -114,7 +115,7 @@ void SuperManagementWindow::save() {
         m_prompter.remind(this, kLogOpenFailedText);
     }
     if (!outcome.settingsFileWritten) {
-        m_prompter.remind(this, kSettingsFileFailedText);
+        m_prompter.remind(this, settingsFileNotWrittenText());
     }
     emit saved();
     close();

@@ -21,9 +21,6 @@ public:
     // The log could not be switched on.
     static inline const QString kLogOpenFailedText =
         QStringLiteral("操作日志无法打开，日志没有开启！");
-    // set.ini could not be written: the options apply until the program ends.
-    static inline const QString kSettingsFileFailedText =
-        QStringLiteral("设置文件无法写入，新的设置只在本次运行中有效！");
 
 signals:
     // The options were saved (the window closes right after).

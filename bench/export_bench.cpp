@@ -3,10 +3,9 @@
 // with one buffered write.
 //
 // The measured export path starts from the snapshot and ends with the file in place: the snapshot's
-// cells (GB18030 bytes already) framed into CSV lines or XLS records in the writer's buffers,
-// written in large writes to a temporary file beside the target (on a thread of their own while
-// the next buffer is framed), which is then renamed into place, as the program does on its
-// worker. CPU time is the whole process's, both threads included.
+// cells (GB18030 bytes already) framed into CSV lines or XLS records in the writer's buffer,
+// written in large writes to a temporary file beside the target, which is then renamed into
+// place, as the program does on its worker.
 //
 // The snapshot (the texts read from the record list's model on the window thread before the
 // write starts, each encoded as it is read) is measured on its own, for the record list's model

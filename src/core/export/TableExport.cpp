@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "core/export/Gb18030Table.h"
-#include "core/export/WriteBehind.h"
 #include "core/export/XlsWriter.h"
 
 namespace TableExport {
@@ -133,21 +132,25 @@ QString buildCsvText(const Table& table) {
 Result writeCsvInto(const EncodedTable& table, QIODevice& device, const Control& control) {
     if (hasColumnsAndRows(table)) {
         constexpr qsizetype kSlack = EncodedTable::kSlackBytes;
-        WriteBehind out(device, kFlushBytes * 2);
-        char* data = out.data();
+        QByteArray buffer(kFlushBytes * 2, Qt::Uninitialized);
+        char* data = buffer.data();
         char* p = data;
-        char* limit = data + out.capacity() - kSlack;
-        // Hands the bytes made so far to the device; the next ones go to a buffer of at least
-        // need bytes.
-        const auto flush = [&](qsizetype need = 0) {
-            out.submit(p - data, need + kSlack);
-            data = p = out.data();
-            limit = data + out.capacity() - kSlack;
+        char* limit = data + buffer.size() - kSlack;
+        bool ok = true;
+        const auto flush = [&] {
+            const qsizetype used = p - data;
+            ok = ok && device.write(data, used) == used;
+            p = data;
         };
         // Room for need more bytes at p.
         const auto makeRoom = [&](qsizetype need) {
             if (need > limit - p) {
-                flush(need);
+                flush();
+                if (need > limit - p) {
+                    buffer.resize(need + kSlack);
+                    data = p = buffer.data();
+                    limit = data + buffer.size() - kSlack;
+                }
             }
         };
         const char* bytes = table.data();
@@ -158,8 +161,7 @@ Result writeCsvInto(const EncodedTable& table, QIODevice& device, const Control&
             if (n > limit - p) {
                 flush();
                 if (n > limit - p) {
-                    // The table's own bytes, alive until the writing has finished.
-                    out.submitExternal(bytes + begin, n);
+                    ok = ok && device.write(bytes + begin, n) == n;
                     return;
                 }
             }
@@ -217,7 +219,7 @@ Result writeCsvInto(const EncodedTable& table, QIODevice& device, const Control&
             }
         }
         flush();
-        if (!out.finish()) {
+        if (!ok) {
             return Result::Failed;
         }
     }

@@ -10,15 +10,14 @@
 #include "core/export/EncodedTable.h"
 #include "core/export/FileReplacement.h"
 #include "core/export/Gb18030Table.h"
-#include "core/export/WriteBehind.h"
 
 namespace {
 
 // How many rows pass between two progress calls.
 constexpr int kProgressRows = 256;
 
-// The records of one file, gathered in a buffer and handed to the device in large writes that
-// run behind the making of the next records.
+// The records of one file, gathered in a buffer of the writer's own and handed to the device in
+// large writes.
 class RecordStream {
 public:
     // Room for the largest record (4 + 65,535 bytes) beside a full buffer, and for a record
@@ -29,8 +28,10 @@ public:
     // looking at the flush point.
     static constexpr qsizetype kRowRoom = 0x10000;
 
-    explicit RecordStream(QIODevice& device)
-        : m_out(device, kFlushBytes + kRowRoom + 64), m_data(m_out.data()) {}
+    explicit RecordStream(QIODevice& device) : m_device(device) {
+        m_buffer.resize(kFlushBytes + kRowRoom + 64);
+        m_data = m_buffer.data();
+    }
 
     char* at() { return m_data + m_used; }
     // Everything before at was written by the caller.
@@ -41,12 +42,10 @@ public:
         m_data[m_used++] = static_cast<char>(value & 0xFF);
         m_data[m_used++] = static_cast<char>(value >> 8);
     }
-    // Hands the records made so far to the device; false once a write has failed.
     bool flush() {
-        m_out.submit(m_used);
-        m_data = m_out.data();
+        m_ok = m_ok && m_device.write(m_data, m_used) == m_used;
         m_used = 0;
-        return !m_out.failed();
+        return m_ok;
     }
     // BOF: BIFF version 0, worksheet substream, build and year 0.
     void putBof() {
@@ -70,17 +69,18 @@ public:
         setAt(p);
         put16(XlsWriter::kEof);
         put16(0);
-        flush();
-        if (!m_out.finish()) {
+        if (!flush()) {
             return false;
         }
         return !progress || written % kProgressRows == 0 || progress(written);
     }
 
 private:
-    WriteBehind m_out;
+    QIODevice& m_device;
+    QByteArray m_buffer;
     char* m_data = nullptr;
     qsizetype m_used = 0;
+    bool m_ok = true;
 };
 
 // A patched 16-bit field of a record already in the buffer.

@@ -31,9 +31,15 @@ TEST(LunarDate, LabelsAcrossTheYear) {
         EXPECT_EQ(lunarDateLabel(c.date).toStdString(),
                   QString::fromUtf16(c.expected).toStdString())
             << c.date.toString(Qt::ISODate).toStdString();
+        // The short form beside the loan edit window's date box: the same month, day and
+        // weekday without the year ("闰二月 初一 星期三").
+        EXPECT_EQ(lunarMonthDayLabel(c.date).toStdString(),
+                  QString::fromUtf16(c.expected).section(u' ', 1).toStdString())
+            << c.date.toString(Qt::ISODate).toStdString();
     }
 }
 
 TEST(LunarDate, InvalidDateGivesEmptyLabel) {
     EXPECT_TRUE(lunarDateLabel(QDate()).isEmpty());
+    EXPECT_TRUE(lunarMonthDayLabel(QDate()).isEmpty());
 }

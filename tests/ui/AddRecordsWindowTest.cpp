@@ -116,6 +116,7 @@ class AddRecordsWindowTest : public QObject {
 private slots:
     void windowLayout();
     void gridFitsTheWindowWidth();
+    void gridRowCountIsClamped();
     void savesFilledRowsAndAsksToContinue();
     void continuousEntryClearsGridAndReloadsOnClose();
     void answeringYesKeepsWindowOpenForTheNextBatch();
@@ -188,6 +189,18 @@ void AddRecordsWindowTest::gridFitsTheWindowWidth() {
         total += w.grid()->columnWidth(c);
     }
     QCOMPARE(total, w.grid()->viewport()->width());
+}
+
+// A hand-edited 表格行数 of 0 or 10^8 gives a grid of 1 or 20000 rows.
+void AddRecordsWindowTest::gridRowCountIsClamped() {
+    const std::pair<int, int> cases[] = {{0, 1}, {-7, 1}, {100000000, 20000}};
+    for (const auto& [setting, rows] : cases) {
+        Ledger ledger;
+        ledger.context.settings().tableRows = setting;
+        AddRecordsWindow w(ledger.context, ledger.prompter);
+        QCOMPARE(w.grid()->rowCount(), rows);
+        QVERIFY(w.grid()->item(rows - 1, AddRecordsWindow::RemarkColumn));
+    }
 }
 
 void AddRecordsWindowTest::savesFilledRowsAndAsksToContinue() {

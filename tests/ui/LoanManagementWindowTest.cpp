@@ -1,5 +1,6 @@
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDateEdit>
 #include <QHeaderView>
@@ -11,6 +12,7 @@
 #include <QSignalSpy>
 #include <QTableView>
 #include <QToolBar>
+#include <QTreeWidget>
 #include <QtTest>
 
 #include <functional>
@@ -22,8 +24,12 @@
 #include "core/recordlist/RecordListController.h"
 #include "core/text/Gb18030.h"
 #include "support/FileBytes.h"
+#include "ui/loans/AddLoansWindow.h"
+#include "ui/loans/EditLoanWindow.h"
 #include "ui/loans/LoanManagementWindow.h"
+#include "ui/loans/RepaymentWindow.h"
 #include "ui/mainwin/MainWindow.h"
+#include "ui/records/ChoiceComboFiller.h"
 
 namespace {
 
@@ -145,6 +151,29 @@ struct View {
     QLabel* status1;
 };
 
+// Runs work on the modal window that the next step opens, once it is up, then closes it.
+template <typename Window>
+void onNextModal(bool* opened, std::function<void(Window&)> work) {
+    QTimer::singleShot(0, [opened, work] {
+        QWidget* modal = nullptr;
+        *opened =
+            QTest::qWaitFor([&] { return (modal = QApplication::activeModalWidget()) != nullptr; });
+        auto* window = qobject_cast<Window*>(modal);
+        *opened = window != nullptr;
+        if (window != nullptr) {
+            work(*window);
+        }
+        if (modal != nullptr && modal->isVisible()) {
+            modal->close();
+        }
+    });
+}
+
+void waitForRepayments(RepaymentWindow& window) {
+    QSignalSpy loaded(&window, &RepaymentWindow::repaymentsLoaded);
+    QVERIFY(loaded.wait());
+}
+
 // A shown register that has finished its first load.
 std::unique_ptr<LoanManagementWindow> openRegister(Ledger& ledger) {
     auto window = std::make_unique<LoanManagementWindow>(ledger.context, ledger.prompter);
@@ -169,6 +198,8 @@ private slots:
     void exportWritesTheListAndLogsWithThePrefix();
     void titleClicksSortInPlaceWithOneSwitch();
     void mainWindowOpensRegisters();
+    void loanWindowsOpenFromTheRegister();
+    void repaymentsKeepTheRowAndDecideDeletion();
 };
 
 void LoanManagementWindowTest::opensOnTodaysLoansOfTheAccount() {
@@ -213,13 +244,6 @@ void LoanManagementWindowTest::opensOnTodaysLoansOfTheAccount() {
     // The list follows the window: 8 narrower and 100 lower.
     window.resize(900, 560);
     QTRY_COMPARE(view.list->size(), QSize(892, 460));
-
-    // The loan-entry windows are not part of this register yet: no button is shown dead.
-    for (const QPushButton* button : window.findChildren<QPushButton*>()) {
-        QVERIFY2(!button->text().contains(QStringLiteral("借款")) &&
-                     !button->text().contains(QStringLiteral("还款")),
-                 qPrintable(button->text()));
-    }
 }
 
 void LoanManagementWindowTest::fiveViewsAndTheirStatusTexts() {
@@ -497,6 +521,105 @@ void LoanManagementWindowTest::mainWindowOpensRegisters() {
         QTRY_VERIFY(
             named<QLabel>(*w, "loanStatus1")->text().startsWith(QStringLiteral("当前记录")));
     }
+}
+
+// The three buttons open the loan-entry windows: the add window not modal, the edit and repayment
+// windows modal and only for a selected loan; a double-click opens the repayment window too.
+void LoanManagementWindowTest::loanWindowsOpenFromTheRegister() {
+    Ledger ledger;
+    auto window = openRegister(ledger);
+    View view(*window);
+    view.list->clearSelection();
+    for (const auto& [button, text] : {std::pair{"loanEdit", "请先选择要修改的记录！"},
+                                       {"loanRepay", "请先选择要还款的记录！"}}) {
+        QTest::mouseClick(named<QPushButton>(*window, button), Qt::LeftButton);
+        QCOMPARE(ledger.prompter.lastText(), QString::fromUtf8(text));
+    }
+    QCOMPARE(named<QPushButton>(*window, "loanAdd")->text(), QStringLiteral("添加新借款"));
+    QCOMPARE(named<QPushButton>(*window, "loanEdit")->text(), QStringLiteral("修改借款信息"));
+    QCOMPARE(named<QPushButton>(*window, "loanRepay")->text(), QStringLiteral("还款信息登记"));
+
+    QTest::mouseClick(named<QPushButton>(*window, "loanAdd"), Qt::LeftButton);
+    auto* add = window->findChild<AddLoansWindow*>();
+    QVERIFY(add != nullptr);
+    QTRY_VERIFY(add->isVisible());
+    QVERIFY(!add->isModal());
+    add->close();
+
+    // The edit window of 张三: a new amount shows in the row, and part 1 says so.
+    const int zhangRow = view.rowOf(QStringLiteral("张三"));
+    view.list->selectRow(zhangRow);
+    bool opened = false;
+    onNextModal<EditLoanWindow>(&opened, [](EditLoanWindow& edit) {
+        edit.amountBox()->setText(QStringLiteral("650"));
+        QTest::mouseClick(edit.saveButton(), Qt::LeftButton);
+    });
+    QTest::mouseClick(named<QPushButton>(*window, "loanEdit"), Qt::LeftButton);
+    QVERIFY(opened);
+    QCOMPARE(view.cells(zhangRow).mid(6, 2), QStringList({"650", "650"}));
+    QCOMPARE(view.status1->text(), QStringLiteral("修改成功"));
+
+    opened = false;
+    onNextModal<RepaymentWindow>(&opened, [](RepaymentWindow&) {});
+    // A double-click is a press, a release and the double-click event that follows them.
+    QTest::mouseClick(view.list->viewport(), Qt::LeftButton, {}, view.rowPoint(zhangRow));
+    QTest::mouseDClick(view.list->viewport(), Qt::LeftButton, {}, view.rowPoint(zhangRow));
+    QVERIFY(opened);
+}
+
+// A repayment registered in the repayment window shows in the register's row at once; the
+// register refuses to delete the loan while a part is repaid and deletes it once the repayment is
+// cancelled.
+void LoanManagementWindowTest::repaymentsKeepTheRowAndDecideDeletion() {
+    Ledger ledger;
+    ledger.writeList(QStringLiteral("收支账户"), QStringLiteral("现金\r\n银行卡"));
+    auto window = openRegister(ledger);
+    View view(*window);
+    const int zhangRow = view.rowOf(QStringLiteral("张三"));
+    view.list->selectRow(zhangRow);
+
+    bool opened = false;
+    onNextModal<RepaymentWindow>(&opened, [](RepaymentWindow& repayments) {
+        waitForRepayments(repayments);
+        QSignalSpy settled(repayments.choiceFiller(), &ChoiceComboFiller::settled);
+        QVERIFY(!repayments.choiceFiller()->isBusy() || settled.wait());
+        repayments.amountBox()->setText(QStringLiteral("200"));
+        repayments.accountBox()->setCurrentIndex(
+            repayments.accountBox()->findText(QStringLiteral("现金")));
+        QTest::mouseClick(repayments.registerButton(), Qt::LeftButton);
+        waitForRepayments(repayments);
+    });
+    QTest::mouseClick(named<QPushButton>(*window, "loanRepay"), Qt::LeftButton);
+    QVERIFY(opened);
+    QCOMPARE(view.cells(zhangRow).mid(6, 2), QStringList({"500", "300"}));
+
+    named<QAction>(*window, "loanDeleteAction")->trigger();
+    QCOMPARE(ledger.prompter.lastText(),
+             QStringLiteral("该借款记录有还款信息，无法删除，请取消所有还款后再删除。"));
+
+    opened = false;
+    onNextModal<RepaymentWindow>(&opened, [&ledger](RepaymentWindow& repayments) {
+        waitForRepayments(repayments);
+        repayments.list()->setCurrentItem(repayments.list()->topLevelItem(0));
+        ledger.prompter.queueAnswer(QMessageBox::Yes);
+        repayments.cancelAction()->trigger();
+        waitForRepayments(repayments);
+    });
+    QTest::mouseClick(named<QPushButton>(*window, "loanRepay"), Qt::LeftButton);
+    QVERIFY(opened);
+    QCOMPARE(view.cells(zhangRow).mid(6, 2), QStringList({"500", "500"}));
+
+    ledger.prompter.queueAnswer(QMessageBox::Yes);
+    QSignalSpy finished(window.get(), &LoanManagementWindow::deletionFinished);
+    named<QAction>(*window, "loanDeleteAction")->trigger();
+    QCOMPARE(ledger.prompter.lastText(),
+             QStringLiteral("是否要删除[张三]的这笔借款记录？删除后无法恢复哦。"));
+    QVERIFY(finished.wait());
+    QCOMPARE(finished.at(0).at(0).value<LoanDeletion::Outcome>(), LoanDeletion::Outcome::Deleted);
+    QCOMPARE(ledger.logTexts().mid(ledger.logTexts().size() - 3),
+             QStringList({"还款登记|张三 于2024-05-17还款200元。",
+                          "取消还款|2024-05-17还款到现金的200元",
+                          "删除借款|2024-05-17借出给 张三 的 500 元"}));
 }
 
 QTEST_MAIN(LoanManagementWindowTest)

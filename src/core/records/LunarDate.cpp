@@ -49,9 +49,19 @@ QString lunarWeekdayName(const QDate& date) {
     return QString::fromUtf16(names[date.dayOfWeek() - 1]);
 }
 
-QString lunarDateLabel(const QDate& date) {
+namespace {
+
+// The date's place in the Chinese calendar; false for an invalid date or when ICU fails.
+struct LunarDay {
+    int cycleYear = 0;  // 1 … 60 within the sexagenary cycle
+    int month = 0;      // 0-based
+    bool leap = false;
+    int day = 0;
+};
+
+bool toLunar(const QDate& date, LunarDay* out) {
     if (!date.isValid()) {
-        return QString();
+        return false;
     }
     // Noon of that civil day in GMT, and the lunar calendar read in GMT too, so the moment
     // stays well inside the same day. Julian day 2440588 is 1970-01-01.
@@ -62,23 +72,41 @@ QString lunarDateLabel(const QDate& date) {
     std::unique_ptr<icu::Calendar> chinese(
         icu::Calendar::createInstance(*zone, icu::Locale("zh_CN@calendar=chinese"), status));
     if (U_FAILURE(status) || !chinese) {
-        return QString();
+        return false;
     }
     chinese->setTime(moment, status);
-    const int cycleYear = chinese->get(UCAL_YEAR, status);  // 1 … 60 within the cycle
-    const int month = chinese->get(UCAL_MONTH, status);     // 0-based
-    const bool leap = chinese->get(UCAL_IS_LEAP_MONTH, status) != 0;
-    const int day = chinese->get(UCAL_DATE, status);
-    if (U_FAILURE(status) || cycleYear < 1 || cycleYear > 60 || month < 0 || month > 11) {
+    out->cycleYear = chinese->get(UCAL_YEAR, status);
+    out->month = chinese->get(UCAL_MONTH, status);
+    out->leap = chinese->get(UCAL_IS_LEAP_MONTH, status) != 0;
+    out->day = chinese->get(UCAL_DATE, status);
+    return !U_FAILURE(status) && out->cycleYear >= 1 && out->cycleYear <= 60 && out->month >= 0 &&
+           out->month <= 11;
+}
+
+// "闰二月 初一".
+QString monthAndDay(const LunarDay& lunar) {
+    return (lunar.leap ? QStringLiteral("闰") : QString()) +
+           QString::fromUtf16(kMonths[lunar.month]) + QLatin1Char(' ') + dayName(lunar.day);
+}
+
+}  // namespace
+
+QString lunarDateLabel(const QDate& date) {
+    LunarDay lunar;
+    if (!toLunar(date, &lunar)) {
         return QString();
     }
-    const int index = cycleYear - 1;
-    QString label = QString::fromUtf16(kStems[index % 10]) +
-                    QString::fromUtf16(kBranches[index % 12]) + QStringLiteral("（") +
-                    QString::fromUtf16(kAnimals[index % 12]) + QStringLiteral("）年 ");
-    if (leap) {
-        label += QStringLiteral("闰");
+    const int index = lunar.cycleYear - 1;
+    const QString year = QString::fromUtf16(kStems[index % 10]) +
+                         QString::fromUtf16(kBranches[index % 12]) + QStringLiteral("（") +
+                         QString::fromUtf16(kAnimals[index % 12]) + QStringLiteral("）年 ");
+    return year + monthAndDay(lunar) + QLatin1Char(' ') + lunarWeekdayName(date);
+}
+
+QString lunarMonthDayLabel(const QDate& date) {
+    LunarDay lunar;
+    if (!toLunar(date, &lunar)) {
+        return QString();
     }
-    label += QString::fromUtf16(kMonths[month]) + QLatin1Char(' ') + dayName(day);
-    return label + QLatin1Char(' ') + lunarWeekdayName(date);
+    return monthAndDay(lunar) + QLatin1Char(' ') + lunarWeekdayName(date);
 }

@@ -9,5 +9,9 @@
 // Empty for an invalid date. Safe to call from any thread.
 QString lunarDateLabel(const QDate& date);
 
+// The short form beside a date box that shows no year: "正月 初一 星期六" — lunar month and
+// day, then the weekday, as in lunarDateLabel(). Empty for an invalid date.
+QString lunarMonthDayLabel(const QDate& date);
+
 // "星期天", "星期一" … "星期六" (this label's own weekday names).
 QString lunarWeekdayName(const QDate& date);

@@ -25,6 +25,9 @@
 #include "ui/common/ElidedLabel.h"
 #include "ui/common/Prompter.h"
 #include "ui/export/ListExporter.h"
+#include "ui/loans/AddLoansWindow.h"
+#include "ui/loans/EditLoanWindow.h"
+#include "ui/loans/RepaymentWindow.h"
 
 namespace {
 
@@ -135,6 +138,14 @@ void LoanManagementWindow::buildControls() {
     viewRow->addWidget(m_unsettledButton);
     viewRow->addWidget(m_settledButton);
     viewRow->addStretch(1);
+    m_addButton = makeButton(QStringLiteral("添加新借款"), QStringLiteral("loanAdd"), m_controls);
+    m_editButton =
+        makeButton(QStringLiteral("修改借款信息"), QStringLiteral("loanEdit"), m_controls);
+    m_repayButton =
+        makeButton(QStringLiteral("还款信息登记"), QStringLiteral("loanRepay"), m_controls);
+    viewRow->addWidget(m_addButton);
+    viewRow->addWidget(m_editButton);
+    viewRow->addWidget(m_repayButton);
 
     auto* layout = new QVBoxLayout(m_controls);
     layout->setContentsMargins(6, 6, 6, 4);
@@ -148,6 +159,9 @@ void LoanManagementWindow::buildControls() {
             searchLoans();
         }
     });
+    connect(m_addButton, &QPushButton::clicked, this, &LoanManagementWindow::openAddLoans);
+    connect(m_editButton, &QPushButton::clicked, this, &LoanManagementWindow::editSelectedLoan);
+    connect(m_repayButton, &QPushButton::clicked, this, &LoanManagementWindow::openRepayments);
     connect(m_allButton, &QPushButton::clicked, this, [this] { showLoans(LoanView::Kind::All); });
     connect(m_unsettledButton, &QPushButton::clicked, this,
             [this] { showLoans(LoanView::Kind::Unsettled); });
@@ -176,6 +190,7 @@ void LoanManagementWindow::buildList() {
     }
     m_list->setColumnHidden(LoanIdColumn, true);
     connect(header, &QHeaderView::sectionClicked, this, &LoanManagementWindow::sortLoanList);
+    connect(m_list, &QAbstractItemView::doubleClicked, this, &LoanManagementWindow::openRepayments);
 
     m_menu = new QMenu(this);
     m_menu->setObjectName(QStringLiteral("loanMenu"));
@@ -332,7 +347,10 @@ void LoanManagementWindow::exportLoans() {
 // The loan-entry windows
 
 void LoanManagementWindow::openAddLoans() {
-    emit addLoansRequested();
+    auto* window = new AddLoansWindow(m_context, m_prompter, this);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    connect(window, &AddLoansWindow::loansChanged, this, [this] { requestReload(10); });
+    window->show();
 }
 
 void LoanManagementWindow::editSelectedLoan() {
@@ -341,7 +359,12 @@ void LoanManagementWindow::editSelectedLoan() {
         m_prompter.remind(this, QStringLiteral("请先选择要修改的记录！"));
         return;
     }
-    emit editLoanRequested(id);
+    EditLoanWindow window(m_context, m_prompter, static_cast<int>(id), this);
+    connect(&window, &EditLoanWindow::loanSaved, this, [this](int loanId, double) {
+        loanChanged(loanId);
+        m_status1->setText(EditLoanWindow::kSavedStatus);
+    });
+    window.exec();
 }
 
 void LoanManagementWindow::openRepayments() {
@@ -350,5 +373,8 @@ void LoanManagementWindow::openRepayments() {
         m_prompter.remind(this, QStringLiteral("请先选择要还款的记录！"));
         return;
     }
-    emit repaymentsRequested(id);
+    RepaymentWindow window(m_context, m_prompter, static_cast<int>(id), this);
+    connect(&window, &RepaymentWindow::outstandingChanged, this,
+            [this](int loanId, double) { loanChanged(loanId); });
+    window.exec();
 }

@@ -56,11 +56,13 @@ public:
     // The loan of the selected row; 0 when no loan row is selected.
     qint64 selectedLoanId() const;
 
-    // The actions of the loan-entry windows. Each checks what it needs and then asks for its
-    // window through a signal: adding loans, editing the selected loan ("请先选择要修改的记录！"
-    // when none is selected) and registering its repayments ("请先选择要还款的记录！").
+    // "添加新借款": a new add window, not modal; the list reloads after its saves.
     void openAddLoans();
+    // "修改借款信息": the edit window of the selected loan, modal ("请先选择要修改的记录！" when
+    // none is selected); its row is rewritten after a save.
     void editSelectedLoan();
+    // "还款信息登记" and a double-click on a row: the repayment window of the selected loan,
+    // modal ("请先选择要还款的记录！"); the loan's row follows every registration and cancel.
     void openRepayments();
 
     static inline const QString kTitle = QStringLiteral("【Orlwen记账本】 借还款管理");
@@ -75,9 +77,6 @@ signals:
     void loansShown();
     // A deletion the user confirmed has ended.
     void deletionFinished(LoanDeletion::Outcome outcome);
-    void addLoansRequested();
-    void editLoanRequested(qint64 loanId);
-    void repaymentsRequested(qint64 loanId);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -99,6 +98,9 @@ private:
     bool m_deleting = false;
 
     QWidget* m_controls = nullptr;
+    QPushButton* m_addButton = nullptr;
+    QPushButton* m_editButton = nullptr;
+    QPushButton* m_repayButton = nullptr;
     QRadioButton* m_dateRadio = nullptr;
     QDateEdit* m_from = nullptr;
     QDateEdit* m_to = nullptr;

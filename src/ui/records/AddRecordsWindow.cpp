@@ -65,7 +65,9 @@ AddRecordsWindow::AddRecordsWindow(AppContext& context, Prompter& prompter, QWid
     setWindowTitle(QStringLiteral("添加新收支记录"));
     setWindowIcon(appIcon());
     resize(800, 500);
-    m_rows = qMax(0, context.settings().tableRows);
+    // 1 to 20000 rows whatever 表格行数 says: a hand-edited 0 would leave no row to type into,
+    // 10^8 would build a grid nobody can use.
+    m_rows = std::clamp(context.settings().tableRows, 1, 20000);
     m_choiceFiller = new ChoiceComboFiller(context, prompter, this);
 
     buildToolBar();

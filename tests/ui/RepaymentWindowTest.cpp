@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -91,6 +92,7 @@ private slots:
     void longRemarkIsShownWhole_data();
     void longRemarkIsShownWhole();
     void deletedLoanIsReportedAndNothingIsWritten();
+    void loadReadBeforeAChangeIsDropped();
 };
 
 void RepaymentWindowTest::opensWithTheLoan() {
@@ -267,6 +269,11 @@ void RepaymentWindowTest::longRemarkIsShownWhole_data() {
     QTest::newRow("20 bytes") << QStringLiteral("一二三四五六七八九十") << false;
     QTest::newRow("21 bytes") << QStringLiteral("一二三四五六七八九十a") << true;
     QTest::newRow("empty") << QString() << false;
+    QTest::newRow("longer than the window is wide")
+        << QStringLiteral(
+               "装修房子临时周转，说好年底前分三次还清，如果到期还不上就按银行同期利率"
+               "计算利息，另外还要请吃饭两次以表谢意")
+        << true;
 }
 
 void RepaymentWindowTest::longRemarkIsShownWhole() {
@@ -276,6 +283,8 @@ void RepaymentWindowTest::longRemarkIsShownWhole() {
     RepaymentWindow w(ledger.context, ledger.prompter, int(ledger.loan));
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
+    // The label cuts a long remark; it never widens the window.
+    QCOMPARE(w.width(), 873);
     QTest::mouseClick(w.infoLabel(5), Qt::LeftButton);
     QCOMPARE(ledger.prompter.shown.size(), shown ? 1 : 0);
     if (shown) {
@@ -299,6 +308,36 @@ void RepaymentWindowTest::deletedLoanIsReportedAndNothingIsWritten() {
     QVERIFY(ledger.logTexts().isEmpty());
     QCOMPARE(changed.count(), 0);
     QCOMPARE(w.amountBox()->text(), QStringLiteral("30"));
+}
+
+// A load that read the ledger before a registration, and whose result arrives after it, must not
+// put back the outstanding amount the registration replaced: the overpayment question would
+// then be measured against the old amount.
+void RepaymentWindowTest::loadReadBeforeAChangeIsDropped() {
+    Ledger ledger;
+    RepaymentWindow w(ledger.context, ledger.prompter, int(ledger.loan));
+    waitForLoad(w);
+    waitForAccounts(w);
+    auto* reloadTimer = w.findChild<QTimer*>(QString(), Qt::FindDirectChildrenOnly);
+    QVERIFY(reloadTimer);
+
+    // A load reads O = 100 and finishes; its result waits in the event queue.
+    QVERIFY(QMetaObject::invokeMethod(reloadTimer, "timeout", Qt::DirectConnection));
+    ledger.context.threadPool().waitForDone();
+    repay(w, QStringLiteral("30"), QStringLiteral("现金"));
+    QCOMPARE(w.outstanding(), 70.0);
+    QCoreApplication::processEvents();
+
+    QCOMPARE(w.outstanding(), 70.0);
+    w.amountBox()->setText(QStringLiteral("100"));
+    QCOMPARE(w.restLabel()->text(), QStringLiteral("元，还款后就全部清了。"));
+    ledger.prompter.queueAnswer(QMessageBox::No);
+    QTest::mouseClick(w.registerButton(), Qt::LeftButton);
+    QCOMPARE(ledger.prompter.lastText(),
+             QStringLiteral("还款金额超过待还款金额了，确定输入无误吗？"));
+    waitForLoad(w);
+    QCOMPARE(w.outstanding(), 70.0);
+    QCOMPARE(ledger.stored(), 70.0);
 }
 
 QTEST_MAIN(RepaymentWindowTest)

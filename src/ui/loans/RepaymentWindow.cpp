@@ -64,6 +64,9 @@ RepaymentWindow::RepaymentWindow(AppContext& context, Prompter& prompter, int lo
     for (int i = 0; i < 6; ++i) {
         m_info[i] = new QLabel(values[i], m_infoGroup);
         m_info[i]->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        // A long remark or order number is cut at the label's edge instead of widening the
+        // window; a click on the remark shows it whole.
+        m_info[i]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     }
     m_info[5]->setCursor(Qt::PointingHandCursor);
     m_info[5]->installEventFilter(this);
@@ -171,6 +174,9 @@ void RepaymentWindow::fillAccounts(const QString& selected) {
 }
 
 void RepaymentWindow::requestReload() {
+    // A load still under way read the ledger before this change: its result is dropped, or it
+    // would put back the outstanding amount the change has just replaced.
+    ++m_loadRequest;
     m_reloadTimer->start();
 }
 

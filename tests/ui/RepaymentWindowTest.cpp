@@ -14,6 +14,7 @@
 #include "ScriptedPrompter.h"
 #include "core/loans/LoanRepayments.h"
 #include "core/startup/AppContext.h"
+#include "support/ForeignLock.h"
 #include "ui/loans/RepaymentWindow.h"
 #include "ui/records/ChoiceComboFiller.h"
 
@@ -93,6 +94,7 @@ private slots:
     void longRemarkIsShownWhole();
     void deletedLoanIsReportedAndNothingIsWritten();
     void loadReadBeforeAChangeIsDropped();
+    void unreadableLedgerKeepsWhatIsShown();
 };
 
 void RepaymentWindowTest::opensWithTheLoan() {
@@ -338,6 +340,27 @@ void RepaymentWindowTest::loadReadBeforeAChangeIsDropped() {
     waitForLoad(w);
     QCOMPARE(w.outstanding(), 70.0);
     QCOMPARE(ledger.stored(), 70.0);
+}
+
+// A load while another program holds the ledger reads nothing: the window does not claim the
+// loan is settled, and registering stays possible once the ledger is free.
+void RepaymentWindowTest::unreadableLedgerKeepsWhatIsShown() {
+    Ledger ledger;
+    RepaymentWindow w(ledger.context, ledger.prompter, int(ledger.loan));
+    waitForLoad(w);
+    waitForAccounts(w);
+    repay(w, QStringLiteral("30"), QStringLiteral("现金"));
+    ledger.context.ledgerDb().setBusyTimeout(100);
+    ForeignLock other(ledger.dir.dataDir() + QStringLiteral("zb.brov"),
+                      ForeignLock::Kind::Exclusive);
+    QVERIFY(other.holding());
+    waitForLoad(w);
+    other.release();
+
+    QVERIFY(w.registerGroup()->isEnabled());
+    QCOMPARE(w.registerGroup()->title(), QStringLiteral("还款登记"));
+    QCOMPARE(w.outstanding(), 70.0);
+    QCOMPARE(w.restLabel()->text(), QStringLiteral("元，还款后还剩余 70 元未还。"));
 }
 
 QTEST_MAIN(RepaymentWindowTest)

@@ -198,10 +198,14 @@ void RepaymentWindow::loadRepayments() {
 }
 
 void RepaymentWindow::showRepayments(const RepaymentList& list) {
-    if (list.ok) {
-        m_outstanding = list.outstanding;
+    if (!list.ok) {
+        // The ledger could not be read (held by another program, or the loan is gone): what
+        // is shown stays, rather than an empty list under "已全部还清".
+        emit repaymentsLoaded();
+        return;
     }
-    const bool open = list.ok && m_outstanding > kZero;
+    m_outstanding = list.outstanding;
+    const bool open = m_outstanding > kZero;
     m_registerGroup->setEnabled(open);
     if (open) {
         m_registerGroup->setTitle(QStringLiteral("还款登记"));

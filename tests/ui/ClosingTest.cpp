@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
@@ -8,6 +9,7 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -37,7 +39,9 @@ struct ClosingLedger {
     int ends = 0;
     int clicks = 0;
 
-    explicit ClosingLedger(const QList<QPair<QString, QString>>& settings) {
+    // realEnd: the window ends the program its own way (leaving the event loop) instead of
+    // counting the end.
+    explicit ClosingLedger(const QList<QPair<QString, QString>>& settings, bool realEnd = false) {
         ledger.enableLog();
         for (const auto& [key, value] : settings) {
             ledger.context.settingsStore().writeSetting(key, value);
@@ -45,7 +49,9 @@ struct ClosingLedger {
         ledger.context.now = [this] { return kNow.addSecs(clicks); };
         addRecord(QStringLiteral("餐饮"), QStringLiteral("12.5"));
         window = std::make_unique<MainWindow>(ledger.context, ledger.prompter);
-        window->setProgramEnd([this] { ++ends; });
+        if (!realEnd) {
+            window->setProgramEnd([this] { ++ends; });
+        }
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         QVERIFY(QTest::qWaitFor([this] { return window->controller().isIdle(); }));
@@ -285,6 +291,50 @@ private slots:
         QCOMPARE(c.ends, 1);
         QVERIFY(c.closeEntries().isEmpty());
         QVERIFY(!QFileInfo::exists(c.defaultFolder()));
+    }
+
+    // The real end of the program by each way out: the event loop is left, and the close button's
+    // handling does not run again on the way out (no second log entry or backup, no prompt, no
+    // hiding instead of ending).
+    void everyWayOutLeavesTheEventLoop_data() {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<int>("closeEntries");  // also the number of backups
+        QTest::newRow("close mode b") << QStringLiteral("b") << QStringLiteral("close") << 1;
+        QTest::newRow("prompt's exit") << QString() << QStringLiteral("prompt") << 1;
+        QTest::newRow("tray exit, mode a") << QStringLiteral("a") << QStringLiteral("tray") << 0;
+        QTest::newRow("tray exit, mode empty") << QString() << QStringLiteral("tray") << 0;
+    }
+    void everyWayOutLeavesTheEventLoop() {
+        QFETCH(QString, mode);
+        QFETCH(QString, way);
+        QFETCH(int, closeEntries);
+        ClosingLedger c({{QStringLiteral("关闭方式"), mode}}, true);
+        QTimer::singleShot(0, c.window.get(), [&c, way] {
+            if (way == QStringLiteral("tray")) {
+                for (QAction* action :
+                     c.window->findChild<QMenu*>(QStringLiteral("windowMenu"))->actions()) {
+                    if (action->text() == QStringLiteral("退出Orlwen记账本")) {
+                        action->trigger();
+                    }
+                }
+                return;
+            }
+            c.clickClose();
+            if (way == QStringLiteral("prompt") && c.prompt() != nullptr) {
+                QTest::mouseClick(c.prompt()->findChild<QPushButton*>("okButton"), Qt::LeftButton);
+            }
+        });
+        // A refused end fails the test instead of leaving it waiting.
+        QTimer guard;
+        guard.setSingleShot(true);
+        connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+        guard.start(10000);
+        QCOMPARE(QApplication::exec(), 0);
+        QCOMPARE(c.closeEntries(), QStringList(closeEntries, QStringLiteral("关闭账本|")));
+        const QStringList written = c.backups(c.defaultFolder());
+        QCOMPARE(written, closeEntries == 0 ? QStringList() : expectedBackups(closeEntries));
+        QVERIFY(c.prompt() == nullptr || !c.prompt()->isVisible());
     }
 
     // Ending the program while a deletion of many records runs, the way main() ends it (the

@@ -741,6 +741,8 @@ void MainWindow::endProgram() {
         m_endProgram();
     } else {
         // Leaves the event loop; main() then drains the running work and closes the databases.
-        QApplication::quit();
+        // Not quit(): it first asks every window to close, and this window's close event
+        // refuses (it would write the log entry and the backup again and hide or ask instead).
+        QCoreApplication::exit(0);
     }
 }

@@ -166,10 +166,15 @@ TEST(AdvancedSettings, ChoicesMapToCodesBothWays) {
     }
 }
 
-// Every field the window changes lands in memory and in set.ini; the log entry and the
-// account's snapshot follow, and the snapshot brings the options back when set.ini is gone.
-TEST(AdvancedSettings, SaveLogsSnapshotsAndRestores) {
+// Every field the window changes lands in memory and in set.ini, and the log entry follows. The
+// account's snapshot is left alone: only the super-management save copies set.ini into it (a
+// copy here would put an unreadable file's empty text over a good snapshot).
+TEST(AdvancedSettings, SaveWritesEveryKeyAndLogsButLeavesTheSnapshot) {
     Ledger ledger(/*logOn=*/true);
+    const QString older = QStringLiteral("[Orlwen记账本]\r\n时间模式=c\r\n");
+    ASSERT_TRUE(ledger.context.ledgerDb().execute(
+        QStringLiteral("insert into orlwen_set (userid, name, nl) values (3, 'brov_set', ?)"),
+        {older}));
     AdvancedSettings form = AdvancedSettings::load(ledger.context);
     form.loadChoice = AdvancedSettings::LoadAll;
     form.reloadChoice = AdvancedSettings::LoadThisMonth;
@@ -186,10 +191,8 @@ TEST(AdvancedSettings, SaveLogsSnapshotsAndRestores) {
     EXPECT_TRUE(outcome.fileWritten);
     EXPECT_TRUE(outcome.messages.isEmpty());
     EXPECT_EQ(ledger.logTexts(), QStringList{QStringLiteral("修改设置|修改高级设置|3")});
-    EXPECT_EQ(ledger.snapshot(), fromGb18030(ledger.settingsBytes()));
+    EXPECT_EQ(ledger.snapshot(), older);
 
-    ASSERT_TRUE(QFile::remove(ledger.settingsPath()));
-    ledger.context.settingsStore().restoreSettingsIfMissing(ledger.context.ledgerDb(), 3);
     const LedgerSettings s = LedgerSettings::read(ledger.context.settingsStore());
     EXPECT_EQ(s.loadMode, QStringLiteral("a"));
     EXPECT_EQ(s.loadModeAfterAdding, QStringLiteral("dd"));

@@ -212,13 +212,23 @@ TEST_F(SuperSettingsTest, SnapshotRestoresTheSavedOptions) {
 }
 
 // set.ini that cannot be written (here a folder stands in its place) is reported, and the
-// options still apply from memory for this run.
+// options still apply from memory for this run. The account's snapshot keeps the last good copy:
+// the file holds neither the saved options nor any text to copy over it.
 TEST_F(SuperSettingsTest, UnwritableSettingsFileIsReportedAndMemoryStillApplies) {
+    const QString good = QStringLiteral("[Orlwen记账本]\r\nm2=是\r\n时间模式=c\r\n");
+    ASSERT_TRUE(context.ledgerDb().execute(
+        QStringLiteral("insert into orlwen_set (userid, name, nl) values (5, 'brov_set', ?)"),
+        {good}));
     QFile::remove(context.settingsStore().settingsPath());
     ASSERT_TRUE(QDir().mkpath(context.settingsStore().settingsPath()));
     SuperSettings chosen;
     chosen.protectDelete = true;
     const SuperSaveOutcome outcome = saveSuperSettings(context, chosen);
     EXPECT_FALSE(outcome.settingsFileWritten);
+    EXPECT_FALSE(outcome.snapshotSaved);
     EXPECT_EQ(context.settings().protectDelete, QStringLiteral("是"));
+    RecordSet rs = context.ledgerDb().query(
+        QStringLiteral("select nl from orlwen_set where name = 'brov_set' and userid = 5"));
+    ASSERT_TRUE(rs.next());
+    EXPECT_EQ(rs.text(QStringLiteral("nl")), good);
 }

@@ -19,6 +19,7 @@
 #include "TypeText.h"
 #include "core/recordlist/RecordListController.h"
 #include "core/recordlist/RecordListModel.h"
+#include "core/store/Database.h"
 #include "core/store/LedgerSettings.h"
 #include "core/text/Gb18030.h"
 #include "support/FileBytes.h"
@@ -358,9 +359,16 @@ private slots:
         QCOMPARE(model.index(1, 3).data(RecordListModel::RowBackgroundRole).toUInt(), 0xFFFFFFFFu);
     }
 
-    // After a save, set.ini lost and a new login: the account's snapshot brings the options back.
+    // The everyday options reach the account's snapshot with the next super-management save,
+    // which copies the whole set.ini; this window's save alone leaves the snapshot as it was.
+    // Then, with set.ini lost, a new login brings the options back.
     void savedOptionsSurviveLosingSetIni() {
         Ledger ledger;
+        const auto snapshot = [&ledger] {
+            RecordSet rs = ledger.context.ledgerDb().query(
+                QStringLiteral("select nl from orlwen_set where name = 'brov_set' and userid = 3"));
+            return rs.next() ? rs.text(QStringLiteral("nl")) : QStringLiteral("(none)");
+        };
         {
             AdvancedSettingsWindow window(ledger.context, ledger.prompter);
             const Form form(window);
@@ -374,6 +382,15 @@ private slots:
             form.colourMode()->setCurrentIndex(3);
             form.save();
         }
+        QCOMPARE(snapshot(), QStringLiteral("(none)"));
+        {
+            // The window deletes itself when the save closes it.
+            auto* super = new SuperManagementWindow(ledger.context, ledger.prompter);
+            super->show();
+            QTest::mouseClick(super->findChild<QPushButton*>(QStringLiteral("saveButton")),
+                              Qt::LeftButton);
+        }
+        QCOMPARE(snapshot(), fromGb18030(ledger.settingsBytes()));
         QVERIFY(QFile::remove(ledger.settingsPath()));
         ledger.context.settings() = LedgerSettings();
         auto main = ledger.login();

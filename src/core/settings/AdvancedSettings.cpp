@@ -160,7 +160,7 @@ AdvancedSettingsOutcome saveAdvancedSettings(AppContext& context, const Advanced
         outcome.messages.append(AdvancedSettingsOutcome::fileNotWrittenText());
     }
 
+    // The account's snapshot of set.ini is taken by the super-management save only.
     writeLogEntry(context, QStringLiteral("修改设置"), QStringLiteral("修改高级设置"));
-    store.saveSettingsSnapshot(context.ledgerDb(), context.loggedInId());
     return outcome;
 }

@@ -62,7 +62,7 @@ struct AdvancedSettingsOutcome {
 
 // "保存设置": every key into memory and into set.ini, in the window's order (加载方式 and
 // 加载方式2 both decided before either is written; 前景色 and 背景色 from memory), then the
-// operation-log entry "修改设置"/"修改高级设置" (when the log is on) and the account's snapshot of
-// set.ini. The values in memory apply also when set.ini cannot be written; then every key is
-// still tried and the outcome says so once.
+// operation-log entry "修改设置"/"修改高级设置" (when the log is on). The account's snapshot of
+// set.ini is left as it is (the super-management save takes it). The values in memory apply also
+// when set.ini cannot be written; then every key is still tried and the outcome says so once.
 AdvancedSettingsOutcome saveAdvancedSettings(AppContext& context, const AdvancedSettings& form);

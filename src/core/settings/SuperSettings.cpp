@@ -84,7 +84,10 @@ SuperSaveOutcome saveSuperSettings(AppContext& context, const SuperSettings& cho
     options.store("m8", &LedgerSettings::protectPrint, chosen.protectPrint);
 
     outcome.settingsFileWritten = options.allWritten();
+    // The snapshot copies set.ini; a file that did not take the options (or cannot even be read)
+    // would put stale or empty text over the account's last good copy, so it is kept instead.
     outcome.snapshotSaved =
+        outcome.settingsFileWritten &&
         context.settingsStore().saveSettingsSnapshot(context.ledgerDb(), context.loggedInId());
     return outcome;
 }

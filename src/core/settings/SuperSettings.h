@@ -30,7 +30,8 @@ struct SuperSaveOutcome {
     // False when at least one key could not be written to set.ini; the values in memory apply
     // for this run all the same.
     bool settingsFileWritten = true;
-    // False when the copy of set.ini could not be stored in the account's snapshot row.
+    // False when the copy of set.ini could not be stored in the account's snapshot row, and when
+    // it was not taken because set.ini did not take every option (the row keeps its last copy).
     bool snapshotSaved = true;
 };
 

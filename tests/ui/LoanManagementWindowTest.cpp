@@ -191,6 +191,7 @@ class LoanManagementWindowTest : public QObject {
     Q_OBJECT
 private slots:
     void opensOnTodaysLoansOfTheAccount();
+    void controlsInTheirOrderAndNeverCut();
     void fiveViewsAndTheirStatusTexts();
     void focusTicksTheRadioOfItsBox();
     void popupMenuOnlyOnALoanRow();
@@ -244,6 +245,60 @@ void LoanManagementWindowTest::opensOnTodaysLoansOfTheAccount() {
     // The list follows the window: 8 narrower and 100 lower.
     window.resize(900, 560);
     QTRY_COMPARE(view.list->size(), QSize(892, 460));
+}
+
+// The controls above the list read, left to right and row by row, and take focus in the order
+// 添加新借款, 修改借款信息, 还款信息登记, the date search, the keyword search and 搜索, the kind
+// boxes and the view buttons. At the first size and at any size asked for, every one of them has
+// the room its text needs and stays clear of the list.
+void LoanManagementWindowTest::controlsInTheirOrderAndNeverCut() {
+    Ledger ledger;
+    auto window = openRegister(ledger);
+    View view(*window);
+    const char* const order[] = {
+        "loanAdd",         "loanEdit",         "loanRepay",     "loanDateRadio", "loanFrom",
+        "loanTo",          "loanKeywordRadio", "loanKeyword",   "loanSearch",    "loanLentBox",
+        "loanBorrowedBox", "loanAll",          "loanUnsettled", "loanSettled"};
+    QList<QWidget*> controls;
+    for (const char* name : order) {
+        controls << named<QWidget>(*window, name);
+    }
+
+    // Focus order: the focus chain from the window meets the controls in the list's order.
+    QList<QWidget*> chain;
+    for (QWidget* w = window->nextInFocusChain(); w != window.get(); w = w->nextInFocusChain()) {
+        if (controls.contains(w)) {
+            chain << w;
+        }
+    }
+    QCOMPARE(chain, controls);
+
+    for (const QSize asked : {QSize(1005, 650), QSize(600, 400)}) {
+        window->resize(asked);
+        QTest::qWait(0);  // let the layouts settle
+        const QRect shown(QPoint(0, 0), window->size());
+        const QRect list = view.list->geometry();
+        QCOMPARE(list.size(), window->size() - QSize(8, 100));
+        QRect previous;
+        for (qsizetype at = 0; at < controls.size(); ++at) {
+            const QWidget* control = controls.at(at);
+            const QRect place(control->mapTo(window.get(), QPoint(0, 0)), control->size());
+            const QByteArray what =
+                QByteArray(order[at]) + " at " + QByteArray::number(window->width());
+            QVERIFY2(control->isVisible() && shown.contains(place), what);
+            QVERIFY2(!place.intersects(list), what);
+            QVERIFY2(place.width() >= control->minimumSizeHint().width(), what);
+            // Reading order: to the right on the same row, or on a row below.
+            if (previous.isValid()) {
+                const bool sameRow =
+                    place.top() < previous.bottom() && previous.top() < place.bottom();
+                QVERIFY2(
+                    sameRow ? place.left() >= previous.right() : place.top() > previous.bottom(),
+                    what);
+            }
+            previous = place;
+        }
+    }
 }
 
 void LoanManagementWindowTest::fiveViewsAndTheirStatusTexts() {

@@ -15,6 +15,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "core/common/AsyncTask.h"
 #include "core/loans/LoanListModel.h"
 #include "core/loans/LoanLoader.h"
@@ -32,7 +34,8 @@
 namespace {
 
 constexpr int kColumnWidths[LoanColumnCount] = {0, 60, 90, 120, 120, 55, 100, 100, 120, 200};
-// The controls above the list; the list takes the window less 8 wide and less 100 high.
+// The height of the controls above the list (more when a large font needs it); the list takes
+// the window less 8 wide and less 100 high.
 constexpr int kControlsHeight = 72;
 constexpr int kListMarginWidth = 8;
 constexpr int kListMarginHeight = 100;
@@ -77,9 +80,17 @@ LoanManagementWindow::LoanManagementWindow(AppContext& context, Prompter& prompt
 
     m_statusBar = new QStatusBar(this);
     m_statusBar->setSizeGripEnabled(false);
-    m_status0 = new ElidedLabel(kWelcomeText, m_statusBar);
+    m_status0 = new ElidedLabel(QString(), m_statusBar);
     m_status0->setObjectName(QStringLiteral("loanStatus0"));
-    m_status0->setFixedWidth(kStatus0Width);
+    // Part 0 takes its longest fixed texts whole in the window's font: the date range of two
+    // days, and the welcome text it starts with.
+    int status0Width = kStatus0Width;
+    const QDate today = m_context.now().date();
+    for (const QString& text : {LoanView::dateRange(today, today).statusText(), kWelcomeText}) {
+        m_status0->setText(text);
+        status0Width = std::max(status0Width, m_status0->fullTextWidth());
+    }
+    m_status0->setFixedWidth(status0Width);
     m_status1 = new ElidedLabel(kHintText, m_statusBar);
     m_status1->setObjectName(QStringLiteral("loanStatus1"));
     m_status1->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -91,7 +102,10 @@ LoanManagementWindow::LoanManagementWindow(AppContext& context, Prompter& prompt
             [this](QWidget*, QWidget* now) { checkRadioOfFocus(now); });
 
     // The window never gets so small that a control's text would be cut.
-    setMinimumSize(m_controls->minimumSizeHint().width(), kListMarginHeight + kListMinimumHeight);
+    setMinimumSize(
+        m_controls->minimumSizeHint().width(),
+        std::max(kListMarginHeight, controlsHeight() + m_statusBar->sizeHint().height()) +
+            kListMinimumHeight);
     resize(1005, 650);
     searchLoans();
 }
@@ -219,11 +233,19 @@ void LoanManagementWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     const int width = event->size().width();
     const int height = event->size().height();
-    m_controls->setGeometry(0, 0, width, kControlsHeight);
-    m_list->setGeometry(kListMarginWidth / 2, kControlsHeight, width - kListMarginWidth,
-                        height - kListMarginHeight);
+    const int top = controlsHeight();
     const int barHeight = m_statusBar->sizeHint().height();
+    m_controls->setGeometry(0, 0, width, top);
+    // The list is the window less 8 wide and less 100 high; only when a large font makes the
+    // controls or the status bar taller than that leaves room for does the list give way.
+    const int listHeight = std::min(height - kListMarginHeight, height - top - barHeight);
+    m_list->setGeometry(kListMarginWidth / 2, top, width - kListMarginWidth,
+                        std::max(0, listHeight));
     m_statusBar->setGeometry(0, height - barHeight, width, barHeight);
+}
+
+int LoanManagementWindow::controlsHeight() const {
+    return std::max(kControlsHeight, m_controls->sizeHint().height());
 }
 
 void LoanManagementWindow::checkRadioOfFocus(QWidget* focused) {

@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QToolBar>
@@ -24,6 +25,7 @@
 #include "core/recordlist/RecordListController.h"
 #include "core/text/Gb18030.h"
 #include "support/FileBytes.h"
+#include "ui/common/ElidedLabel.h"
 #include "ui/loans/AddLoansWindow.h"
 #include "ui/loans/EditLoanWindow.h"
 #include "ui/loans/LoanManagementWindow.h"
@@ -191,6 +193,7 @@ class LoanManagementWindowTest : public QObject {
     Q_OBJECT
 private slots:
     void opensOnTodaysLoansOfTheAccount();
+    void controlsInTheirOrderAndNeverCut();
     void fiveViewsAndTheirStatusTexts();
     void focusTicksTheRadioOfItsBox();
     void popupMenuOnlyOnALoanRow();
@@ -244,6 +247,86 @@ void LoanManagementWindowTest::opensOnTodaysLoansOfTheAccount() {
     // The list follows the window: 8 narrower and 100 lower.
     window.resize(900, 560);
     QTRY_COMPARE(view.list->size(), QSize(892, 460));
+}
+
+// The controls above the list read, left to right and row by row, and take focus in the order
+// 添加新借款, 修改借款信息, 还款信息登记, the date search, the keyword search and 搜索, the kind
+// boxes and the view buttons. In the usual font and in a large one, at the first size and at any
+// size asked for, every control has the room its text needs and stays clear of the list, and the
+// list stays clear of the status bar, whose first part shows its texts whole.
+void LoanManagementWindowTest::controlsInTheirOrderAndNeverCut() {
+    const QFont usual = QApplication::font();
+    QFont large = usual;
+    large.setPointSizeF(usual.pointSizeF() * 1.6);
+    const auto restoreFont = qScopeGuard([&] { QApplication::setFont(usual); });
+
+    for (const bool largeFont : {false, true}) {
+        QApplication::setFont(largeFont ? large : usual);
+        Ledger ledger;
+        auto window = std::make_unique<LoanManagementWindow>(ledger.context, ledger.prompter);
+        View view(*window);
+        const QByteArray font = largeFont ? "large font" : "usual font";
+        QVERIFY2(!qobject_cast<ElidedLabel*>(view.status0)->isElided(), font);  // the welcome
+        QSignalSpy shown(window.get(), &LoanManagementWindow::loansShown);
+        window->show();
+        QVERIFY(shown.wait());
+        QVERIFY2(!qobject_cast<ElidedLabel*>(view.status0)->isElided(), font);  // the date range
+
+        const char* const order[] = {
+            "loanAdd",         "loanEdit",         "loanRepay",     "loanDateRadio", "loanFrom",
+            "loanTo",          "loanKeywordRadio", "loanKeyword",   "loanSearch",    "loanLentBox",
+            "loanBorrowedBox", "loanAll",          "loanUnsettled", "loanSettled"};
+        QList<QWidget*> controls;
+        for (const char* name : order) {
+            controls << named<QWidget>(*window, name);
+        }
+
+        // Focus order: the focus chain from the window meets the controls in the list's order.
+        QList<QWidget*> chain;
+        for (QWidget* w = window->nextInFocusChain(); w != window.get();
+             w = w->nextInFocusChain()) {
+            if (controls.contains(w)) {
+                chain << w;
+            }
+        }
+        QCOMPARE(chain, controls);
+
+        for (const QSize asked : {QSize(1005, 650), QSize(600, 400)}) {
+            window->resize(asked);
+            QTest::qWait(0);  // let the layouts settle
+            const QRect whole(QPoint(0, 0), window->size());
+            const QRect list = view.list->geometry();
+            const QByteArray where = font + " at " + QByteArray::number(window->width());
+            // The list is the window less 8 wide and less 100 high wherever the font leaves the
+            // room for it.
+            if (!largeFont) {
+                QCOMPARE(list.size(), window->size() - QSize(8, 100));
+            }
+            QVERIFY2(list.height() > 0, where);
+            const QWidget* bar = view.status0->parentWidget();
+            QVERIFY2(!list.intersects(bar->geometry()), where);
+            QRect previous;
+            for (qsizetype at = 0; at < controls.size(); ++at) {
+                const QWidget* control = controls.at(at);
+                const QRect place(control->mapTo(window.get(), QPoint(0, 0)), control->size());
+                const QByteArray what = QByteArray(order[at]) + ", " + where;
+                QVERIFY2(control->isVisible() && whole.contains(place), what);
+                QVERIFY2(!place.intersects(list), what);
+                QVERIFY2(place.width() >= control->minimumSizeHint().width() &&
+                             place.height() >= control->minimumSizeHint().height(),
+                         what);
+                // Reading order: to the right on the same row, or on a row below.
+                if (previous.isValid()) {
+                    const bool sameRow =
+                        place.top() < previous.bottom() && previous.top() < place.bottom();
+                    QVERIFY2(sameRow ? place.left() >= previous.right()
+                                     : place.top() > previous.bottom(),
+                             what);
+                }
+                previous = place;
+            }
+        }
+    }
 }
 
 void LoanManagementWindowTest::fiveViewsAndTheirStatusTexts() {

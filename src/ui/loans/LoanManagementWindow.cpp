@@ -15,6 +15,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "core/common/AsyncTask.h"
 #include "core/loans/LoanListModel.h"
 #include "core/loans/LoanLoader.h"
@@ -32,11 +34,15 @@
 namespace {
 
 constexpr int kColumnWidths[LoanColumnCount] = {0, 60, 90, 120, 120, 55, 100, 100, 120, 200};
-// The controls above the list; the list takes the window less 8 wide and less 100 high.
+// The height of the controls above the list (more when a large font needs it); the list takes
+// the window less 8 wide and less 100 high.
 constexpr int kControlsHeight = 72;
 constexpr int kListMarginWidth = 8;
 constexpr int kListMarginHeight = 100;
 constexpr int kStatus0Width = 300;
+constexpr int kGroupGap = 16;
+// The list keeps at least this height when the window is made small.
+constexpr int kListMinimumHeight = 120;
 
 QDateEdit* makeDateBox(const QString& name, const QDate& date, QWidget* parent) {
     auto* box = new QDateEdit(date, parent);
@@ -74,9 +80,17 @@ LoanManagementWindow::LoanManagementWindow(AppContext& context, Prompter& prompt
 
     m_statusBar = new QStatusBar(this);
     m_statusBar->setSizeGripEnabled(false);
-    m_status0 = new ElidedLabel(kWelcomeText, m_statusBar);
+    m_status0 = new ElidedLabel(QString(), m_statusBar);
     m_status0->setObjectName(QStringLiteral("loanStatus0"));
-    m_status0->setFixedWidth(kStatus0Width);
+    // Part 0 takes its longest fixed texts whole in the window's font: the date range of two
+    // days, and the welcome text it starts with.
+    int status0Width = kStatus0Width;
+    const QDate today = m_context.now().date();
+    for (const QString& text : {LoanView::dateRange(today, today).statusText(), kWelcomeText}) {
+        m_status0->setText(text);
+        status0Width = std::max(status0Width, m_status0->fullTextWidth());
+    }
+    m_status0->setFixedWidth(status0Width);
     m_status1 = new ElidedLabel(kHintText, m_statusBar);
     m_status1->setObjectName(QStringLiteral("loanStatus1"));
     m_status1->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -87,6 +101,11 @@ LoanManagementWindow::LoanManagementWindow(AppContext& context, Prompter& prompt
     connect(qApp, &QApplication::focusChanged, this,
             [this](QWidget*, QWidget* now) { checkRadioOfFocus(now); });
 
+    // The window never gets so small that a control's text would be cut.
+    setMinimumSize(
+        m_controls->minimumSizeHint().width(),
+        std::max(kListMarginHeight, controlsHeight() + m_statusBar->sizeHint().height()) +
+            kListMinimumHeight);
     resize(1005, 650);
     searchLoans();
 }
@@ -94,6 +113,14 @@ LoanManagementWindow::LoanManagementWindow(AppContext& context, Prompter& prompt
 void LoanManagementWindow::buildControls() {
     m_controls = new QWidget(this);
     const QDate today = m_context.now().date();
+
+    // Made in the order the controls read and take focus: the three loan-entry buttons, the date
+    // search, the keyword search and its button, the kind boxes and the view buttons.
+    m_addButton = makeButton(QStringLiteral("添加新借款"), QStringLiteral("loanAdd"), m_controls);
+    m_editButton =
+        makeButton(QStringLiteral("修改借款信息"), QStringLiteral("loanEdit"), m_controls);
+    m_repayButton =
+        makeButton(QStringLiteral("还款信息登记"), QStringLiteral("loanRepay"), m_controls);
 
     m_dateRadio = new QRadioButton(QStringLiteral("根据借款日期从"), m_controls);
     m_dateRadio->setObjectName(QStringLiteral("loanDateRadio"));
@@ -105,7 +132,7 @@ void LoanManagementWindow::buildControls() {
     m_keywordRadio->setObjectName(QStringLiteral("loanKeywordRadio"));
     m_keyword = new QLineEdit(m_controls);
     m_keyword->setObjectName(QStringLiteral("loanKeyword"));
-    m_keyword->setMinimumWidth(150);
+    m_keyword->setMinimumWidth(120);
     m_searchButton = makeButton(QStringLiteral("搜索"), QStringLiteral("loanSearch"), m_controls);
 
     m_lentBox = new QCheckBox(QStringLiteral("借出"), m_controls);
@@ -120,38 +147,33 @@ void LoanManagementWindow::buildControls() {
     m_settledButton =
         makeButton(QStringLiteral("已还清"), QStringLiteral("loanSettled"), m_controls);
 
-    auto* searchRow = new QHBoxLayout;
-    searchRow->addWidget(m_dateRadio);
-    searchRow->addWidget(m_from);
-    searchRow->addWidget(new QLabel(QStringLiteral("到"), m_controls));
-    searchRow->addWidget(m_to);
-    searchRow->addSpacing(16);
-    searchRow->addWidget(m_keywordRadio);
-    searchRow->addWidget(m_keyword, 1);
-    searchRow->addWidget(m_searchButton);
+    auto* firstRow = new QHBoxLayout;
+    firstRow->addWidget(m_addButton);
+    firstRow->addWidget(m_editButton);
+    firstRow->addWidget(m_repayButton);
+    firstRow->addSpacing(kGroupGap);
+    firstRow->addWidget(m_dateRadio);
+    firstRow->addWidget(m_from);
+    firstRow->addWidget(new QLabel(QStringLiteral("到"), m_controls));
+    firstRow->addWidget(m_to);
+    firstRow->addStretch(1);
 
-    auto* viewRow = new QHBoxLayout;
-    viewRow->addWidget(m_lentBox);
-    viewRow->addWidget(m_borrowedBox);
-    viewRow->addSpacing(8);
-    viewRow->addWidget(m_allButton);
-    viewRow->addWidget(m_unsettledButton);
-    viewRow->addWidget(m_settledButton);
-    viewRow->addStretch(1);
-    m_addButton = makeButton(QStringLiteral("添加新借款"), QStringLiteral("loanAdd"), m_controls);
-    m_editButton =
-        makeButton(QStringLiteral("修改借款信息"), QStringLiteral("loanEdit"), m_controls);
-    m_repayButton =
-        makeButton(QStringLiteral("还款信息登记"), QStringLiteral("loanRepay"), m_controls);
-    viewRow->addWidget(m_addButton);
-    viewRow->addWidget(m_editButton);
-    viewRow->addWidget(m_repayButton);
+    auto* secondRow = new QHBoxLayout;
+    secondRow->addWidget(m_keywordRadio);
+    secondRow->addWidget(m_keyword, 1);
+    secondRow->addWidget(m_searchButton);
+    secondRow->addSpacing(kGroupGap);
+    secondRow->addWidget(m_lentBox);
+    secondRow->addWidget(m_borrowedBox);
+    secondRow->addWidget(m_allButton);
+    secondRow->addWidget(m_unsettledButton);
+    secondRow->addWidget(m_settledButton);
 
     auto* layout = new QVBoxLayout(m_controls);
     layout->setContentsMargins(6, 6, 6, 4);
     layout->setSpacing(4);
-    layout->addLayout(searchRow);
-    layout->addLayout(viewRow);
+    layout->addLayout(firstRow);
+    layout->addLayout(secondRow);
 
     connect(m_searchButton, &QPushButton::clicked, this, &LoanManagementWindow::searchLoans);
     connect(m_keyword, &QLineEdit::returnPressed, this, [this] {
@@ -211,11 +233,19 @@ void LoanManagementWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     const int width = event->size().width();
     const int height = event->size().height();
-    m_controls->setGeometry(0, 0, width, kControlsHeight);
-    m_list->setGeometry(kListMarginWidth / 2, kControlsHeight, width - kListMarginWidth,
-                        height - kListMarginHeight);
+    const int top = controlsHeight();
     const int barHeight = m_statusBar->sizeHint().height();
+    m_controls->setGeometry(0, 0, width, top);
+    // The list is the window less 8 wide and less 100 high; only when a large font makes the
+    // controls or the status bar taller than that leaves room for does the list give way.
+    const int listHeight = std::min(height - kListMarginHeight, height - top - barHeight);
+    m_list->setGeometry(kListMarginWidth / 2, top, width - kListMarginWidth,
+                        std::max(0, listHeight));
     m_statusBar->setGeometry(0, height - barHeight, width, barHeight);
+}
+
+int LoanManagementWindow::controlsHeight() const {
+    return std::max(kControlsHeight, m_controls->sizeHint().height());
 }
 
 void LoanManagementWindow::checkRadioOfFocus(QWidget* focused) {

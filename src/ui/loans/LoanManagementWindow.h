@@ -87,6 +87,8 @@ private:
     void showLoaded(const LoanList& loans);
     void showPopupMenu(const QPoint& position);
     void checkRadioOfFocus(QWidget* focused);
+    // The height of the controls above the list.
+    int controlsHeight() const;
 
     AppContext& m_context;
     Prompter& m_prompter;

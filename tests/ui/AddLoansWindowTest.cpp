@@ -11,12 +11,12 @@
 #include <QToolBar>
 #include <QtTest>
 
-#include "LoggedInLedger.h"
+#include "EntryGridLedger.h"
 #include "ScriptedPrompter.h"
+#include "WaitForLists.h"
 #include "core/startup/AppContext.h"
 #include "support/ForeignLock.h"
 #include "ui/loans/AddLoansWindow.h"
-#include "ui/records/ChoiceComboFiller.h"
 #include "ui/records/EntryGridDelegate.h"
 #include "ui/records/ListEditorWindow.h"
 
@@ -24,32 +24,10 @@ namespace {
 
 using Col = AddLoansWindow::Column;
 
-void waitForLists(QWidget& window) {
-    auto* filler = window.findChild<ChoiceComboFiller*>();
-    QVERIFY(filler);
-    QSignalSpy settled(filler, &ChoiceComboFiller::settled);
-    QVERIFY(!filler->isBusy() || settled.wait());
-}
-
-// The logged-in ledger with five grid rows and a fixed clock.
-struct Ledger : LoggedInLedger {
-    QDateTime clock{QDate(2024, 2, 10), QTime(9, 15, 0)};
-
-    Ledger() {
-        context.settings().tableRows = 5;
-        context.now = [this] { return clock; };
-    }
+struct Ledger : EntryGridLedger {
     QStringList loans() {
-        QStringList rows;
-        RecordSet rs = context.ledgerDb().query(QStringLiteral(
-            "select userid, name, jktime, ddh, lc, qqqq1, qqqq2, fl, bs from jk_main order by id"));
-        while (rs.next()) {
-            rows << QStringList{rs.text("userid"), rs.text("name"), rs.text("jktime"),
-                                rs.text("ddh"),    rs.text("lc"),   rs.text("qqqq1"),
-                                rs.text("qqqq2"),  rs.text("fl"),   rs.text("bs")}
-                        .join(u'|');
-        }
-        return rows;
+        return tableRows(QStringLiteral("jk_main"),
+                         {"userid", "name", "jktime", "ddh", "lc", "qqqq1", "qqqq2", "fl", "bs"});
     }
 };
 

@@ -15,48 +15,25 @@
 #include <QToolBar>
 #include <QtTest>
 
-#include "LoggedInLedger.h"
+#include "EntryGridLedger.h"
 #include "ScriptedPrompter.h"
 #include "TypeText.h"
+#include "WaitForLists.h"
 #include "core/startup/AppContext.h"
 #include "core/startup/Startup.h"
 #include "core/text/Gb18030.h"
 #include "support/ForeignLock.h"
 #include "support/TempProgramDir.h"
 #include "ui/records/AddRecordsWindow.h"
-#include "ui/records/ChoiceComboFiller.h"
 #include "ui/records/EntryGridDelegate.h"
 #include "ui/records/ListEditorWindow.h"
 
 namespace {
 
-// The window reads its choice lists on a worker: waits until they are in its drop-downs.
-void waitForLists(QWidget& window) {
-    auto* filler = window.findChild<ChoiceComboFiller*>();
-    QVERIFY(filler);
-    QSignalSpy settled(filler, &ChoiceComboFiller::settled);
-    QVERIFY(!filler->isBusy() || settled.wait());
-}
-
-// The logged-in ledger with five grid rows and a fixed clock.
-struct Ledger : LoggedInLedger {
-    QDateTime clock{QDate(2024, 2, 10), QTime(9, 15, 0)};
-
-    Ledger() {
-        context.settings().tableRows = 5;
-        context.now = [this] { return clock; };
-    }
+struct Ledger : EntryGridLedger {
     QStringList records() {
-        QStringList rows;
-        RecordSet rs = context.ledgerDb().query(QStringLiteral(
-            "select addtime, lb, q1, q2, fl, ljr, bs, userid from main_brov order by id"));
-        while (rs.next()) {
-            rows << QStringList{rs.text("addtime"), rs.text("lb"),    rs.text("q1"),
-                                rs.text("q2"),      rs.text("fl"),    rs.text("ljr"),
-                                rs.text("bs"),      rs.text("userid")}
-                        .join(u'|');
-        }
-        return rows;
+        return tableRows(QStringLiteral("main_brov"),
+                         {"addtime", "lb", "q1", "q2", "fl", "ljr", "bs", "userid"});
     }
 };
 

@@ -12,6 +12,7 @@
 #include <QtTest>
 
 #include "EntryGridLedger.h"
+#include "GridReading.h"
 #include "ScriptedPrompter.h"
 #include "WaitForLists.h"
 #include "core/startup/AppContext.h"
@@ -70,20 +71,13 @@ void AddLoansWindowTest::windowLayout() {
     AddLoansWindow w(ledger.context, ledger.prompter);
     QCOMPARE(w.windowTitle(), QStringLiteral("添加新借款记录"));
     QCOMPARE(w.grid()->rowCount(), 5);
-    QStringList titles;
-    QList<int> widths;
     for (int c = 0; c < w.grid()->columnCount(); ++c) {
-        titles << w.grid()->horizontalHeaderItem(c)->text();
-        widths << w.grid()->columnWidth(c);
         QCOMPARE(w.grid()->item(0, c)->textAlignment(), int(Qt::AlignCenter));
     }
-    QCOMPARE(titles, QStringList({"名字", "订单号", "类型", "借款金额", "收支账户", "备注"}));
-    QCOMPARE(widths.mid(0, 5), QList<int>({150, 100, 100, 130, 100}));
-    QStringList captions;
-    for (QAction* action : w.toolBar()->actions()) {
-        captions << (action->isSeparator() ? QStringLiteral("|") : action->text());
-    }
-    QCOMPARE(captions,
+    QCOMPARE(headerTitles(*w.grid()),
+             QStringList({"名字", "订单号", "类型", "借款金额", "收支账户", "备注"}));
+    QCOMPARE(columnWidths(*w.grid()).mid(0, 5), QList<int>({150, 100, 100, 130, 100}));
+    QCOMPARE(toolCaptions(*w.toolBar()),
              QStringList({"计算器", "|", "收支账户管理", "常用备注管理", "|", "清空表格"}));
     QCOMPARE(w.continuousBox()->text(), QStringLiteral("连续记录"));
     QVERIFY(!w.continuousBox()->isChecked());

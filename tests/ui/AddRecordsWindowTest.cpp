@@ -16,6 +16,7 @@
 #include <QtTest>
 
 #include "EntryGridLedger.h"
+#include "GridReading.h"
 #include "ScriptedPrompter.h"
 #include "TypeText.h"
 #include "WaitForLists.h"
@@ -122,20 +123,12 @@ void AddRecordsWindowTest::windowLayout() {
     AddRecordsWindow w(ledger.context, ledger.prompter);
     QCOMPARE(w.windowTitle(), QStringLiteral("添加新收支记录"));
     QCOMPARE(w.grid()->rowCount(), 5);
-    QStringList titles;
-    QList<int> widths;
-    for (int c = 0; c < w.grid()->columnCount(); ++c) {
-        titles << w.grid()->horizontalHeaderItem(c)->text();
-        widths << w.grid()->columnWidth(c);
-    }
-    QCOMPARE(titles, QStringList({"收支类别", "收入", "支出", "收支账户", "经手人", "备注"}));
-    QCOMPARE(widths.mid(0, 5), QList<int>({150, 100, 100, 130, 100}));
-    QStringList captions;
-    for (QAction* action : w.toolBar()->actions()) {
-        captions << (action->isSeparator() ? QStringLiteral("|") : action->text());
-    }
-    QCOMPARE(captions, QStringList({"计算器", "|", "收支类别管理", "收支账户管理", "经手人管理",
-                                    "常用备注管理", "|", "清空表格"}));
+    QCOMPARE(headerTitles(*w.grid()),
+             QStringList({"收支类别", "收入", "支出", "收支账户", "经手人", "备注"}));
+    QCOMPARE(columnWidths(*w.grid()).mid(0, 5), QList<int>({150, 100, 100, 130, 100}));
+    QCOMPARE(toolCaptions(*w.toolBar()),
+             QStringList({"计算器", "|", "收支类别管理", "收支账户管理", "经手人管理",
+                          "常用备注管理", "|", "清空表格"}));
     QCOMPARE(w.continuousBox()->text(), QStringLiteral("连续记账"));
     QVERIFY(!w.continuousBox()->isChecked());
     QCOMPARE(w.addButton()->text(), QStringLiteral("确定添加"));

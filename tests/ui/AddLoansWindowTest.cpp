@@ -11,12 +11,13 @@
 #include <QToolBar>
 #include <QtTest>
 
-#include "LoggedInLedger.h"
+#include "EntryGridLedger.h"
+#include "GridReading.h"
 #include "ScriptedPrompter.h"
+#include "WaitForLists.h"
 #include "core/startup/AppContext.h"
 #include "support/ForeignLock.h"
 #include "ui/loans/AddLoansWindow.h"
-#include "ui/records/ChoiceComboFiller.h"
 #include "ui/records/EntryGridDelegate.h"
 #include "ui/records/ListEditorWindow.h"
 
@@ -24,32 +25,10 @@ namespace {
 
 using Col = AddLoansWindow::Column;
 
-void waitForLists(QWidget& window) {
-    auto* filler = window.findChild<ChoiceComboFiller*>();
-    QVERIFY(filler);
-    QSignalSpy settled(filler, &ChoiceComboFiller::settled);
-    QVERIFY(!filler->isBusy() || settled.wait());
-}
-
-// The logged-in ledger with five grid rows and a fixed clock.
-struct Ledger : LoggedInLedger {
-    QDateTime clock{QDate(2024, 2, 10), QTime(9, 15, 0)};
-
-    Ledger() {
-        context.settings().tableRows = 5;
-        context.now = [this] { return clock; };
-    }
+struct Ledger : EntryGridLedger {
     QStringList loans() {
-        QStringList rows;
-        RecordSet rs = context.ledgerDb().query(QStringLiteral(
-            "select userid, name, jktime, ddh, lc, qqqq1, qqqq2, fl, bs from jk_main order by id"));
-        while (rs.next()) {
-            rows << QStringList{rs.text("userid"), rs.text("name"), rs.text("jktime"),
-                                rs.text("ddh"),    rs.text("lc"),   rs.text("qqqq1"),
-                                rs.text("qqqq2"),  rs.text("fl"),   rs.text("bs")}
-                        .join(u'|');
-        }
-        return rows;
+        return tableRows(QStringLiteral("jk_main"),
+                         {"userid", "name", "jktime", "ddh", "lc", "qqqq1", "qqqq2", "fl", "bs"});
     }
 };
 
@@ -92,20 +71,13 @@ void AddLoansWindowTest::windowLayout() {
     AddLoansWindow w(ledger.context, ledger.prompter);
     QCOMPARE(w.windowTitle(), QStringLiteral("添加新借款记录"));
     QCOMPARE(w.grid()->rowCount(), 5);
-    QStringList titles;
-    QList<int> widths;
     for (int c = 0; c < w.grid()->columnCount(); ++c) {
-        titles << w.grid()->horizontalHeaderItem(c)->text();
-        widths << w.grid()->columnWidth(c);
         QCOMPARE(w.grid()->item(0, c)->textAlignment(), int(Qt::AlignCenter));
     }
-    QCOMPARE(titles, QStringList({"名字", "订单号", "类型", "借款金额", "收支账户", "备注"}));
-    QCOMPARE(widths.mid(0, 5), QList<int>({150, 100, 100, 130, 100}));
-    QStringList captions;
-    for (QAction* action : w.toolBar()->actions()) {
-        captions << (action->isSeparator() ? QStringLiteral("|") : action->text());
-    }
-    QCOMPARE(captions,
+    QCOMPARE(headerTitles(*w.grid()),
+             QStringList({"名字", "订单号", "类型", "借款金额", "收支账户", "备注"}));
+    QCOMPARE(columnWidths(*w.grid()).mid(0, 5), QList<int>({150, 100, 100, 130, 100}));
+    QCOMPARE(toolCaptions(*w.toolBar()),
              QStringList({"计算器", "|", "收支账户管理", "常用备注管理", "|", "清空表格"}));
     QCOMPARE(w.continuousBox()->text(), QStringLiteral("连续记录"));
     QVERIFY(!w.continuousBox()->isChecked());

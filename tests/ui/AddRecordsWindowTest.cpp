@@ -15,48 +15,26 @@
 #include <QToolBar>
 #include <QtTest>
 
-#include "LoggedInLedger.h"
+#include "EntryGridLedger.h"
+#include "GridReading.h"
 #include "ScriptedPrompter.h"
 #include "TypeText.h"
+#include "WaitForLists.h"
 #include "core/startup/AppContext.h"
 #include "core/startup/Startup.h"
 #include "core/text/Gb18030.h"
 #include "support/ForeignLock.h"
 #include "support/TempProgramDir.h"
 #include "ui/records/AddRecordsWindow.h"
-#include "ui/records/ChoiceComboFiller.h"
 #include "ui/records/EntryGridDelegate.h"
 #include "ui/records/ListEditorWindow.h"
 
 namespace {
 
-// The window reads its choice lists on a worker: waits until they are in its drop-downs.
-void waitForLists(QWidget& window) {
-    auto* filler = window.findChild<ChoiceComboFiller*>();
-    QVERIFY(filler);
-    QSignalSpy settled(filler, &ChoiceComboFiller::settled);
-    QVERIFY(!filler->isBusy() || settled.wait());
-}
-
-// The logged-in ledger with five grid rows and a fixed clock.
-struct Ledger : LoggedInLedger {
-    QDateTime clock{QDate(2024, 2, 10), QTime(9, 15, 0)};
-
-    Ledger() {
-        context.settings().tableRows = 5;
-        context.now = [this] { return clock; };
-    }
+struct Ledger : EntryGridLedger {
     QStringList records() {
-        QStringList rows;
-        RecordSet rs = context.ledgerDb().query(QStringLiteral(
-            "select addtime, lb, q1, q2, fl, ljr, bs, userid from main_brov order by id"));
-        while (rs.next()) {
-            rows << QStringList{rs.text("addtime"), rs.text("lb"),    rs.text("q1"),
-                                rs.text("q2"),      rs.text("fl"),    rs.text("ljr"),
-                                rs.text("bs"),      rs.text("userid")}
-                        .join(u'|');
-        }
-        return rows;
+        return tableRows(QStringLiteral("main_brov"),
+                         {"addtime", "lb", "q1", "q2", "fl", "ljr", "bs", "userid"});
     }
 };
 
@@ -145,20 +123,12 @@ void AddRecordsWindowTest::windowLayout() {
     AddRecordsWindow w(ledger.context, ledger.prompter);
     QCOMPARE(w.windowTitle(), QStringLiteral("添加新收支记录"));
     QCOMPARE(w.grid()->rowCount(), 5);
-    QStringList titles;
-    QList<int> widths;
-    for (int c = 0; c < w.grid()->columnCount(); ++c) {
-        titles << w.grid()->horizontalHeaderItem(c)->text();
-        widths << w.grid()->columnWidth(c);
-    }
-    QCOMPARE(titles, QStringList({"收支类别", "收入", "支出", "收支账户", "经手人", "备注"}));
-    QCOMPARE(widths.mid(0, 5), QList<int>({150, 100, 100, 130, 100}));
-    QStringList captions;
-    for (QAction* action : w.toolBar()->actions()) {
-        captions << (action->isSeparator() ? QStringLiteral("|") : action->text());
-    }
-    QCOMPARE(captions, QStringList({"计算器", "|", "收支类别管理", "收支账户管理", "经手人管理",
-                                    "常用备注管理", "|", "清空表格"}));
+    QCOMPARE(headerTitles(*w.grid()),
+             QStringList({"收支类别", "收入", "支出", "收支账户", "经手人", "备注"}));
+    QCOMPARE(columnWidths(*w.grid()).mid(0, 5), QList<int>({150, 100, 100, 130, 100}));
+    QCOMPARE(toolCaptions(*w.toolBar()),
+             QStringList({"计算器", "|", "收支类别管理", "收支账户管理", "经手人管理",
+                          "常用备注管理", "|", "清空表格"}));
     QCOMPARE(w.continuousBox()->text(), QStringLiteral("连续记账"));
     QVERIFY(!w.continuousBox()->isChecked());
     QCOMPARE(w.addButton()->text(), QStringLiteral("确定添加"));

@@ -7,6 +7,7 @@
 
 #include "core/oplog/OperationLog.h"
 #include "core/records/AmountExpression.h"
+#include "core/records/BatchInsert.h"
 #include "core/startup/AppContext.h"
 #include "core/store/Database.h"
 #include "core/text/TextFormats.h"
@@ -58,39 +59,32 @@ RowCheck checkRow(const LoanEntryRow& row) {
 
 LoanBatchOutcome save(Database& db, int userId, const QString& loanTime,
                       const QList<LoanEntryRow>& rows) {
-    LoanBatchOutcome outcome;
-    Transaction transaction(db);
-    if (!transaction.isActive()) {
-        return outcome;
-    }
     const QString insert = QStringLiteral(
         "insert into jk_main (userid, name, jktime, ddh, lc, qqqq1, qqqq2, fl, bs) "
         "values (?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    int inserted = 0;
     double lent = 0;
     double borrowed = 0;
-    for (const LoanEntryRow& row : rows) {
-        if (checkRow(row) != RowCheck::Complete) {
-            continue;
-        }
-        // Stored as a number, never as the typed text.
-        const double amount = *loanAmount(row.amount);
-        // The first refused row ends the batch: nothing of it is stored, so the same rows can
-        // be saved again without duplicates.
-        if (!db.execute(insert, {userId, row.name, loanTime, row.orderNo, row.kind, amount, amount,
-                                 row.account, row.remark})) {
-            return outcome;
-        }
-        ++inserted;
-        (row.kind == kLent ? lent : borrowed) += amount;
+    const auto complete = [](const LoanEntryRow& row) {
+        return checkRow(row) == RowCheck::Complete;
+    };
+    const std::optional<int> inserted =
+        BatchInsert::allOrNothing(db, rows, complete, [&](const LoanEntryRow& row) {
+            // Stored as a number, never as the typed text.
+            const double amount = *loanAmount(row.amount);
+            if (!db.execute(insert, {userId, row.name, loanTime, row.orderNo, row.kind, amount,
+                                     amount, row.account, row.remark})) {
+                return false;
+            }
+            (row.kind == kLent ? lent : borrowed) += amount;
+            return true;
+        });
+    LoanBatchOutcome outcome;
+    if (inserted) {
+        outcome.committed = true;
+        outcome.inserted = *inserted;
+        outcome.lentSum = lent;
+        outcome.borrowedSum = borrowed;
     }
-    if (!transaction.commit()) {
-        return outcome;
-    }
-    outcome.committed = true;
-    outcome.inserted = inserted;
-    outcome.lentSum = lent;
-    outcome.borrowedSum = borrowed;
     return outcome;
 }
 

@@ -1,6 +1,7 @@
 #include "core/records/RecordBatch.h"
 
 #include "core/oplog/OperationLog.h"
+#include "core/records/BatchInsert.h"
 #include "core/startup/AppContext.h"
 #include "core/store/Database.h"
 #include "core/text/TextFormats.h"
@@ -20,33 +21,20 @@ BatchOutcome save(Database& db, int userId, const QString& recordTime,
         outcome.expenseSum += amountValue(row.expense);
     }
 
-    Transaction transaction(db);
-    if (!transaction.isActive()) {
-        return outcome;
-    }
-    int inserted = 0;
     const QString insert = QStringLiteral(
         "insert into main_brov (addtime, lb, q1, q2, fl, bs, userid, ljr) "
         "values (?, ?, ?, ?, ?, ?, ?, ?)");
-    for (const EntryRow& row : rows) {
-        if (!isFilled(row)) {
-            continue;
-        }
-        const QString income = row.income.isEmpty() ? QStringLiteral("0") : row.income;
-        const QString expense = row.expense.isEmpty() ? QStringLiteral("0") : row.expense;
-        // The first refused row ends the batch: the transaction rolls back and nothing of it
-        // is stored, so the user can try the same rows again without duplicates.
-        if (!db.execute(insert, {recordTime, row.category, income, expense, row.account, row.remark,
-                                 userId, row.handler})) {
-            return outcome;
-        }
-        ++inserted;
+    const std::optional<int> inserted =
+        BatchInsert::allOrNothing(db, rows, isFilled, [&](const EntryRow& row) {
+            const QString income = row.income.isEmpty() ? QStringLiteral("0") : row.income;
+            const QString expense = row.expense.isEmpty() ? QStringLiteral("0") : row.expense;
+            return db.execute(insert, {recordTime, row.category, income, expense, row.account,
+                                       row.remark, userId, row.handler});
+        });
+    if (inserted) {
+        outcome.committed = true;
+        outcome.inserted = *inserted;
     }
-    if (!transaction.commit()) {
-        return outcome;
-    }
-    outcome.committed = true;
-    outcome.inserted = inserted;
     return outcome;
 }
 

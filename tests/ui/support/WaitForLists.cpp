@@ -1,0 +1,14 @@
+#include "WaitForLists.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QWidget>
+
+#include "ui/records/ChoiceComboFiller.h"
+
+void waitForLists(QWidget& window) {
+    auto* filler = window.findChild<ChoiceComboFiller*>();
+    QVERIFY(filler);
+    QSignalSpy settled(filler, &ChoiceComboFiller::settled);
+    QVERIFY(!filler->isBusy() || settled.wait());
+}

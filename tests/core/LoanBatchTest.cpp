@@ -93,14 +93,6 @@ TEST(LoanBatchRows, RowCheck) {
     }
 }
 
-TEST(LoanBatchRows, GridRowCountIsClamped) {
-    const std::pair<int, int> cases[] = {{50, 50}, {1, 1},         {20000, 20000},    {0, 1},
-                                         {-3, 1},  {20001, 20000}, {100000000, 20000}};
-    for (const auto& [setting, rows] : cases) {
-        EXPECT_EQ(LoanBatch::gridRowCount(setting), rows) << setting;
-    }
-}
-
 TEST_F(LoanBatchLedger, StoresCompleteRowsAsNumbersWithOutstandingEqualToAmount) {
     enableLog();
     const QList<LoanEntryRow> rows = {

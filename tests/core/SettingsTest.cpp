@@ -68,6 +68,16 @@ TEST(Settings, JunkFileGivesDefaultsForWhatItCannotRead) {
     EXPECT_EQ(store.readSetting(QStringLiteral("时间模式"), QString()), QStringLiteral("c"));
 }
 
+TEST(Settings, EntryGridRowsStayWithinOneToTheMost) {
+    const std::pair<int, int> cases[] = {{50, 50}, {1, 1},         {20000, 20000},    {0, 1},
+                                         {-3, 1},  {20001, 20000}, {100000000, 20000}};
+    for (const auto& [setting, rows] : cases) {
+        LedgerSettings settings;
+        settings.tableRows = setting;
+        EXPECT_EQ(settings.entryGridRows(), rows) << setting;
+    }
+}
+
 TEST(Settings, WriteCreatesFileAndKeepsOtherKeys) {
     TempProgramDir program;
     QDir().mkpath(program.dataDir());

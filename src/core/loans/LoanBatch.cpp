@@ -2,7 +2,6 @@
 
 #include <QRegularExpression>
 
-#include <algorithm>
 #include <cmath>
 
 #include "core/oplog/OperationLog.h"
@@ -13,10 +12,6 @@
 #include "core/text/TextFormats.h"
 
 namespace LoanBatch {
-
-int gridRowCount(int setting) {
-    return std::clamp(setting, kMinGridRows, kMaxGridRows);
-}
 
 bool isLoanKind(const QString& kind) {
     return kind == kLent || kind == kBorrowed;

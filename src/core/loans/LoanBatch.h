@@ -31,12 +31,6 @@ namespace LoanBatch {
 inline const QString kLent = QStringLiteral("借出");
 inline const QString kBorrowed = QStringLiteral("借入");
 
-// The entry grid holds this many rows at least and at most, whatever 表格行数 says: a
-// hand-edited 0 would leave nothing to type into, 10^8 would build a grid nobody can use.
-constexpr int kMinGridRows = 1;
-constexpr int kMaxGridRows = 20000;
-int gridRowCount(int setting);
-
 bool isLoanKind(const QString& kind);
 
 // The amount a typed text stands for, arithmetic included ("100+50" is 150); nothing when the

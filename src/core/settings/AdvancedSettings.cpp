@@ -15,7 +15,7 @@
 namespace {
 
 constexpr int kDefaultRows = 50;
-constexpr int kMostRows = 20000;
+constexpr int kMostRows = LedgerSettings::kMostTableRows;
 
 // The index of code in codes; the last index for any other text.
 int choiceOf(const QString& code, const QStringList& codes) {

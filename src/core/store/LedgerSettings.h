@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <algorithm>
+
 class SettingsStore;
 
 // The options of set.ini that the main window reads when it opens and keeps in memory.
@@ -27,6 +29,12 @@ struct LedgerSettings {
 
     // Reads every key above with its default, in the order the main window reads them.
     static LedgerSettings read(const SettingsStore& store);
+
+    // The most rows 表格行数 may ask for.
+    static constexpr int kMostTableRows = 20000;
+    // The rows of an entry grid: 表格行数 within 1 … kMostTableRows whatever the file says (a
+    // hand-edited 0 would leave no row to type into, 10^8 would build a grid nobody can use).
+    int entryGridRows() const { return std::clamp(tableRows, 1, kMostTableRows); }
 };
 
 // Defaults of the keys that are not read into LedgerSettings.

@@ -10,8 +10,6 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
 #include "core/common/AsyncTask.h"
 #include "core/records/LunarDate.h"
 #include "core/startup/AppContext.h"
@@ -31,9 +29,7 @@ EntryGridWindow::EntryGridWindow(AppContext& context, Prompter& prompter, const 
     setWindowTitle(m_setup.title);
     setWindowIcon(appIcon());
     resize(800, 500);
-    // 1 to 20000 rows whatever 表格行数 says: a hand-edited 0 would leave no row to type into,
-    // 10^8 would build a grid nobody can use.
-    m_rows = std::clamp(context.settings().tableRows, 1, 20000);
+    m_rows = context.settings().entryGridRows();
     m_choiceFiller = new ChoiceComboFiller(context, prompter, this);
 
     buildToolBar();

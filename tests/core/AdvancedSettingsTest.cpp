@@ -11,25 +11,19 @@
 #include "core/store/SettingsStore.h"
 #include "core/text/Gb18030.h"
 #include "support/FileBytes.h"
-#include "support/TempProgramDir.h"
+#include "support/LoggedInContext.h"
 
 namespace {
 
 // A started program folder with account 3 "家庭" logged in and the settings in memory read as
 // the main window reads them.
-struct Ledger {
-    TempProgramDir dir;
-    AppContext context{dir.path()};
+struct Ledger : LoggedInContext {
+    const TempProgramDir& dir = program;  // the folder by the name these tests use
 
     explicit Ledger(bool logOn = false) {
-        EXPECT_EQ(Startup::run(context, dir.executable()), Startup::Result::Ok);
-        EXPECT_TRUE(context.ledgerDb().execute(
-            QStringLiteral("insert into admin_brov (id, name, pass) values (3, ?, 'x')"),
-            {QStringLiteral("家庭")}));
-        context.setLoggedIn(QStringLiteral("家庭"), 3);
+        logIn(3, QStringLiteral("家庭"));
         if (logOn) {
-            context.setLogSwitch(QStringLiteral("是"));
-            EXPECT_TRUE(Startup::openLogDatabase(context));
+            enableLog();
         }
         QFile::remove(settingsPath());
         context.settings() = LedgerSettings::read(context.settingsStore());
@@ -41,16 +35,7 @@ struct Ledger {
         return context.settingsStore().readSetting(QString::fromUtf8(key), QStringLiteral("?"));
     }
 
-    QStringList logTexts() {
-        QStringList texts;
-        RecordSet rs = context.logDb().query(
-            QStringLiteral("select name, nl, userid from log_orlwen order by id"));
-        while (rs.next()) {
-            texts << rs.text(QStringLiteral("name")) + u'|' + rs.text(QStringLiteral("nl")) + u'|' +
-                         rs.text(QStringLiteral("userid"));
-        }
-        return texts;
-    }
+    QStringList logTexts() { return logRows(); }
 
     QString snapshot() {
         RecordSet rs = context.ledgerDb().query(

@@ -17,6 +17,7 @@
 #include "core/store/Database.h"
 #include "core/text/Gb18030.h"
 #include "support/FileBytes.h"
+#include "support/LoggedInContext.h"
 #include "support/TempProgramDir.h"
 
 namespace {
@@ -247,29 +248,13 @@ TEST_F(BackupSource, BackupsWhileAWorkerInsertsHoldAPrefixOfWholeTransactions) {
 }
 
 // The close button's steps without the window.
-struct ClosingLedger : ::testing::Test {
-    TempProgramDir program;
-    AppContext context{program.path()};
-
+struct ClosingLedger : ::testing::Test, LoggedInContext {
     void SetUp() override {
-        ASSERT_EQ(Startup::run(context, program.executable()), Startup::Result::Ok);
-        ASSERT_TRUE(context.ledgerDb().execute(
-            QStringLiteral("insert into admin_brov (id, name, pass) values (7, ?, ?)"),
-            {QStringLiteral("家庭"), QStringLiteral("x")}));
-        context.setLoggedIn(QStringLiteral("家庭"), 7);
+        ASSERT_NO_FATAL_FAILURE(logIn(7, QStringLiteral("家庭")));
         context.now = [] { return kNow; };
-        context.setLogSwitch(QStringLiteral("是"));
-        ASSERT_TRUE(Startup::openLogDatabase(context));
+        enableLog();
     }
-    QStringList logNames() {
-        QStringList names;
-        RecordSet rs = context.logDb().query(
-            QStringLiteral("select name || '|' || nl || '|' || userid from log_orlwen"));
-        while (rs.next()) {
-            names << rs.textAt(0);
-        }
-        return names;
-    }
+    QStringList logNames() { return logRows(); }
     QString defaultFolder() const { return program.path() + QStringLiteral("/data_bak"); }
 };
 

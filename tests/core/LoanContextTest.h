@@ -5,26 +5,14 @@
 #include <QString>
 #include <QStringList>
 
-#include "core/startup/AppContext.h"
-#include "core/startup/Startup.h"
 #include "core/store/Database.h"
-#include "support/TempProgramDir.h"
+#include "support/LoggedInContext.h"
 
 // A started ledger with account 7 logged in and account 8 beside it, for the loan tests.
-struct LoanContextTest : ::testing::Test {
-    TempProgramDir program;
-    AppContext context{program.path()};
-
+struct LoanContextTest : ::testing::Test, LoggedInContext {
     void SetUp() override {
-        ASSERT_EQ(Startup::run(context, program.executable()), Startup::Result::Ok);
-        ASSERT_TRUE(context.ledgerDb().execute(
-            QStringLiteral("insert into admin_brov (id, name, pass) values (7, '家庭', 'x'), "
-                           "(8, '公司', 'y')")));
-        context.setLoggedIn(QStringLiteral("家庭"), 7);
-    }
-    void enableLog() {
-        context.setLogSwitch(QStringLiteral("是"));
-        ASSERT_TRUE(Startup::openLogDatabase(context));
+        ASSERT_NO_FATAL_FAILURE(logIn(7, QStringLiteral("家庭")));
+        addAccount(8, QStringLiteral("公司"));
     }
     Database& db() { return context.ledgerDb(); }
 
@@ -60,14 +48,5 @@ struct LoanContextTest : ::testing::Test {
     int repaymentCount() {
         RecordSet rs = db().query(QStringLiteral("select count(*) as n from hk_list"));
         return rs.next() ? rs.integer("n") : -1;
-    }
-    QStringList logRows() {
-        QStringList rows;
-        RecordSet rs = context.logDb().query(
-            QStringLiteral("select name, nl, userid from log_orlwen order by id"));
-        while (rs.next()) {
-            rows << rs.text("name") + u'|' + rs.text("nl") + u'|' + rs.text("userid");
-        }
-        return rows;
     }
 };

@@ -5,17 +5,14 @@
 #include <QTimer>
 
 #include "core/loans/LoanLoader.h"
-#include "core/startup/AppContext.h"
-#include "core/startup/Startup.h"
 #include "support/CoreApp.h"
-#include "support/TempProgramDir.h"
+#include "support/LoggedInContext.h"
 
 TEST(LoanLoader, TheNewestLoadWinsForTheLoggedInLedger) {
     ensureCoreApp();
-    TempProgramDir program;
-    AppContext context(program.path());
-    ASSERT_EQ(Startup::run(context, program.executable()), Startup::Result::Ok);
-    context.setLoggedIn(QStringLiteral("家庭"), 3);
+    LoggedInContext ledger;
+    ASSERT_NO_FATAL_FAILURE(ledger.logIn(3, QStringLiteral("家庭")));
+    AppContext& context = ledger.context;
     const auto add = [&](int userId, const char* name) {
         ASSERT_TRUE(context.ledgerDb().execute(
             QStringLiteral("INSERT INTO jk_main (userid, name, jktime, lc, qqqq1, qqqq2) "

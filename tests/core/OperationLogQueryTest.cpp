@@ -7,10 +7,8 @@
 #include "core/oplog/LogLoader.h"
 #include "core/oplog/LogQuery.h"
 #include "core/oplog/OperationLog.h"
-#include "core/startup/AppContext.h"
-#include "core/startup/Startup.h"
 #include "support/CoreApp.h"
-#include "support/TempProgramDir.h"
+#include "support/LoggedInContext.h"
 
 namespace {
 
@@ -19,16 +17,11 @@ QDateTime at(const char* text) {
 }
 
 // Account 7 logged in with the log on; entries of account 7 and of account 8 at fixed times.
-struct LogLedger : ::testing::Test {
-    TempProgramDir program;
-    AppContext context{program.path()};
-
+struct LogLedger : ::testing::Test, LoggedInContext {
     void SetUp() override {
         ensureCoreApp();
-        ASSERT_EQ(Startup::run(context, program.executable()), Startup::Result::Ok);
-        context.setLoggedIn(QStringLiteral("家庭"), 7);
-        context.setLogSwitch(QStringLiteral("是"));
-        ASSERT_TRUE(Startup::openLogDatabase(context));
+        ASSERT_NO_FATAL_FAILURE(logIn(7, QStringLiteral("家庭")));
+        enableLog();
     }
     void add(const char* time, const char* name, const char* details, int userId = 7) {
         ASSERT_TRUE(context.logDb().execute(

@@ -1,28 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "core/records/RecordBatch.h"
-#include "core/startup/AppContext.h"
-#include "core/startup/Startup.h"
 #include "support/ForeignLock.h"
-#include "support/TempProgramDir.h"
+#include "support/LoggedInContext.h"
 
 namespace {
 
-struct RecordBatchLedger : ::testing::Test {
-    TempProgramDir program;
-    AppContext context{program.path()};
-
-    void SetUp() override {
-        ASSERT_EQ(Startup::run(context, program.executable()), Startup::Result::Ok);
-        ASSERT_TRUE(context.ledgerDb().execute(
-            QStringLiteral("insert into admin_brov (id, name, pass) values (7, ?, ?)"),
-            {QStringLiteral("家庭"), QStringLiteral("x")}));
-        context.setLoggedIn(QStringLiteral("家庭"), 7);
-    }
-    void enableLog() {
-        context.setLogSwitch(QStringLiteral("是"));
-        ASSERT_TRUE(Startup::openLogDatabase(context));
-    }
+struct RecordBatchLedger : ::testing::Test, LoggedInContext {
+    void SetUp() override { logIn(7, QStringLiteral("家庭")); }
     QStringList storedRows() {
         QStringList rows;
         RecordSet rs = context.ledgerDb().query(QStringLiteral(
@@ -32,15 +17,6 @@ struct RecordBatchLedger : ::testing::Test {
                                 rs.text("q2"),      rs.text("fl"), rs.text("bs"),
                                 rs.text("userid"),  rs.text("ljr")}
                         .join(u'|');
-        }
-        return rows;
-    }
-    QStringList logRows() {
-        QStringList rows;
-        RecordSet rs = context.logDb().query(
-            QStringLiteral("select name, nl, userid from log_orlwen order by id"));
-        while (rs.next()) {
-            rows << rs.text("name") + u'|' + rs.text("nl") + u'|' + rs.text("userid");
         }
         return rows;
     }

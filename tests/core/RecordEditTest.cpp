@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/records/RecordEdit.h"
-#include "core/startup/AppContext.h"
-#include "core/startup/Startup.h"
-#include "support/TempProgramDir.h"
+#include "support/LoggedInContext.h"
 
 TEST(RecordEdit, StartingTimeForEachTimeDisplay) {
     const QTime now(15, 20, 5);
@@ -29,10 +27,9 @@ TEST(RecordEdit, LogText) {
 }
 
 TEST(RecordEdit, UpdatesOnlyTheAccountsRecord) {
-    TempProgramDir program;
-    AppContext context(program.path());
-    ASSERT_EQ(Startup::run(context, program.executable()), Startup::Result::Ok);
-    Database& db = context.ledgerDb();
+    LoggedInContext ledger;
+    ASSERT_NO_FATAL_FAILURE(ledger.logIn(7, QStringLiteral("家庭")));
+    Database& db = ledger.context.ledgerDb();
     ASSERT_TRUE(db.execute(QStringLiteral(
         "insert into main_brov (id, addtime, lb, q1, q2, fl, bs, userid, ljr) values "
         "(1, '2024-05-01 08:30:00', '餐饮', 0, 12, '现金', '', 7, ''), "
@@ -67,10 +64,9 @@ TEST(RecordEdit, UpdatesOnlyTheAccountsRecord) {
 // The edit window shows what is stored: an amount stored as text ("" for one left empty) as it
 // is, a stored number as the list shows it.
 TEST(RecordEdit, ShownAmountsAreTheStoredOnes) {
-    TempProgramDir program;
-    AppContext context(program.path());
-    ASSERT_EQ(Startup::run(context, program.executable()), Startup::Result::Ok);
-    Database& db = context.ledgerDb();
+    LoggedInContext ledger;
+    ASSERT_NO_FATAL_FAILURE(ledger.logIn(7, QStringLiteral("家庭")));
+    Database& db = ledger.context.ledgerDb();
     ASSERT_TRUE(db.execute(QStringLiteral(
         "insert into main_brov (id, addtime, lb, q1, q2, fl, bs, userid, ljr) values "
         "(1, '2024-05-01 08:30:00', '餐饮', '', 12.5, '', '', 7, ''), "

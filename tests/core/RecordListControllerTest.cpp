@@ -8,28 +8,20 @@
 #include "RecordQueryTestLedger.h"
 #include "core/recordlist/ListStatusTexts.h"
 #include "core/recordlist/RecordListController.h"
-#include "core/startup/AppContext.h"
-#include "core/startup/Startup.h"
 #include "support/ForeignLock.h"
+#include "support/LoggedInContext.h"
 
 namespace {
 
 // A started program folder with the ledger account 7 logged in, the operation log on and a
 // fixed clock, and the record list of that account.
-struct ControllerLedger : ::testing::Test {
-    TempProgramDir program;
-    AppContext context{program.path()};
+struct ControllerLedger : ::testing::Test, LoggedInContext {
     std::unique_ptr<RecordListController> list;
 
     void SetUp() override {
         ensureCoreApp();
-        ASSERT_EQ(Startup::run(context, program.executable()), Startup::Result::Ok);
-        ASSERT_TRUE(context.ledgerDb().execute(
-            QStringLiteral("insert into admin_brov (id, name, pass) values (7, ?, ?)"),
-            {QStringLiteral("家庭"), QStringLiteral("x")}));
-        context.setLoggedIn(QStringLiteral("家庭"), 7);
-        context.setLogSwitch(QStringLiteral("是"));
-        ASSERT_TRUE(Startup::openLogDatabase(context));
+        ASSERT_NO_FATAL_FAILURE(logIn(7, QStringLiteral("家庭")));
+        ASSERT_NO_FATAL_FAILURE(enableLog());
         context.now = [] { return QDateTime(QDate(2024, 5, 20), QTime(14, 30)); };
         list = std::make_unique<RecordListController>(context);
     }
@@ -62,15 +54,8 @@ struct ControllerLedger : ::testing::Test {
         }
         return rows;
     }
-    QStringList logRows() {
-        QStringList rows;
-        RecordSet rs =
-            context.logDb().query(QStringLiteral("select name, nl from log_orlwen order by id"));
-        while (rs.next()) {
-            rows << rs.text("name") + u'|' + rs.text("nl");
-        }
-        return rows;
-    }
+    // The deletions' entries are checked without the account.
+    QStringList logRows() { return logNamesAndDetails(); }
     QStringList shownCategories() const {
         QStringList rows;
         for (int r = 0; r < list->model().rowCount(); ++r) {

@@ -11,7 +11,7 @@
 #include "core/store/LedgerSettings.h"
 #include "core/store/Schema.h"
 #include "core/text/Gb18030.h"
-#include "support/TempProgramDir.h"
+#include "support/LoggedInContext.h"
 
 namespace {
 
@@ -19,14 +19,10 @@ const QStringList kKeys = {"m1", "m2", "m3", "m4", "m5", "m6", "m7", "m8"};
 
 // A started program folder with account 5 logged in and the settings read into memory, as
 // when the main window has opened. The log is off and its file missing.
-class SuperSettingsTest : public ::testing::Test {
+class SuperSettingsTest : public ::testing::Test, public LoggedInContext {
 protected:
     void SetUp() override {
-        ASSERT_EQ(Startup::run(context, program.executable()), Startup::Result::Ok);
-        ASSERT_TRUE(context.ledgerDb().execute(
-            QStringLiteral("insert into admin_brov (id, name, pass) values (5, ?, 'x')"),
-            {QStringLiteral("家庭")}));
-        context.setLoggedIn(QStringLiteral("家庭"), 5);
+        ASSERT_NO_FATAL_FAILURE(logIn(5, QStringLiteral("家庭")));
         context.settings() = LedgerSettings::read(context.settingsStore());
         ASSERT_FALSE(QFileInfo::exists(logPath()));
     }
@@ -58,9 +54,6 @@ protected:
         }
         return rows;
     }
-
-    TempProgramDir program;
-    AppContext context{program.path()};
 };
 
 SuperSettings logOnly(bool on) {

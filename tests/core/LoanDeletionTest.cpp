@@ -5,6 +5,7 @@
 #include "support/ForeignLock.h"
 
 using LoanDeletion::Outcome;
+using LoanDeletion::Repayments;
 
 TEST(LoanDeletion, RepaymentRowsInTheLedgerDecideWhateverTheListShows) {
     LoanTestLedger ledger;
@@ -18,7 +19,7 @@ TEST(LoanDeletion, RepaymentRowsInTheLedgerDecideWhateverTheListShows) {
     // Another register window registers a repayment meanwhile.
     const qint64 repayment = ledger.addRepayment(1, loan, 200);
     ledger.db.execute(QStringLiteral("UPDATE jk_main SET qqqq2 = 300 WHERE id = ?"), {loan});
-    EXPECT_TRUE(LoanDeletion::hasRepayments(ledger.db, 1, loan));
+    EXPECT_EQ(LoanDeletion::repaymentsOf(ledger.db, 1, loan), Repayments::Some);
     const LoanDeletion::Result refused = LoanDeletion::deleteLoan(ledger.db, 1, loan);
     EXPECT_EQ(refused.outcome, Outcome::HasRepayments);
     EXPECT_EQ(ledger.loanCount(), 1);
@@ -30,7 +31,7 @@ TEST(LoanDeletion, RepaymentRowsInTheLedgerDecideWhateverTheListShows) {
 
     // Once the repayment is cancelled the loan goes, and the log says what went.
     ledger.db.execute(QStringLiteral("DELETE FROM hk_list WHERE id = ?"), {repayment});
-    EXPECT_FALSE(LoanDeletion::hasRepayments(ledger.db, 1, loan));
+    EXPECT_EQ(LoanDeletion::repaymentsOf(ledger.db, 1, loan), Repayments::None);
     const LoanDeletion::Result deleted = LoanDeletion::deleteLoan(ledger.db, 1, loan);
     EXPECT_EQ(deleted.outcome, Outcome::Deleted);
     EXPECT_EQ(deleted.logDetails, QStringLiteral("2024-05-17借出给 张三 的 500 元"));
@@ -60,6 +61,12 @@ TEST(LoanDeletion, ABusyLedgerDeletesNothing) {
         ForeignLock lock(ledger.path(), ForeignLock::Kind::Write);
         ASSERT_TRUE(lock.holding());
         EXPECT_EQ(LoanDeletion::deleteLoan(ledger.db, 1, loan).outcome, Outcome::Failed);
+    }
+    {
+        // Not even readable: the check says so rather than "no repayments".
+        ForeignLock lock(ledger.path(), ForeignLock::Kind::Exclusive);
+        ASSERT_TRUE(lock.holding());
+        EXPECT_EQ(LoanDeletion::repaymentsOf(ledger.db, 1, loan), Repayments::Unreadable);
     }
     EXPECT_EQ(ledger.loanCount(), 1);
     EXPECT_FALSE(ledger.db.inTransaction());

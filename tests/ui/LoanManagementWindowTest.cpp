@@ -25,6 +25,7 @@
 #include "core/recordlist/RecordListController.h"
 #include "core/text/Gb18030.h"
 #include "support/FileBytes.h"
+#include "support/ForeignLock.h"
 #include "ui/common/ElidedLabel.h"
 #include "ui/loans/AddLoansWindow.h"
 #include "ui/loans/EditLoanWindow.h"
@@ -176,6 +177,14 @@ void waitForRepayments(RepaymentWindow& window) {
     QVERIFY(loaded.wait());
 }
 
+// "删除记录" of the popup menu on the selected row, waiting until the ledger has been asked
+// about repayments and the refusal or the question has been shown.
+void askToDelete(LoanManagementWindow& window) {
+    QSignalSpy checked(&window, &LoanManagementWindow::deletionChecked);
+    named<QAction>(window, "loanDeleteAction")->trigger();
+    QVERIFY(checked.wait());
+}
+
 // A shown register that has finished its first load.
 std::unique_ptr<LoanManagementWindow> openRegister(Ledger& ledger) {
     auto window = std::make_unique<LoanManagementWindow>(ledger.context, ledger.prompter);
@@ -203,6 +212,7 @@ private slots:
     void mainWindowOpensRegisters();
     void loanWindowsOpenFromTheRegister();
     void repaymentsKeepTheRowAndDecideDeletion();
+    void busyLedgerIsSaidWithoutAQuestion();
 };
 
 void LoanManagementWindowTest::opensOnTodaysLoansOfTheAccount() {
@@ -474,7 +484,7 @@ void LoanManagementWindowTest::deletionAsksTheLedgerAboutRepayments() {
     View view(*window);
     const auto deleteRow = [&](int row) {
         view.list->selectRow(row);
-        named<QAction>(*window, "loanDeleteAction")->trigger();
+        askToDelete(*window);
     };
 
     // 李四 has a repayment: refused before any question.
@@ -676,7 +686,7 @@ void LoanManagementWindowTest::repaymentsKeepTheRowAndDecideDeletion() {
     QVERIFY(opened);
     QCOMPARE(view.cells(zhangRow).mid(6, 2), QStringList({"500", "300"}));
 
-    named<QAction>(*window, "loanDeleteAction")->trigger();
+    askToDelete(*window);
     QCOMPARE(ledger.prompter.lastText(),
              QStringLiteral("该借款记录有还款信息，无法删除，请取消所有还款后再删除。"));
 
@@ -694,7 +704,7 @@ void LoanManagementWindowTest::repaymentsKeepTheRowAndDecideDeletion() {
 
     ledger.prompter.queueAnswer(QMessageBox::Yes);
     QSignalSpy finished(window.get(), &LoanManagementWindow::deletionFinished);
-    named<QAction>(*window, "loanDeleteAction")->trigger();
+    askToDelete(*window);
     QCOMPARE(ledger.prompter.lastText(),
              QStringLiteral("是否要删除[张三]的这笔借款记录？删除后无法恢复哦。"));
     QVERIFY(finished.wait());
@@ -703,6 +713,30 @@ void LoanManagementWindowTest::repaymentsKeepTheRowAndDecideDeletion() {
              QStringList({"还款登记|张三 于2024-05-17还款200元。",
                           "取消还款|2024-05-17还款到现金的200元",
                           "删除借款|2024-05-17借出给 张三 的 500 元"}));
+}
+
+// Another program holding the ledger: the repayment check runs on a worker (the menu item returns
+// at once, nothing asked yet), then says the ledger is busy instead of asking a question whose
+// deletion would fail.
+void LoanManagementWindowTest::busyLedgerIsSaidWithoutAQuestion() {
+    Ledger ledger;
+    auto window = openRegister(ledger);
+    View view(*window);
+    ledger.context.ledgerDb().setBusyTimeout(100);
+    view.list->selectRow(view.rowOf(QStringLiteral("张三")));
+    const qsizetype prompts = ledger.prompter.shown.size();
+    {
+        ForeignLock other(ledger.dir.dataDir() + QStringLiteral("zb.brov"),
+                          ForeignLock::Kind::Exclusive);
+        QVERIFY(other.holding());
+        QSignalSpy checked(window.get(), &LoanManagementWindow::deletionChecked);
+        named<QAction>(*window, "loanDeleteAction")->trigger();
+        QCOMPARE(ledger.prompter.shown.size(), prompts);
+        QVERIFY(checked.wait());
+    }
+    QCOMPARE(ledger.prompter.shown.size(), prompts + 1);
+    QCOMPARE(ledger.prompter.lastText(), QStringLiteral("账本数据库正忙，请稍后再试。"));
+    QCOMPARE(view.names().count(QStringLiteral("张三")), 1);
 }
 
 QTEST_MAIN(LoanManagementWindowTest)

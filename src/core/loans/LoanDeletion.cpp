@@ -6,22 +6,23 @@
 
 namespace {
 
-// 1 when the ledger has a repayment row of the loan, 0 when not, -1 when it could not be read.
-int repaymentState(Database& db, int userId, qint64 loanId) {
+using LoanDeletion::Repayments;
+
+Repayments repaymentState(Database& db, int userId, qint64 loanId) {
     Statement st(db, QStringLiteral("SELECT 1 FROM hk_list WHERE userid = ? AND jkid = ? LIMIT 1"),
                  {userId, loanId});
     if (st.step()) {
-        return 1;
+        return Repayments::Some;
     }
-    return st.failed() || !st.isValid() ? -1 : 0;
+    return st.failed() || !st.isValid() ? Repayments::Unreadable : Repayments::None;
 }
 
 }  // namespace
 
 namespace LoanDeletion {
 
-bool hasRepayments(Database& db, int userId, qint64 loanId) {
-    return repaymentState(db, userId, loanId) == 1;
+Repayments repaymentsOf(Database& db, int userId, qint64 loanId) {
+    return repaymentState(db, userId, loanId);
 }
 
 Result deleteLoan(Database& db, int userId, qint64 loanId) {
@@ -46,12 +47,12 @@ Result deleteLoan(Database& db, int userId, qint64 loanId) {
     loan.finalize();
 
     switch (repaymentState(db, userId, loanId)) {
-        case 1:
+        case Repayments::Some:
             result.outcome = Outcome::HasRepayments;
             return result;
-        case 0:
+        case Repayments::None:
             break;
-        default:
+        case Repayments::Unreadable:
             return result;
     }
     int changed = 0;

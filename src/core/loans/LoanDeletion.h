@@ -21,9 +21,10 @@ struct Result {
     QString logDetails;
 };
 
-// True when the ledger's repayment rows name the loan. Read before asking the user; the
-// deletion itself checks again.
-bool hasRepayments(Database& db, int userId, qint64 loanId);
+// Whether the ledger's repayment rows name the loan, or the ledger could not be read (another
+// program holding it). Read before asking the user; the deletion itself checks again.
+enum class Repayments { None, Some, Unreadable };
+Repayments repaymentsOf(Database& db, int userId, qint64 loanId);
 
 // Deletes the loan of ledger userId in one transaction that first looks for its repayment
 // rows: a loan with repayments is never deleted, whatever a (possibly stale) list shows, and no

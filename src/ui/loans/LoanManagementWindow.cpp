@@ -17,6 +17,7 @@
 
 #include <algorithm>
 
+#include "core/accounts/AccountService.h"
 #include "core/common/AsyncTask.h"
 #include "core/loans/LoanListModel.h"
 #include "core/loans/LoanLoader.h"
@@ -336,18 +337,35 @@ void LoanManagementWindow::deleteLoan() {
     }
     const int userId = m_context.loggedInId();
     Database* db = &m_context.ledgerDb();
-    // Asked of the ledger, not of the row: another register may have registered a repayment
-    // since this list was loaded. The deletion asks again inside its transaction.
-    if (LoanDeletion::hasRepayments(*db, userId, id)) {
-        m_prompter.remind(this, LoanDeletion::kHasRepaymentsText);
-        return;
-    }
     const int row = m_list->selectionModel()->selectedRows().first().row();
-    if (!m_prompter.askYesNo(this,
-                             LoanDeletion::questionText(m_model->cell(row, LoanNameColumn)))) {
-        return;
-    }
+    const QString name = m_model->cell(row, LoanNameColumn);
+    // Asked of the ledger, not of the row: another register may have registered a repayment
+    // since this list was loaded (the deletion asks again inside its transaction). Read on a
+    // worker, so another program holding the ledger does not freeze the window.
     m_deleting = true;
+    AsyncTask::run(
+        m_context.threadPool(), this,
+        [db, userId, id] { return LoanDeletion::repaymentsOf(*db, userId, id); },
+        [this, db, userId, id, name](LoanDeletion::Repayments repayments) {
+            if (repayments != LoanDeletion::Repayments::None) {
+                m_deleting = false;
+                m_prompter.remind(this, repayments == LoanDeletion::Repayments::Some
+                                            ? LoanDeletion::kHasRepaymentsText
+                                            : AccountService::kLedgerBusy);
+                emit deletionChecked();
+                return;
+            }
+            const bool confirmed = m_prompter.askYesNo(this, LoanDeletion::questionText(name));
+            emit deletionChecked();
+            if (!confirmed) {
+                m_deleting = false;
+                return;
+            }
+            runDeletion(db, userId, id);
+        });
+}
+
+void LoanManagementWindow::runDeletion(Database* db, int userId, qint64 id) {
     AsyncTask::run(
         m_context.threadPool(), this,
         [db, userId, id] { return LoanDeletion::deleteLoan(*db, userId, id); },

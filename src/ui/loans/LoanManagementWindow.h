@@ -7,6 +7,7 @@
 #include "core/loans/LoanView.h"
 
 class AppContext;
+class Database;
 class ElidedLabel;
 class ListExporter;
 class LoanListModel;
@@ -77,6 +78,8 @@ signals:
     void loansShown();
     // A deletion the user confirmed has ended.
     void deletionFinished(LoanDeletion::Outcome outcome);
+    // A deletion asked for has been checked against the ledger and refused or answered.
+    void deletionChecked();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -86,6 +89,8 @@ private:
     void buildList();
     void showLoaded(const LoanList& loans);
     void showPopupMenu(const QPoint& position);
+    // Deletes the loan on a worker once the user has confirmed it.
+    void runDeletion(Database* db, int userId, qint64 id);
     void checkRadioOfFocus(QWidget* focused);
     // The height of the controls above the list.
     int controlsHeight() const;

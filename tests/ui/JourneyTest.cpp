@@ -449,7 +449,7 @@ private slots:
             QStringLiteral("%1,张三,2024-05-17,,借出,500,300,现金,买车").arg(zhang + 1)));
         QVERIFY(lines.contains(
             QStringLiteral("%1,李四,2024-05-17,,借入,2000,2000,银行卡,").arg(li + 1)));
-        loans->close();
+        // The register stays open until the program ends.
     }
 
     // 日志管理, reached through 账本超级管理, shows what was done since the log went on.

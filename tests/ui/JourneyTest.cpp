@@ -430,7 +430,9 @@ private slots:
         // The repaid loan stays.
         list->selectRow(zhang);
         const qsizetype before = m_prompter.shown.size();
+        QSignalSpy checked(loans, &LoanManagementWindow::deletionChecked);
         named<QAction>(*loans, "loanDeleteAction")->trigger();
+        QVERIFY(checked.wait());
         QCOMPARE(m_prompter.shown.size(), before + 1);
         QCOMPARE(m_prompter.shown.last().title, kRemind);
         QCOMPARE(m_prompter.lastText(),

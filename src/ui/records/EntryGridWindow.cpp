@@ -152,9 +152,7 @@ void EntryGridWindow::moveToFirstCell() {
     // there without the keys).
     m_grid->setFocus();
     m_grid->scrollToTop();
-    if (m_rows > 0) {
-        m_grid->setCurrentCell(0, 0);
-    }
+    m_grid->setCurrentCell(0, 0);  // the grid has at least one row (entryGridRows)
 }
 
 void EntryGridWindow::refreshGridChoices() {

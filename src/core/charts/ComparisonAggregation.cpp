@@ -1,0 +1,299 @@
+#include "core/charts/ComparisonAggregation.h"
+
+#include <QDate>
+#include <QMutexLocker>
+
+#include <cmath>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "core/store/Database.h"
+#include "core/store/Statement.h"
+#include "core/text/TextFormats.h"
+
+namespace ComparisonAggregation {
+
+namespace {
+
+constexpr int kDayColumnWidth = 60;
+constexpr int kMonthColumnWidth = 100;
+constexpr int kQuarterColumnWidth = 170;
+// The years share this width between them.
+constexpr int kYearsWidth = 700;
+constexpr int kStopCheckRows = 4096;
+
+QString dayStart(int year, int month, int day) {
+    return QString::asprintf("%04d-%02d-%02d 00:00:00", year, month, day);
+}
+
+QString dayEnd(int year, int month, int day) {
+    return QString::asprintf("%04d-%02d-%02d 23:59:59", year, month, day);
+}
+
+// The two-digit number at text[at], or -1.
+int twoDigits(std::string_view text, size_t at) {
+    if (text.size() < at + 2) {
+        return -1;
+    }
+    const char tens = text[at];
+    const char ones = text[at + 1];
+    if (tens < '0' || tens > '9' || ones < '0' || ones > '9') {
+        return -1;
+    }
+    return (tens - '0') * 10 + (ones - '0');
+}
+
+int fourDigits(std::string_view text) {
+    const int high = twoDigits(text, 0);
+    const int low = twoDigits(text, 2);
+    return high < 0 || low < 0 ? -1 : high * 100 + low;
+}
+
+// The bucket (0-based) of a stored date-time text "YYYY-MM-DD HH:MM:SS"; -1 when the text does
+// not give one.
+int bucketOf(std::string_view addtime, const Request& request, int bucketCount) {
+    int bucket = -1;
+    switch (request.period) {
+        case Period::Day:
+            bucket = twoDigits(addtime, 8) - 1;
+            break;
+        case Period::Month:
+            bucket = twoDigits(addtime, 5) - 1;
+            break;
+        case Period::Quarter: {
+            const int month = twoDigits(addtime, 5);
+            bucket = month < 1 ? -1 : (month - 1) / 3;
+            break;
+        }
+        case Period::Year: {
+            const int year = fourDigits(addtime);
+            bucket = year < 0 ? -1 : year - (request.currentYear - bucketCount + 1);
+            break;
+        }
+    }
+    return bucket >= 0 && bucket < bucketCount ? bucket : -1;
+}
+
+struct StringHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+
+// The row each category's records land in.
+class RowFinder {
+public:
+    RowFinder(const Request& request) {
+        const bool all = request.filter == kAllCategories;
+        // The totals row is no category: a record named "合计" would otherwise put its amount
+        // among the totals.
+        qsizetype candidates = request.rows.size();
+        if (all && !request.rows.isEmpty() && request.rows.last() == kTotalRowName &&
+            request.rows.size() >= 2 && request.rows[request.rows.size() - 2].isEmpty()) {
+            --candidates;
+        }
+        for (qsizetype row = 0; row < candidates; ++row) {
+            const QString& name = request.rows[row];
+            if (all && name == kAllCategories && m_allRow < 0) {
+                m_allRow = static_cast<int>(row);
+            }
+            m_rows.try_emplace(name.toStdString(), static_cast<int>(row));
+        }
+    }
+
+    // The first row whose name is the category, or the row "全部" when that comes first; -1 for
+    // none.
+    int find(std::string_view category) const {
+        const auto found = m_rows.find(category);
+        const int named = found == m_rows.end() ? -1 : found->second;
+        if (m_allRow >= 0 && (named < 0 || m_allRow < named)) {
+            return m_allRow;
+        }
+        return named;
+    }
+
+private:
+    std::unordered_map<std::string, int, StringHash, std::equal_to<>> m_rows;
+    int m_allRow = -1;
+};
+
+}  // namespace
+
+Buckets buckets(Period period, int year, int month, int yearCount, int currentYear) {
+    Buckets result;
+    switch (period) {
+        case Period::Day: {
+            const int days = QDate(year, month, 1).daysInMonth();
+            for (int day = 1; day <= days; ++day) {
+                result.labels.append(QString::number(day) + QStringLiteral("日"));
+            }
+            result.columnWidth = kDayColumnWidth;
+            result.from = dayStart(year, month, 1);
+            result.to = dayEnd(year, month, std::max(days, 1));
+            break;
+        }
+        case Period::Month:
+            for (int m = 1; m <= 12; ++m) {
+                result.labels.append(QString::number(m) + QStringLiteral("月份"));
+            }
+            result.columnWidth = kMonthColumnWidth;
+            result.from = dayStart(year, 1, 1);
+            result.to = dayEnd(year, 12, 31);
+            break;
+        case Period::Quarter:
+            for (int q = 1; q <= 4; ++q) {
+                result.labels.append(QStringLiteral("第") + QString::number(q) +
+                                     QStringLiteral("季度"));
+            }
+            result.columnWidth = kQuarterColumnWidth;
+            result.from = dayStart(year, 1, 1);
+            result.to = dayEnd(year, 12, 31);
+            break;
+        case Period::Year: {
+            const int count = std::clamp(yearCount, 1, 10);
+            for (int j = 1; j <= count; ++j) {
+                result.labels.append(QString::number(currentYear - count + j) +
+                                     QStringLiteral("年"));
+            }
+            result.columnWidth = kYearsWidth / count;
+            result.from = dayStart(currentYear - count + 1, 1, 1);
+            result.to = dayEnd(currentYear, 12, 31);
+            break;
+        }
+    }
+    return result;
+}
+
+QStringList tableRows(const QString& filter, const QStringList& categories) {
+    if (filter != kAllCategories) {
+        return {filter};
+    }
+    QStringList rows;
+    for (const QString& name : categories) {
+        if (!name.isEmpty()) {
+            rows.append(name);
+        }
+    }
+    if (rows.isEmpty()) {
+        return {kAllCategories};
+    }
+    rows.append(QString());
+    rows.append(kTotalRowName);
+    return rows;
+}
+
+int categoryRowCount(const QString& filter, int rowCount) {
+    return filter == kAllCategories ? rowCount - 2 : rowCount;
+}
+
+Result aggregate(Database& db, const Request& request, std::stop_token stop) {
+    Result result;
+    result.buckets = buckets(request.period, request.year, request.month, request.yearCount,
+                             request.currentYear);
+    const int bucketCount = static_cast<int>(result.buckets.labels.size());
+    result.income.fill(0.0, bucketCount);
+    result.expense.fill(0.0, bucketCount);
+    result.cells.fill(QList<std::optional<double>>(bucketCount), request.rows.size());
+
+    const bool oneCategory = request.filter != kAllCategories && !request.filter.isEmpty();
+    QString sql = QStringLiteral(
+        "SELECT addtime, lb, q1, q2 FROM main_brov WHERE addtime >= ? AND addtime <= ? AND "
+        "userid = ?");
+    QVariantList params{result.buckets.from, result.buckets.to, request.userId};
+    if (oneCategory) {
+        sql += QStringLiteral(" AND lb = ?");
+        params.append(request.filter);
+    }
+    // The index on addtime gives the records in time order: each cell adds its records' net
+    // amounts in that order.
+    sql += QStringLiteral(" ORDER BY addtime");
+
+    const RowFinder rows(request);
+    {
+        Statement statement(db, sql, params);
+        if (!statement.isValid()) {
+            result.balance = result.income;
+            return result;
+        }
+        QMutexLocker lock(statement.lock());
+        int sinceCheck = 0;
+        std::string lastCategory;
+        int lastRow = -1;
+        bool haveLast = false;
+        while (statement.step()) {
+            if (++sinceCheck == kStopCheckRows) {
+                sinceCheck = 0;
+                if (stop.stop_requested()) {
+                    return result;
+                }
+            }
+            const int bucket = bucketOf(statement.utf8At(0), request, bucketCount);
+            if (bucket < 0) {
+                continue;
+            }
+            const double income = statement.realAt(2);
+            const double expense = statement.realAt(3);
+            result.income[bucket] += income;
+            result.expense[bucket] += expense;
+            const std::string_view category = statement.utf8At(1);
+            if (!haveLast || category != lastCategory) {
+                lastCategory.assign(category);
+                lastRow = rows.find(category);
+                haveLast = true;
+            }
+            if (lastRow >= 0) {
+                std::optional<double>& cell = result.cells[lastRow][bucket];
+                cell = cell.value_or(0.0) + income - expense;
+            }
+        }
+        if (statement.failed()) {
+            result.balance = result.income;
+            return result;
+        }
+    }
+    result.balance.reserve(bucketCount);
+    for (int b = 0; b < bucketCount; ++b) {
+        result.balance.append(result.income[b] - result.expense[b]);
+    }
+    result.completed = true;
+    return result;
+}
+
+Totals totals(const QList<QList<std::optional<double>>>& cells, int categoryRows, int rowCount) {
+    Totals result;
+    if (categoryRows <= 0) {
+        return result;
+    }
+    const qsizetype bucketCount = cells.isEmpty() ? 0 : cells.first().size();
+    for (int row = 0; row < categoryRows && row < cells.size(); ++row) {
+        double sum = 0;
+        for (const std::optional<double>& cell : cells[row]) {
+            sum += cell.value_or(0.0);
+        }
+        result.rowTotals.append(sum > 0.0000001 ? std::optional(sum) : std::nullopt);
+    }
+    if (categoryRows + 1 >= rowCount) {
+        return result;  // one category: no totals row
+    }
+    auto shown = [](double sum) { return sum > 0.0000001 ? std::optional(sum) : std::nullopt; };
+    for (qsizetype bucket = 0; bucket < bucketCount; ++bucket) {
+        double sum = 0;
+        for (int row = 0; row < categoryRows && row < cells.size(); ++row) {
+            sum += cells[row][bucket].value_or(0.0);
+        }
+        result.columnTotals.append(shown(sum));
+    }
+    result.columnTotals.append(std::nullopt);  // the blank column
+    double sum = 0;
+    for (const std::optional<double>& rowTotal : result.rowTotals) {
+        sum += rowTotal.value_or(0.0);
+    }
+    result.columnTotals.append(shown(sum));
+    return result;
+}
+
+bool isEmptyColumn(std::optional<double> lastRowValue) {
+    return std::trunc(lastRowValue.value_or(0.0)) == 0.0;
+}
+
+}  // namespace ComparisonAggregation

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <stop_token>
+
+class Database;
+
+// The income/expense comparison: one ledger's records summed per period bucket (the days of a
+// month, the months or quarters of a year, or a run of years), as the chart's three series and
+// as the value table's cells (the net amount of each category row per bucket), with the table's
+// totals. No widgets: the window runs it on a worker and shows what comes back.
+namespace ComparisonAggregation {
+
+enum class Period { Day, Month, Quarter, Year };
+
+// The category filter that shows every category.
+inline const QString kAllCategories = QStringLiteral("全部");
+// The last row of the table of every category.
+inline const QString kTotalRowName = QStringLiteral("合计");
+
+// The buckets of a period: their labels (also the table's column titles) and the width of
+// their table columns.
+struct Buckets {
+    QStringList labels;
+    int columnWidth = 0;
+    // The first and last date-time text read (the bucket years' whole span for years).
+    QString from;
+    QString to;
+};
+// year and month choose the days of a month (month 1 … 12) and the year of months and quarters;
+// yearCount (1 … 10) the years ending with currentYear.
+Buckets buckets(Period period, int year, int month, int yearCount, int currentYear);
+
+// The table rows for a category filter: the filter's own row for one category; for every
+// category the non-empty lines of the category list, a row with an empty name and the row
+// "合计"; or the single row "全部" when the list has none.
+QStringList tableRows(const QString& filter, const QStringList& categories);
+
+// How many rows of a table are category rows (the rows that the totals sum): all rows for one
+// category; for every category all but the blank row and "合计" (negative for the single row
+// "全部", which has no totals).
+int categoryRowCount(const QString& filter, int rowCount);
+
+struct Request {
+    int userId = 0;
+    Period period = Period::Day;
+    int year = 0;
+    int month = 1;
+    int yearCount = 5;
+    int currentYear = 0;
+    QString filter = kAllCategories;
+    QStringList rows;  // the table's rows, in order
+};
+
+struct Result {
+    Buckets buckets;
+    // One value per bucket over every record read, whatever its category.
+    QList<double> income;
+    QList<double> expense;
+    QList<double> balance;  // income − expense
+    // rows × buckets: the net amount (income − expense) of the records that landed in the cell;
+    // nullopt where none did.
+    QList<QList<std::optional<double>>> cells;
+    bool completed = false;  // false when the query failed or a stop was requested
+};
+
+// Reads the records of the period (and of the filter's category unless it is "全部" or empty)
+// and sums them. A record lands in the first row whose name is its category, or that is "全部"
+// while the filter is "全部"; a record that matches no row counts in the series only. The totals
+// row "合计" is not a category and takes no record.
+Result aggregate(Database& db, const Request& request, std::stop_token stop = {});
+
+struct Totals {
+    // One per category row: the sum of its cells when above 0.0000001, else nullopt.
+    QList<std::optional<double>> rowTotals;
+    // For the totals row, one per column after the row names (the buckets, the blank column and
+    // "合计"): the column's sum over the category rows when above 0.0000001, else nullopt. Empty
+    // when the table has no totals row.
+    QList<std::optional<double>> columnTotals;
+};
+// The totals of a table whose first categoryRows rows are category rows (see categoryRowCount);
+// rowCount is the table's whole row count.
+Totals totals(const QList<QList<std::optional<double>>>& cells, int categoryRows, int rowCount);
+
+// Whether "隐藏空列" hides a bucket column whose value in the table's last row is this (empty =
+// nullopt): the value truncated toward zero is 0.
+bool isEmptyColumn(std::optional<double> lastRowValue);
+
+}  // namespace ComparisonAggregation

@@ -11,6 +11,12 @@ packages=(
   libreoffice-calc-nogui locales
 )
 
+# The build installs the chart script (ECharts) with npm. A machine that already has npm (for
+# example from a Node.js package that bundles it) keeps its own: Debian's npm would conflict.
+if ! command -v npm >/dev/null; then
+  packages+=(nodejs npm)
+fi
+
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

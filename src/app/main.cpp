@@ -6,12 +6,15 @@
 
 #include "core/startup/AppContext.h"
 #include "ui/accounts/LoginWindow.h"
+#include "ui/charts/ChartView.h"
 #include "ui/common/AppIcon.h"
 #include "ui/common/ProgramLocale.h"
 #include "ui/common/Prompter.h"
 #include "ui/mainwin/MainWindow.h"
 
 int main(int argc, char* argv[]) {
+    // The chart windows' web engine needs its settings before the application object exists.
+    ChartView::prepareEngine();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("orlwen-ledger"));
     QApplication::setOrganizationName(QStringLiteral("Orlwen"));

@@ -73,6 +73,23 @@ TEST(ComparisonAggregation, BucketsOfEachPeriod) {
     }
 }
 
+TEST(ComparisonAggregation, SelectorsOfEachPeriod) {
+    const Selectors days = selectors(Period::Day, QDate(2024, 7, 9));
+    EXPECT_EQ(days.years, (QStringList{"2019", "2020", "2021", "2022", "2023", "2024"}));
+    EXPECT_EQ(days.year, "2024");
+    EXPECT_TRUE(days.showMonth);
+    EXPECT_EQ(days.months.size(), 12);
+    EXPECT_EQ(days.month, "7");
+    const Selectors months = selectors(Period::Quarter, QDate(1999, 7, 9));  // a wrong clock
+    EXPECT_EQ(months.years, (QStringList{"2013", "2014", "2015", "2016", "2017", "2018"}));
+    EXPECT_EQ(months.year, "2018");
+    EXPECT_FALSE(months.showMonth);
+    const Selectors years = selectors(Period::Year, QDate(2024, 7, 9));
+    EXPECT_EQ(years.years.first(), "1");
+    EXPECT_EQ(years.years.last(), "10");
+    EXPECT_EQ(years.year, "5");
+}
+
 TEST(ComparisonAggregation, TableRowsOfAFilter) {
     EXPECT_EQ(tableRows("餐饮", {"工资", "餐饮"}), QStringList{"餐饮"});
     EXPECT_EQ(tableRows("全部", {"工资", "", "餐饮"}), (QStringList{"工资", "餐饮", "", "合计"}));
@@ -158,6 +175,17 @@ TEST(ComparisonAggregation, ANewerDrawingStopsAnOlderOne) {
     stop.request_stop();
     EXPECT_FALSE(aggregate(ledger.db, request(Period::Month, 2024, 1, {"全部"}), stop.get_token())
                      .completed);
+}
+
+TEST(ComparisonAggregation, StackedSeriesStopAtTheFirstRowWithoutAName) {
+    const QList<ChartPages::CategorySeries> series = stackSeries(
+        {"工资", "餐饮", "", "合计"},
+        {{5000.0, std::nullopt}, {-30.0, -20.0}, {-7.0, std::nullopt}, {4970.0, std::nullopt}});
+    ASSERT_EQ(series.size(), 2);
+    EXPECT_EQ(series[0].name, "工资");
+    EXPECT_EQ(series[0].values, (QList<double>{5000, 0}));
+    EXPECT_EQ(series[1].values, (QList<double>{-30, -20}));
+    EXPECT_EQ(stackSeries({"全部"}, {{1.0}}).size(), 1);
 }
 
 TEST(ComparisonAggregation, TotalsShowOnlySumsAboveZero) {

@@ -304,8 +304,8 @@ private slots:
             {u"删除记录", "deleteTool", true},
             {nullptr, nullptr, true},
             {u"查看方式", "rangeTool", true},
-            {u"收支图表", "compareChartTool", false},
-            {u"项目图表", "itemChartTool", false},
+            {u"收支图表", "compareChartTool", true},
+            {u"项目图表", "itemChartTool", true},
             {u"导出表格", "exportTool", true},
             {nullptr, nullptr, true},
             {u"收支类别", "categoryListTool", true},
@@ -1107,7 +1107,7 @@ private slots:
         const auto buttonOf = [&](const char* name) {
             return ui.toolBar->widgetForAction(named<QAction>(*ui.toolBar, name));
         };
-        QWidget* inactive = buttonOf("compareChartTool");
+        QWidget* inactive = buttonOf("printTool");
         QWidget* active = buttonOf("addTool");
         const QImage inactiveLook = inactive->grab().toImage();
         window->controller().commandsEnabledChanged(false);

@@ -164,6 +164,31 @@ Buckets buckets(Period period, int year, int month, int yearCount, int currentYe
     return result;
 }
 
+Selectors selectors(Period period, const QDate& today) {
+    Selectors result;
+    if (period == Period::Year) {
+        for (int count = 1; count <= 10; ++count) {
+            result.years.append(QString::number(count));
+        }
+        result.year = QStringLiteral("5");
+    } else {
+        // A clock before 2000 is wrong; the years then end with 2018.
+        const int year = today.year() < 2000 ? 2018 : today.year();
+        for (int y = year - 5; y <= year; ++y) {
+            result.years.append(QString::number(y));
+        }
+        result.year = QString::number(year);
+    }
+    if (period == Period::Day) {
+        result.showMonth = true;
+        for (int m = 1; m <= 12; ++m) {
+            result.months.append(QString::number(m));
+        }
+        result.month = QString::number(today.month());
+    }
+    return result;
+}
+
 QStringList tableRows(const QString& filter, const QStringList& categories) {
     if (filter != kAllCategories) {
         return {filter};
@@ -257,6 +282,19 @@ Result aggregate(Database& db, const Request& request, std::stop_token stop) {
     }
     result.completed = true;
     return result;
+}
+
+QList<ChartPages::CategorySeries> stackSeries(const QStringList& rows,
+                                              const QList<QList<std::optional<double>>>& cells) {
+    QList<ChartPages::CategorySeries> series;
+    for (qsizetype row = 0; row < rows.size() && !rows[row].isEmpty(); ++row) {
+        ChartPages::CategorySeries one{rows[row], {}};
+        for (const std::optional<double>& cell : cells.value(row)) {
+            one.values.append(cell.value_or(0.0));
+        }
+        series.append(one);
+    }
+    return series;
 }
 
 Totals totals(const QList<QList<std::optional<double>>>& cells, int categoryRows, int rowCount) {

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
 #include <stop_token>
+
+#include "core/charts/ChartPages.h"
 
 class Database;
 
@@ -34,6 +37,18 @@ struct Buckets {
 // year and month choose the days of a month (month 1 … 12) and the year of months and quarters;
 // yearCount (1 … 10) the years ending with currentYear.
 Buckets buckets(Period period, int year, int month, int yearCount, int currentYear);
+
+// What the period selectors offer: the years Y−5 … Y (Y = today's year, 2018 when the clock says
+// a year before 2000) with Y chosen, or for a run of years the counts 1 … 10 with 5 chosen; the
+// month box only for the days of a month, with today's month chosen.
+struct Selectors {
+    QStringList years;
+    QString year;
+    bool showMonth = false;
+    QStringList months;
+    QString month;
+};
+Selectors selectors(Period period, const QDate& today);
 
 // The table rows for a category filter: the filter's own row for one category; for every
 // category the non-empty lines of the category list, a row with an empty name and the row
@@ -73,6 +88,12 @@ struct Result {
 // while the filter is "全部"; a record that matches no row counts in the series only. The totals
 // row "合计" is not a category and takes no record.
 Result aggregate(Database& db, const Request& request, std::stop_token stop = {});
+
+// The series of the stacked chart: one per table row from the first down to, and not including,
+// the first row with an empty name (so neither the blank row nor "合计" takes part), each with
+// the row's cells, an empty cell counting as 0.
+QList<ChartPages::CategorySeries> stackSeries(const QStringList& rows,
+                                              const QList<QList<std::optional<double>>>& cells);
 
 struct Totals {
     // One per category row: the sum of its cells when above 0.0000001, else nullopt.

@@ -36,6 +36,8 @@
 #include "core/startup/AppContext.h"
 #include "core/store/SettingsStore.h"
 #include "ui/accounts/LedgerUnlockWindow.h"
+#include "ui/charts/IncomeExpenseChartWindow.h"
+#include "ui/charts/ItemChartWindow.h"
 #include "ui/common/AppIcon.h"
 #include "ui/common/ElidedLabel.h"
 #include "ui/common/Prompter.h"
@@ -200,8 +202,9 @@ void MainWindow::buildToolBar() {
         {u"删除记录", "deleteTool", "edit-delete", &MainWindow::requestDelete, nullptr},
         {},
         {u"查看方式", "rangeTool", "view-calendar", nullptr, &MainWindow::m_rangeMenu},
-        {u"收支图表", "compareChartTool", "office-chart-bar", nullptr, nullptr},
-        {u"项目图表", "itemChartTool", "office-chart-pie", nullptr, nullptr},
+        {u"收支图表", "compareChartTool", "office-chart-bar", &MainWindow::requestComparisonChart,
+         nullptr},
+        {u"项目图表", "itemChartTool", "office-chart-pie", &MainWindow::requestItemChart, nullptr},
         {u"导出表格", "exportTool", "document-export", &MainWindow::requestExport, nullptr},
         {},
         {u"收支类别", "categoryListTool", "view-list-details", &MainWindow::openCategoryList,
@@ -475,15 +478,17 @@ void MainWindow::setCommandsEnabled(bool enabled) {
 
 const MainWindow::ProtectedCommand* MainWindow::protectedCommand(ProtectedOperation operation) {
     // The protected operations of this window: the set.ini switch that puts each one behind
-    // the password gate, and what runs once it may. The charts and printing have no window yet;
-    // their tools are disabled.
+    // the password gate, and what runs once it may. Printing has no window yet; its tool is
+    // disabled.
     static const ProtectedCommand commands[] = {
         {ProtectedOperation::EditRecord, &LedgerSettings::protectEdit,
          &MainWindow::editSelectedRecord},
         {ProtectedOperation::DeleteRecords, &LedgerSettings::protectDelete,
          &MainWindow::deleteSelectedRecords},
-        {ProtectedOperation::CompareChart, &LedgerSettings::protectCompareChart, nullptr},
-        {ProtectedOperation::ItemChart, &LedgerSettings::protectItemChart, nullptr},
+        {ProtectedOperation::CompareChart, &LedgerSettings::protectCompareChart,
+         &MainWindow::openComparisonChart},
+        {ProtectedOperation::ItemChart, &LedgerSettings::protectItemChart,
+         &MainWindow::openItemChart},
         {ProtectedOperation::Export, &LedgerSettings::protectExport, &MainWindow::exportRecordList},
         {ProtectedOperation::Print, &LedgerSettings::protectPrint, nullptr},
     };
@@ -530,6 +535,14 @@ void MainWindow::requestExport() {
     runProtected(ProtectedOperation::Export);
 }
 
+void MainWindow::requestComparisonChart() {
+    runProtected(ProtectedOperation::CompareChart);
+}
+
+void MainWindow::requestItemChart() {
+    runProtected(ProtectedOperation::ItemChart);
+}
+
 void MainWindow::runPendingOperation() {
     m_pendingTimer.stop();
     if (const std::optional<ProtectedOperation> operation =
@@ -559,6 +572,19 @@ void MainWindow::openAddRecords() {
 void MainWindow::openLoanRegister() {
     // Not modal, and a new register at each click: several may be open at once.
     auto* window = new LoanManagementWindow(m_context, m_prompter, this);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+}
+
+void MainWindow::openComparisonChart() {
+    // Not modal, and a new window at each click.
+    auto* window = new IncomeExpenseChartWindow(m_context, m_prompter, this);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+}
+
+void MainWindow::openItemChart() {
+    auto* window = new ItemChartWindow(m_context, this);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();
 }

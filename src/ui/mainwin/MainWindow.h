@@ -69,6 +69,9 @@ private:
     void requestDelete();
     // "导出表格" as the toolbar asks for it.
     void requestExport();
+    // "收支图表" and "项目图表" as the toolbar asks for them.
+    void requestComparisonChart();
+    void requestItemChart();
     // Runs the operation parked in the context's pendingOperation (after a correct password).
     void runPendingOperation();
 
@@ -80,6 +83,9 @@ private:
     void showAccountStatus();
     // "借款管理": a loan register of its own.
     void openLoanRegister();
+    // "收支图表" and "项目图表": a chart window of its own at each request.
+    void openComparisonChart();
+    void openItemChart();
     void openCategoryList();
     void openAccountList();
     void openAdvancedSettings();

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+
+#include "core/common/LatestRun.h"
+
+class AppContext;
+class ChartView;
+class QComboBox;
+class QDateTimeEdit;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+
+// "Orlwen记账本 - 项目图表": how the income, or the expense, of the logged-in ledger within a
+// date-time range divides among categories or money accounts, as a ring-shaped pie. Only "查看"
+// draws again; the sums run on the context's thread pool (the newest drawing wins) and the
+// finished page is loaded by a short timer.
+class ItemChartWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit ItemChartWindow(AppContext& context, QWidget* parent = nullptr);
+    ~ItemChartWindow() override;
+
+    // "查看": reads the controls and sums on a worker; the page follows.
+    void drawItemChart();
+
+    // A drawing runs on a worker.
+    bool isDrawing() const { return m_drawing.isRunning(); }
+    // The page of the last finished drawing; empty before the first.
+    const QString& pageText() const { return m_page; }
+    ChartView& chartView() { return *m_chartView; }
+
+    static inline const QString kTitle = QStringLiteral("Orlwen记账本 - 项目图表");
+    static inline const QString kLogName = QStringLiteral("查看项目图表");
+
+signals:
+    // A drawing's page was handed to the view.
+    void pageLoaded(const QString& page);
+
+private:
+    void buildControls();
+    void loadPage();
+
+    AppContext& m_context;
+    QDateTimeEdit* m_fromBox = nullptr;
+    QDateTimeEdit* m_toBox = nullptr;
+    QRadioButton* m_byCategory = nullptr;
+    QRadioButton* m_byAccount = nullptr;
+    QComboBox* m_amountBox = nullptr;
+    QPushButton* m_viewButton = nullptr;
+    QProgressBar* m_busy = nullptr;
+    QWidget* m_chartArea = nullptr;
+    ChartView* m_chartView = nullptr;
+
+    QString m_page;
+    QTimer m_pageTimer;
+    QTimer m_busyTimer;
+    LatestRun m_drawing;
+};

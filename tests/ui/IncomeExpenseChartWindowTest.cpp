@@ -1,0 +1,316 @@
+#include <QComboBox>
+#include <QHeaderView>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QtTest>
+
+#include <memory>
+
+#include "ChartLedger.h"
+#include "ChartPageProbe.h"
+#include "core/charts/ChartPages.h"
+#include "core/charts/ComparisonTableModel.h"
+#include "ui/charts/ChartView.h"
+#include "ui/charts/IncomeExpenseChartWindow.h"
+
+namespace {
+
+template <typename T>
+T* named(const QWidget& window, const char* name) {
+    return window.findChild<T*>(QString::fromLatin1(name));
+}
+
+QStringList comboItems(const QComboBox& box) {
+    QStringList items;
+    for (int i = 0; i < box.count(); ++i) {
+        items << box.itemText(i);
+    }
+    return items;
+}
+
+// The table as lines of cells joined by "|", the header first.
+QStringList tableLines(const QAbstractItemModel& model) {
+    QStringList lines;
+    QStringList header;
+    for (int c = 0; c < model.columnCount(); ++c) {
+        header << model.headerData(c, Qt::Horizontal).toString();
+    }
+    lines << header.join(QLatin1Char('|'));
+    for (int r = 0; r < model.rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < model.columnCount(); ++c) {
+            cells << model.index(r, c).data().toString();
+        }
+        lines << cells.join(QLatin1Char('|'));
+    }
+    return lines;
+}
+
+QList<int> columnWidths(const QTableView& table) {
+    QList<int> widths;
+    for (int c = 0; c < table.model()->columnCount(); ++c) {
+        widths << table.columnWidth(c);
+    }
+    return widths;
+}
+
+// A window opened on a ledger, shown, with its first drawing's totals in the table.
+struct OpenWindow {
+    explicit OpenWindow(ChartLedger& ledger)
+        : window(std::make_unique<IncomeExpenseChartWindow>(ledger.context, ledger.prompter)),
+          loaded(window.get(), &IncomeExpenseChartWindow::pageLoaded),
+          totals(window.get(), &IncomeExpenseChartWindow::totalsShown) {
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QTRY_COMPARE_WITH_TIMEOUT(totals.size(), 1, ChartPageProbe::kTimeoutMs);
+    }
+    // Presses "确定" and waits for the drawing's totals and its page.
+    void draw() {
+        const qsizetype pages = loaded.size();
+        const qsizetype sums = totals.size();
+        named<QPushButton>(*window, "drawButton")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(totals.size(), sums + 1, ChartPageProbe::kTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(loaded.size() > pages, ChartPageProbe::kTimeoutMs);
+    }
+    QTableView& table() const { return *named<QTableView>(*window, "valueTable"); }
+
+    std::unique_ptr<IncomeExpenseChartWindow> window;
+    QSignalSpy loaded;
+    QSignalSpy totals;
+};
+
+QStringList widthsToText(const QList<int>& widths) {
+    QStringList texts;
+    for (const int w : widths) {
+        texts << QString::number(w);
+    }
+    return texts;
+}
+
+}  // namespace
+
+// The comparison chart window: its selectors, the value table with totals, the page fitted to
+// the chart area, and its four chart kinds drawn by the real web engine.
+class IncomeExpenseChartWindowTest : public QObject {
+    Q_OBJECT
+public:
+    static void initMain() { ChartView::prepareEngine(); }
+
+private slots:
+    // Opening: the days of this month as a simple bar chart of every category, the table with
+    // its totals, the page as wide as the area plus 400 in a window narrower than 1000, and the
+    // opening logged.
+    void opensOnTheDaysOfThisMonth() {
+        ChartLedger ledger;
+        ledger.writeList(QStringLiteral("收支类别"), QStringLiteral("工资\r\n\r\n餐饮\r\n交通"));
+        ledger.add("2024-06-03 09:00:00", "工资", 12000, 0);
+        ledger.add("2024-06-03 12:00:00", "餐饮", 0, 25.5);
+        ledger.add("2024-06-10 08:00:00", "交通", 0, 6);
+        ledger.add("2024-06-10 12:00:00", "旅游", 0, 300);  // no row; counts in the series
+        ledger.add("2024-06-30 23:59:59", "餐饮", 1.25, 0);
+        ledger.add("2024-07-01 00:00:00", "餐饮", 0, 999);
+        OpenWindow open(ledger);
+        IncomeExpenseChartWindow& window = *open.window;
+
+        QCOMPARE(window.windowTitle(), QStringLiteral("收入、支出的图表"));
+        QCOMPARE(comboItems(*named<QComboBox>(window, "yearBox")),
+                 (QStringList{"2019", "2020", "2021", "2022", "2023", "2024"}));
+        QCOMPARE(named<QComboBox>(window, "yearBox")->currentText(), QStringLiteral("2024"));
+        QVERIFY(named<QComboBox>(window, "monthBox")->isVisible());
+        QVERIFY(named<QLabel>(window, "monthLabel")->isVisible());
+        QCOMPARE(named<QComboBox>(window, "monthBox")->currentText(), QStringLiteral("6"));
+        QCOMPARE(comboItems(*named<QComboBox>(window, "categoryBox")),
+                 (QStringList{"全部", "工资", "餐饮", "交通"}));
+        QVERIFY(named<QRadioButton>(window, "dayRadio")->isChecked());
+        QVERIFY(named<QRadioButton>(window, "simpleBarRadio")->isChecked());
+        QCOMPARE(ledger.logTexts(), QStringList{QStringLiteral("查看对比图表|")});
+
+        const QStringList lines = tableLines(window.tableModel());
+        QCOMPARE(lines.size(), 6);
+        QVERIFY(lines[0].startsWith(QStringLiteral("类别|1日|2日|3日|")));
+        QVERIFY(lines[0].endsWith(QStringLiteral("|29日|30日||合计")));
+        auto row = [](const QString& name, const QMap<int, QString>& cells, const QString& total) {
+            QStringList texts{name};
+            for (int day = 1; day <= 30; ++day) {
+                texts << cells.value(day);
+            }
+            texts << QString() << total;
+            return texts.join(QLatin1Char('|'));
+        };
+        QCOMPARE(lines[1], row("工资", {{3, "12000"}}, "12000"));
+        QCOMPARE(lines[2], row("餐饮", {{3, "-25.5"}, {30, "1.25"}}, ""));
+        QCOMPARE(lines[3], row("交通", {{10, "-6"}}, ""));
+        QCOMPARE(lines[4], row("", {}, ""));
+        QCOMPARE(lines[5], row("合计", {{3, "11974.5"}, {30, "1.25"}}, "12000"));
+        QList<int> widths(33, 60);
+        widths.first() = 200;
+        widths[31] = 5;
+        widths[32] = 70;
+        QCOMPARE(widthsToText(columnWidths(open.table())), widthsToText(widths));
+        QCOMPARE(window.tableModel()
+                     .headerData(32, Qt::Horizontal, Qt::TextAlignmentRole)
+                     .value<Qt::Alignment>(),
+                 Qt::AlignRight | Qt::AlignVCenter);
+
+        // Chart area 920 × 475 in the 950 × 800 window; the daily page scrolls sideways.
+        QCOMPARE(named<QWidget>(window, "chartArea")->size(), QSize(920, 475));
+        const QString page = open.loaded.last().first().toString();
+        QCOMPARE(ChartPages::chartSize(page).width, 1320);
+        QCOMPARE(ChartPages::chartSize(page).height, 475);
+        QVERIFY(page.contains(QStringLiteral("<style>//body{overflow-x:hidden;}")));
+
+        ChartPageProbe probe(window.chartView());
+        QVERIFY(probe.waitForChart());
+        const QJsonArray series = probe.option()[QStringLiteral("series")].toArray();
+        QCOMPARE(series.size(), 2);  // no balance in the simple bars
+        QCOMPARE(series[1][QStringLiteral("data")].toArray()[9].toDouble(), 306.0);
+        QCOMPARE(series[0][QStringLiteral("data")].toArray()[29].toDouble(), 1.25);
+        QVERIFY2(probe.scriptErrors().isEmpty(), qPrintable(probe.scriptErrors().join('\n')));
+    }
+
+    // A period click fills the selectors for it and draws nothing; "确定" draws it.
+    void aPeriodClickFillsTheSelectorsOnly() {
+        ChartLedger ledger;
+        ledger.add("2020-02-01 09:00:00", "工资", 100, 0);
+        ledger.add("2024-02-01 09:00:00", "工资", 200, 0);
+        OpenWindow open(ledger);
+        IncomeExpenseChartWindow& window = *open.window;
+
+        named<QRadioButton>(window, "yearRadio")->click();
+        QCOMPARE(comboItems(*named<QComboBox>(window, "yearBox")).first(), QStringLiteral("1"));
+        QCOMPARE(comboItems(*named<QComboBox>(window, "yearBox")).last(), QStringLiteral("10"));
+        QCOMPARE(named<QComboBox>(window, "yearBox")->currentText(), QStringLiteral("5"));
+        QVERIFY(!named<QComboBox>(window, "monthBox")->isVisible());
+        QVERIFY(!named<QLabel>(window, "monthLabel")->isVisible());
+        QCOMPARE(window.tableModel().bucketCount(), 30);  // still the days drawn at opening
+
+        open.draw();
+        QStringList lines = tableLines(window.tableModel());
+        QCOMPARE(lines[0], QStringLiteral("类别|2020年|2021年|2022年|2023年|2024年||合计"));
+        QCOMPARE(lines[1], QStringLiteral("工资|100||||200||300"));
+        QCOMPARE(columnWidths(open.table()).mid(1, 5), QList<int>(5, 140));
+
+        named<QRadioButton>(window, "quarterRadio")->click();
+        QCOMPARE(named<QComboBox>(window, "yearBox")->currentText(), QStringLiteral("2024"));
+        open.draw();
+        lines = tableLines(window.tableModel());
+        QCOMPARE(lines[0], QStringLiteral("类别|第1季度|第2季度|第3季度|第4季度||合计"));
+        QCOMPARE(columnWidths(open.table()).mid(1, 4), QList<int>(4, 170));
+    }
+
+    // A one-category filter: one row, its total, no totals row. "隐藏空列" hides the bucket
+    // columns whose last-row value truncates to 0 (0.6 among them); "显示空列" gives them their
+    // period's width again.
+    void emptyColumnsHideAndShowAgain() {
+        ChartLedger ledger;
+        ledger.add("2024-01-05 09:00:00", "餐饮", 0.6, 0);
+        ledger.add("2024-02-05 09:00:00", "餐饮", 0, 20);
+        ledger.add("2024-03-05 09:00:00", "餐饮", 7, 0);
+        OpenWindow open(ledger);
+        IncomeExpenseChartWindow& window = *open.window;
+        named<QRadioButton>(window, "monthRadio")->click();
+        named<QComboBox>(window, "categoryBox")->setCurrentText(QStringLiteral("餐饮"));
+        open.draw();
+        const QStringList lines = tableLines(window.tableModel());
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines[1], QStringLiteral("餐饮|0.6|-20|7|||||||||||"));  // total -12.4: empty
+
+        auto* menu = named<QMenu>(window, "tableMenu");
+        QCOMPARE(menu->actions().size(), 3);
+        QCOMPARE(menu->actions()[0]->text(), QStringLiteral("导出表格"));
+        QVERIFY(menu->actions()[1]->isSeparator());
+        QAction* toggle = menu->actions()[2];
+        QCOMPARE(toggle->text(), QStringLiteral("隐藏空列"));
+        toggle->trigger();
+        QCOMPARE(toggle->text(), QStringLiteral("显示空列"));
+        QList<int> hidden(12, 0);
+        hidden[1] = 100;  // -20
+        hidden[2] = 100;  // 7
+        QCOMPARE(columnWidths(open.table()).mid(1, 12), hidden);
+        QCOMPARE(columnWidths(open.table()).mid(13), (QList<int>{5, 70}));
+        toggle->trigger();
+        QCOMPARE(toggle->text(), QStringLiteral("隐藏空列"));
+        QCOMPARE(columnWidths(open.table()).mid(1, 12), QList<int>(12, 100));
+    }
+
+    // A double-click on the table moves the border by 100 pixels; a resize gives the chart the
+    // window less 30 by less 325 and fits the page again a second later, no longer sideways.
+    void theBorderMovesAndThePageFollowsTheWindow() {
+        ChartLedger ledger;
+        OpenWindow open(ledger);
+        IncomeExpenseChartWindow& window = *open.window;
+        QWidget* chart = named<QWidget>(window, "chartArea");
+        QTableView& table = open.table();
+        const int tableHeight = table.height();
+        QTest::mouseDClick(table.viewport(), Qt::LeftButton);
+        QCOMPARE(chart->height(), 375);
+        QCOMPARE(table.height(), tableHeight + 100);
+        QCOMPARE(table.y(), chart->y() + 375 + 2);
+        QTest::mouseDClick(table.viewport(), Qt::LeftButton);
+        QTest::mouseDClick(table.viewport(), Qt::LeftButton);
+        QCOMPARE(chart->height(), 175);
+        QTest::mouseDClick(table.viewport(), Qt::LeftButton);
+        QCOMPARE(chart->height(), 275);
+
+        const qsizetype pages = open.loaded.size();
+        window.resize(1200, 700);
+        QCOMPARE(chart->size(), QSize(1170, 375));
+        QCOMPARE(table.width(), 1170);
+        QTRY_COMPARE_WITH_TIMEOUT(open.loaded.size(), pages + 1, ChartPageProbe::kTimeoutMs);
+        const QString page = open.loaded.last().first().toString();
+        QCOMPARE(ChartPages::chartSize(page).width, 1170);
+        QCOMPARE(ChartPages::chartSize(page).height, 375);
+        QVERIFY(page.contains(QStringLiteral("<style>body{overflow-x:hidden;}")));
+    }
+
+    // The four kinds over a year of a household's records draw without a script error: the full
+    // bars and the lines with three series, the simple bars with two, the stacked lines with one
+    // series per category of the list (pictures when asked for).
+    void theFourKindsDraw_data() {
+        QTest::addColumn<QString>("radio");
+        QTest::addColumn<QString>("period");
+        QTest::addColumn<int>("series");
+        QTest::addColumn<QString>("type");
+        QTest::newRow("完整柱形图") << "fullBarRadio"
+                                    << "monthRadio" << 3 << "bar";
+        QTest::newRow("简单柱形图") << "simpleBarRadio"
+                                    << "dayRadio" << 2 << "bar";
+        QTest::newRow("曲线图") << "lineRadio"
+                                << "quarterRadio" << 3 << "line";
+        QTest::newRow("类别收支堆叠图") << "stackRadio"
+                                        << "monthRadio" << 10 << "line";
+    }
+    void theFourKindsDraw() {
+        QFETCH(QString, radio);
+        QFETCH(QString, period);
+        QFETCH(int, series);
+        QFETCH(QString, type);
+        ChartLedger ledger;
+        ledger.fillYear();
+        OpenWindow open(ledger);
+        IncomeExpenseChartWindow& window = *open.window;
+        window.resize(1280, 800);
+        named<QRadioButton>(window, qPrintable(radio))->click();
+        named<QRadioButton>(window, qPrintable(period))->click();
+        open.draw();
+        ChartPageProbe probe(window.chartView());
+        QVERIFY(probe.waitForChart());
+        const QJsonArray drawn = probe.option()[QStringLiteral("series")].toArray();
+        QCOMPARE(drawn.size(), series);
+        for (const QJsonValue& one : drawn) {
+            QCOMPARE(one[QStringLiteral("type")].toString(), type);
+        }
+        QVERIFY2(probe.scriptErrors().isEmpty(), qPrintable(probe.scriptErrors().join('\n')));
+        QTest::qWait(qEnvironmentVariableIsSet("ORLWEN_SCREENSHOT_DIR") ? 1500 : 0);
+        saveScreenshot(window, QStringLiteral("comparison-") + radio);
+    }
+};
+
+QTEST_MAIN(IncomeExpenseChartWindowTest)
+#include "IncomeExpenseChartWindowTest.moc"

@@ -1,0 +1,172 @@
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include "ChartLedger.h"
+#include "ChartPageProbe.h"
+#include "ui/charts/ChartView.h"
+#include "ui/charts/ItemChartWindow.h"
+
+namespace {
+
+template <typename T>
+T* named(const QWidget& window, const char* name) {
+    return window.findChild<T*>(QString::fromLatin1(name));
+}
+
+// The pie's slices as "name=value", in order.
+QStringList slices(const QJsonObject& option) {
+    QStringList texts;
+    const QJsonArray data =
+        option[QStringLiteral("series")].toArray()[0][QStringLiteral("data")].toArray();
+    for (const QJsonValue& slice : data) {
+        texts << slice[QStringLiteral("name")].toString() + QLatin1Char('=') +
+                     QString::number(slice[QStringLiteral("value")].toDouble());
+    }
+    return texts;
+}
+
+QString seriesName(const QJsonObject& option) {
+    return option[QStringLiteral("series")].toArray()[0][QStringLiteral("name")].toString();
+}
+
+}  // namespace
+
+// The item chart window over a small ledger, with its pie drawn by the real web engine.
+class ItemChartWindowTest : public QObject {
+    Q_OBJECT
+public:
+    static void initMain() { ChartView::prepareEngine(); }
+
+private slots:
+    // Opening: the title, this month up to the end of today, categories and income; the pie of
+    // this month's income by category is drawn, and the opening is logged.
+    void opensOnThisMonthsIncomeByCategory() {
+        ChartLedger ledger;
+        ledger.add("2024-05-31 23:59:59", "工资", 999, 0);  // last month
+        ledger.add("2024-06-01 00:00:00", "工资", 12000, 0);
+        ledger.add("2024-06-10 09:00:00", "奖金", 5000, 0);
+        ledger.add("2024-06-12 12:00:00", "餐饮", 0, 35.5);
+        ledger.add("2024-06-20 23:59:59", "", 8.5, 0);      // today's last second, no category
+        ledger.add("2024-06-21 00:00:00", "工资", 777, 0);  // tomorrow
+        ledger.add("2024-06-11 10:00:00", "工资", 555, 0, "现金", 4);  // another ledger
+
+        ItemChartWindow window(ledger.context);
+        QSignalSpy loaded(&window, &ItemChartWindow::pageLoaded);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.windowTitle(), QStringLiteral("Orlwen记账本 - 项目图表"));
+        QCOMPARE(named<QDateTimeEdit>(window, "fromBox")->dateTime(),
+                 QDateTime(QDate(2024, 6, 1), QTime(0, 0, 0)));
+        QCOMPARE(named<QDateTimeEdit>(window, "toBox")->dateTime(),
+                 QDateTime(QDate(2024, 6, 20), QTime(23, 59, 59)));
+        QCOMPARE(named<QDateTimeEdit>(window, "toBox")->displayFormat(),
+                 QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        QVERIFY(named<QRadioButton>(window, "byCategory")->isChecked());
+        QCOMPARE(named<QComboBox>(window, "amountBox")->currentText(), QStringLiteral("收入"));
+        QCOMPARE(ledger.logTexts(), QStringList{QStringLiteral("查看项目图表|")});
+
+        QTRY_COMPARE_WITH_TIMEOUT(loaded.size(), 1, ChartPageProbe::kTimeoutMs);
+        ChartPageProbe probe(window.chartView());
+        QVERIFY(probe.waitForChart());
+        const QJsonObject option = probe.option();
+        QCOMPARE(slices(option),
+                 (QStringList{"Orlwen未知=8.5", "奖金=5000", "工资=12000", "餐饮=0"}));
+        QCOMPARE(seriesName(option), QStringLiteral("收入"));
+        QVERIFY2(probe.scriptErrors().isEmpty(), qPrintable(probe.scriptErrors().join('\n')));
+        QVERIFY(window.pageText().contains(QStringLiteral("width:826px;height:512px")));
+    }
+
+    // Changing the controls draws nothing; "查看" draws the expense by money account, and a
+    // range whose start lies after its end gives an empty pie without a script error.
+    void onlyViewDrawsAgain() {
+        ChartLedger ledger;
+        ledger.add("2024-06-12 12:00:00", "餐饮", 0, 35.5, "微信");
+        ledger.add("2024-06-13 12:00:00", "餐饮", 0, 20, "现金");
+        ledger.add("2024-06-14 12:00:00", "O'Brien的店", 0, 4.5, "现金");
+        ItemChartWindow window(ledger.context);
+        QSignalSpy loaded(&window, &ItemChartWindow::pageLoaded);
+        window.show();
+        QTRY_COMPARE_WITH_TIMEOUT(loaded.size(), 1, ChartPageProbe::kTimeoutMs);
+        ChartPageProbe probe(window.chartView());
+        QVERIFY(probe.waitForChart());
+        QCOMPARE(slices(probe.option()), (QStringList{"O'Brien的店=0", "餐饮=0"}));
+
+        named<QRadioButton>(window, "byAccount")->click();
+        named<QComboBox>(window, "amountBox")->setCurrentText(QStringLiteral("支出"));
+        named<QDateTimeEdit>(window, "fromBox")->setDateTime(QDateTime(QDate(2024, 1, 1), {}));
+        // A drawing would have started at once: none runs, and the first page is the only one.
+        QVERIFY(!window.isDrawing());
+        QCOMPARE(loaded.size(), 1);
+
+        named<QPushButton>(window, "viewButton")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(loaded.size(), 2, ChartPageProbe::kTimeoutMs);
+        QVERIFY(probe.waitForChart());
+        QTRY_COMPARE_WITH_TIMEOUT(slices(probe.option()), (QStringList{"微信=35.5", "现金=24.5"}),
+                                  ChartPageProbe::kTimeoutMs);
+        QCOMPARE(seriesName(probe.option()), QStringLiteral("支出"));
+
+        named<QDateTimeEdit>(window, "fromBox")->setDateTime(QDateTime(QDate(2024, 7, 1), {}));
+        named<QPushButton>(window, "viewButton")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(loaded.size(), 3, ChartPageProbe::kTimeoutMs);
+        QVERIFY(probe.waitForChart());
+        QTRY_VERIFY_WITH_TIMEOUT(slices(probe.option()).isEmpty(), ChartPageProbe::kTimeoutMs);
+        QVERIFY2(probe.scriptErrors().isEmpty(), qPrintable(probe.scriptErrors().join('\n')));
+    }
+
+    // Several quick drawings: only the last one's page is loaded.
+    void theNewestDrawingWins() {
+        ChartLedger ledger;
+        ledger.fillYear();
+        ItemChartWindow window(ledger.context);
+        QSignalSpy loaded(&window, &ItemChartWindow::pageLoaded);
+        named<QComboBox>(window, "amountBox")->setCurrentText(QStringLiteral("支出"));
+        named<QDateTimeEdit>(window, "fromBox")->setDateTime(QDateTime(QDate(2023, 1, 1), {}));
+        for (int i = 0; i < 5; ++i) {
+            window.drawItemChart();
+        }
+        named<QRadioButton>(window, "byAccount")->setChecked(true);
+        window.drawItemChart();
+        // Once every worker has ended and handed back its result, the last drawing's page (by
+        // money account) is the only one loaded.
+        ledger.context.threadPool().waitForDone();
+        QTRY_VERIFY(!loaded.isEmpty());
+        QCoreApplication::processEvents();
+        QCOMPARE(loaded.size(), 1);
+        QVERIFY(loaded.first().first().toString().contains(QStringLiteral("name:'支付宝'")));
+    }
+
+    // A year of a household's spending, as a user sees it (a picture when asked for).
+    void aYearOfExpenses() {
+        ChartLedger ledger;
+        ledger.fillYear();
+        ItemChartWindow window(ledger.context);
+        QSignalSpy loaded(&window, &ItemChartWindow::pageLoaded);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_COMPARE_WITH_TIMEOUT(loaded.size(), 1, ChartPageProbe::kTimeoutMs);
+        named<QComboBox>(window, "amountBox")->setCurrentText(QStringLiteral("支出"));
+        named<QDateTimeEdit>(window, "fromBox")->setDateTime(QDateTime(QDate(2023, 7, 1), {}));
+        named<QPushButton>(window, "viewButton")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(loaded.size(), 2, ChartPageProbe::kTimeoutMs);
+        ChartPageProbe probe(window.chartView());
+        QVERIFY(probe.waitForChart());
+        QTRY_VERIFY_WITH_TIMEOUT(slices(probe.option()).size() > 1, ChartPageProbe::kTimeoutMs);
+        const QStringList shown = slices(probe.option());
+        QVERIFY(shown.first().startsWith(QStringLiteral("Orlwen未知=")));
+        QVERIFY(shown.contains(QStringLiteral("工资=0")));  // income only: a slice of 0
+        QVERIFY(shown.last().startsWith(QStringLiteral("餐饮=")));
+        QVERIFY2(probe.scriptErrors().isEmpty(), qPrintable(probe.scriptErrors().join('\n')));
+        // Let the pie's opening animation end before the picture.
+        QTest::qWait(qEnvironmentVariableIsSet("ORLWEN_SCREENSHOT_DIR") ? 1500 : 0);
+        saveScreenshot(window, QStringLiteral("item-chart-expense-year"));
+    }
+};
+
+QTEST_MAIN(ItemChartWindowTest)
+#include "ItemChartWindowTest.moc"

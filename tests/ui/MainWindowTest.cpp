@@ -32,6 +32,9 @@
 #include "support/ForeignLock.h"
 #include "support/TempProgramDir.h"
 #include "ui/accounts/LedgerUnlockWindow.h"
+#include "ui/charts/ChartView.h"
+#include "ui/charts/IncomeExpenseChartWindow.h"
+#include "ui/charts/ItemChartWindow.h"
 #include "ui/common/ProgramLocale.h"
 #include "ui/mainwin/AccountStatusWindow.h"
 #include "ui/mainwin/MainWindow.h"
@@ -235,6 +238,10 @@ void selectRows(MainWindow& window, const QList<int>& rows) {
 
 class MainWindowTest : public QObject {
     Q_OBJECT
+public:
+    // The chart tools open windows with a web view.
+    static void initMain() { ChartView::prepareEngine(); }
+
 private slots:
     // The window runs under the program's locale, as in the program.
     void initTestCase() { useProgramLocale(); }
@@ -949,6 +956,76 @@ private slots:
             QStringLiteral("select bs from main_brov where id = ?"), {id});
         QVERIFY(stored.next());
         QCOMPARE(stored.text(QStringLiteral("bs")), QStringLiteral("五月工资"));
+    }
+
+    // "收支图表" and "项目图表" open their windows, not modal; with m3 or m4 = "是" only after
+    // the gate took the ledger's password, and not at all when it was closed.
+    void chartToolsOpenTheirWindowsThroughTheGate_data() {
+        QTest::addColumn<QString>("tool");
+        QTest::addColumn<QString>("switchKey");
+        QTest::addColumn<QString>("switchValue");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("收支图表") << "compareChartTool"
+                                  << "m3"
+                                  << "否"
+                                  << "" << true;
+        QTest::newRow("收支图表 gate") << "compareChartTool"
+                                       << "m3"
+                                       << "是"
+                                       << "123456" << true;
+        QTest::newRow("收支图表 closed") << "compareChartTool"
+                                         << "m3"
+                                         << "是"
+                                         << "" << false;
+        QTest::newRow("项目图表") << "itemChartTool"
+                                  << "m4"
+                                  << "否"
+                                  << "" << true;
+        QTest::newRow("项目图表 gate") << "itemChartTool"
+                                       << "m4"
+                                       << "是"
+                                       << "123456" << true;
+        QTest::newRow("项目图表 closed") << "itemChartTool"
+                                         << "m4"
+                                         << "是"
+                                         << "" << false;
+    }
+    void chartToolsOpenTheirWindowsThroughTheGate() {
+        QFETCH(QString, tool);
+        QFETCH(QString, switchKey);
+        QFETCH(QString, switchValue);
+        QFETCH(QString, password);
+        QFETCH(bool, opens);
+        Ledger ledger(at("2024-05-20 10:00:00"), {{switchKey, switchValue}});
+        auto window = ledger.open();
+        const bool gated = switchValue == QStringLiteral("是");
+        bool gateOpened = false;
+        if (gated) {
+            answerGate(password, &gateOpened);
+        }
+        named<QAction>(*window, qPrintable(tool))->trigger();
+        QCOMPARE(gateOpened, gated);
+        auto charts = [&] {
+            return window->findChildren<IncomeExpenseChartWindow*>().size() +
+                   window->findChildren<ItemChartWindow*>().size();
+        };
+        if (opens) {
+            QTRY_COMPARE(charts(), qsizetype(1));
+            QWidget* chart =
+                tool == QStringLiteral("compareChartTool")
+                    ? static_cast<QWidget*>(window->findChild<IncomeExpenseChartWindow*>())
+                    : window->findChild<ItemChartWindow*>();
+            QVERIFY(chart != nullptr);
+            QVERIFY(chart->isVisible());
+            QVERIFY(!chart->isModal());
+            QVERIFY(chart->testAttribute(Qt::WA_DeleteOnClose));
+        } else {
+            // The gate closed without arming the pending-operation timer, the one way from the
+            // gate to the operation: nothing is left to run.
+            QVERIFY(!named<QTimer>(*window, "pendingOperationTimer")->isActive());
+            QCOMPARE(charts(), qsizetype(0));
+        }
     }
 
     void selectionTotals() {

@@ -1,14 +1,24 @@
 #!/bin/sh
-# Builds the amount expression fuzzer (not part of the CMake build):
+# Builds the fuzzers of the amount expression and of the formula columns (not part of the CMake
+# build):
 #   fuzz/build.sh && nice -n 19 fuzz/amount_expression_fuzzer -jobs=1 -max_total_time=600 \
 #       fuzz/corpus-work fuzz/corpus
+#   fuzz/build.sh && nice -n 19 fuzz/formula_fuzzer -jobs=1 -max_total_time=600 -timeout=1 \
+#       -report_slow_units=1 fuzz/formula-corpus-work fuzz/formula-corpus
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
 clang++ -std=c++20 -g -O1 -fPIC -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-    -I"$root/src/core" $(pkg-config --cflags Qt6Core) \
+    -I"$root/src" $(pkg-config --cflags Qt6Core) \
     "$here/amount_expression_fuzzer.cpp" \
     "$root/src/core/records/AmountExpression.cpp" \
     "$root/src/core/text/TextFormats.cpp" \
     $(pkg-config --libs Qt6Core) \
     -o "$here/amount_expression_fuzzer"
+clang++ -std=c++20 -g -O1 -fPIC -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
+    -I"$root/src" $(pkg-config --cflags Qt6Core) \
+    "$here/formula_fuzzer.cpp" \
+    "$root/src/core/print/FormulaEvaluator.cpp" \
+    "$root/src/core/text/TextFormats.cpp" \
+    $(pkg-config --libs Qt6Core) \
+    -o "$here/formula_fuzzer"

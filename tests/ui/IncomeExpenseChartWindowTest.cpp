@@ -14,6 +14,7 @@
 
 #include "ChartLedger.h"
 #include "ChartPageProbe.h"
+#include "Screenshot.h"
 #include "core/charts/ChartPages.h"
 #include "core/charts/ComparisonTableModel.h"
 #include "ui/charts/ChartView.h"

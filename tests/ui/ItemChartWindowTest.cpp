@@ -9,6 +9,7 @@
 
 #include "ChartLedger.h"
 #include "ChartPageProbe.h"
+#include "Screenshot.h"
 #include "ui/charts/ChartView.h"
 #include "ui/charts/ItemChartWindow.h"
 

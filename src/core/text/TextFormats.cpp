@@ -1,9 +1,11 @@
 #include "core/text/TextFormats.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 QString amountText(double value) {
     if (value == 0.0) {
@@ -24,6 +26,41 @@ QString listAmountText(double value) {
     std::snprintf(buffer, sizeof buffer, "%.15g", value);
     const QString wide = QString::fromLatin1(buffer);
     return wide.contains(QLatin1Char('e')) ? text : wide;
+}
+
+QString plainAmountText(double value) {
+    if (!std::isfinite(value) || value == 0.0) {
+        return QStringLiteral("0");
+    }
+    // The 13 significant digits and the decimal exponent of the first one.
+    char buffer[40];
+    std::snprintf(buffer, sizeof buffer, "%.12e", std::fabs(value));  // d.dddddddddddde+XX
+    const char* exponentText = std::strchr(buffer, 'e');
+    if (exponentText == nullptr) {
+        return QStringLiteral("0");
+    }
+    const int exponent = std::atoi(exponentText + 1);
+    std::string digits;
+    digits += buffer[0];
+    digits.append(buffer + 2, static_cast<size_t>(exponentText - (buffer + 2)));
+    while (digits.size() > 1 && digits.back() == '0') {
+        digits.pop_back();
+    }
+    const int count = static_cast<int>(digits.size());
+    std::string text = value < 0 ? "-" : "";
+    if (exponent < 0) {
+        text += "0.";
+        text.append(static_cast<size_t>(-exponent - 1), '0');
+        text += digits;
+    } else if (exponent + 1 >= count) {
+        text += digits;
+        text.append(static_cast<size_t>(exponent + 1 - count), '0');
+    } else {
+        text.append(digits, 0, static_cast<size_t>(exponent + 1));
+        text += '.';
+        text.append(digits, static_cast<size_t>(exponent + 1));
+    }
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 QString formattedAmount(double value) {
@@ -70,6 +107,58 @@ double amountValue(const QString& text) {
     bool ok = false;
     const double value = text.trimmed().toDouble(&ok);
     return ok && std::isfinite(value) ? value : 0.0;
+}
+
+double leadingNumber(QStringView text) {
+    qsizetype i = 0;
+    const qsizetype size = text.size();
+    while (i < size && (text[i] == QLatin1Char(' ') || text[i] == QLatin1Char('\t'))) {
+        ++i;
+    }
+    auto isDigit = [&](qsizetype at) {
+        return at < size && text[at].unicode() >= '0' && text[at].unicode() <= '9';
+    };
+    std::string number;
+    if (i < size && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+'))) {
+        if (text[i] == QLatin1Char('-')) {
+            number += '-';
+        }
+        ++i;
+    }
+    bool any = false;
+    for (; isDigit(i); ++i) {
+        number += static_cast<char>(text[i].unicode());
+        any = true;
+    }
+    if (i < size && text[i] == QLatin1Char('.')) {
+        number += '.';
+        for (++i; isDigit(i); ++i) {
+            number += static_cast<char>(text[i].unicode());
+            any = true;
+        }
+    }
+    if (!any) {
+        return 0.0;
+    }
+    // An exponent counts only when digits follow its letter (and sign).
+    if (i < size && (text[i] == QLatin1Char('e') || text[i] == QLatin1Char('E'))) {
+        qsizetype at = i + 1;
+        std::string exponent = "e";
+        if (at < size && (text[at] == QLatin1Char('-') || text[at] == QLatin1Char('+'))) {
+            exponent += static_cast<char>(text[at].unicode());
+            ++at;
+        }
+        if (isDigit(at)) {
+            for (; isDigit(at); ++at) {
+                exponent += static_cast<char>(text[at].unicode());
+            }
+            number += exponent;
+        }
+    }
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+    (void)end;
+    return error == std::errc() && std::isfinite(value) ? value : 0.0;
 }
 
 int leadingInteger(const QString& text) {

@@ -1,11 +1,6 @@
 #include "ChartLedger.h"
 
-#include <QDir>
-#include <QGuiApplication>
-#include <QPixmap>
-#include <QScreen>
 #include <QTest>
-#include <QWidget>
 
 #include "core/records/ChoiceListFiles.h"
 
@@ -87,20 +82,4 @@ void ChartLedger::fillYear() {
         }
     }
     QVERIFY(transaction.commit());
-}
-
-void saveScreenshot(QWidget& window, const QString& name) {
-    const QString folder = qEnvironmentVariable("ORLWEN_SCREENSHOT_DIR");
-    if (folder.isEmpty()) {
-        return;
-    }
-    QDir().mkpath(folder);
-    // The screen's own picture of the window: the web view's page is drawn by the engine and
-    // only the screen shows it as the user sees it.
-    QScreen* screen =
-        window.screen() != nullptr ? window.screen() : QGuiApplication::primaryScreen();
-    const QPixmap picture =
-        screen->grabWindow(0, window.frameGeometry().x(), window.frameGeometry().y(),
-                           window.frameGeometry().width(), window.frameGeometry().height());
-    QVERIFY(picture.save(folder + QLatin1Char('/') + name + QStringLiteral(".png")));
 }

@@ -6,8 +6,6 @@
 
 #include "LoggedInLedger.h"
 
-class QWidget;
-
 // Account 3 "家庭" with the log on, "now" fixed at 2024-06-20 15:30:00, and the category list of a
 // household. fillYear() adds a year of such a household's records (the same each time).
 struct ChartLedger : LoggedInLedger {
@@ -22,7 +20,3 @@ struct ChartLedger : LoggedInLedger {
     // Records from 2023-07-01 to 2024-06-20: salary, rent, food, transport and the rest.
     void fillYear();
 };
-
-// Saves a picture of the window to $ORLWEN_SCREENSHOT_DIR/<name>.png when that variable is set
-// (under Xvfb, to look at the chart as a user sees it); does nothing otherwise.
-void saveScreenshot(QWidget& window, const QString& name);

@@ -1,22 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include "core/charts/ChartPages.h"
 
 using namespace ChartPages;
-
-namespace {
-
-// The template with each marker replaced by the literal text expected in its place.
-QString expectedPage(Template kind, const QList<std::pair<QString, QString>>& literals) {
-    QString page = templatePage(kind);
-    for (const auto& [marker, literal] : literals) {
-        EXPECT_TRUE(page.contains(marker)) << marker.toStdString();
-        page.replace(marker, literal);
-    }
-    return page;
-}
-
-}  // namespace
 
 TEST(ChartPages, TemplatesAreCompletePagesWithTheirSizesAndColours) {
     const struct {
@@ -78,46 +66,34 @@ TEST(ChartPages, TemplatesAreCompletePagesWithTheirSizesAndColours) {
     }
 }
 
-TEST(ChartPages, FilledPagesHoldTheGeneratedTexts) {
+TEST(ChartPages, FilledPagesAreTheExpectedPages) {
+    // Each template filled with a little data, against the whole page as it should be (the
+    // option objects, sizes and colours included), kept in tests/fixtures/chart-pages.
     const QStringList labels{QStringLiteral("1日"), QStringLiteral("2日"), QStringLiteral("3日")};
     const QList<double> income{0, 1200, 35.5};
     const QList<double> expense{0, 20.25, 71};
     const QList<double> balance{0, 1179.75, -35.5};
-    for (const Template kind : {Template::FullBar, Template::SimpleBar, Template::Line}) {
-        QList<std::pair<QString, QString>> literals{
-            {kLabelsMarker, QStringLiteral("['1日','2日','3日']")},
-            {kIncomeMarker, QStringLiteral("[0,1200,35.5]")},
-            {kExpenseMarker, QStringLiteral("[0,20.25,71]")}};
-        if (kind != Template::SimpleBar) {
-            literals.append({kBalanceMarker, QStringLiteral("[0,1179.75,-35.5]")});
-        }
-        EXPECT_EQ(timeChartPage(kind, labels, income, expense, balance),
-                  expectedPage(kind, literals));
+    const struct {
+        const char* file;
+        QString page;
+    } cases[] = {
+        {"full-bar.html", timeChartPage(Template::FullBar, labels, income, expense, balance)},
+        {"simple-bar.html", timeChartPage(Template::SimpleBar, labels, income, expense, balance)},
+        {"line.html", timeChartPage(Template::Line, labels, income, expense, balance)},
+        {"category-stack.html",
+         categoryStackPage(labels, {{QStringLiteral("工资"), {3000, 0, 0}},
+                                    {QStringLiteral("餐饮"), {-12.5, -30, 0}}})},
+        {"pie.html",
+         piePage({{QStringLiteral("Orlwen未知"), 25}, {QStringLiteral("O'Brien<script>"), 0}},
+                 QStringLiteral("支出"))},
+    };
+    for (const auto& c : cases) {
+        QFile expected(QStringLiteral(FIXTURES_DIR "/chart-pages/") + QString::fromLatin1(c.file));
+        ASSERT_TRUE(expected.open(QIODevice::ReadOnly)) << c.file;
+        EXPECT_EQ(c.page, QString::fromUtf8(expected.readAll())) << c.file;
     }
-
-    const QList<CategorySeries> series{{QStringLiteral("工资"), {3000, 0, 0}},
-                                       {QStringLiteral("餐饮"), {-12.5, -30, 0}}};
-    EXPECT_EQ(
-        categoryStackPage(labels, series),
-        expectedPage(
-            Template::CategoryStack,
-            {{kLabelsMarker, QStringLiteral("['1日','2日','3日']")},
-             {kCategoryNamesMarker, QStringLiteral("['工资','餐饮']")},
-             {kCategorySeriesMarker,
-              QStringLiteral(
-                  "{name: '工资',type: 'line',stack: 'Total',areaStyle: {},emphasis: {focus: "
-                  "'series'},data: [3000,0,0]},{name: '餐饮',type: 'line',stack: "
-                  "'Total',areaStyle: {},emphasis: {focus: 'series'},data: [-12.5,-30,0]},")}}));
-
-    const QList<Slice> slices{{QStringLiteral("Orlwen未知"), 25}, {QStringLiteral("餐饮"), 0}};
-    EXPECT_EQ(
-        piePage(slices, QStringLiteral("支出")),
-        expectedPage(Template::Pie, {{kSlicesMarker, QStringLiteral("{value:25,name:'Orlwen未知'},"
-                                                                    "{value:0,name:'餐饮'}")},
-                                     {kSeriesNameMarker, QStringLiteral("支出")}}));
-    EXPECT_EQ(piePage({}, QStringLiteral("收入")),
-              expectedPage(Template::Pie, {{kSlicesMarker, QString()},
-                                           {kSeriesNameMarker, QStringLiteral("收入")}}));
+    // No slices: an empty data array.
+    EXPECT_TRUE(piePage({}, QStringLiteral("收入")).contains(QStringLiteral("data: []")));
 }
 
 TEST(ChartPages, NumbersAndNamesAreWrittenForTheScript) {

@@ -1,4 +1,5 @@
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QHeaderView>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -15,8 +16,10 @@
 #include "ChartLedger.h"
 #include "ChartPageProbe.h"
 #include "Screenshot.h"
+#include "ScriptedFileDialogs.h"
 #include "core/charts/ChartPages.h"
 #include "core/charts/ComparisonTableModel.h"
+#include "core/text/Gb18030.h"
 #include "ui/charts/ChartView.h"
 #include "ui/charts/IncomeExpenseChartWindow.h"
 
@@ -61,30 +64,53 @@ QList<int> columnWidths(const QTableView& table) {
     return widths;
 }
 
-// A window opened on a ledger, shown, with its first drawing's totals in the table.
+// A window opened on a ledger, shown, with its first drawing's totals in the table and its page
+// loaded; a probe watches the window's view from the start.
 struct OpenWindow {
     explicit OpenWindow(ChartLedger& ledger)
         : window(std::make_unique<IncomeExpenseChartWindow>(ledger.context, ledger.prompter)),
+          probe(window->chartView()),
           loaded(window.get(), &IncomeExpenseChartWindow::pageLoaded),
           totals(window.get(), &IncomeExpenseChartWindow::totalsShown) {
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        QTRY_COMPARE_WITH_TIMEOUT(totals.size(), 1, ChartPageProbe::kTimeoutMs);
+        waitForDrawing(1);
     }
-    // Presses "确定" and waits for the drawing's totals and its page.
+    // Presses "确定" and waits for the drawing's totals and its page in the view.
     void draw() {
-        const qsizetype pages = loaded.size();
-        const qsizetype sums = totals.size();
         named<QPushButton>(*window, "drawButton")->click();
-        QTRY_COMPARE_WITH_TIMEOUT(totals.size(), sums + 1, ChartPageProbe::kTimeoutMs);
-        QTRY_VERIFY_WITH_TIMEOUT(loaded.size() > pages, ChartPageProbe::kTimeoutMs);
+        waitForDrawing(drawings + 1);
+    }
+    void waitForDrawing(int count) {
+        drawings = count;
+        QTRY_COMPARE_WITH_TIMEOUT(totals.size(), count, ChartPageProbe::kTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(loaded.size() >= count, ChartPageProbe::kTimeoutMs);
+        pages = static_cast<int>(loaded.size());
+        QVERIFY(probe.waitForLoads(pages));
+        QVERIFY(probe.waitForChart());
     }
     QTableView& table() const { return *named<QTableView>(*window, "valueTable"); }
 
     std::unique_ptr<IncomeExpenseChartWindow> window;
+    ChartPageProbe probe;
     QSignalSpy loaded;
     QSignalSpy totals;
+    int drawings = 0;
+    int pages = 0;
 };
+
+// Receives the file addresses the window asks the system to open.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl& url) { urls.append(url); }
+};
+
+QByteArray utf16(const QString& text) {
+    return QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+}
 
 QStringList widthsToText(const QList<int>& widths) {
     QStringList texts;
@@ -166,13 +192,12 @@ private slots:
         QCOMPARE(ChartPages::chartSize(page).height, 475);
         QVERIFY(page.contains(QStringLiteral("<style>//body{overflow-x:hidden;}")));
 
-        ChartPageProbe probe(window.chartView());
-        QVERIFY(probe.waitForChart());
-        const QJsonArray series = probe.option()[QStringLiteral("series")].toArray();
+        const QJsonArray series = open.probe.option()[QStringLiteral("series")].toArray();
         QCOMPARE(series.size(), 2);  // no balance in the simple bars
         QCOMPARE(series[1][QStringLiteral("data")].toArray()[9].toDouble(), 306.0);
         QCOMPARE(series[0][QStringLiteral("data")].toArray()[29].toDouble(), 1.25);
-        QVERIFY2(probe.scriptErrors().isEmpty(), qPrintable(probe.scriptErrors().join('\n')));
+        QVERIFY2(open.probe.scriptErrors().isEmpty(),
+                 qPrintable(open.probe.scriptErrors().join('\n')));
     }
 
     // A period click fills the selectors for it and draws nothing; "确定" draws it.
@@ -189,7 +214,8 @@ private slots:
         QCOMPARE(named<QComboBox>(window, "yearBox")->currentText(), QStringLiteral("5"));
         QVERIFY(!named<QComboBox>(window, "monthBox")->isVisible());
         QVERIFY(!named<QLabel>(window, "monthLabel")->isVisible());
-        QCOMPARE(window.tableModel().bucketCount(), 30);  // still the days drawn at opening
+        QVERIFY(!window.isDrawing());                     // a drawing would have started at once
+        QCOMPARE(window.tableModel().columnCount(), 33);  // still the days drawn at opening
 
         open.draw();
         QStringList lines = tableLines(window.tableModel());
@@ -261,6 +287,7 @@ private slots:
 
         const qsizetype pages = open.loaded.size();
         window.resize(1200, 700);
+        QCoreApplication::processEvents();
         QCOMPARE(chart->size(), QSize(1170, 375));
         QCOMPARE(table.width(), 1170);
         QTRY_COMPARE_WITH_TIMEOUT(open.loaded.size(), pages + 1, ChartPageProbe::kTimeoutMs);
@@ -268,6 +295,55 @@ private slots:
         QCOMPARE(ChartPages::chartSize(page).width, 1170);
         QCOMPARE(ChartPages::chartSize(page).height, 375);
         QVERIFY(page.contains(QStringLiteral("<style>body{overflow-x:hidden;}")));
+    }
+
+    // "确定" pressed again before a drawing ended: only the last drawing reaches the table.
+    void theNewestDrawingWins() {
+        ChartLedger ledger;
+        ledger.fillYear();
+        OpenWindow open(ledger);
+        IncomeExpenseChartWindow& window = *open.window;
+        QSignalSpy shown(&window, &IncomeExpenseChartWindow::drawingShown);
+        named<QRadioButton>(window, "monthRadio")->click();
+        window.drawComparison();
+        named<QRadioButton>(window, "quarterRadio")->click();
+        window.drawComparison();
+        named<QRadioButton>(window, "yearRadio")->click();
+        window.drawComparison();
+        ledger.context.threadPool().waitForDone();
+        QTRY_COMPARE(shown.size(), 1);
+        QCoreApplication::processEvents();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(window.tableModel().bucketCount(), 5);  // the years
+    }
+
+    // "导出表格" writes the whole table, the names and totals included, as an XLS file in the
+    // folder XLS beside the program, and opens it.
+    void exportWritesTheTable() {
+        ChartLedger ledger;
+        ledger.add("2024-06-03 09:00:00", "工资", 12000, 0);
+        OpenWindow open(ledger);
+        ScriptedFileDialogs dialogs;
+        const QString path = ledger.dir.path() + QStringLiteral("/XLS/六月.xls");
+        dialogs.queuePath(path);
+        UrlCatcher opened;
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened, "open");
+        auto* menu = named<QMenu>(*open.window, "tableMenu");
+        menu->actions()[0]->trigger();
+        QTRY_COMPARE(opened.urls.size(), 1);
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        QCOMPARE(opened.urls[0].toLocalFile(), path);
+        QCOMPARE(dialogs.requests.size(), 1);
+        QCOMPARE(dialogs.requests[0].initialPath, ledger.dir.path() + QStringLiteral("/XLS"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        // The names, a period's title and the totals column, as the XLS file keeps its texts.
+        for (const QString& text : {QStringLiteral("类别"), QStringLiteral("30日"),
+                                    QStringLiteral("工资"), QStringLiteral("合计")}) {
+            QVERIFY2(bytes.contains(toGb18030(text)) || bytes.contains(utf16(text)),
+                     qPrintable(text));
+        }
     }
 
     // The four kinds over a year of a household's records draw without a script error: the full
@@ -300,14 +376,19 @@ private slots:
         named<QRadioButton>(window, qPrintable(radio))->click();
         named<QRadioButton>(window, qPrintable(period))->click();
         open.draw();
-        ChartPageProbe probe(window.chartView());
-        QVERIFY(probe.waitForChart());
-        const QJsonArray drawn = probe.option()[QStringLiteral("series")].toArray();
+        const QJsonArray drawn = open.probe.option()[QStringLiteral("series")].toArray();
         QCOMPARE(drawn.size(), series);
         for (const QJsonValue& one : drawn) {
             QCOMPARE(one[QStringLiteral("type")].toString(), type);
         }
-        QVERIFY2(probe.scriptErrors().isEmpty(), qPrintable(probe.scriptErrors().join('\n')));
+        // The page shown is this drawing's: its x axis has this period's labels.
+        QCOMPARE(open.probe.option()[QStringLiteral("xAxis")]
+                     .toArray()[0][QStringLiteral("data")]
+                     .toArray()
+                     .size(),
+                 window.tableModel().bucketCount());
+        QVERIFY2(open.probe.scriptErrors().isEmpty(),
+                 qPrintable(open.probe.scriptErrors().join('\n')));
         QTest::qWait(qEnvironmentVariableIsSet("ORLWEN_SCREENSHOT_DIR") ? 1500 : 0);
         saveScreenshot(window, QStringLiteral("comparison-") + radio);
     }

@@ -58,6 +58,7 @@ private slots:
         ledger.add("2024-06-11 10:00:00", "工资", 555, 0, "现金", 4);  // another ledger
 
         ItemChartWindow window(ledger.context);
+        ChartPageProbe probe(window.chartView());
         QSignalSpy loaded(&window, &ItemChartWindow::pageLoaded);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -73,7 +74,7 @@ private slots:
         QCOMPARE(ledger.logTexts(), QStringList{QStringLiteral("查看项目图表|")});
 
         QTRY_COMPARE_WITH_TIMEOUT(loaded.size(), 1, ChartPageProbe::kTimeoutMs);
-        ChartPageProbe probe(window.chartView());
+        QVERIFY(probe.waitForLoads(1));
         QVERIFY(probe.waitForChart());
         const QJsonObject option = probe.option();
         QCOMPARE(slices(option),
@@ -91,10 +92,11 @@ private slots:
         ledger.add("2024-06-13 12:00:00", "餐饮", 0, 20, "现金");
         ledger.add("2024-06-14 12:00:00", "O'Brien的店", 0, 4.5, "现金");
         ItemChartWindow window(ledger.context);
+        ChartPageProbe probe(window.chartView());
         QSignalSpy loaded(&window, &ItemChartWindow::pageLoaded);
         window.show();
         QTRY_COMPARE_WITH_TIMEOUT(loaded.size(), 1, ChartPageProbe::kTimeoutMs);
-        ChartPageProbe probe(window.chartView());
+        QVERIFY(probe.waitForLoads(1));
         QVERIFY(probe.waitForChart());
         QCOMPARE(slices(probe.option()), (QStringList{"O'Brien的店=0", "餐饮=0"}));
 
@@ -115,8 +117,9 @@ private slots:
         named<QDateTimeEdit>(window, "fromBox")->setDateTime(QDateTime(QDate(2024, 7, 1), {}));
         named<QPushButton>(window, "viewButton")->click();
         QTRY_COMPARE_WITH_TIMEOUT(loaded.size(), 3, ChartPageProbe::kTimeoutMs);
+        QVERIFY(probe.waitForLoads(3));
         QVERIFY(probe.waitForChart());
-        QTRY_VERIFY_WITH_TIMEOUT(slices(probe.option()).isEmpty(), ChartPageProbe::kTimeoutMs);
+        QVERIFY(slices(probe.option()).isEmpty());
         QVERIFY2(probe.scriptErrors().isEmpty(), qPrintable(probe.scriptErrors().join('\n')));
     }
 
@@ -147,17 +150,18 @@ private slots:
         ChartLedger ledger;
         ledger.fillYear();
         ItemChartWindow window(ledger.context);
+        ChartPageProbe probe(window.chartView());
         QSignalSpy loaded(&window, &ItemChartWindow::pageLoaded);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QTRY_COMPARE_WITH_TIMEOUT(loaded.size(), 1, ChartPageProbe::kTimeoutMs);
+        QVERIFY(probe.waitForLoads(1));
         named<QComboBox>(window, "amountBox")->setCurrentText(QStringLiteral("支出"));
         named<QDateTimeEdit>(window, "fromBox")->setDateTime(QDateTime(QDate(2023, 7, 1), {}));
         named<QPushButton>(window, "viewButton")->click();
         QTRY_COMPARE_WITH_TIMEOUT(loaded.size(), 2, ChartPageProbe::kTimeoutMs);
-        ChartPageProbe probe(window.chartView());
+        QVERIFY(probe.waitForLoads(2));
         QVERIFY(probe.waitForChart());
-        QTRY_VERIFY_WITH_TIMEOUT(slices(probe.option()).size() > 1, ChartPageProbe::kTimeoutMs);
         const QStringList shown = slices(probe.option());
         QVERIFY(shown.first().startsWith(QStringLiteral("Orlwen未知=")));
         QVERIFY(shown.contains(QStringLiteral("工资=0")));  // income only: a slice of 0

@@ -251,6 +251,9 @@ Result aggregate(Database& db, const Request& request, std::stop_token stop) {
                 if (stop.stop_requested()) {
                     return result;
                 }
+                // Other threads' statements on the connection get their turn between batches.
+                lock.unlock();
+                lock.relock();
             }
             const int bucket = bucketOf(statement.utf8At(0), request, bucketCount);
             if (bucket < 0) {
@@ -331,7 +334,8 @@ Totals totals(const QList<QList<std::optional<double>>>& cells, int categoryRows
 }
 
 bool isEmptyColumn(std::optional<double> lastRowValue) {
-    return std::trunc(lastRowValue.value_or(0.0)) == 0.0;
+    // The number as the cell shows it: 0.7 + 0.2 + 0.1 shows as 1, not as the 0.999… it adds to.
+    return std::trunc(leadingNumber(amountText(lastRowValue.value_or(0.0)))) == 0.0;
 }
 
 }  // namespace ComparisonAggregation

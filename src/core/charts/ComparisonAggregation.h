@@ -108,7 +108,7 @@ struct Totals {
 Totals totals(const QList<QList<std::optional<double>>>& cells, int categoryRows, int rowCount);
 
 // Whether "隐藏空列" hides a bucket column whose value in the table's last row is this (empty =
-// nullopt): the value truncated toward zero is 0.
+// nullopt): the value as the cell shows it (13 significant digits), truncated toward zero, is 0.
 bool isEmptyColumn(std::optional<double> lastRowValue);
 
 }  // namespace ComparisonAggregation

@@ -53,6 +53,9 @@ QList<ChartPages::Slice> sum(Database& db, const Request& request, std::stop_tok
                 if (stop.stop_requested()) {
                     return {};
                 }
+                // Other threads' statements on the connection get their turn between batches.
+                lock.unlock();
+                lock.relock();
             }
             const double value = statement.realAt(1);
             if (statement.isNullAt(0)) {

@@ -262,6 +262,8 @@ void IncomeExpenseChartWindow::fillPeriodSelectors() {
 void IncomeExpenseChartWindow::drawComparison() {
     const Template kind = checkedKind();
     const Period period = checkedPeriod();
+    // The last drawing's totals belong to the rows that go now.
+    m_totalsTimer.stop();
     m_filter = m_categoryBox->currentText();
     QStringList categories;
     if (m_filter == ComparisonAggregation::kAllCategories) {

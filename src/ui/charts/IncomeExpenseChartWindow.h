@@ -44,6 +44,8 @@ public:
     // "导出表格" of the table's popup menu.
     void exportTable();
 
+    // A drawing runs on a worker.
+    bool isDrawing() const { return m_drawing.isRunning(); }
     // The page as last built (before fitting); empty until a drawing has finished.
     const QString& pageText() const { return m_page; }
     ComparisonTableModel& tableModel() { return *m_model; }

@@ -39,7 +39,13 @@ void ChartPageProbe::watch(ChartView& view) {
                          [this](const QString& message) { m_scriptErrors.append(message); }),
         QObject::connect(&view, &ChartView::requestBlocked, &view,
                          [this](const QUrl& url) { m_blockedRequests.append(url); }),
+        QObject::connect(&view, &ChartView::loadFinished, &view,
+                         [this](bool ok) { m_loadsFinished += ok ? 1 : 0; }),
     };
+}
+
+bool ChartPageProbe::waitForLoads(int count) {
+    return QTest::qWaitFor([&] { return m_loadsFinished >= count; }, kTimeoutMs);
 }
 
 ChartView& ChartPageProbe::view() {

@@ -41,6 +41,9 @@ public:
     // Loads the page text and waits until it finished loading; false when it did not load (or
     // the probe's own host never showed).
     bool load(const QString& page);
+    // Waits until this many pages finished loading in the view since the probe started watching
+    // it (a window's pages: attach the probe before the window loads them).
+    bool waitForLoads(int count);
     // Waits until the page's ECharts instance on the element drew (its canvas or SVG exists).
     bool waitForChart(const QString& elementId = QStringLiteral("main"));
     // The chart's getOption() as JSON (functions left out); empty when there is no chart.
@@ -71,6 +74,7 @@ private:
     QPointer<ChartView> m_view;
     QList<QMetaObject::Connection> m_connections;
     bool m_hostExposed = true;
+    int m_loadsFinished = 0;
     QStringList m_scriptErrors;
     QList<QUrl> m_blockedRequests;
 };

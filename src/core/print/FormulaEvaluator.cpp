@@ -25,37 +25,46 @@ double kept(double value) {
 // searched; a cell text put in is never searched again, so a cell holding "[title]" cannot make
 // the text grow column after column.
 QString withReferences(const QString& formula, const QList<FormulaCell>& row) {
+    // The text as pieces of the formula (cell < 0) and cell texts put in (the cell's index);
+    // pieces refer to the formula by place, so nothing is copied until the end.
     struct Segment {
-        QString text;
-        bool fromFormula;
+        qsizetype from;
+        qsizetype length;
+        qsizetype cell;
     };
-    std::vector<Segment> segments{{formula, true}};
-    for (const FormulaCell& cell : row) {
-        const QString reference = QLatin1Char('[') + cell.title + QLatin1Char(']');
-        std::vector<Segment> next;
-        for (Segment& segment : segments) {
-            if (!segment.fromFormula) {
-                next.push_back(std::move(segment));
+    std::vector<Segment> segments{{0, formula.size(), -1}};
+    std::vector<Segment> next;
+    for (qsizetype c = 0; c < row.size(); ++c) {
+        const QString reference = QLatin1Char('[') + row[c].title + QLatin1Char(']');
+        next.clear();
+        for (const Segment& segment : segments) {
+            if (segment.cell >= 0) {
+                next.push_back(segment);
                 continue;
             }
+            const QStringView text = QStringView(formula).mid(segment.from, segment.length);
             qsizetype from = 0;
             qsizetype at = 0;
-            while ((at = segment.text.indexOf(reference, from, Qt::CaseInsensitive)) >= 0) {
+            while ((at = text.indexOf(reference, from, Qt::CaseInsensitive)) >= 0) {
                 if (at > from) {
-                    next.push_back({segment.text.mid(from, at - from), true});
+                    next.push_back({segment.from + from, at - from, -1});
                 }
-                next.push_back({cell.text, false});
+                next.push_back({0, 0, c});
                 from = at + reference.size();
             }
-            if (from < segment.text.size()) {
-                next.push_back({segment.text.mid(from), true});
+            if (from < text.size()) {
+                next.push_back({segment.from + from, text.size() - from, -1});
             }
         }
-        segments = std::move(next);
+        std::swap(segments, next);
     }
     QString text;
     for (const Segment& segment : segments) {
-        text += segment.text;
+        if (segment.cell >= 0) {
+            text += row[segment.cell].text;
+        } else {
+            text += QStringView(formula).mid(segment.from, segment.length);
+        }
     }
     return text;
 }

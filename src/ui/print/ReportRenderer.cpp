@@ -1,0 +1,169 @@
+#include "ui/print/ReportRenderer.h"
+
+#include <QFont>
+#include <QPageLayout>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPen>
+
+#include "core/print/ReportTable.h"
+
+namespace {
+
+// Page numbers stand this far (tenths of a millimetre) outside the printable area.
+constexpr double kPageNumberGap = 40;
+constexpr int kPageNumberSize = 40;
+
+QColor colourOf(ReportTable::Rgb rgb) {
+    return QColor((rgb >> 16) & 0xff, (rgb >> 8) & 0xff, rgb & 0xff);
+}
+
+// A font whose characters are `size` units high (units: tenths of a millimetre on the painter).
+QFont fontOf(const QString& face, int size, int attributes) {
+    QFont font(face);
+    font.setPixelSize(std::max(1, size));
+    font.setBold(attributes & ReportTable::Bold);
+    font.setItalic(attributes & ReportTable::Italic);
+    font.setUnderline(attributes & ReportTable::Underline);
+    font.setStrikeOut(attributes & ReportTable::StrikeOut);
+    return font;
+}
+
+Qt::Alignment alignmentOf(int code) {
+    const int index = std::clamp(code, 1, 9) - 1;
+    const Qt::Alignment vertical[] = {Qt::AlignTop, Qt::AlignVCenter, Qt::AlignBottom};
+    const Qt::Alignment horizontal[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
+    return vertical[index / 3] | horizontal[index % 3];
+}
+
+}  // namespace
+
+ReportRenderer::ReportRenderer(const ReportTable& table)
+    : m_table(table), m_pagination(ReportPagination::paginate(table)) {}
+
+QPageLayout ReportRenderer::pageLayout() const {
+    const PrintSettings& settings = m_table.printSettings();
+    const QPageSize size(PrintSettings::paperSizeMm(settings.paper), QPageSize::Millimeter);
+    return QPageLayout(size,
+                       settings.orientation == 1 ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+}
+
+bool ReportRenderer::paintAll(QPagedPaintDevice& device) const {
+    device.setPageLayout(pageLayout());
+    QPainter painter;
+    if (!painter.begin(&device)) {
+        return false;
+    }
+    const double dotsPerMm = device.logicalDpiX() / 25.4;
+    for (int page = 0; page < pageCount(); ++page) {
+        if (page > 0 && !device.newPage()) {
+            return false;
+        }
+        paintPage(painter, page, dotsPerMm);
+    }
+    return painter.end();
+}
+
+void ReportRenderer::paintPage(QPainter& painter, int page, double dotsPerMm) const {
+    if (page < 0 || page >= pageCount()) {
+        return;
+    }
+    const PrintSettings& settings = m_table.printSettings();
+    const ReportPagination::Page& shown = m_pagination.pages[static_cast<size_t>(page)];
+    painter.save();
+    // From here on one unit is a tenth of a millimetre on the paper.
+    painter.scale(dotsPerMm / 10.0, dotsPerMm / 10.0);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+
+    const QRectF printable(settings.marginLeft, settings.marginTop, settings.printableWidth(),
+                           settings.printableHeight());
+    if (settings.pageNumberPosition >= 1 && settings.pageNumberPosition <= 6) {
+        const int position = settings.pageNumberPosition;
+        painter.setFont(fontOf(ReportTable::kDefaultFace, kPageNumberSize, 0));
+        painter.setPen(Qt::black);
+        const bool top = position <= 3;
+        const QRectF band(printable.left(),
+                          top ? printable.top() - kPageNumberGap - kPageNumberSize
+                              : printable.bottom() + kPageNumberGap,
+                          printable.width(), kPageNumberSize * 1.5);
+        const Qt::Alignment horizontal[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
+        painter.drawText(band, horizontal[(position - 1) % 3] | Qt::AlignTop,
+                         kPageNumberFormat.arg(shown.number));
+    }
+
+    painter.translate(printable.topLeft());
+    painter.scale(m_pagination.scale, m_pagination.scale);
+    std::vector<double> left(static_cast<size_t>(m_table.columnCount()) + 2, 0.0);
+    for (int c = 1; c <= m_table.columnCount(); ++c) {
+        left[static_cast<size_t>(c) + 1] = left[static_cast<size_t>(c)] + m_table.columnWidth(c);
+    }
+    double top = 0;
+    const int headers = std::min(m_table.headerRowCount(), m_table.rowCount());
+    for (int row = 1; row <= headers; ++row) {
+        paintRow(painter, row, top, left, false);
+        top += m_table.rowHeight(row);
+    }
+    for (int row = shown.firstBodyRow; row <= shown.lastBodyRow; ++row) {
+        paintRow(painter, row, top, left, row == shown.firstBodyRow);
+        top += m_table.rowHeight(row);
+    }
+    painter.restore();
+}
+
+void ReportRenderer::paintRow(QPainter& painter, int row, double top,
+                              const std::vector<double>& left, bool firstOnPage) const {
+    const double height = m_table.rowHeight(row);
+    const int columns = m_table.columnCount();
+    QPen line(Qt::black);
+    line.setWidthF(1.0);  // 0.1 mm at 100 %
+    for (int c = 1; c <= columns; ++c) {
+        const std::optional<ReportTable::Range> merge = m_table.mergedRange(row, c);
+        const double x = left[static_cast<size_t>(c)];
+        const double width = m_table.columnWidth(c);
+        // A merged range is drawn once, from the row of this page where it starts to show.
+        if (!merge || (c == merge->column && (row == merge->row || firstOnPage))) {
+            QRectF cell(x, top, width, height);
+            int textRow = row;
+            int textColumn = c;
+            if (merge) {
+                textRow = merge->row;
+                textColumn = merge->column;
+                double mergedHeight = 0;
+                for (int r = row; r <= merge->lastRow(); ++r) {
+                    mergedHeight += m_table.rowHeight(r);
+                }
+                cell.setWidth(left[static_cast<size_t>(merge->lastColumn()) + 1] - x);
+                cell.setHeight(mergedHeight);
+            }
+            const ReportTable::CellFormat format = m_table.format(textRow, textColumn);
+            if (format.backColour) {
+                painter.fillRect(cell, colourOf(*format.backColour));
+            }
+            const QString text = m_table.text(textRow, textColumn);
+            if (!text.isEmpty() && cell.width() > 0 && cell.height() > 0) {
+                painter.setFont(fontOf(format.face, format.size, format.attributes));
+                painter.setPen(colourOf(format.textColour));
+                painter.drawText(cell, alignmentOf(format.alignment) | Qt::TextWordWrap, text);
+            }
+        }
+        // Lines inside a merged range are not drawn.
+        painter.setPen(line);
+        const bool insideLeft = merge && c > merge->column;
+        const bool insideTop = merge && row > merge->row;
+        if (!insideLeft && m_table.verticalLine(row, c)) {
+            painter.drawLine(QPointF(x, top), QPointF(x, top + height));
+        }
+        if (!insideTop && m_table.horizontalLine(row, c)) {
+            painter.drawLine(QPointF(x, top), QPointF(x + width, top));
+        }
+        const bool lastColumnOfMerge = !merge || c == merge->lastColumn();
+        const bool lastRowOfMerge = !merge || row == merge->lastRow();
+        if (lastColumnOfMerge && m_table.verticalLine(row, c + 1)) {
+            painter.drawLine(QPointF(x + width, top), QPointF(x + width, top + height));
+        }
+        if (lastRowOfMerge && m_table.horizontalLine(row + 1, c)) {
+            painter.drawLine(QPointF(x, top + height), QPointF(x + width, top + height));
+        }
+    }
+}

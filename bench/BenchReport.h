@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -55,6 +56,29 @@ inline std::vector<int> parseSizes(const char* list) {
         p = end;
     }
     return sizes;
+}
+
+// A command line with this program's "--records=…" taken out: the sizes it gave (or the
+// defaults) and the other arguments, null-terminated, for the application and the library.
+struct Arguments {
+    std::vector<int> sizes;
+    std::vector<char*> rest;
+    int count = 0;  // of rest, without the terminating null
+    char** data() { return rest.data(); }
+};
+
+inline Arguments takeRecords(int argc, char** argv, std::vector<int> defaults) {
+    Arguments arguments{std::move(defaults), {}, 0};
+    for (int i = 0; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--records=", 10) == 0) {
+            arguments.sizes = parseSizes(argv[i] + 10);
+        } else {
+            arguments.rest.push_back(argv[i]);
+        }
+    }
+    arguments.count = static_cast<int>(arguments.rest.size());
+    arguments.rest.push_back(nullptr);
+    return arguments;
 }
 
 // Milliseconds per iteration, one figure per repetition.

@@ -157,18 +157,10 @@ void printSummary(const BenchReport::Reporter& reporter, const std::vector<int>&
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<int> sizes = {100000, 1000000};
-    std::vector<char*> rest;
-    for (int i = 0; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--records=", 10) == 0) {
-            sizes = BenchReport::parseSizes(argv[i] + 10);
-        } else {
-            rest.push_back(argv[i]);
-        }
-    }
-    int appArgc = static_cast<int>(rest.size());
-    rest.push_back(nullptr);
-    QCoreApplication app(appArgc, rest.data());
+    BenchReport::Arguments arguments = BenchReport::takeRecords(argc, argv, {100000, 1000000});
+    const std::vector<int>& sizes = arguments.sizes;
+    int appArgc = arguments.count;
+    QCoreApplication app(appArgc, arguments.data());
 
     for (int records : sizes) {
         if (LedgerGenerator::benchLedger(records).isEmpty()) {
@@ -189,7 +181,7 @@ int main(int argc, char** argv) {
     }
 
     BenchReport::Reporter reporter;
-    if (!BenchReport::runAll(appArgc, rest.data(), reporter)) {
+    if (!BenchReport::runAll(appArgc, arguments.data(), reporter)) {
         return 1;
     }
     printSummary(reporter, sizes);

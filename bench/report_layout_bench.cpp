@@ -142,19 +142,11 @@ size_t allocatedBytes() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<int> sizes = {100000};
-    std::vector<char*> rest;
-    for (int i = 0; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--records=", 10) == 0) {
-            sizes = BenchReport::parseSizes(argv[i] + 10);
-        } else {
-            rest.push_back(argv[i]);
-        }
-    }
+    BenchReport::Arguments arguments = BenchReport::takeRecords(argc, argv, {100000});
+    const std::vector<int>& sizes = arguments.sizes;
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    int appArgc = static_cast<int>(rest.size());
-    rest.push_back(nullptr);
-    QGuiApplication app(appArgc, rest.data());
+    int appArgc = arguments.count;
+    QGuiApplication app(appArgc, arguments.data());
 
     std::vector<std::pair<int, int>> rowsPerPage;
     for (int records : sizes) {
@@ -172,7 +164,7 @@ int main(int argc, char** argv) {
     }
 
     BenchReport::Reporter reporter;
-    if (!BenchReport::runAll(appArgc, rest.data(), reporter)) {
+    if (!BenchReport::runAll(appArgc, arguments.data(), reporter)) {
         return 1;
     }
     std::printf("\nSummary: medians of the repetitions (min-max). ratio = layout / floor.\n");

@@ -115,7 +115,7 @@ TEST(ReportBuilder, AFormulaColumnOverTwoAmountColumns) {
     EXPECT_EQ(table.text(6, balance + 1), QStringLiteral("7.4"));
     EXPECT_EQ(table.format(6, balance).alignment, ReportTable::MiddleCentre);
     EXPECT_EQ(table.columnWidth(balance), ReportTable::kDefaultColumnWidth);
-    EXPECT_EQ(table.mergedRange(1, 2)->columns, table.columnCount() - 1);         // the title grew
+    EXPECT_EQ(table.mergedRange(1, 2)->columns, table.columnCount() - 1);  // the title grew
 }
 
 TEST(ReportBuilder, ColourSchemes) {

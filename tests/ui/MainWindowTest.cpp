@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
@@ -38,6 +39,7 @@
 #include "ui/common/ProgramLocale.h"
 #include "ui/mainwin/AccountStatusWindow.h"
 #include "ui/mainwin/MainWindow.h"
+#include "ui/print/FreePrintWindow.h"
 
 namespace {
 
@@ -295,33 +297,32 @@ private slots:
         QCOMPARE(ui.statusPart0->text(), QStringLiteral("欢迎使用《Orlwen记账本》"));
     }
 
-    // The seventeen places of the toolbar; tools whose windows are not built yet are disabled.
-    void toolbarHasSeventeenPlacesAndToolsWithoutAWindowAreDisabled() {
+    // The seventeen places of the toolbar, every tool enabled.
+    void toolbarHasSeventeenPlaces() {
         Ledger ledger(at("2024-05-20 14:30:00"), {kNoInitialLoad});
         auto window = ledger.open();
         const Controls ui(*window);
         const struct {
             const char16_t* caption;  // nullptr: a separator
             const char* name;
-            bool enabled;
         } tools[] = {
-            {u"添加收支", "addTool", true},
-            {u"修改记录", "editTool", true},
-            {nullptr, nullptr, true},
-            {u"删除记录", "deleteTool", true},
-            {nullptr, nullptr, true},
-            {u"查看方式", "rangeTool", true},
-            {u"收支图表", "compareChartTool", true},
-            {u"项目图表", "itemChartTool", true},
-            {u"导出表格", "exportTool", true},
-            {nullptr, nullptr, true},
-            {u"收支类别", "categoryListTool", true},
-            {u"收支账户", "accountListTool", true},
-            {nullptr, nullptr, true},
-            {u"高级设置", "settingsTool", true},
-            {nullptr, nullptr, true},
-            {u"打印本页", "printTool", false},
-            {u"借款管理", "loanTool", true},
+            {u"添加收支", "addTool"},
+            {u"修改记录", "editTool"},
+            {nullptr, nullptr},
+            {u"删除记录", "deleteTool"},
+            {nullptr, nullptr},
+            {u"查看方式", "rangeTool"},
+            {u"收支图表", "compareChartTool"},
+            {u"项目图表", "itemChartTool"},
+            {u"导出表格", "exportTool"},
+            {nullptr, nullptr},
+            {u"收支类别", "categoryListTool"},
+            {u"收支账户", "accountListTool"},
+            {nullptr, nullptr},
+            {u"高级设置", "settingsTool"},
+            {nullptr, nullptr},
+            {u"打印本页", "printTool"},
+            {u"借款管理", "loanTool"},
         };
         const QList<QAction*> actions = named<QToolBar>(*window, "mainToolBar")->actions();
         QCOMPARE(actions.size(), qsizetype(std::size(tools)));
@@ -332,7 +333,7 @@ private slots:
             if (tool.caption != nullptr) {
                 QCOMPARE(action->text(), QString::fromUtf16(tool.caption));
                 QCOMPARE(action, named<QAction>(*window, tool.name));
-                QVERIFY2(action->isEnabled() == tool.enabled, tool.name);
+                QVERIFY2(action->isEnabled(), tool.name);
                 // Every tool shows an icon with its caption, from the user's icon theme or
                 // the fallback theme the set-up installs.
                 QToolButton* button =
@@ -1028,6 +1029,65 @@ private slots:
         }
     }
 
+    // "打印本页" opens the free print window on the list as shown, not modal, with either
+    // 打印方式; with m8 = "是" only after the gate took the ledger's password.
+    void printToolOpensTheFreePrint_data() {
+        QTest::addColumn<QString>("printMode");
+        QTest::addColumn<QString>("gate");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("a") << "a"
+                           << "否"
+                           << "" << true;
+        QTest::newRow("b") << "b"
+                           << "否"
+                           << "" << true;
+        QTest::newRow("gate") << "a"
+                              << "是"
+                              << "123456" << true;
+        QTest::newRow("gate closed") << "a"
+                                     << "是"
+                                     << "" << false;
+    }
+    void printToolOpensTheFreePrint() {
+        QFETCH(QString, printMode);
+        QFETCH(QString, gate);
+        QFETCH(QString, password);
+        QFETCH(bool, opens);
+        Ledger ledger(at("2024-05-20 10:00:00"),
+                      {{QStringLiteral("打印方式"), printMode},
+                       {QStringLiteral("m8"), gate},
+                       {QStringLiteral("加载方式"), QStringLiteral("a")}});
+        ledger.addRecord(QStringLiteral("2024-05-03 08:00:00"), QStringLiteral("工资"), 10, 0);
+        auto window = ledger.open();
+        const bool gated = gate == QStringLiteral("是");
+        bool gateOpened = false;
+        if (gated) {
+            answerGate(password, &gateOpened);
+        }
+        named<QAction>(*window, "printTool")->trigger();
+        QCOMPARE(gateOpened, gated);
+        if (!opens) {
+            QVERIFY(!named<QTimer>(*window, "pendingOperationTimer")->isActive());
+            QVERIFY(window->findChild<FreePrintWindow*>() == nullptr);
+            return;
+        }
+        QTRY_VERIFY(window->findChild<FreePrintWindow*>() != nullptr);
+        auto* print = window->findChild<FreePrintWindow*>();
+        QVERIFY(print->isVisible());
+        QVERIFY(!print->isModal());
+        QVERIFY(print->testAttribute(Qt::WA_DeleteOnClose));
+        QCOMPARE(print->windowTitle(), QStringLiteral("打印本页设置"));
+        QCOMPARE(named<QLineEdit>(*print, "titleEdit")->text(), QStringLiteral("Orlwen记账本"));
+        // The list's columns after the hidden record id.
+        auto* columns = named<QListWidget>(*print, "columnList");
+        const QStringList titles = window->controller().model().columnTitles();
+        QCOMPARE(columns->count(), titles.size() - 1);
+        for (int i = 0; i < columns->count(); ++i) {
+            QCOMPARE(columns->item(i)->text(), titles.at(i + 1));
+        }
+    }
+
     void selectionTotals() {
         Ledger ledger(at("2024-05-20 10:00:00"),
                       {{QStringLiteral("加载方式"), QStringLiteral("a")}});
@@ -1176,26 +1236,28 @@ private slots:
         QToolTip::hideText();
     }
 
-    // While a load runs, the tools without a window still look disabled, like every other tool.
-    void toolsWithoutAWindowLookDisabledWhileTheToolbarIsOff() {
+    // While a load runs every tool looks disabled, and enabled again afterwards.
+    void everyToolLooksDisabledWhileTheToolbarIsOff() {
         Ledger ledger(at("2024-05-20 10:00:00"), {kNoInitialLoad});
         auto window = ledger.open();
         const Controls ui(*window);
-        const auto buttonOf = [&](const char* name) {
-            return ui.toolBar->widgetForAction(named<QAction>(*ui.toolBar, name));
-        };
-        QWidget* inactive = buttonOf("printTool");
-        QWidget* active = buttonOf("addTool");
-        const QImage inactiveLook = inactive->grab().toImage();
+        QList<QWidget*> buttons;
+        for (QAction* action : ui.toolBar->actions()) {
+            if (!action->isSeparator()) {
+                buttons << ui.toolBar->widgetForAction(action);
+            }
+        }
+        QCOMPARE(buttons.size(), qsizetype(12));
         window->controller().commandsEnabledChanged(false);
-        QVERIFY(!active->isEnabled());
-        QVERIFY(!inactive->isEnabled());
-        QCOMPARE(inactive->palette().currentColorGroup(), QPalette::Disabled);
-        QCOMPARE(inactive->grab().toImage(), inactiveLook);
+        for (QWidget* button : buttons) {
+            QVERIFY(!button->isEnabled());
+            QCOMPARE(button->palette().currentColorGroup(), QPalette::Disabled);
+        }
         window->controller().commandsEnabledChanged(true);
-        QVERIFY(active->isEnabled());
-        QVERIFY(!inactive->isEnabled());
-        QCOMPARE(inactive->grab().toImage(), inactiveLook);
+        for (QWidget* button : buttons) {
+            QVERIFY(button->isEnabled());
+            QVERIFY(button->palette().currentColorGroup() != QPalette::Disabled);
+        }
     }
 
     // "统计单笔结余" with a selected row: the row's highlight covers its new 结余 cell.

@@ -30,6 +30,7 @@
 #include <set>
 
 #include "core/backup/MainWindowClose.h"
+#include "core/print/PrintSource.h"
 #include "core/recordlist/ListStatusTexts.h"
 #include "core/recordlist/RecordListController.h"
 #include "core/recordlist/RecordListModel.h"
@@ -48,6 +49,7 @@
 #include "ui/mainwin/ClosePromptWindow.h"
 #include "ui/mainwin/RecordWindowLauncher.h"
 #include "ui/mainwin/RowStyleDelegate.h"
+#include "ui/print/FreePrintWindow.h"
 #include "ui/settings/AdvancedSettingsWindow.h"
 
 namespace {
@@ -185,8 +187,7 @@ void MainWindow::buildToolBar() {
     m_rangeMenu = new QMenu(this);
     m_rangeMenu->setObjectName(QStringLiteral("rangeMenu"));
 
-    // The tools in order. A tool opens its menu or runs its command; a tool with neither
-    // belongs to a window that is not built yet and stays disabled. Icons go by freedesktop
+    // The tools in order. A tool opens its menu or runs its command. Icons go by freedesktop
     // name (ToolIcons: the user's theme first, then the installed fallback).
     struct Tool {
         const char16_t* caption;  // nullptr: a separator
@@ -215,7 +216,7 @@ void MainWindow::buildToolBar() {
         {u"高级设置", "settingsTool", "preferences-system", &MainWindow::openAdvancedSettings,
          nullptr},
         {},
-        {u"打印本页", "printTool", "document-print", nullptr, nullptr},
+        {u"打印本页", "printTool", "document-print", &MainWindow::requestPrint, nullptr},
         {u"借款管理", "loanTool", "system-users", &MainWindow::openLoanRegister, nullptr},
     };
     for (const Tool& tool : tools) {
@@ -239,11 +240,7 @@ void MainWindow::buildToolBar() {
             action->setText(caption);
         } else {
             action = m_toolBar->addAction(caption);
-            if (tool.command != nullptr) {
-                connect(action, &QAction::triggered, this, tool.command);
-            } else {
-                action->setEnabled(false);
-            }
+            connect(action, &QAction::triggered, this, tool.command);
         }
         action->setObjectName(QString::fromLatin1(tool.objectName));
         if (action->icon().isNull()) {
@@ -478,8 +475,7 @@ void MainWindow::setCommandsEnabled(bool enabled) {
 
 const MainWindow::ProtectedCommand* MainWindow::protectedCommand(ProtectedOperation operation) {
     // The protected operations of this window: the set.ini switch that puts each one behind
-    // the password gate, and what runs once it may. Printing has no window yet; its tool is
-    // disabled.
+    // the password gate, and what runs once it may.
     static const ProtectedCommand commands[] = {
         {ProtectedOperation::EditRecord, &LedgerSettings::protectEdit,
          &MainWindow::editSelectedRecord},
@@ -490,7 +486,7 @@ const MainWindow::ProtectedCommand* MainWindow::protectedCommand(ProtectedOperat
         {ProtectedOperation::ItemChart, &LedgerSettings::protectItemChart,
          &MainWindow::openItemChart},
         {ProtectedOperation::Export, &LedgerSettings::protectExport, &MainWindow::exportRecordList},
-        {ProtectedOperation::Print, &LedgerSettings::protectPrint, nullptr},
+        {ProtectedOperation::Print, &LedgerSettings::protectPrint, &MainWindow::printCurrentList},
     };
     for (const ProtectedCommand& command : commands) {
         if (command.operation == operation) {
@@ -543,6 +539,10 @@ void MainWindow::requestItemChart() {
     runProtected(ProtectedOperation::ItemChart);
 }
 
+void MainWindow::requestPrint() {
+    runProtected(ProtectedOperation::Print);
+}
+
 void MainWindow::runPendingOperation() {
     m_pendingTimer.stop();
     if (const std::optional<ProtectedOperation> operation =
@@ -585,6 +585,17 @@ void MainWindow::openComparisonChart() {
 
 void MainWindow::openItemChart() {
     auto* window = new ItemChartWindow(m_context, this);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+}
+
+void MainWindow::printCurrentList() {
+    // 打印方式 "a" is the quick free print; any other value asks for the multi-function print,
+    // which opens the free print too until that window exists.
+    auto* window =
+        new FreePrintWindow(PrintSource::fromRecordList(*m_list->model()),
+                            QStringLiteral("打印本页设置"), QStringLiteral("Orlwen记账本"),
+                            m_context.dataDir() + QStringLiteral("print.ini"), m_prompter, this);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();
 }

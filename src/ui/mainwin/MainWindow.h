@@ -72,6 +72,8 @@ private:
     // "收支图表" and "项目图表" as the toolbar asks for them.
     void requestComparisonChart();
     void requestItemChart();
+    // "打印本页" as the toolbar asks for it.
+    void requestPrint();
     // Runs the operation parked in the context's pendingOperation (after a correct password).
     void runPendingOperation();
 
@@ -86,6 +88,8 @@ private:
     // "收支图表" and "项目图表": a chart window of its own at each request.
     void openComparisonChart();
     void openItemChart();
+    // "打印本页": the free print window on the record list as shown (not modal).
+    void printCurrentList();
     void openCategoryList();
     void openAccountList();
     void openAdvancedSettings();

@@ -40,6 +40,7 @@
 #include "ui/mainwin/AccountStatusWindow.h"
 #include "ui/mainwin/MainWindow.h"
 #include "ui/print/FreePrintWindow.h"
+#include "ui/print/PrintPreviewSettingsWindow.h"
 
 namespace {
 
@@ -1039,9 +1040,6 @@ private slots:
         QTest::newRow("a") << "a"
                            << "否"
                            << "" << true;
-        QTest::newRow("b") << "b"
-                           << "否"
-                           << "" << true;
         QTest::newRow("gate") << "a"
                               << "是"
                               << "123456" << true;
@@ -1086,6 +1084,26 @@ private slots:
         for (int i = 0; i < columns->count(); ++i) {
             QCOMPARE(columns->item(i)->text(), titles.at(i + 1));
         }
+    }
+
+    // With 打印方式 other than "a", "打印本页" opens the multi-function print settings on the
+    // record list itself, its hidden column 0 offered too.
+    void printToolOpensTheMultiFunctionPrint() {
+        Ledger ledger(at("2024-05-20 10:00:00"),
+                      {{QStringLiteral("打印方式"), QStringLiteral("b")},
+                       {QStringLiteral("加载方式"), QStringLiteral("a")}});
+        ledger.addRecord(QStringLiteral("2024-05-03 08:00:00"), QStringLiteral("工资"), 10, 0);
+        auto window = ledger.open();
+        named<QAction>(*window, "printTool")->trigger();
+        QTRY_VERIFY(window->findChild<PrintPreviewSettingsWindow*>() != nullptr);
+        auto* print = window->findChild<PrintPreviewSettingsWindow*>();
+        QVERIFY(print->isVisible());
+        QVERIFY(!print->isModal());
+        QVERIFY(window->findChild<FreePrintWindow*>() == nullptr);
+        QCOMPARE(print->windowTitle(), QStringLiteral("打印预览设置"));
+        auto* columns = named<QListWidget>(*print, "columnList");
+        QCOMPARE(columns->count(), window->controller().model().columnTitles().size());
+        print->close();
     }
 
     void selectionTotals() {

@@ -50,6 +50,7 @@
 #include "ui/mainwin/RecordWindowLauncher.h"
 #include "ui/mainwin/RowStyleDelegate.h"
 #include "ui/print/FreePrintWindow.h"
+#include "ui/print/PrintPreviewSettingsWindow.h"
 #include "ui/settings/AdvancedSettingsWindow.h"
 
 namespace {
@@ -590,13 +591,18 @@ void MainWindow::openItemChart() {
 }
 
 void MainWindow::printCurrentList() {
-    // 打印方式 "a" is the quick free print; any other value asks for the multi-function print,
-    // which opens the free print too until that window exists.
-    auto* window =
-        new FreePrintWindow(PrintSource::fromRecordList(*m_list->model()),
-                            QStringLiteral("打印本页设置"), QStringLiteral("Orlwen记账本"),
-                            m_context.dataDir() + QStringLiteral("print.ini"), m_prompter, this);
-    window->setAttribute(Qt::WA_DeleteOnClose);
+    // 打印方式 "a" is the quick free print of a copy of the list; any other value opens the
+    // multi-function print settings on the list itself.
+    if (m_context.settings().printMode == QLatin1String("a")) {
+        auto* window = new FreePrintWindow(
+            PrintSource::fromRecordList(*m_list->model()), QStringLiteral("打印本页设置"),
+            QStringLiteral("Orlwen记账本"), m_context.dataDir() + QStringLiteral("print.ini"),
+            m_prompter, this);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->show();
+        return;
+    }
+    auto* window = new PrintPreviewSettingsWindow(m_context, m_prompter, *m_list, this);
     window->show();
 }
 

@@ -4,11 +4,12 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config clang-format git
-  qt6-base-dev qt6-webengine-dev qt6-translations-l10n
+  qt6-base-dev qt6-svg-dev qt6-webengine-dev qt6-translations-l10n
   libsqlite3-dev libicu-dev libsodium-dev libgtest-dev libbenchmark-dev
   libgl1-mesa-dri xvfb xauth fonts-wqy-microhei poppler-utils
   adwaita-icon-theme
   libreoffice-calc-nogui locales
+  file desktop-file-utils appstream lintian
 )
 
 # The build installs the chart script (ECharts) with npm. A machine that already has npm (for

@@ -1,30 +1,33 @@
 #include "ui/common/AppIcon.h"
 
-#include <QFont>
 #include <QPainter>
+#include <QSvgRenderer>
 
-QPixmap appPicture(int size) {
+namespace {
+
+// The picture, installed as the desktop icon too (packaging/<id>.svg).
+const QString kPicturePath = QStringLiteral(":/icons/" ORLWEN_APP_ID ".svg");
+
+QPixmap render(QSvgRenderer& renderer, int size) {
     QPixmap pixmap(size, size);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0xC6, 0x28, 0x28));
-    const qreal radius = size * 0.18;
-    painter.drawRoundedRect(QRectF(0, 0, size, size).adjusted(1, 1, -1, -1), radius, radius);
-    painter.setPen(Qt::white);
-    QFont font;
-    font.setPixelSize(static_cast<int>(size * 0.62));
-    font.setBold(true);
-    painter.setFont(font);
-    painter.drawText(QRect(0, 0, size, size), Qt::AlignCenter, QStringLiteral("记"));
+    renderer.render(&painter);
     return pixmap;
 }
 
+}  // namespace
+
+QPixmap appPicture(int size) {
+    QSvgRenderer renderer(kPicturePath);
+    return render(renderer, size);
+}
+
 QIcon appIcon() {
+    QSvgRenderer renderer(kPicturePath);
     QIcon icon;
-    for (int size : {16, 24, 32, 48, 64, 128}) {
-        icon.addPixmap(appPicture(size));
+    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+        icon.addPixmap(render(renderer, size));
     }
     return icon;
 }

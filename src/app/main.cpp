@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "core/startup/AppContext.h"
+#include "core/startup/ProgramFolders.h"
 #include "ui/accounts/LoginWindow.h"
 #include "ui/charts/ChartView.h"
 #include "ui/common/AppIcon.h"
@@ -29,8 +30,9 @@ int main(int argc, char* argv[]) {
         app.installTranslator(&qtTranslator);
     }
 
-    // The context closes both databases when it goes out of scope, on every way out of main.
-    AppContext context(QApplication::applicationDirPath());
+    // The context closes both databases when it goes out of scope, on every way out of main. The
+    // executable's real path (symbolic links resolved) decides where the data folder is.
+    AppContext context(ProgramFolders::forExecutable(QApplication::applicationFilePath()));
     MessageBoxPrompter prompter;
 
     auto* login = new LoginWindow(context, prompter, QApplication::applicationFilePath());

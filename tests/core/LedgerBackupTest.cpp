@@ -13,6 +13,7 @@
 #include "core/backup/LedgerBackup.h"
 #include "core/backup/MainWindowClose.h"
 #include "core/startup/AppContext.h"
+#include "core/startup/ProgramFolders.h"
 #include "core/startup/Startup.h"
 #include "core/store/Database.h"
 #include "core/text/Gb18030.h"
@@ -79,9 +80,11 @@ TEST(LedgerBackupNames, FileNameFromLocalTime) {
 }
 
 TEST(LedgerBackupNames, EmptySettingMeansTheProgramsDefaultFolder) {
-    EXPECT_EQ(LedgerBackup::folderFor(QString(), QStringLiteral("/opt/orlwen")),
+    const QString defaultFolder =
+        ProgramFolders::beside(QStringLiteral("/opt/orlwen")).defaultBackupDir();
+    EXPECT_EQ(LedgerBackup::folderFor(QString(), defaultFolder),
               QStringLiteral("/opt/orlwen/data_bak"));
-    EXPECT_EQ(LedgerBackup::folderFor(QStringLiteral("/home/wang/备份"), QStringLiteral("/opt/o")),
+    EXPECT_EQ(LedgerBackup::folderFor(QStringLiteral("/home/wang/备份"), defaultFolder),
               QStringLiteral("/home/wang/备份"));
 }
 
@@ -98,7 +101,8 @@ TEST(LedgerBackupNames, HelpFileIsTheRestoreTextInGb18030WithCrLf) {
         "了，导致数据完全丢失。\r\n\r\n\r\n如有疑问，可以联系我们在线客服处理，我们的官网是：");
     const QByteArray expected =
         toGb18030(text + QStringLiteral(ORLWEN_SITE_URL) + QStringLiteral("（Tesmor）"));
-    const QByteArray bytes = LedgerBackup::helpFileBytes();
+    const QByteArray bytes =
+        LedgerBackup::helpFileBytes(ProgramFolders::beside(QStringLiteral("/opt/orlwen")));
     EXPECT_EQ(bytes, expected);
     // The GBK bytes of two characters, as another program would read them.
     EXPECT_TRUE(bytes.startsWith("\xc8\xe7\xb9\xfb"));  // 如果
@@ -110,6 +114,7 @@ TEST(LedgerBackupNames, HelpFileIsTheRestoreTextInGb18030WithCrLf) {
 // A small database file with one table, opened by the program's connection.
 struct BackupSource : ::testing::Test {
     TempProgramDir program;
+    const ProgramFolders folders = ProgramFolders::beside(program.path());
     Database db;
     QString backupFolder() const { return program.path() + QStringLiteral("/备份/二级"); }
 
@@ -129,13 +134,13 @@ struct BackupSource : ::testing::Test {
 
 TEST_F(BackupSource, MakesMissingFoldersWritesBackupAndHelpFile) {
     insertPair(db, 1);
-    const LedgerBackup::Outcome outcome = LedgerBackup::make(db, backupFolder(), kNow);
+    const LedgerBackup::Outcome outcome = LedgerBackup::make(db, backupFolder(), kNow, folders);
     ASSERT_TRUE(outcome.ok);
     EXPECT_EQ(outcome.backupPath, backupFolder() + QStringLiteral("/zb_20240305_140709.brov"));
     EXPECT_EQ(folderEntries(backupFolder()), QStringList({QStringLiteral("zb_20240305_140709.brov"),
                                                           QStringLiteral("还原数据说明.txt")}));
     EXPECT_EQ(readFileBytes(backupFolder() + QStringLiteral("/还原数据说明.txt")),
-              LedgerBackup::helpFileBytes());
+              LedgerBackup::helpFileBytes(folders));
     BackupFile backup(outcome.backupPath);
     EXPECT_EQ(backup.scalar("PRAGMA integrity_check"), QStringLiteral("ok"));
     EXPECT_EQ(backup.scalar("select group_concat(n) from pairs"), QStringLiteral("1,-1"));
@@ -143,24 +148,24 @@ TEST_F(BackupSource, MakesMissingFoldersWritesBackupAndHelpFile) {
 
 TEST_F(BackupSource, BackupOfTheSameSecondIsReplacedWhole) {
     insertPair(db, 1);
-    ASSERT_TRUE(LedgerBackup::make(db, backupFolder(), kNow).ok);
+    ASSERT_TRUE(LedgerBackup::make(db, backupFolder(), kNow, folders).ok);
     insertPair(db, 2);
     // An older help file is rewritten, not appended to.
     ASSERT_TRUE(writeFileBytes(backupFolder() + QStringLiteral("/还原数据说明.txt"), "old"));
-    const LedgerBackup::Outcome again = LedgerBackup::make(db, backupFolder(), kNow);
+    const LedgerBackup::Outcome again = LedgerBackup::make(db, backupFolder(), kNow, folders);
     ASSERT_TRUE(again.ok);
     EXPECT_EQ(folderEntries(backupFolder()).size(), 2);
     EXPECT_EQ(BackupFile(again.backupPath).scalar("select count(*) from pairs"),
               QStringLiteral("4"));
     EXPECT_EQ(readFileBytes(backupFolder() + QStringLiteral("/还原数据说明.txt")),
-              LedgerBackup::helpFileBytes());
+              LedgerBackup::helpFileBytes(folders));
 }
 
 TEST_F(BackupSource, FailureLeavesNothingInTheFolder) {
     // A folder that cannot be made: its parent is a file.
     ASSERT_TRUE(writeFileBytes(program.path() + QStringLiteral("/plain"), "x"));
     const QString underFile = program.path() + QStringLiteral("/plain/data_bak");
-    LedgerBackup::Outcome outcome = LedgerBackup::make(db, underFile, kNow);
+    LedgerBackup::Outcome outcome = LedgerBackup::make(db, underFile, kNow, folders);
     EXPECT_FALSE(outcome.ok);
     EXPECT_TRUE(outcome.backupPath.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(underFile));
@@ -168,12 +173,12 @@ TEST_F(BackupSource, FailureLeavesNothingInTheFolder) {
     // A copy that fails half-way (the connection is gone): no temporary file, no journal, no
     // backup and no help file are left.
     db.close();
-    outcome = LedgerBackup::make(db, backupFolder(), kNow);
+    outcome = LedgerBackup::make(db, backupFolder(), kNow, folders);
     EXPECT_FALSE(outcome.ok);
     EXPECT_EQ(folderEntries(backupFolder()), QStringList());
 
     // Nothing to copy into.
-    EXPECT_FALSE(LedgerBackup::make(db, QString(), kNow).ok);
+    EXPECT_FALSE(LedgerBackup::make(db, QString(), kNow, folders).ok);
 }
 
 TEST_F(BackupSource, AnotherProgramsExclusiveLockFailsAfterTheBusyTimeout) {
@@ -186,11 +191,11 @@ TEST_F(BackupSource, AnotherProgramsExclusiveLockFailsAfterTheBusyTimeout) {
     ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE; insert into pairs (n) values (9);", nullptr,
                            nullptr, nullptr),
               SQLITE_OK);
-    EXPECT_FALSE(LedgerBackup::make(db, backupFolder(), kNow).ok);
+    EXPECT_FALSE(LedgerBackup::make(db, backupFolder(), kNow, folders).ok);
     EXPECT_EQ(folderEntries(backupFolder()), QStringList());
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
-    EXPECT_TRUE(LedgerBackup::make(db, backupFolder(), kNow).ok);
+    EXPECT_TRUE(LedgerBackup::make(db, backupFolder(), kNow, folders).ok);
 }
 
 // Backups taken while a worker of the program inserts pairs of rows on the shared connection,
@@ -222,7 +227,7 @@ TEST_F(BackupSource, BackupsWhileAWorkerInsertsHoldAPrefixOfWholeTransactions) {
     int lastPairs = 0;
     for (int i = 0; i < 50; ++i) {
         const LedgerBackup::Outcome outcome =
-            LedgerBackup::make(db, backupFolder(), kNow.addSecs(i));
+            LedgerBackup::make(db, backupFolder(), kNow.addSecs(i), folders);
         ASSERT_TRUE(outcome.ok) << i;
         BackupFile backup(outcome.backupPath);
         ASSERT_EQ(backup.scalar("PRAGMA integrity_check"), QStringLiteral("ok")) << i;
@@ -285,6 +290,26 @@ TEST_F(ClosingLedger, ActionByCloseModeWithLogEntryAndBackup) {
     // One log entry and one backup per click.
     EXPECT_EQ(logNames(), QStringList(clicks, QStringLiteral("关闭账本||7")));
     EXPECT_EQ(folderEntries(defaultFolder()).size(), clicks + 1);
+}
+
+// The end of the desktop session: the log entry and the backup of a click, and the end of the
+// program whatever the close mode (also "a", which would only hide the window, and the modes
+// that would ask).
+TEST_F(ClosingLedger, SessionEndLogsBacksUpAndEndsInEveryCloseMode) {
+    int ends = 0;
+    for (const char* mode : {"a", "b", "", "c"}) {
+        SCOPED_TRACE(mode);
+        context.settings().closeMode = QString::fromUtf8(mode);
+        context.now = [ends] { return kNow.addSecs(ends); };
+        const MainWindowClose::Outcome outcome = MainWindowClose::onSessionEnd(context);
+        ++ends;
+        EXPECT_EQ(outcome.action, MainWindowClose::Action::EndProgram);
+        EXPECT_FALSE(outcome.backupFailed);
+        EXPECT_EQ(outcome.backupPath,
+                  defaultFolder() + u'/' + LedgerBackup::fileName(kNow.addSecs(ends - 1)));
+    }
+    EXPECT_EQ(logNames(), QStringList(ends, QStringLiteral("关闭账本||7")));
+    EXPECT_EQ(folderEntries(defaultFolder()).size(), ends + 1);
 }
 
 TEST_F(ClosingLedger, BackupFolderAndSwitchAsSetIniHoldsThem) {

@@ -130,7 +130,7 @@ private slots:
         QCOMPARE(c.closeEntries(), QStringList(2, QStringLiteral("关闭账本|")));
         QCOMPARE(c.backups(c.defaultFolder()), expectedBackups(2));
         QCOMPARE(readFileBytes(c.defaultFolder() + u'/' + LedgerBackup::helpFileName()),
-                 LedgerBackup::helpFileBytes());
+                 LedgerBackup::helpFileBytes(c.ledger.context.folders()));
 
         c.addRecord(QStringLiteral("交通"), QStringLiteral("3"));
         QCOMPARE(c.shownCategories(), QStringList({"交通", "餐饮"}));
@@ -275,6 +275,63 @@ private slots:
         QCOMPARE(c.closeEntries(), QStringList(2, QStringLiteral("关闭账本|")));
     }
 
+    // The end of the desktop session, as the session manager's two requests reach the program:
+    // the save request (QGuiApplication::commitDataRequest, here called directly since Qt makes
+    // no QSessionManager for a test) and then the quit request, which Qt's session management
+    // sends to the application as QEvent::Quit. The log entry and the backup are written once,
+    // at the save request or, without one, at the quit request; the quit request ends the
+    // program whatever the close mode, also from the tray or with the close prompt open, and
+    // nothing asks.
+    void sessionEndLogsBacksUpAndEndsWithoutAsking_data() {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("backup");
+        QTest::addColumn<QString>("before");  // "tray": hidden by a click; "prompt": asking
+        QTest::addColumn<bool>("saveRequest");
+        QTest::addColumn<int>("entries");
+        QTest::addColumn<int>("backups");
+        const auto row = [](const char* name, const char* mode, const char* backup,
+                            const char* before, bool saveRequest, int entries, int backups) {
+            QTest::newRow(name) << QString::fromUtf8(mode) << QString::fromUtf8(backup)
+                                << QString::fromUtf8(before) << saveRequest << entries << backups;
+        };
+        row("mode that asks", "", "是", "", true, 1, 1);
+        row("quit request alone", "", "是", "", false, 1, 1);
+        row("hidden in the tray", "a", "是", "tray", true, 2, 2);
+        row("prompt open", "", "是", "prompt", true, 2, 2);
+        row("backup switched off", "b", "否", "", true, 1, 0);
+    }
+    void sessionEndLogsBacksUpAndEndsWithoutAsking() {
+        QFETCH(QString, mode);
+        QFETCH(QString, backup);
+        QFETCH(QString, before);
+        QFETCH(bool, saveRequest);
+        QFETCH(int, entries);
+        QFETCH(int, backups);
+        ClosingLedger c({{QStringLiteral("关闭方式"), mode}, {QStringLiteral("是否备份"), backup}});
+        if (!before.isEmpty()) {
+            c.clickClose();
+            QTRY_VERIFY(before == QStringLiteral("tray")
+                            ? c.putAway()
+                            : c.prompt() != nullptr && c.prompt()->isVisible());
+        }
+        const bool promptBefore = c.prompt() != nullptr;
+
+        if (saveRequest) {
+            c.window->commitSessionData();
+            // The session may still cancel the logout: the program goes on meanwhile.
+            QCOMPARE(c.ends, 0);
+            QCOMPARE(c.closeEntries().size(), entries);
+        }
+        QEvent quit(QEvent::Quit);
+        QCoreApplication::sendEvent(qApp, &quit);
+        QCOMPARE(c.ends, 1);
+        QCOMPARE(c.closeEntries(), QStringList(entries, QStringLiteral("关闭账本|")));
+        QCOMPARE(c.backups(c.defaultFolder()),
+                 backups == 0 ? QStringList() : expectedBackups(backups));
+        QVERIFY(c.ledger.prompter.shown.isEmpty());
+        QCOMPARE(c.prompt() != nullptr, promptBefore);
+    }
+
     // The tray menu's exit ends the program without a log entry or a backup.
     void trayExitEndsWithoutLogOrBackup() {
         ClosingLedger c({{QStringLiteral("关闭方式"), QStringLiteral("a")}});
@@ -304,6 +361,8 @@ private slots:
         QTest::newRow("prompt's exit") << QString() << QStringLiteral("prompt") << 1;
         QTest::newRow("tray exit, mode a") << QStringLiteral("a") << QStringLiteral("tray") << 0;
         QTest::newRow("tray exit, mode empty") << QString() << QStringLiteral("tray") << 0;
+        QTest::newRow("session end") << QString() << QStringLiteral("session") << 1;
+        QTest::newRow("session end in the tray") << "a" << QStringLiteral("tray, session") << 2;
     }
     void everyWayOutLeavesTheEventLoop() {
         QFETCH(QString, mode);
@@ -311,6 +370,15 @@ private slots:
         QFETCH(int, closeEntries);
         ClosingLedger c({{QStringLiteral("关闭方式"), mode}}, true);
         QTimer::singleShot(0, c.window.get(), [&c, way] {
+            if (way.endsWith(QStringLiteral("session"))) {
+                if (way.startsWith(QStringLiteral("tray"))) {
+                    c.clickClose();  // hides the window
+                }
+                c.window->commitSessionData();
+                QEvent quit(QEvent::Quit);
+                QCoreApplication::sendEvent(qApp, &quit);
+                return;
+            }
             if (way == QStringLiteral("tray")) {
                 for (QAction* action :
                      c.window->findChild<QMenu*>(QStringLiteral("windowMenu"))->actions()) {

@@ -512,7 +512,7 @@ private slots:
         QCOMPARE(backups.entryList(QDir::Files, QDir::Name),
                  QStringList({LedgerBackup::fileName(kNow), LedgerBackup::helpFileName()}));
         QCOMPARE(readFileBytes(backups.filePath(LedgerBackup::helpFileName())),
-                 LedgerBackup::helpFileBytes());
+                 LedgerBackup::helpFileBytes(m_context->folders()));
     }
 };
 

@@ -5,26 +5,27 @@
 #include <QTemporaryFile>
 
 #include "core/export/FileReplacement.h"
+#include "core/startup/ProgramFolders.h"
 #include "core/store/Database.h"
-#include "core/store/LedgerSettings.h"
 #include "core/text/Gb18030.h"
 
 namespace {
 
-// The help text's lines; the last one is followed by the web site address.
+// The help text's lines, with %1 for the data folder's name and %2 for the default backup
+// folder's; the last line is followed by the web site address.
 const char16_t* const kHelpLines[] = {
     u"如果当前记录的数据丢失或损坏了，可以用如下方法还原数据库：",
     u"1、关闭Orlwen记账本软件。",
-    u"2、把data文件夹中的zb.brov文件删除或改名。",
-    u"3、把data_bak文件夹或自定义备份位置中最近备份的数据库复制一个到data文件夹中，改名为zb."
+    u"2、把%1文件夹中的zb.brov文件删除或改名。",
+    u"3、把%2文件夹或自定义备份位置中最近备份的数据库复制一个到%1文件夹中，改名为zb."
     u"brov。",
     u"4、重新打开软件就可以恢复数据。",
     u"",
     u"设置关闭软件后自动备份数据库，每次关闭软件都会自动备份，如果时间长了，会产生很多的文件，"
-    u"需要手动在data_bak文件夹或自定义备份的文件夹中，把历史的数据删除掉，比如只保留最近3天备份的，"
+    u"需要手动在%2文件夹或自定义备份的文件夹中，把历史的数据删除掉，比如只保留最近3天备份的，"
     u"3天前的都删除掉，这样可以释放磁盘空间。",
     u"",
-    u"注意：data文件夹中的zb.brov是当前记录的数据，如果没有丢失或损坏，不能随便删除或改名，"
+    u"注意：%1文件夹中的zb.brov是当前记录的数据，如果没有丢失或损坏，不能随便删除或改名，"
     u"否则数据会丢失。备份数据库的目的是以防万一，能不用就不要用。最好定期把数据发送到自己的网盘或"
     u"邮箱中备份，以免硬盘坏了，导致数据完全丢失。",
     u"",
@@ -34,12 +35,12 @@ const char16_t* const kHelpLines[] = {
 
 // Writes the help file whole through a temporary file, so an older one stays until the new one
 // is complete.
-bool writeHelpFile(const QString& folder) {
+bool writeHelpFile(const QString& folder, const ProgramFolders& folders) {
     FileReplacement file(QDir(folder).filePath(LedgerBackup::helpFileName()));
     if (!file.open()) {
         return false;
     }
-    const QByteArray bytes = LedgerBackup::helpFileBytes();
+    const QByteArray bytes = LedgerBackup::helpFileBytes(folders);
     if (file.device().write(bytes) != bytes.size()) {
         file.discard();
         return false;
@@ -63,21 +64,23 @@ QString LedgerBackup::helpFileName() {
     return QStringLiteral("还原数据说明.txt");
 }
 
-QByteArray LedgerBackup::helpFileBytes() {
+QByteArray LedgerBackup::helpFileBytes(const ProgramFolders& folders) {
     QStringList lines;
     for (const char16_t* line : kHelpLines) {
         lines << QString::fromUtf16(line);
     }
-    return toGb18030(lines.join(QStringLiteral("\r\n")) + QStringLiteral(ORLWEN_SITE_URL) +
-                     QStringLiteral("（Tesmor）"));
+    // One arg() call for both names, so a folder name holding "%2" stays as it is.
+    const QString text = lines.join(QStringLiteral("\r\n"))
+                             .arg(folders.dataFolderName(), folders.backupFolderName());
+    return toGb18030(text + QStringLiteral(ORLWEN_SITE_URL) + QStringLiteral("（Tesmor）"));
 }
 
-QString LedgerBackup::folderFor(const QString& configured, const QString& programDir) {
-    return configured.isEmpty() ? SettingDefaults::backupDir(programDir) : configured;
+QString LedgerBackup::folderFor(const QString& configured, const QString& defaultFolder) {
+    return configured.isEmpty() ? defaultFolder : configured;
 }
 
 LedgerBackup::Outcome LedgerBackup::make(Database& ledgerDb, const QString& folder,
-                                         const QDateTime& now) {
+                                         const QDateTime& now, const ProgramFolders& folders) {
     const QDir dir(folder);
     if (folder.isEmpty() || !QDir().mkpath(folder)) {
         return {};
@@ -101,5 +104,5 @@ LedgerBackup::Outcome LedgerBackup::make(Database& ledgerDb, const QString& fold
     temp.setAutoRemove(false);
 
     // The backup stays even when the help file cannot be rewritten; the failure is reported.
-    return {writeHelpFile(folder), target};
+    return {writeHelpFile(folder, folders), target};
 }

@@ -5,10 +5,11 @@
 #include <QString>
 
 class Database;
+class ProgramFolders;
 
 // The automatic backup of the ledger database taken when the main window's close button is
-// clicked: a consistent copy made from the open connection, plus a help file that tells the user
-// how to put a backup back.
+// clicked (and when the desktop session ends): a consistent copy made from the open connection,
+// plus a help file that tells the user how to put a backup back.
 namespace LedgerBackup {
 
 // "zb_" + YYYYMMDD + "_" + HHMMSS + ".brov" of the local time now.
@@ -17,12 +18,13 @@ QString fileName(const QDateTime& now);
 // The name of the help file written beside the backups.
 QString helpFileName();
 // The help file's bytes: GB18030, lines separated by CR LF, no final line break, ending with
-// the maker's web site address and "（Tesmor）".
-QByteArray helpFileBytes();
+// the maker's web site address and "（Tesmor）". The data folder and the default backup folder
+// are named as the folders give their names ("data" and "data_bak" beside the program).
+QByteArray helpFileBytes(const ProgramFolders& folders);
 
-// The backup folder for the 备份位置 setting: the setting itself, or the default folder of the
-// program directory when it is empty (never the filesystem root).
-QString folderFor(const QString& configured, const QString& programDir);
+// The backup folder for the 备份位置 setting: the setting itself, or the default backup folder
+// when it is empty (never the filesystem root).
+QString folderFor(const QString& configured, const QString& defaultFolder);
 
 struct Outcome {
     bool ok = false;
@@ -31,8 +33,10 @@ struct Outcome {
 
 // Makes the folder (with all its parents) when it is missing, copies the open ledger into a
 // temporary file there and renames it into place as fileName(now), replacing a backup of the
-// same second, then rewrites the help file (also through a temporary file). A failure leaves no
-// partly written file in the folder: neither a temporary file nor a backup under its final name.
-Outcome make(Database& ledgerDb, const QString& folder, const QDateTime& now);
+// same second, then rewrites the help file for the folders (also through a temporary file). A
+// failure leaves no partly written file in the folder: neither a temporary file nor a backup
+// under its final name.
+Outcome make(Database& ledgerDb, const QString& folder, const QDateTime& now,
+             const ProgramFolders& folders);
 
 }  // namespace LedgerBackup

@@ -4,9 +4,9 @@
 
 class AppContext;
 
-// What a click on the main window's close button does, apart from the windows: the log entry,
-// the automatic backup and the choice by the close mode. The window itself is never closed by
-// the click; it acts on the returned action.
+// What a click on the main window's close button (and the end of the desktop session) does,
+// apart from the windows: the log entry, the automatic backup and the choice by the close mode.
+// The window itself is never closed by the click; it acts on the returned action.
 namespace MainWindowClose {
 
 enum class Action {
@@ -27,6 +27,11 @@ struct Outcome {
 // and returns what the window does by the close mode in memory. The databases stay open: ending
 // the program closes them after the running work has drained.
 Outcome onClick(AppContext& context);
+
+// The end of the desktop session (logging out, shutting down): the log entry and the backup as
+// onClick writes them, and EndProgram whatever the close mode is, since nobody is there to
+// answer a prompt and a window hidden in the tray would be ended without its backup.
+Outcome onSessionEnd(AppContext& context);
 
 // The close prompt's "确定": the new close mode ("a" to the tray, "b" end, when "不再提醒" is
 // ticked; empty otherwise), stored in memory and in set.ini. Returns it.

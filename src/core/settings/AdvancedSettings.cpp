@@ -69,7 +69,7 @@ AdvancedSettings AdvancedSettings::fromMemory(const LedgerSettings& settings,
 
 AdvancedSettings AdvancedSettings::load(AppContext& context) {
     const QString backupDir = context.settingsStore().readSetting(
-        QStringLiteral("备份位置"), SettingDefaults::backupDir(context.programDir()));
+        QStringLiteral("备份位置"), context.folders().defaultBackupDir());
     return fromMemory(context.settings(), backupDir);
 }
 

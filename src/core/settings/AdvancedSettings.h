@@ -32,7 +32,8 @@ struct AdvancedSettings {
 
     // The window's opening state from the values in memory; backupDir as given.
     static AdvancedSettings fromMemory(const LedgerSettings& settings, const QString& backupDir);
-    // fromMemory() with 备份位置 read from set.ini at this moment (default <program dir>/data_bak).
+    // fromMemory() with 备份位置 read from set.ini at this moment (default: the default
+    // backup folder of the program's folders).
     static AdvancedSettings load(AppContext& context);
 
     // Codes of set.ini for the choices: "a"–"d" or "e"; "aa"–"dd" or "ee"; "a", "b" or "";

@@ -4,11 +4,14 @@
 
 #include <utility>
 
-AppContext::AppContext(QString programDir)
-    : m_programDir(std::move(programDir)),
-      m_dataDir(m_programDir + QStringLiteral("/data/")),
+AppContext::AppContext(ProgramFolders folders)
+    : m_folders(std::move(folders)),
+      m_dataDir(m_folders.dataDir()),
       m_settingsStore(m_dataDir),
       m_logSwitch(QStringLiteral("否")) {}
+
+AppContext::AppContext(const QString& programDir)
+    : AppContext(ProgramFolders::beside(programDir)) {}
 
 AppContext::~AppContext() {
     teardown();

@@ -7,6 +7,7 @@
 
 #include <functional>
 
+#include "core/startup/ProgramFolders.h"
 #include "core/store/Database.h"
 #include "core/store/LedgerSettings.h"
 #include "core/store/SettingsStore.h"
@@ -16,8 +17,10 @@
 // is made by main() (and a fresh one by each test) and handed to every window.
 class AppContext {
 public:
-    // programDir: the folder of the executable, without a trailing "/".
-    explicit AppContext(QString programDir);
+    // folders: where the data folder and the default backup folder are.
+    explicit AppContext(ProgramFolders folders);
+    // A copy that keeps its folders beside itself in programDir (without a trailing "/").
+    explicit AppContext(const QString& programDir);
     // Waits for the work running on the thread pool, then closes the ledger database and the log
     // database.
     ~AppContext();
@@ -31,7 +34,7 @@ public:
     // The workers of the program. Work started here never outlives the context.
     QThreadPool& threadPool() { return m_threadPool; }
 
-    const QString& programDir() const { return m_programDir; }
+    const ProgramFolders& folders() const { return m_folders; }
     // The data directory with a trailing "/".
     const QString& dataDir() const { return m_dataDir; }
     const SettingsStore& settingsStore() const { return m_settingsStore; }
@@ -58,7 +61,7 @@ public:
     std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
 
 private:
-    QString m_programDir;
+    ProgramFolders m_folders;
     QString m_dataDir;
     SettingsStore m_settingsStore;
     Database m_ledgerDb;

@@ -24,7 +24,3 @@ LedgerSettings LedgerSettings::read(const SettingsStore& s) {
     r.colourMode = leadingInteger(s.readSetting(QStringLiteral("着色方式"), QStringLiteral("0")));
     return r;
 }
-
-QString SettingDefaults::backupDir(const QString& programDir) {
-    return programDir + QStringLiteral("/data_bak");
-}

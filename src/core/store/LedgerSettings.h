@@ -42,6 +42,4 @@ namespace SettingDefaults {
 inline QString logSwitch() {
     return QStringLiteral("否");
 }  // m6
-// 备份位置: the program directory followed by "/data_bak".
-QString backupDir(const QString& programDir);
 }  // namespace SettingDefaults

@@ -31,7 +31,7 @@ ChartTableExporter::ChartTableExporter(AppContext& context, Prompter& prompter,
 }
 
 QString ChartTableExporter::xlsFolder() const {
-    return m_context.programDir() + QStringLiteral("/XLS");
+    return m_context.folders().baseDir() + QStringLiteral("/XLS");
 }
 
 void ChartTableExporter::exportChartList() {

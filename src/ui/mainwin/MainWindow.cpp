@@ -47,6 +47,7 @@
 #include "ui/loans/LoanManagementWindow.h"
 #include "ui/mainwin/AccountStatusWindow.h"
 #include "ui/mainwin/ClosePromptWindow.h"
+#include "ui/mainwin/QuitRequestFilter.h"
 #include "ui/mainwin/RecordWindowLauncher.h"
 #include "ui/mainwin/RowStyleDelegate.h"
 #include "ui/print/FreePrintWindow.h"
@@ -143,6 +144,13 @@ MainWindow::MainWindow(AppContext& context, Prompter& prompter, QWidget* parent)
     buildTray();
     m_tray->setToolTip(QStringLiteral("[ ") + name + QStringLiteral(" ]的账本 Orlwen记账本V9"));
     m_tray->show();
+
+    // The end of the desktop session. The session manager's save request comes first and is
+    // answered before the call returns (hence direct); its quit request follows once every
+    // program has saved.
+    connect(qGuiApp, &QGuiApplication::commitDataRequest, this, &MainWindow::commitSessionData,
+            Qt::DirectConnection);
+    new QuitRequestFilter([this] { endSession(); }, this);
 
     // Settings, the first load and the login's log entry. Row styles are drawn by the list's
     // delegate from the model's row-colour roles.
@@ -776,6 +784,21 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     }
 }
 
+void MainWindow::commitSessionData() {
+    const MainWindowClose::Outcome outcome = MainWindowClose::onSessionEnd(m_context);
+    if (outcome.backupFailed) {
+        qWarning("orlwen-ledger: the automatic backup at the end of the session failed");
+    }
+    m_sessionCommitted = true;
+}
+
+void MainWindow::endSession() {
+    if (!m_sessionCommitted) {
+        commitSessionData();
+    }
+    endProgram();
+}
+
 void MainWindow::endProgram() {
     if (m_tray != nullptr) {
         m_tray->hide();
@@ -783,9 +806,9 @@ void MainWindow::endProgram() {
     if (m_endProgram) {
         m_endProgram();
     } else {
-        // Leaves the event loop; main() then drains the running work and closes the databases.
-        // Not quit(): it first asks every window to close, and this window's close event
-        // refuses (it would write the log entry and the backup again and hide or ask instead).
+        // Leaves the event loop (and a modal dialog's loop inside it); main() then drains the
+        // running work and closes the databases. Not quit(): its quit request would come back
+        // to endSession() and write the log entry and the backup a second time.
         QCoreApplication::exit(0);
     }
 }

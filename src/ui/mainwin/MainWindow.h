@@ -48,6 +48,17 @@ public:
     // Tests replace it to see the end without ending the test program.
     void setProgramEnd(std::function<void()> end) { m_endProgram = std::move(end); }
 
+    // The desktop session is about to end (QGuiApplication::commitDataRequest, when the user logs
+    // out or shuts down): writes the log entry "关闭账本" and, when 是否备份 is "是", the backup,
+    // as the close prompt's 退出程序 does, whatever the close mode and also while the window is
+    // hidden in the tray. Nothing asks: no prompt, no message box (a failed backup is only
+    // logged on the error output), so the logout is not held up. The program goes on running,
+    // since the session may still cancel the logout; the session's quit request ends it.
+    void commitSessionData();
+    // The session's quit request (the application's QEvent::Quit): ends the program as 退出程序
+    // does, writing the log entry and the backup first unless commitSessionData() already did.
+    void endSession();
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -147,4 +158,5 @@ private:
     QMenu* m_windowMenu = nullptr;
     QSystemTrayIcon* m_tray = nullptr;
     std::function<void()> m_endProgram;
+    bool m_sessionCommitted = false;  // commitSessionData() wrote the log entry and the backup
 };

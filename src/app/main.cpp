@@ -18,6 +18,8 @@ int main(int argc, char* argv[]) {
     ChartView::prepareEngine();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("orlwen-ledger"));
+    // Docks that match windows by desktop entry (Wayland) find the installed one.
+    QGuiApplication::setDesktopFileName(ProgramFolders::installedId());
     QApplication::setOrganizationName(QStringLiteral("Orlwen"));
     QApplication::setWindowIcon(appIcon());
     // Calendars and date boxes speak Chinese whatever the system's locale is.

@@ -26,7 +26,8 @@ ProgramFolders::ProgramFolders(QString programDir, QString baseDir, bool install
     : m_programDir(std::move(programDir)), m_baseDir(std::move(baseDir)), m_installed(installed) {}
 
 QString ProgramFolders::installedId() {
-    return QStringLiteral("com.tesmor.OrlwenLedger");
+    // The id the desktop entry, the icon and the metainfo are installed under.
+    return QStringLiteral(ORLWEN_APP_ID);
 }
 
 QString ProgramFolders::installBinDir() {

@@ -3,7 +3,6 @@
 #include "core/print/ReportBuilder.h"
 #include "core/print/ReportPagination.h"
 
-using ReportBuilder::buildReportTable;
 using Totals = ReportRequest::Totals;
 using Colours = ReportRequest::Colours;
 
@@ -30,6 +29,12 @@ ReportRequest request() {
     r.dateLine = QStringLiteral("打印日期:2024年5月20日");
     r.columns = {0, 1, 2, 3, 4};
     return r;
+}
+
+ReportTable buildReportTable(const ReportSource& source, const ReportRequest& r) {
+    std::optional<ReportTable> table = ReportBuilder::buildReportTable(source, r);
+    EXPECT_TRUE(table.has_value());
+    return table ? std::move(*table) : ReportTable();
 }
 
 // Table columns after the left rule: column 2 is the first printed one.

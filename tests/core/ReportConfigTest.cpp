@@ -98,10 +98,12 @@ TEST(ReportConfig, ValuesOutOfRangeReadAsTheDefaults) {
     ASSERT_TRUE(file.setValue(ReportConfig::kSection, QStringLiteral("默认色"), "是"));
     ASSERT_TRUE(file.setValue(ReportConfig::kSection, QStringLiteral("偶行"), "16777216"));
     ASSERT_TRUE(file.setValue(ReportConfig::kSection, QStringLiteral("字体大小"), ""));
+    ASSERT_TRUE(file.setValue(ReportConfig::kSection, QStringLiteral("纸张方向"), "2"));
     const ReportConfigLoad loaded = loadReportConfig(program.dataDir());
     EXPECT_EQ(loaded.status, Status::Loaded);
     ReportConfig expected;
     expected.fontSize.clear();  // an empty size is a choice: the list's own font
+    expected.landscape = true;  // any orientation but 0 is 横向
     EXPECT_EQ(loaded.config, expected);
 }
 

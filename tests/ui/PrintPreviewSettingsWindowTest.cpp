@@ -457,6 +457,8 @@ private slots:
         auto* formulas = named<QListWidget>(*window, "formulaList");
         QCOMPARE(formulas->count(), 2);
         QCOMPARE(formulas->item(0)->text(), QStringLiteral("结余"));
+        // Each new formula column joins the sum list unticked.
+        QCOMPARE(entries(*sums).mid(7), QStringList({"结余-", "两倍收入-"}));
 
         named<QRadioButton>(*window, "statisticsRadio")->click();
         QVERIFY(sums->isEnabled());
@@ -561,6 +563,9 @@ private slots:
         QCOMPARE(named<QListWidget>(*window, "sumList")->count(), 0);
         QCOMPARE(named<QLineEdit>(*window, "dateEdit")->text(), QString());
         QCOMPARE(named<QLineEdit>(*window, "titleEdit")->text(), QString());
+        // Its 打印预览 only says that nothing is ticked; the kept settings stay.
+        named<QPushButton>(*window, "previewButton")->click();
+        QCOMPARE(m_ledger->prompter.lastText(), QStringLiteral("没有选择要进行打印的列！"));
         preview.close();
         delete window;
         window = open();
@@ -629,8 +634,10 @@ private slots:
         QVERIFY(request.has_value());
         QCOMPARE(request->colourScheme, ReportRequest::Colours::ByRows);
         QCOMPARE(request->colours[0], SettingColour::fromRgb(QColor(200, 220, 240).rgb()));
-        const ReportTable table =
+        const std::optional<ReportTable> built =
             ReportBuilder::buildReportTable(ReportSourceReader::read(m_list->view), *request);
+        QVERIFY(built.has_value());
+        const ReportTable& table = *built;
 
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("五月.pdf"));

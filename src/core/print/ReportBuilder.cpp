@@ -72,9 +72,12 @@ QString countText(int records) {
     return QStringLiteral(" 合计共 ") + QString::number(records) + QStringLiteral(" 条记录");
 }
 
-ReportTable buildReportTable(const ReportSource& source, const ReportRequest& request) {
+std::optional<ReportTable> buildReportTable(const ReportSource& source,
+                                            const ReportRequest& request) {
     ReportTable table;
-    table.loadTemplate(ReportTable::Template::Report);
+    if (!table.loadTemplate(ReportTable::Template::Report)) {
+        return std::nullopt;
+    }
     const int n = static_cast<int>(source.rows.size());
     const int k = static_cast<int>(request.columns.size());
     const int s = request.serialColumn ? 1 : 0;

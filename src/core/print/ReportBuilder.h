@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "core/print/ReportRequest.h"
 #include "core/print/ReportTable.h"
 
@@ -15,6 +17,8 @@ inline const QString kStatisticsText = QStringLiteral("统 计");
 // " 合计共 " + n + " 条记录".
 QString countText(int records);
 
-ReportTable buildReportTable(const ReportSource& source, const ReportRequest& request);
+// Nothing when the report template cannot be had.
+std::optional<ReportTable> buildReportTable(const ReportSource& source,
+                                            const ReportRequest& request);
 
 }  // namespace ReportBuilder

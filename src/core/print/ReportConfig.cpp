@@ -133,7 +133,10 @@ ReportConfigLoad loadReportConfig(const QString& dataDir) {
     c.fontSize = read.text(u"字体大小", c.fontSize);
     c.rowsPerPage = read.text(u"每页行数", c.rowsPerPage);
     c.serialColumn = read.flag(u"增加序号", c.serialColumn);
-    c.landscape = read.index(u"纸张方向", 2, c.landscape ? 1 : 0) != 0;
+    // Any number but 0 is 横向.
+    bool number = false;
+    const int orientation = read.text(u"纸张方向", QString()).trimmed().toInt(&number);
+    c.landscape = number ? orientation != 0 : c.landscape;
     c.defaultColours = read.flag(u"默认色", c.defaultColours);
     c.builtInColours = read.flag(u"自配色", c.builtInColours);
     c.rowColours = read.flag(u"自定义行", c.rowColours);

@@ -160,6 +160,7 @@ PrintPreviewSettingsWindow::PrintPreviewSettingsWindow(AppContext& context, Prom
     // One print at a time: while a print preview is open the window opens without content.
     if (previewIsOpen()) {
         showConfig(ReportConfig{});
+        m_openedEmpty = true;
         return;
     }
     fillFromSource();
@@ -558,7 +559,13 @@ void PrintPreviewSettingsWindow::showColour(bool rows, int picker) {
 void PrintPreviewSettingsWindow::addFormulaColumn() {
     auto* window = new FormulaColumnWindow(tickedColumnTitles(), m_formulas, m_prompter, this);
     window->setAttribute(Qt::WA_DeleteOnClose);
-    connect(window, &QDialog::accepted, this, &PrintPreviewSettingsWindow::showFormulaNames);
+    connect(window, &QDialog::accepted, this, [this] {
+        showFormulaNames();
+        // The new column can be summed too; it joins the sum list unticked.
+        if (!m_formulas.isEmpty()) {
+            m_sumList->addItem(checkableItem(m_formulas.columns().last().name, false));
+        }
+    });
     window->show();
 }
 
@@ -642,17 +649,31 @@ std::optional<ReportRequest> PrintPreviewSettingsWindow::makeReportRequest() {
 }
 
 void PrintPreviewSettingsWindow::showPreview() {
-    saveReportConfig(m_context.dataDir(), chosenConfig(), m_saveCheck->isChecked());
+    // A window opened without content (a preview was open) never touches the saved settings:
+    // its unticked 保存配置 would delete the file the user chose to keep.
+    if (!m_openedEmpty) {
+        saveReportConfig(m_context.dataDir(), chosenConfig(), m_saveCheck->isChecked());
+    }
     const std::optional<ReportRequest> request = makeReportRequest();
     if (!request) {
         return;
     }
+    if (m_source == nullptr) {
+        // The list this window was opened on is gone.
+        m_prompter.prompt(this, Prompter::Icon::Information, kNoticeTitle, kNotAListText,
+                          QMessageBox::Ok);
+        return;
+    }
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const ReportSource source =
-        m_source != nullptr ? ReportSourceReader::read(*m_source) : ReportSource{};
-    auto table =
-        std::make_shared<const ReportTable>(ReportBuilder::buildReportTable(source, *request));
+    const ReportSource source = ReportSourceReader::read(*m_source);
+    std::optional<ReportTable> built = ReportBuilder::buildReportTable(source, *request);
     QApplication::restoreOverrideCursor();
+    if (!built) {
+        m_prompter.prompt(this, Prompter::Icon::Error, kErrorTitle, kNoTemplateText,
+                          QMessageBox::Ok);
+        return;
+    }
+    auto table = std::make_shared<const ReportTable>(std::move(*built));
     // The preview outlives this window, so it belongs to the window that opened this one.
     QPrintPreviewDialog* preview = ReportPreview::open(std::move(table), parentWidget());
     emit previewOpened(preview);

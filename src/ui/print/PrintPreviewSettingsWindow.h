@@ -85,6 +85,8 @@ public:
     static inline const QString kNoticeTitle = QStringLiteral("提示");
     static inline const QString kNothingToDeleteText = QStringLiteral("没有选择任何要删除的列名！");
     static inline const QString kFileLostText = QStringLiteral("重要文件丢失！");
+    static inline const QString kNotAListText = QStringLiteral("非报表型列表框，不能预览");
+    static inline const QString kNoTemplateText = QStringLiteral("找不到打印表格模板！");
 
     // "打印日期:" and the date as 2024年6月5日.
     static QString dateLine(const QDate& date);
@@ -119,6 +121,7 @@ private:
     AppContext& m_context;
     Prompter& m_prompter;
     QPointer<const QTableView> m_source;
+    bool m_openedEmpty = false;  // opened while a preview was open
     FontChooser m_chooseFont;
     ColourChooser m_chooseColour;
     TitleFont m_titleFont;

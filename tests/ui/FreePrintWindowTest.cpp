@@ -12,6 +12,7 @@
 
 #include <memory>
 
+#include "PrintChecks.h"
 #include "Screenshot.h"
 #include "ScriptedPrompter.h"
 #include "core/print/PrintSource.h"
@@ -51,18 +52,6 @@ void tickColumn(const QWidget& window, int row, bool ticked) {
     named<QListWidget>(window, "columnList")
         ->item(row)
         ->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
-}
-
-// Every preview window open anywhere.
-QList<QPrintPreviewDialog*> openPreviews() {
-    QList<QPrintPreviewDialog*> previews;
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* preview = qobject_cast<QPrintPreviewDialog*>(widget);
-            preview != nullptr && preview->isVisible()) {
-            previews << preview;
-        }
-    }
-    return previews;
 }
 
 }  // namespace

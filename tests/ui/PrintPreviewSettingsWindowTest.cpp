@@ -19,6 +19,7 @@
 #include <memory>
 
 #include "ChartLedger.h"
+#include "PrintChecks.h"
 #include "Screenshot.h"
 #include "core/print/ReportBuilder.h"
 #include "core/print/ReportConfig.h"
@@ -84,26 +85,6 @@ struct RecordList {
 
 const QStringList kTitles{"id",   "序号",     "时间",   "类别", "收入",
                           "支出", "收支账户", "经手人", "备注"};
-
-QString run(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(60000)) {
-        return QString();
-    }
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-QList<QPrintPreviewDialog*> openPreviews() {
-    QList<QPrintPreviewDialog*> previews;
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* preview = qobject_cast<QPrintPreviewDialog*>(widget);
-            preview != nullptr && preview->isVisible()) {
-            previews << preview;
-        }
-    }
-    return previews;
-}
 
 }  // namespace
 
@@ -642,12 +623,9 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("五月.pdf"));
         QVERIFY(ReportPreview::writePdf(table, path));
-        const QString info = run(QStringLiteral("pdfinfo"), {path});
-        const int pages = info.section(QStringLiteral("Pages:"), 1).section('\n', 0, 0).toInt();
+        const int pages = pdfPages(path);
         QCOMPARE(pages, (records + 39) / 40);
-        const QStringList texts =
-            run(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), path, QStringLiteral("-")})
-                .split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+        const QStringList texts = pdfText(path).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
         QCOMPARE(texts.size(), pages);
         for (int page = 0; page < pages; ++page) {
             const QString& text = texts.at(page);
@@ -669,9 +647,9 @@ private slots:
         const QString shots = qEnvironmentVariable("ORLWEN_SCREENSHOT_DIR");
         if (!shots.isEmpty()) {
             QDir().mkpath(shots);
-            run(QStringLiteral("pdftoppm"),
-                {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("80"), path,
-                 shots + QStringLiteral("/print-preview-month")});
+            runTool(QStringLiteral("pdftoppm"),
+                    {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("80"), path,
+                     shots + QStringLiteral("/print-preview-month")});
         }
     }
 };

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "PrintChecks.h"
 #include "ScriptedFileDialogs.h"
 #include "core/print/ReportTable.h"
 #include "ui/print/ReportPreview.h"
@@ -45,21 +46,6 @@ std::shared_ptr<ReportTable> records(int n, int rowsPerPage, int pageNumberPosit
     return table;
 }
 
-QString run(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(60000)) {
-        return QString();
-    }
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-int pdfPages(const QString& path) {
-    const QString info = run(QStringLiteral("pdfinfo"), {path});
-    const qsizetype at = info.indexOf(QStringLiteral("Pages:"));
-    return at < 0 ? -1 : info.mid(at + 6).section(QLatin1Char('\n'), 0, 0).trimmed().toInt();
-}
-
 }  // namespace
 
 // The report renderer through PDF files: the pages, their header rows and page numbers as a PDF
@@ -73,8 +59,7 @@ private slots:
         const auto table = records(21, 10, 5);
         QVERIFY(ReportPreview::writePdf(*table, path));
         QCOMPARE(pdfPages(path), 3);
-        const QString text =
-            run(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), path, QStringLiteral("-")});
+        const QString text = pdfText(path);
         const QStringList pages = text.split(QLatin1Char('\f'), Qt::SkipEmptyParts);
         QCOMPARE(pages.size(), 3);
         for (int i = 0; i < 3; ++i) {
@@ -91,18 +76,16 @@ private slots:
         const auto plain = records(21, 0, 0);
         QVERIFY(ReportPreview::writePdf(*plain, path));
         QCOMPARE(pdfPages(path), 1);
-        QVERIFY(
-            !run(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), path, QStringLiteral("-")})
-                 .contains(QStringLiteral("第 1 页")));
+        QVERIFY(!pdfText(path).contains(QStringLiteral("第 1 页")));
 
         // A page as a picture, to look at when asked for.
         const QString shots = qEnvironmentVariable("ORLWEN_SCREENSHOT_DIR");
         if (!shots.isEmpty()) {
             QVERIFY(ReportPreview::writePdf(*records(40, 0, 5), path));
-            run(QStringLiteral("pdftoppm"),
-                {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("80"),
-                 QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
-                 QStringLiteral("1"), path, shots + QStringLiteral("/report-page")});
+            runTool(QStringLiteral("pdftoppm"),
+                    {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("80"),
+                     QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                     QStringLiteral("1"), path, shots + QStringLiteral("/report-page")});
         }
     }
 

@@ -8,7 +8,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QResizeEvent>
@@ -23,7 +22,9 @@
 #include "core/startup/AppContext.h"
 #include "ui/charts/ChartView.h"
 #include "ui/common/AppIcon.h"
+#include "ui/common/BusyBar.h"
 #include "ui/export/ChartTableExporter.h"
+#include "ui/records/ChoiceComboFiller.h"
 
 using ChartPages::Template;
 using ComparisonAggregation::Period;
@@ -48,7 +49,6 @@ constexpr int kWideExtra = 400;
 constexpr int kPageDelayMs = 10;
 constexpr int kResizePageDelayMs = 1000;
 constexpr int kTotalsDelayMs = 1;
-constexpr int kBusyDelayMs = 300;
 
 QRadioButton* makeRadio(const QString& text, const char* name, QWidget* parent) {
     auto* radio = new QRadioButton(text, parent);
@@ -73,8 +73,6 @@ IncomeExpenseChartWindow::IncomeExpenseChartWindow(AppContext& context, Prompter
     connect(&m_pageTimer, &QTimer::timeout, this, &IncomeExpenseChartWindow::fitAndLoad);
     m_totalsTimer.setSingleShot(true);
     connect(&m_totalsTimer, &QTimer::timeout, this, &IncomeExpenseChartWindow::fillTotals);
-    m_busyTimer.setSingleShot(true);
-    connect(&m_busyTimer, &QTimer::timeout, this, [this] { m_busy->setVisible(true); });
 
     fillPeriodSelectors();
 
@@ -82,10 +80,17 @@ IncomeExpenseChartWindow::IncomeExpenseChartWindow(AppContext& context, Prompter
     m_chartView->create(m_chartArea);
     m_chartView->disableNewWindows();
 
+    // "全部" at once; the categories follow from the list file, read on a worker.
     m_categoryBox->addItem(ComparisonAggregation::kAllCategories);
-    m_categoryBox->addItems(ChoiceListFiles::listItems(
-        ChoiceListFiles::readListText(m_context.dataDir(), ChoiceListFiles::kCategories).text));
     m_categoryBox->setCurrentIndex(0);
+    auto* filler = new ChoiceComboFiller(context, prompter, this);
+    filler->fetchItems(ChoiceListFiles::kCategories, [this](const QStringList& items) {
+        const QString chosen = m_categoryBox->currentText();
+        m_categoryBox->clear();
+        m_categoryBox->addItem(ComparisonAggregation::kAllCategories);
+        m_categoryBox->addItems(items);
+        m_categoryBox->setCurrentText(chosen);
+    });
 
     resize(kWindowWidth, kWindowHeight);
     m_chartHeight = height() - kChartHeightMargin;
@@ -150,12 +155,8 @@ void IncomeExpenseChartWindow::buildControls() {
     connect(drawButton, &QPushButton::clicked, this, &IncomeExpenseChartWindow::drawComparison);
 
     // Shown while a drawing of a large ledger takes more than a moment.
-    m_busy = new QProgressBar(m_controls);
+    m_busy = new BusyBar(m_controls);
     m_busy->setObjectName(QStringLiteral("drawingBusy"));
-    m_busy->setRange(0, 0);
-    m_busy->setTextVisible(false);
-    m_busy->setFixedWidth(80);
-    m_busy->setVisible(false);
 
     auto* selectors = new QHBoxLayout;
     selectors->addWidget(new QLabel(QStringLiteral("查看："), m_controls));
@@ -265,13 +266,9 @@ void IncomeExpenseChartWindow::drawComparison() {
     // The last drawing's totals belong to the rows that go now.
     m_totalsTimer.stop();
     m_filter = m_categoryBox->currentText();
-    QStringList categories;
-    if (m_filter == ComparisonAggregation::kAllCategories) {
-        categories = ChoiceListFiles::listItems(
-            ChoiceListFiles::readListText(m_context.dataDir(), ChoiceListFiles::kCategories).text);
-    }
-    const QStringList rows = ComparisonAggregation::tableRows(m_filter, categories);
-    m_model->setRows(rows);
+    // The rows go now; the new ones come with the drawing (the category list is read again on
+    // the worker).
+    m_model->setRows({});
     applyColumnWidths();
     if (period != Period::Day) {
         m_monthBox->setVisible(false);
@@ -286,14 +283,20 @@ void IncomeExpenseChartWindow::drawComparison() {
     request.yearCount = m_yearBox->currentText().toInt();
     request.currentYear = m_context.now().date().year();
     request.filter = m_filter;
-    request.rows = rows;
 
-    m_busyTimer.start(kBusyDelayMs);
+    m_busy->start();
     Database& db = m_context.ledgerDb();
     m_drawing.start(
         m_context.threadPool(), this,
-        [&db, request, kind](std::stop_token stop) {
+        [&db, dataDir = m_context.dataDir(), request, kind](std::stop_token stop) mutable {
+            QStringList categories;
+            if (request.filter == ComparisonAggregation::kAllCategories) {
+                categories = ChoiceListFiles::listItems(
+                    ChoiceListFiles::readListText(dataDir, ChoiceListFiles::kCategories).text);
+            }
+            request.rows = ComparisonAggregation::tableRows(request.filter, categories);
             Drawing drawing;
+            drawing.rows = request.rows;
             drawing.result = ComparisonAggregation::aggregate(db, request, stop);
             const ComparisonAggregation::Result& r = drawing.result;
             drawing.page = kind == Template::CategoryStack
@@ -308,8 +311,8 @@ void IncomeExpenseChartWindow::drawComparison() {
 }
 
 void IncomeExpenseChartWindow::showDrawing(const Drawing& drawing) {
-    m_busyTimer.stop();
-    m_busy->setVisible(false);
+    m_busy->stop();
+    m_model->setRows(drawing.rows);
     m_model->setBuckets(drawing.result.buckets.labels, drawing.result.buckets.columnWidth,
                         drawing.result.cells);
     applyColumnWidths();

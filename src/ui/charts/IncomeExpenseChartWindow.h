@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 
@@ -9,6 +10,7 @@
 #include "core/common/LatestRun.h"
 
 class AppContext;
+class BusyBar;
 class ChartTableExporter;
 class ChartView;
 class ComparisonTableModel;
@@ -18,7 +20,6 @@ class QButtonGroup;
 class QComboBox;
 class QLabel;
 class QMenu;
-class QProgressBar;
 class QRadioButton;
 class QTableView;
 
@@ -71,6 +72,7 @@ protected:
 
 private:
     struct Drawing {
+        QStringList rows;  // the table's rows for the filter
         ComparisonAggregation::Result result;
         QString page;
     };
@@ -101,7 +103,7 @@ private:
     QRadioButton* m_simpleBarRadio = nullptr;
     QRadioButton* m_lineRadio = nullptr;
     QRadioButton* m_stackRadio = nullptr;
-    QProgressBar* m_busy = nullptr;
+    BusyBar* m_busy = nullptr;
     QWidget* m_chartArea = nullptr;
     QTableView* m_table = nullptr;
     QMenu* m_tableMenu = nullptr;
@@ -117,6 +119,5 @@ private:
     bool m_hideEmptyColumns = false;
     QTimer m_pageTimer;
     QTimer m_totalsTimer;
-    QTimer m_busyTimer;
     LatestRun m_drawing;
 };

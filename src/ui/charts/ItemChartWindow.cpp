@@ -4,7 +4,6 @@
 #include <QDateTimeEdit>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -16,6 +15,7 @@
 #include "core/text/TextFormats.h"
 #include "ui/charts/ChartView.h"
 #include "ui/common/AppIcon.h"
+#include "ui/common/BusyBar.h"
 
 namespace {
 
@@ -26,8 +26,6 @@ constexpr int kWindowWidth = 843;
 constexpr int kWindowHeight = 595;
 // The page is loaded this long after a drawing ends.
 constexpr int kPageDelayMs = 10;
-// A drawing that takes longer than this shows that it is working.
-constexpr int kBusyDelayMs = 300;
 
 const QString kIncome = QStringLiteral("收入");
 const QString kExpense = QStringLiteral("支出");
@@ -42,8 +40,6 @@ ItemChartWindow::ItemChartWindow(AppContext& context, QWidget* parent)
 
     m_pageTimer.setSingleShot(true);
     connect(&m_pageTimer, &QTimer::timeout, this, &ItemChartWindow::loadPage);
-    m_busyTimer.setSingleShot(true);
-    connect(&m_busyTimer, &QTimer::timeout, this, [this] { m_busy->setVisible(true); });
 
     // The range starts as this month up to the end of today.
     const QDateTime now = m_context.now();
@@ -95,12 +91,8 @@ void ItemChartWindow::buildControls() {
     connect(m_viewButton, &QPushButton::clicked, this, &ItemChartWindow::drawItemChart);
 
     // Shown while a drawing of a large ledger takes more than a moment.
-    m_busy = new QProgressBar(this);
+    m_busy = new BusyBar(this);
     m_busy->setObjectName(QStringLiteral("drawingBusy"));
-    m_busy->setRange(0, 0);
-    m_busy->setTextVisible(false);
-    m_busy->setFixedWidth(80);
-    m_busy->setVisible(false);
 
     auto* controls = new QHBoxLayout;
     controls->addWidget(new QLabel(QStringLiteral("时间从："), this));
@@ -137,7 +129,7 @@ void ItemChartWindow::drawItemChart() {
     request.amount =
         amountKind == kIncome ? ItemSlices::Amount::Income : ItemSlices::Amount::Expense;
 
-    m_busyTimer.start(kBusyDelayMs);
+    m_busy->start();
     Database& db = m_context.ledgerDb();
     m_drawing.start(
         m_context.threadPool(), this,
@@ -145,8 +137,7 @@ void ItemChartWindow::drawItemChart() {
             return ChartPages::piePage(ItemSlices::sum(db, request, stop), amountKind);
         },
         [this](const QString& page) {
-            m_busyTimer.stop();
-            m_busy->setVisible(false);
+            m_busy->stop();
             m_page = page;
             m_pageTimer.start(kPageDelayMs);
         });

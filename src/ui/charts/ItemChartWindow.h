@@ -7,10 +7,10 @@
 #include "core/common/LatestRun.h"
 
 class AppContext;
+class BusyBar;
 class ChartView;
 class QComboBox;
 class QDateTimeEdit;
-class QProgressBar;
 class QPushButton;
 class QRadioButton;
 
@@ -51,12 +51,11 @@ private:
     QRadioButton* m_byAccount = nullptr;
     QComboBox* m_amountBox = nullptr;
     QPushButton* m_viewButton = nullptr;
-    QProgressBar* m_busy = nullptr;
+    BusyBar* m_busy = nullptr;
     QWidget* m_chartArea = nullptr;
     ChartView* m_chartView = nullptr;
 
     QString m_page;
     QTimer m_pageTimer;
-    QTimer m_busyTimer;
     LatestRun m_drawing;
 };

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class QPrintPreviewDialog;
+
+// What the print tests look at from outside: the preview windows open on the screen, and PDF
+// files read back with poppler's tools.
+
+// Every visible print preview window.
+QList<QPrintPreviewDialog*> openPreviews();
+
+// Runs a command and returns what it wrote to standard output; empty when it did not end within
+// a minute.
+QString runTool(const QString& program, const QStringList& arguments);
+
+// The page count pdfinfo gives for a PDF file; -1 when it gives none.
+int pdfPages(const QString& path);
+
+// The text of a PDF file as pdftotext -raw reads it, pages separated by form feeds.
+QString pdfText(const QString& path);

@@ -32,6 +32,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
 #include <QHeaderView>
@@ -60,6 +61,7 @@
 #include "core/recordlist/RecordQuery.h"
 #include "core/recordlist/RowHighlighting.h"
 #include "core/store/Database.h"
+#include "core/store/Statement.h"
 #include "ui/mainwin/RowStyleDelegate.h"
 
 namespace {
@@ -279,6 +281,18 @@ public:
         return result.ok ? result.rows : -1;
     }
 
+    // A header click on a list that holds its whole filter, as the window's controller runs it:
+    // the titles, the rows sorted in memory, the after-load step, the view's repaint.
+    void sortInMemory(const SortState& sort) {
+        m_model->setColumnTitles(RecordQuery::columnTitles(sort));
+        m_model->sortRows(sort.column, sort.ascending);
+        colourRows(*m_model);
+        QCoreApplication::processEvents();
+    }
+
+    const RecordListModel& model() const { return *m_model; }
+    RecordLoader& loader() { return *m_loader; }
+
     int paints() const { return m_paintCounter.paints; }
 
 private:
@@ -310,8 +324,22 @@ void BM_WindowLoad(benchmark::State& state, int records, Mode mode) {
     const BuiltQuery q = allRecordsQuery();
     int rows = window.load(q);  // the file in the page cache, the view's first paint
     const int paintsBefore = window.paints();
+    // From the start of a load to its first rows in the list.
+    QElapsedTimer clock;
+    std::vector<double> firstRowsMs;
+    const QMetaObject::Connection first =
+        QObject::connect(&window.loader(), &RecordLoader::rowsLoaded, [&](quint64, int shown) {
+            if (shown <= static_cast<int>(PackedRecordStore::kDefaultChunkRows)) {
+                firstRowsMs.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+            }
+        });
     for (auto _ : state) {
+        clock.start();
         rows = window.load(q);
+    }
+    QObject::disconnect(first);
+    if (!firstRowsMs.empty()) {
+        state.counters["first_rows_ms"] = BenchReport::median(firstRowsMs);
     }
     if (rows != records) {
         state.SkipWithError("the list did not load whole");
@@ -320,6 +348,119 @@ void BM_WindowLoad(benchmark::State& state, int records, Mode mode) {
     state.SetItemsProcessed(state.iterations() * records);
     state.counters["paints_per_load"] = static_cast<double>(window.paints() - paintsBefore) /
                                         static_cast<double>(state.iterations());
+}
+
+// ---------------------------------------------------------------------------------------------
+// The header sort
+
+// The columns whose header click is measured: an amount and a text column (and the remark,
+// whose texts are the row's own).
+constexpr int kSortedColumns[] = {RecordListModel::ExpenseColumn, RecordListModel::CategoryColumn,
+                                  RecordListModel::RemarkColumn};
+
+const char* columnName(int column) {
+    switch (column) {
+        case RecordListModel::ExpenseColumn:
+            return "expense";
+        case RecordListModel::CategoryColumn:
+            return "category";
+        default:
+            return "remark";
+    }
+}
+
+std::string sortBenchName(const char* path, int records, int column) {
+    return std::string(path) + "/" + columnName(column) + "/records:" + std::to_string(records);
+}
+
+// A click on the header of a loaded list, to the repainted view. Clicks alternate the direction
+// as the same header clicked again does.
+void BM_HeaderSort(benchmark::State& state, int records, int column) {
+    Database db;
+    if (!openLedger(db, LedgerGenerator::benchLedger(records), Mode::NoMutex)) {
+        state.SkipWithError("cannot open the ledger");
+        return;
+    }
+    ListWindow window(db);
+    window.attachModel();
+    if (window.load(allRecordsQuery()) != records) {
+        state.SkipWithError("the list did not load whole");
+        return;
+    }
+    SortState sort;
+    for (auto _ : state) {
+        sort.setSortColumn(column);
+        window.sortInMemory(sort);
+    }
+    state.SetItemsProcessed(state.iterations() * records);
+}
+
+// The floor: std::stable_sort of the same keys in a plain vector (the numbers, or the texts as
+// QString), in the list's default order so ties keep it. Copying the keys is not timed.
+void BM_SortFloor(benchmark::State& state, int records, int column) {
+    Database db;
+    if (!openLedger(db, LedgerGenerator::benchLedger(records), Mode::NoMutex)) {
+        state.SkipWithError("cannot open the ledger");
+        return;
+    }
+    const char* field = column == RecordListModel::ExpenseColumn    ? "q2"
+                        : column == RecordListModel::CategoryColumn ? "lb"
+                                                                    : "bs";
+    Statement st(db,
+                 QStringLiteral("SELECT %1 FROM main_brov WHERE userid = 1 ORDER BY addtime DESC, "
+                                "id DESC")
+                     .arg(QLatin1String(field)));
+    std::vector<double> numbers;
+    std::vector<QString> texts;
+    while (st.step()) {
+        if (column == RecordListModel::ExpenseColumn) {
+            numbers.push_back(st.realAt(0));
+        } else {
+            texts.push_back(st.textAt(0));
+        }
+    }
+    bool ascending = false;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<double> n = numbers;
+        std::vector<QString> t = texts;
+        state.ResumeTiming();
+        if (column == RecordListModel::ExpenseColumn) {
+            if (ascending) {
+                std::stable_sort(n.begin(), n.end());
+            } else {
+                std::stable_sort(n.begin(), n.end(), std::greater<>());
+            }
+        } else if (ascending) {
+            std::stable_sort(t.begin(), t.end());
+        } else {
+            std::stable_sort(t.begin(), t.end(), std::greater<>());
+        }
+        ascending = !ascending;
+        benchmark::DoNotOptimize(n.data());
+        benchmark::DoNotOptimize(t.data());
+        state.PauseTiming();
+        n = {};
+        t = {};
+        state.ResumeTiming();
+    }
+}
+
+// The way a click went before: the list loaded again in the new order.
+void BM_Requery(benchmark::State& state, int records, int column) {
+    Database db;
+    if (!openLedger(db, LedgerGenerator::benchLedger(records), Mode::NoMutex)) {
+        state.SkipWithError("cannot open the ledger");
+        return;
+    }
+    ListWindow window(db);
+    window.attachModel();
+    window.load(allRecordsQuery());
+    SortState sort;
+    for (auto _ : state) {
+        sort.setSortColumn(column);
+        window.load(RecordQuery::build(RecordFilter{}, sort, false, 1));
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -379,17 +520,18 @@ int measureMemory(int records) {
     const bool peakReset = resetPeak();
     window.attachModel();
 
-    // All records; sorted by category, by expense (descending, then ascending); all records
-    // again three times.
+    // All records; header clicks on category and twice on expense (descending, then
+    // ascending), sorted in memory; all records again six times.
     bool whole = window.load(allRecordsQuery()) == records;
     const MemoryStatus loaded = memoryStatus();
     SortState sort;
     for (int column : {RecordListModel::CategoryColumn, RecordListModel::ExpenseColumn,
                        RecordListModel::ExpenseColumn}) {
         sort.setSortColumn(column);
-        whole = window.load(RecordQuery::build(RecordFilter{}, sort, false, 1)) == records && whole;
+        window.sortInMemory(sort);
+        whole = window.model().rowCount() == records && whole;
     }
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 6; ++i) {
         whole = window.load(allRecordsQuery()) == records && whole;
     }
     const MemoryStatus end = memoryStatus();
@@ -422,7 +564,9 @@ int measureMemory(int records) {
 // Runs this program with --memory=N, runs times, each in a fresh process, and prints the
 // medians of its figures.
 void runMemoryProcesses(int records, int runs) {
-    constexpr double kBudget = 200;  // bytes per record at the peak
+    // Bytes per record at the peak: 100 for a million records, 200 for fewer (fixed costs weigh
+    // more in a short list).
+    const double kBudget = records >= 1000000 ? 100 : 200;
     std::map<std::string, std::vector<double>> figures;
     for (int run = 0; run < runs; ++run) {
         QProcess process;
@@ -463,7 +607,7 @@ void runMemoryProcesses(int records, int runs) {
         "  after the first load:        %s  anonymous %.1f, file-backed %.1f; malloc in use %.1f, "
         "freed but held %.1f\n",
         range("load").c_str(), m("load_anon"), m("load_file"), m("load_malloc"), m("load_held"));
-    std::printf("  peak over 7 loads, 3 sorted: %s  budget %.0f: %s\n", range("peak").c_str(),
+    std::printf("  peak over 7 loads, 3 sorts:  %s  budget %.0f: %s\n", range("peak").c_str(),
                 kBudget, m("peak") <= kBudget ? "within" : "OVER");
     std::printf(
         "  kept after the last load:    %s  anonymous %.1f, file-backed %.1f; malloc in use %.1f, "
@@ -507,6 +651,20 @@ void printSummary(const BenchReport::Reporter& reporter, const std::vector<int>&
         std::printf("  window_load CPU, fullmutex: %s\n", medianText(windowFull.cpuMs).c_str());
         std::printf("  window_load CPU, nomutex:   %s  -> NOMUTEX saves %.1f%%\n",
                     medianText(window.cpuMs).c_str(), saving(windowFull.cpuMs, window.cpuMs));
+        for (int column : kSortedColumns) {
+            const BenchReport::Times sortFloor =
+                reporter.times(sortBenchName("sort_floor", records, column));
+            const BenchReport::Times sorted =
+                reporter.times(sortBenchName("header_sort", records, column));
+            const BenchReport::Times requery =
+                reporter.times(sortBenchName("requery", records, column));
+            std::printf(
+                "  header click, %-8s:     %s  floor (stable_sort) %s  ratio %.2f; "
+                "loading again took %s\n",
+                columnName(column), medianText(sorted.wallMs).c_str(),
+                medianText(sortFloor.wallMs).c_str(), ratio(sorted.wallMs, sortFloor.wallMs),
+                medianText(requery.wallMs).c_str());
+        }
     }
     std::fflush(stdout);
 }
@@ -554,6 +712,23 @@ int main(int argc, char** argv) {
             BenchReport::registerTimed(
                 benchName("window_load", records, mode), iterations,
                 [records, mode](benchmark::State& state) { BM_WindowLoad(state, records, mode); });
+        }
+    }
+
+    for (int records : sizes) {
+        const int iterations = std::max(2, 2000000 / records);
+        for (int column : kSortedColumns) {
+            BenchReport::registerTimed(sortBenchName("sort_floor", records, column), iterations,
+                                       [records, column](benchmark::State& state) {
+                                           BM_SortFloor(state, records, column);
+                                       });
+            BenchReport::registerTimed(sortBenchName("header_sort", records, column), iterations,
+                                       [records, column](benchmark::State& state) {
+                                           BM_HeaderSort(state, records, column);
+                                       });
+            BenchReport::registerTimed(
+                sortBenchName("requery", records, column), std::max(1, 200000 / records),
+                [records, column](benchmark::State& state) { BM_Requery(state, records, column); });
         }
     }
 

@@ -18,28 +18,53 @@ TEST(PackedRecord, TimePackingRoundTripsOnlyTheStoredPattern) {
     }
 }
 
-// Rows live in fixed chunks; removing a run that spans a chunk boundary moves every later row
-// up across the boundary, in order.
-TEST(PackedRecordStore, ErasingAcrossChunksKeepsTheOrderOfTheRest) {
-    constexpr size_t chunk = PackedRecordStore::kChunkRows;
+// A row keeps only where its texts end: its odd time text and its remark are found from the row
+// before it in the same chunk, across chunk boundaries, in chunks filled apart and taken over.
+TEST(PackedRecordStore, TextsOfEveryRowReadBackAcrossChunks) {
     PackedRecordStore store;
-    for (size_t i = 0; i < 2 * chunk + 10; ++i) {
+    store.setChunkRows(3);  // rounded up to 4
+    ASSERT_EQ(store.chunkRows(), 4u);
+    const std::u16string remarks[] = {u"午饭", u"", u"😀 表情", u"a'b", u"长长的备注𠀀"};
+    const std::u16string oddTimes[] = {u"2024/5/1 8:30", u"", u"昨天"};
+    const auto rowFor = [](size_t i) {
         PackedRecord row;
         row.id = static_cast<qint64>(i);
-        store.push_back(row);
+        if (i % 3 == 0) {
+            row.setPackedTime(20240501083000);
+        } else {
+            row.setOddTimeLength(0);
+        }
+        row.setStyle(static_cast<int>(i % 16));
+        return row;
+    };
+    // Four rows appended one by one, then a chunk filled apart, then more one by one.
+    for (size_t i = 0; i < 4; ++i) {
+        store.push_back(rowFor(i), oddTimes[i % 3], remarks[i % 5]);
     }
-    const PackedRecord* firstRow = &store[0];
-    store.erase(chunk - 5, chunk + 10);  // from inside chunk 0 to inside chunk 1
-    ASSERT_EQ(store.size(), chunk + 0);
-    EXPECT_EQ(&store[0], firstRow);  // rows before the run do not move
+    auto chunk = std::make_unique<PackedRecordChunk>(4);
+    for (size_t i = 4; i < 8; ++i) {
+        ASSERT_TRUE(chunk->append(rowFor(i), oddTimes[i % 3], remarks[i % 5]));
+    }
+    EXPECT_FALSE(chunk->append(rowFor(99), u"", u""));
+    ASSERT_TRUE(store.adopt(std::move(chunk)));
+    EXPECT_FALSE(store.adopt(std::make_unique<PackedRecordChunk>(8)));  // another chunk size
+    for (size_t i = 8; i < 11; ++i) {
+        store.push_back(rowFor(i), oddTimes[i % 3], remarks[i % 5]);
+    }
+    ASSERT_EQ(store.size(), 11u);
     for (size_t i = 0; i < store.size(); ++i) {
-        const auto expected = static_cast<qint64>(i < chunk - 5 ? i : i + chunk + 10);
-        ASSERT_EQ(store[i].id, expected) << i;
+        SCOPED_TRACE(i);
+        EXPECT_EQ(store[i].id, static_cast<qint64>(i));
+        EXPECT_EQ(store[i].style(), static_cast<int>(i % 16));
+        EXPECT_EQ(store.remark(i), remarks[i % 5]);
+        EXPECT_EQ(store.timeText(i), i % 3 == 0 ? std::u16string() : oddTimes[i % 3]);
+        EXPECT_EQ(store[i].oddTime(), i % 3 != 0);
+        if (i % 3 == 0) {
+            EXPECT_EQ(store[i].timeValue(), 20240501083000);
+        }
     }
-    store.erase(store.size() - 1, 100);  // a count past the end takes the rest only
-    EXPECT_EQ(store.size(), chunk - 1);
-    store.erase(store.size(), 1);  // nothing after the end
-    EXPECT_EQ(store.size(), chunk - 1);
+    // A full last chunk takes another adopted chunk; a partial one does not.
+    EXPECT_FALSE(store.adopt(std::make_unique<PackedRecordChunk>(4)));
     store.clear();
     EXPECT_TRUE(store.empty());
 }

@@ -298,3 +298,52 @@ TEST_F(ControllerLedger, ALoadThatCannotReadTheLedgerSaysSo) {
         EXPECT_EQ(list->model().rowCount(), 0);
     }
 }
+
+// A header click on a list that holds its whole filter sorts the rows where they are: no load
+// (commands stay enabled, the totals stay), titles marked, numbers from 1, colours redone. Once a
+// record was edited, or while a load runs, the click asks the ledger again.
+TEST_F(ControllerLedger, AHeaderClickSortsTheWholeListInMemoryElseLoadsAgain) {
+    add("2024-05-20 08:00:00", "餐饮", 0, 12.5);
+    add("2024-05-19 08:00:00", "工资", 100, 0);
+    add("2024-05-18 08:00:00", "交通", 0, 3);
+    context.settings().colourMode = 1;
+    list->showRange(QuickRange::AllRecords);
+    ASSERT_TRUE(waitIdle());
+    const QString totals = list->message();
+    const FilterStatus status = list->filterStatus();
+    // Written behind the list's back: an in-memory sort cannot see it, a load would.
+    add("2024-05-17 08:00:00", "额外", 0, 50);
+
+    Reports reports(*list);
+    list->setSortColumn(RecordListModel::ExpenseColumn);
+    EXPECT_FALSE(list->isLoading());
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(reports.events, QStringList{"finished"});
+    EXPECT_EQ(shownCategories(), QStringList({"餐饮", "交通", "工资"}));
+    EXPECT_EQ(list->model().headerData(5, Qt::Horizontal).toString(), QStringLiteral("支出 ↓"));
+    EXPECT_EQ(list->model().text(0, RecordListModel::NumberColumn), QStringLiteral("1"));
+    EXPECT_EQ(list->message(), totals);
+    EXPECT_EQ(list->filterStatus(), status);
+    const RowStyle highlight{context.settings().foreColor, context.settings().backColor};
+    EXPECT_EQ(list->model().rowStyleAt(list->model().rowStyle(0)), highlight);
+
+    list->setSortColumn(RecordListModel::ExpenseColumn);  // again: ascending
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(shownCategories(), QStringList({"工资", "交通", "餐饮"}));
+
+    QStringList texts = list->model().rowTexts(0);
+    ASSERT_TRUE(list->chooseRecordToEdit(0));
+    list->recordEdited(texts);
+    list->setSortColumn(RecordListModel::CategoryColumn);
+    EXPECT_TRUE(list->isLoading());
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(list->model().rowCount(), 4);  // the ledger was asked again
+    // A click while a load runs loads in the newest order.
+    list->showRange(QuickRange::AllRecords);
+    list->setSortColumn(RecordListModel::IncomeColumn);
+    list->setSortColumn(RecordListModel::IncomeColumn);
+    EXPECT_TRUE(list->isLoading());
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(list->model().headerData(4, Qt::Horizontal).toString(), QStringLiteral("收入 ↑"));
+    EXPECT_EQ(list->model().text(3, RecordListModel::CategoryColumn), QStringLiteral("工资"));
+}

@@ -67,6 +67,9 @@ void RecordListController::reloadAfterAdding() {
     if (const std::optional<QuickRange> range =
             DateRanges::rangeForReloadMode(m_context.settings().loadModeAfterAdding)) {
         showRange(*range);
+    } else {
+        // The new records may belong to the list's filter: a sort asks the ledger again.
+        m_listCurrent = false;
     }
 }
 
@@ -88,9 +91,19 @@ void RecordListController::searchByDate(const QString& joinText, const QDateTime
 }
 
 void RecordListController::setSortColumn(int column) {
-    if (m_sort.setSortColumn(column)) {
-        load();
+    if (!m_sort.setSortColumn(column)) {
+        return;
     }
+    if (m_loading || m_deleting || !m_listCurrent) {
+        // The list is not the whole result of its filter: the ledger is asked in the new order.
+        load();
+        return;
+    }
+    // The list holds every record of its filter: they are put in order where they are. The
+    // totals and the filter's status stay; the running numbers and the colours are redone.
+    m_model->setColumnTitles(RecordQuery::columnTitles(m_sort));
+    m_model->sortRows(m_sort.column, m_sort.ascending);
+    m_finishTimer.start(1);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -107,6 +120,7 @@ void RecordListController::load() {
     const BuiltQuery query =
         RecordQuery::prepareLoad(m_filter, m_sort, m_negated, m_context.loggedInId());
     m_loading = true;
+    m_listCurrent = false;
     setMessage(ListStatusTexts::loadingText());
     // A running load is superseded: none of its rows reach the list any more.
     m_loader->start(query);
@@ -114,6 +128,8 @@ void RecordListController::load() {
 
 void RecordListController::onLoadFinished(const LoadResult& result) {
     m_loading = false;
+    // A query that failed on the way left only some of the records.
+    m_listCurrent = result.ok;
     setMessage(ListStatusTexts::loadedText());
     // A query that failed (a ledger busy in another program, or damaged) read no rows or only
     // some: its totals would be wrong, so the status bar says that the load failed.
@@ -178,6 +194,8 @@ void RecordListController::recordEdited(const QStringList& texts) {
     if (row >= 0) {
         m_model->setRowTexts(row, texts);
     }
+    // The edited record may no longer belong to the filter, or belong elsewhere in the order.
+    m_listCurrent = false;
     setMessage(ListStatusTexts::editSucceededText());
 }
 

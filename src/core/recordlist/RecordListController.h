@@ -60,7 +60,9 @@ public:
     void reloadAfterAdding();  // the range named by 加载方式2
     void searchByKeyword(const QString& field, const QString& containsText, const QString& keyword);
     void searchByDate(const QString& joinText, const QDateTime& from, const QDateTime& to);
-    // A click on a column header.
+    // A click on a column header. When the list holds the finished result of its filter, the
+    // rows are sorted in memory in the order the query would give; otherwise (a load running,
+    // a load that failed, a record edited or added since) the list is loaded in the new order.
     void setSortColumn(int column);
     // "不包含" in the contains box: the keyword condition of the loads from now on is negated.
     void setKeywordNegated(bool negated) { m_negated = negated; }
@@ -127,6 +129,7 @@ private:
     bool m_loading = false;
     bool m_deleting = false;
     bool m_loadWaiting = false;  // a load asked for while a deletion ran
+    bool m_listCurrent = false;  // the list holds every record of its filter as stored
     QString m_statusBeforeDeletion;
     QFuture<bool> m_deletion;
     QTimer m_finishTimer;  // the after-load step

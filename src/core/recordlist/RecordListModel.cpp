@@ -3,6 +3,8 @@
 #include <QDate>
 #include <QSet>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -10,9 +12,6 @@
 #include "core/text/TextFormats.h"
 
 namespace {
-
-constexpr quint8 kTimeShownAsIs = 2;  // the edit window's time text: shown whatever the mode
-constexpr quint8 kAmountsAsText = 4;  // amounts rewritten by the edit window (m_amountTexts)
 
 QDate packedDate(qint64 packed) {
     return QDate(static_cast<int>(packed / 10000000000LL),
@@ -44,11 +43,18 @@ QDate readDate(const QString& text) {
 constexpr double kZeroThreshold = 0.0000001;
 constexpr double kZeroThresholdRounded = kZeroThreshold * (1.0 + 1e-12);
 
+QString fromView(std::u16string_view text) {
+    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::u16string_view viewOf(const QString& text) {
+    return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<size_t>(text.size())};
+}
+
 }  // namespace
 
 RecordListModel::RecordListModel(QObject* parent) : QAbstractTableModel(parent) {
-    m_strings.append(QString());
-    m_stringNumbers.insert(QString(), 0);
+    resetTables();
     m_titles =
         QStringList{QStringLiteral("id"),       QStringLiteral("序号"),   QStringLiteral("时间"),
                     QStringLiteral("类别"),     QStringLiteral("收入"),   QStringLiteral("支出"),
@@ -56,7 +62,10 @@ RecordListModel::RecordListModel(QObject* parent) : QAbstractTableModel(parent) 
 }
 
 int RecordListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+    if (parent.isValid()) {
+        return 0;
+    }
+    return static_cast<int>(m_order.empty() ? m_rows.size() : m_order.size());
 }
 
 int RecordListModel::columnCount(const QModelIndex& parent) const {
@@ -68,20 +77,20 @@ QVariant RecordListModel::data(const QModelIndex& index, int role) const {
         index.column() >= columnCount()) {
         return {};
     }
-    const PackedRecord& row = m_rows[static_cast<size_t>(index.row())];
+    const PackedRecord& row = rowAt(index.row());
     switch (role) {
         case Qt::DisplayRole:
             return text(index.row(), index.column());
         case Qt::TextAlignmentRole:
             return headerData(index.column(), Qt::Horizontal, role);
         case RowStyleRole:
-            return static_cast<int>(row.style);
+            return row.style();
         case RowForegroundRole:
         case RowBackgroundRole: {
-            if (row.style < 1 || row.style > m_styles.size()) {
+            if (row.style() < 1 || row.style() > m_styles.size()) {
                 return {};
             }
-            const RowStyle& style = m_styles[row.style - 1];
+            const RowStyle& style = m_styles[row.style() - 1];
             const int colour = role == RowForegroundRole ? style.foreground : style.background;
             if (colour < 0) {
                 return {};
@@ -131,7 +140,7 @@ void RecordListModel::setTimeMode(const QString& mode) {
         return;
     }
     m_timeMode = mode;
-    if (!m_rows.empty()) {
+    if (rowCount() > 0) {
         emit dataChanged(index(0, TimeColumn), index(rowCount() - 1, TimeColumn),
                          {Qt::DisplayRole});
     }
@@ -152,52 +161,65 @@ void RecordListModel::setBalanceColumnShown(bool shown) {
     }
 }
 
-void RecordListModel::beginLoad() {
-    beginResetModel();
+void RecordListModel::resetTables() {
     m_rows.clear();
-    std::vector<std::vector<char16_t>>().swap(m_textChunks);
-    m_ownChunk = -1;
+    std::vector<quint32>().swap(m_order);
+    m_removed.clear();
     m_strings.clear();
-    m_strings.append(QString());
+    m_strings.append(QString());  // kEmptyString
+    m_strings.append(QString());  // kNullString
+    m_stringBlobs.assign(2, false);
     m_stringNumbers.clear();
-    m_stringNumbers.insert(QString(), 0);
-    m_loadStrings.clear();
-    m_amountTexts.clear();
+    m_stringNumbers.insert(QString(), kEmptyString);
+    m_edited.clear();
+    m_oddAmounts.clear();
+}
+
+void RecordListModel::beginLoad(bool defaultOrder) {
+    beginResetModel();
+    resetTables();
+    m_rows.setChunkRows(PackedRecordStore::kDefaultChunkRows);
+    m_defaultOrder = defaultOrder;
     endResetModel();
+    // The list that went was freed here; heap memory it leaves free goes back to the system
+    // before the new rows come.
+    malloc_trim(0);
+}
+
+void RecordListModel::appendStrings(const QStringList& strings, const std::vector<bool>& blobs) {
+    for (qsizetype i = 0; i < strings.size(); ++i) {
+        const bool blob = static_cast<size_t>(i) < blobs.size() && blobs[static_cast<size_t>(i)];
+        const auto number = static_cast<quint32>(m_strings.size());
+        m_strings.append(strings.at(i));
+        m_stringBlobs.push_back(blob);
+        if (!blob) {
+            m_stringNumbers.insert(strings.at(i), number);
+        }
+    }
 }
 
 void RecordListModel::appendBatch(LoadedRowBatch&& batch) {
-    const auto chunk = static_cast<quint32>(m_textChunks.size());
-    m_textChunks.push_back(std::move(batch.text));
-    if (m_loadStrings.isEmpty()) {
-        m_loadStrings.append(0);
+    // The loader numbers strings as this model does, so the rows are taken as they are.
+    appendStrings(batch.newStrings, batch.newStringBlobs);
+    for (const OddAmount& odd : batch.oddAmounts) {
+        OddAmounts& amounts = m_oddAmounts[odd.id];
+        (odd.income ? amounts.incomeClass : amounts.expenseClass) = odd.valueClass;
+        (odd.income ? amounts.income : amounts.expense) = odd.text;
     }
-    for (const QString& s : batch.newStrings) {
-        m_loadStrings.append(intern(s));
-    }
-    if (batch.rows.empty()) {
+    const size_t rows = batch.rowCount();
+    if (rows == 0) {
         return;
     }
-    const auto mapString = [this](quint32 n) -> quint32 {
-        return n < static_cast<quint32>(m_loadStrings.size()) ? m_loadStrings[n] : 0;
-    };
     const int first = rowCount();
-    beginInsertRows(QModelIndex(), first, first + static_cast<int>(batch.rows.size()) - 1);
-    for (PackedRecord row : batch.rows) {
-        row.category = mapString(row.category);
-        row.account = mapString(row.account);
-        row.handler = mapString(row.handler);
-        row.textChunk = chunk;
-        row.flags &= PackedRecord::TimeIsText;
-        m_rows.push_back(row);
+    beginInsertRows(QModelIndex(), first, first + static_cast<int>(rows) - 1);
+    for (auto& chunk : batch.chunks) {
+        m_rows.adopt(std::move(chunk));
     }
     endInsertRows();
 }
 
 void RecordListModel::endLoad() {
-    if (m_ownChunk >= 0) {
-        m_textChunks[static_cast<size_t>(m_ownChunk)].shrink_to_fit();
-    }
+    malloc_trim(0);
 }
 
 void RecordListModel::clear() {
@@ -205,47 +227,51 @@ void RecordListModel::clear() {
     endLoad();
 }
 
-quint32 RecordListModel::ownTextChunk() {
-    if (m_ownChunk < 0) {
-        m_ownChunk = static_cast<int>(m_textChunks.size());
-        m_textChunks.emplace_back();
-    }
-    return static_cast<quint32>(m_ownChunk);
-}
-
-quint32 RecordListModel::appendText(const QString& text) {
-    std::vector<char16_t>& buffer = m_textChunks[ownTextChunk()];
-    const auto offset = static_cast<quint32>(buffer.size());
-    const auto* begin = reinterpret_cast<const char16_t*>(text.utf16());
-    buffer.insert(buffer.end(), begin, begin + text.size());
-    return offset;
-}
-
 void RecordListModel::appendRecord(qint64 id, const QString& addtime, const QString& category,
                                    double income, double expense, const QString& account,
                                    const QString& handler, const QString& remark) {
+    using ValueClass = Statement::ValueClass;
     PackedRecord row;
     row.id = id;
-    row.textChunk = ownTextChunk();
     const qint64 packed = packTimeText(addtime);
+    row.setTimeClass(addtime.isNull() ? ValueClass::Null : ValueClass::Text);
     if (packed >= 0) {
-        row.time = packed;
-    } else {
-        row.time = (static_cast<qint64>(appendText(addtime)) << 32) | addtime.size();
-        row.flags |= PackedRecord::TimeIsText;
+        row.setPackedTime(packed);
+    } else if (!addtime.isNull()) {
+        row.setOddTimeLength(0);
     }
     row.income = income;
     row.expense = expense;
-    row.category = intern(category);
-    row.account = intern(account);
-    row.handler = intern(handler);
-    row.remarkOffset = appendText(remark);
-    row.remarkLength = static_cast<quint32>(remark.size());
-    row.number = static_cast<quint32>(m_rows.size() + 1);
+    row.setIncomeKind(PackedRecord::AmountKind::Number);
+    row.setExpenseKind(PackedRecord::AmountKind::Number);
+    const auto stringNumber = [this](const QString& text) {
+        return text.isNull() ? kNullString : intern(text);
+    };
+    row.category = stringNumber(category);
+    row.account = stringNumber(account);
+    row.handler = stringNumber(handler);
+    row.setRemarkClass(remark.isNull() ? ValueClass::Null : ValueClass::Text);
+    // Rows appended one by one are in no known order.
+    m_defaultOrder = false;
     const int at = rowCount();
     beginInsertRows(QModelIndex(), at, at);
-    m_rows.push_back(row);
+    if (!m_order.empty()) {
+        m_order.push_back(static_cast<quint32>(m_rows.size()));
+    }
+    m_rows.push_back(row, viewOf(addtime), viewOf(remark));
     endInsertRows();
+}
+
+bool RecordListModel::sortRows(int column, bool ascending) {
+    if (column < NumberColumn || column > RemarkColumn) {
+        return false;
+    }
+    std::vector<quint32> order = RecordRowOrder::sorted(*this, column, ascending);
+    beginResetModel();
+    m_order = std::move(order);
+    m_removed.clear();
+    endResetModel();
+    return true;
 }
 
 quint32 RecordListModel::intern(const QString& text) {
@@ -255,6 +281,7 @@ quint32 RecordListModel::intern(const QString& text) {
     }
     const auto number = static_cast<quint32>(m_strings.size());
     m_strings.append(text);
+    m_stringBlobs.push_back(false);
     m_stringNumbers.insert(text, number);
     return number;
 }
@@ -263,44 +290,51 @@ QString RecordListModel::stringAt(quint32 number) const {
     return number < static_cast<quint32>(m_strings.size()) ? m_strings[number] : QString();
 }
 
-QString RecordListModel::remarkOf(const PackedRecord& row) const {
-    if (row.remarkLength == 0) {
+QString RecordListModel::remarkOf(size_t position) const {
+    const PackedRecord& row = m_rows[position];
+    if (row.edited()) {
+        return m_edited.value(row.id).remark;
+    }
+    return fromView(m_rows.remark(position));
+}
+
+QString RecordListModel::timeTextOf(size_t position) const {
+    const PackedRecord& row = m_rows[position];
+    if (row.edited()) {
+        return m_edited.value(row.id).time;
+    }
+    if (row.timeClass() == Statement::ValueClass::Null) {
         return QString();
     }
-    return QString::fromUtf16(m_textChunks[row.textChunk].data() + row.remarkOffset,
-                              row.remarkLength);
-}
-
-QString RecordListModel::timeTextOf(const PackedRecord& row) const {
-    if (!(row.flags & PackedRecord::TimeIsText)) {
-        return unpackTime(row.time);
+    if (!row.oddTime()) {
+        return unpackTime(row.timeValue());
     }
-    const auto offset = static_cast<size_t>(row.time >> 32);
-    const auto length = static_cast<qsizetype>(row.time & 0xFFFFFFFFLL);
-    return length == 0 ? QString()
-                       : QString::fromUtf16(m_textChunks[row.textChunk].data() + offset, length);
+    return fromView(m_rows.timeText(position));
 }
 
-QString RecordListModel::shownTime(const PackedRecord& row) const {
-    const QString stored = timeTextOf(row);
-    if (row.flags & kTimeShownAsIs) {
+QString RecordListModel::shownTime(size_t position) const {
+    const PackedRecord& row = m_rows[position];
+    const QString stored = timeTextOf(position);
+    if (row.edited()) {
+        // The edit window's time text is shown as it was given, whatever the mode.
         return stored;
     }
     if (m_timeMode == QLatin1String("c")) {
         return beforeFirstBlank(stored);
     }
     if (m_timeMode == QLatin1String("b")) {
-        const QDate date =
-            (row.flags & PackedRecord::TimeIsText) ? readDate(stored) : packedDate(row.time);
+        const bool packed = row.timeClass() == Statement::ValueClass::Text && !row.oddTime();
+        const QDate date = packed ? packedDate(row.timeValue()) : readDate(stored);
         return beforeFirstBlank(stored) + QLatin1Char(' ') + weekdayName(date);
     }
     return stored;
 }
 
-QString RecordListModel::amountShown(const PackedRecord& row, int column) const {
-    if (row.flags & kAmountsAsText) {
-        const QStringList texts = m_amountTexts.value(row.id);
-        const QString& t = texts.value(column == IncomeColumn ? 0 : 1);
+QString RecordListModel::amountShown(size_t position, int column) const {
+    const PackedRecord& row = m_rows[position];
+    if (row.edited()) {
+        const EditedTexts edited = m_edited.value(row.id);
+        const QString& t = column == IncomeColumn ? edited.income : edited.expense;
         if (!t.isNull()) {
             return t;
         }
@@ -308,29 +342,53 @@ QString RecordListModel::amountShown(const PackedRecord& row, int column) const 
     return listAmountText(column == IncomeColumn ? row.income : row.expense);
 }
 
+quint32 RecordListModel::numberOf(int row) const {
+    if (m_removed.empty()) {
+        return static_cast<quint32>(row) + 1;
+    }
+    // The smallest place p whose count of kept places up to it is row + 1.
+    const auto keptUpTo = [this](quint32 place) {
+        const auto removed =
+            std::upper_bound(m_removed.begin(), m_removed.end(), place) - m_removed.begin();
+        return static_cast<qint64>(place) + 1 - removed;
+    };
+    auto low = static_cast<quint32>(row);
+    auto high = static_cast<quint32>(row + m_removed.size());
+    while (low < high) {
+        const quint32 middle = low + (high - low) / 2;
+        if (keptUpTo(middle) >= row + 1) {
+            high = middle;
+        } else {
+            low = middle + 1;
+        }
+    }
+    return low + 1;
+}
+
 QString RecordListModel::text(int rowIndex, int column) const {
     if (rowIndex < 0 || rowIndex >= rowCount()) {
         return QString();
     }
-    const PackedRecord& row = m_rows[static_cast<size_t>(rowIndex)];
+    const size_t position = at(rowIndex);
+    const PackedRecord& row = m_rows[position];
     switch (column) {
         case IdColumn:
             return QString::number(row.id);
         case NumberColumn:
-            return QString::number(row.number);
+            return QString::number(numberOf(rowIndex));
         case TimeColumn:
-            return shownTime(row);
+            return shownTime(position);
         case CategoryColumn:
             return stringAt(row.category);
         case IncomeColumn:
         case ExpenseColumn:
-            return amountShown(row, column);
+            return amountShown(position, column);
         case AccountColumn:
             return stringAt(row.account);
         case HandlerColumn:
             return stringAt(row.handler);
         case RemarkColumn:
-            return remarkOf(row);
+            return remarkOf(position);
         case BalanceColumn:
             return m_balanceShown ? listAmountText(amountValue(rowIndex, IncomeColumn) -
                                                    amountValue(rowIndex, ExpenseColumn))
@@ -341,14 +399,14 @@ QString RecordListModel::text(int rowIndex, int column) const {
 }
 
 qint64 RecordListModel::recordId(int row) const {
-    return row >= 0 && row < rowCount() ? m_rows[static_cast<size_t>(row)].id : 0;
+    return row >= 0 && row < rowCount() ? rowAt(row).id : 0;
 }
 
 double RecordListModel::amountValue(int row, int column) const {
     if (row < 0 || row >= rowCount() || (column != IncomeColumn && column != ExpenseColumn)) {
         return 0.0;
     }
-    return ::amountValue(amountShown(m_rows[static_cast<size_t>(row)], column));
+    return ::amountValue(amountShown(at(row), column));
 }
 
 bool RecordListModel::amountIsZero(int rowIndex, int column) const {
@@ -356,8 +414,8 @@ bool RecordListModel::amountIsZero(int rowIndex, int column) const {
         (column != IncomeColumn && column != ExpenseColumn)) {
         return true;
     }
-    const PackedRecord& row = m_rows[static_cast<size_t>(rowIndex)];
-    if (row.flags & kAmountsAsText) {
+    const PackedRecord& row = rowAt(rowIndex);
+    if (row.edited()) {
         return isZeroAmount(amountValue(rowIndex, column));
     }
     // The stored number answers directly, except just above the threshold, where the shown
@@ -374,10 +432,10 @@ QDate RecordListModel::shownDate(int rowIndex) const {
     if (rowIndex < 0 || rowIndex >= rowCount()) {
         return QDate();
     }
-    const PackedRecord& row = m_rows[static_cast<size_t>(rowIndex)];
-    if (!(row.flags & (PackedRecord::TimeIsText | kTimeShownAsIs))) {
+    const PackedRecord& row = rowAt(rowIndex);
+    if (!row.edited() && row.timeClass() == Statement::ValueClass::Text && !row.oddTime()) {
         // Every time display mode starts with the stored "YYYY-MM-DD" before the blank.
-        return packedDate(row.time);
+        return packedDate(row.timeValue());
     }
     return readDate(beforeFirstBlank(text(rowIndex, TimeColumn)));
 }
@@ -394,44 +452,33 @@ bool RecordListModel::setRowTexts(int rowIndex, const QStringList& texts) {
     if (rowIndex < 0 || rowIndex >= rowCount() || texts.size() < 7) {
         return false;
     }
-    PackedRecord& row = m_rows[static_cast<size_t>(rowIndex)];
-    // Time and remark move to the model's own text buffer together: a row's texts always
-    // live in one buffer.
-    row.textChunk = ownTextChunk();
-    const QString& time = texts.at(0);
-    row.time = (static_cast<qint64>(appendText(time)) << 32) | time.size();
-    row.flags |= PackedRecord::TimeIsText | kTimeShownAsIs;
+    PackedRecord& row = rowAt(rowIndex);
+    EditedTexts edited;
+    edited.time = texts.at(0);
+    edited.remark = texts.at(6);
     row.category = intern(texts.at(1));
     row.income = ::amountValue(texts.at(2));
     row.expense = ::amountValue(texts.at(3));
     // Amount texts that the number would not give back unchanged are kept as given.
-    QStringList amountTexts{QString(), QString()};
     if (listAmountText(row.income) != texts.at(2)) {
-        amountTexts[0] = texts.at(2);
+        edited.income = texts.at(2);
     }
     if (listAmountText(row.expense) != texts.at(3)) {
-        amountTexts[1] = texts.at(3);
-    }
-    if (!amountTexts[0].isNull() || !amountTexts[1].isNull()) {
-        row.flags |= kAmountsAsText;
-        m_amountTexts.insert(row.id, amountTexts);
-    } else {
-        row.flags &= static_cast<quint8>(~kAmountsAsText);
-        m_amountTexts.remove(row.id);
+        edited.expense = texts.at(3);
     }
     row.account = intern(texts.at(4));
     row.handler = intern(texts.at(5));
-    const QString& remark = texts.at(6);
-    row.remarkOffset = appendText(remark);
-    row.remarkLength = static_cast<quint32>(remark.size());
+    row.setEdited(true);
+    m_edited.insert(row.id, edited);
     emit dataChanged(index(rowIndex, 0), index(rowIndex, columnCount() - 1));
     return true;
 }
 
 int RecordListModel::rowForId(qint64 id) const {
-    for (size_t i = 0; i < m_rows.size(); ++i) {
-        if (m_rows[i].id == id) {
-            return static_cast<int>(i);
+    const int count = rowCount();
+    for (int r = 0; r < count; ++r) {
+        if (rowAt(r).id == id) {
+            return r;
         }
     }
     return -1;
@@ -439,13 +486,28 @@ int RecordListModel::rowForId(qint64 id) const {
 
 void RecordListModel::eraseRows(int first, int count) {
     beginRemoveRows(QModelIndex(), first, first + count - 1);
-    for (int r = first; r < first + count; ++r) {
-        const PackedRecord& row = m_rows[static_cast<size_t>(r)];
-        if (row.flags & kAmountsAsText) {
-            m_amountTexts.remove(row.id);
+    if (m_order.empty()) {
+        m_order.resize(m_rows.size());
+        for (size_t i = 0; i < m_order.size(); ++i) {
+            m_order[i] = static_cast<quint32>(i);
         }
     }
-    m_rows.erase(static_cast<size_t>(first), static_cast<size_t>(count));
+    // The places the removed rows were numbered with, so the others keep their numbers.
+    std::vector<quint32> places;
+    places.reserve(static_cast<size_t>(count));
+    for (int r = first; r < first + count; ++r) {
+        places.push_back(numberOf(r) - 1);
+        const PackedRecord& row = rowAt(r);
+        if (row.edited()) {
+            m_edited.remove(row.id);
+        }
+    }
+    std::vector<quint32> merged;
+    merged.reserve(m_removed.size() + places.size());
+    std::merge(m_removed.begin(), m_removed.end(), places.begin(), places.end(),
+               std::back_inserter(merged));
+    m_removed = std::move(merged);
+    m_order.erase(m_order.begin() + first, m_order.begin() + first + count);
     endRemoveRows();
 }
 
@@ -460,9 +522,10 @@ bool RecordListModel::removeRowAt(int row) {
 int RecordListModel::removeRowsById(const QList<qint64>& ids) {
     const QSet<qint64> wanted(ids.begin(), ids.end());
     QVector<int> rows;
-    for (size_t i = 0; i < m_rows.size(); ++i) {
-        if (wanted.contains(m_rows[i].id)) {
-            rows.append(static_cast<int>(i));
+    const int count = rowCount();
+    for (int r = 0; r < count; ++r) {
+        if (wanted.contains(rowAt(r).id)) {
+            rows.append(r);
         }
     }
     // From the bottom up, one contiguous run at a time, so the positions still to be removed
@@ -487,13 +550,13 @@ int RecordListModel::addRowStyle(const RowStyle& style) {
     if (!m_styles.isEmpty() && m_styles.last() == style) {
         return static_cast<int>(m_styles.size());
     }
-    if (m_styles.size() >= 0xFFFF) {
-        // Style numbers are 16 bits: the table keeps its first entry (the default style) and
-        // the new highlight style becomes the second.
+    if (m_styles.size() >= PackedRecord::kStyleLimit) {
+        // The table keeps its first entry (the default style) and the new highlight style
+        // becomes the second.
         m_styles.resize(1);
     }
     m_styles.append(style);
-    if (!m_rows.empty()) {
+    if (rowCount() > 0) {
         emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1),
                          {RowForegroundRole, RowBackgroundRole});
     }
@@ -501,23 +564,23 @@ int RecordListModel::addRowStyle(const RowStyle& style) {
 }
 
 int RecordListModel::rowStyle(int row) const {
-    return row >= 0 && row < rowCount() ? m_rows[static_cast<size_t>(row)].style : 0;
+    return row >= 0 && row < rowCount() ? rowAt(row).style() : 0;
 }
 
 void RecordListModel::setRowStyle(int row, int number) {
     if (row < 0 || row >= rowCount()) {
         return;
     }
-    m_rows[static_cast<size_t>(row)].style = static_cast<quint16>(number);
+    rowAt(row).setStyle(number);
     emit dataChanged(index(row, 0), index(row, columnCount() - 1),
                      {RowStyleRole, RowForegroundRole, RowBackgroundRole});
 }
 
 void RecordListModel::setAllRowStyles(int number) {
     for (size_t i = 0; i < m_rows.size(); ++i) {
-        m_rows[i].style = static_cast<quint16>(number);
+        m_rows[i].setStyle(number);
     }
-    if (!m_rows.empty()) {
+    if (rowCount() > 0) {
         emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1),
                          {RowStyleRole, RowForegroundRole, RowBackgroundRole});
     }
@@ -528,7 +591,7 @@ void RecordListModel::setRowStyles(const QVector<int>& rows, int number) {
     int high = -1;
     for (int r : rows) {
         if (r >= 0 && r < rowCount()) {
-            m_rows[static_cast<size_t>(r)].style = static_cast<quint16>(number);
+            rowAt(r).setStyle(number);
             low = std::min(low, r);
             high = std::max(high, r);
         }

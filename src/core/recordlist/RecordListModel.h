@@ -10,8 +10,11 @@
 
 #include <vector>
 
+#include <QtGlobal>
+
 #include "core/recordlist/LoadedRowBatch.h"
 #include "core/recordlist/PackedRecordStore.h"
+#include "core/recordlist/RecordRowOrder.h"
 
 // A colour pair of the row style table. Colours are 0x00BBGGRR as set.ini holds them; -1 means
 // no colour was chosen (the view's own colour is used).
@@ -25,7 +28,8 @@ struct RowStyle {
 // 2 the time (by the time display mode), 3 category, 4 income, 5 expense (amount texts),
 // 6 money account, 7 handler, 8 remark, and while shown a 10th column "结余" (income minus
 // expense of that record). Rows are kept compactly (see PackedRecord) so that a million records
-// fit in memory; data() makes the texts.
+// fit in memory; data() makes the texts. The rows stay where the load put them; a sort in memory
+// and deletions change only the order in which they are shown.
 //
 // Row colours: every row carries a style number; a number from 1 to rowStyleCount() selects
 // that style. QtCore has no colour types, so the model gives the colours through
@@ -75,20 +79,30 @@ public:
     void setBalanceColumnShown(bool shown);
     bool balanceColumnShown() const { return m_balanceShown; }
 
-    // Starts a new load: every row and the string tables are dropped.
-    void beginLoad();
+    // Starts a new load: every row and the string tables are dropped. defaultOrder: the load's
+    // rows come in the list's default order (time descending, then id descending).
+    void beginLoad(bool defaultOrder = false);
+    // Row capacity of the chunks of the current load (the loader's batches); only right after
+    // beginLoad().
+    void setChunkRows(size_t rows) { m_rows.setChunkRows(rows); }
+    size_t chunkRows() const { return m_rows.chunkRows(); }
     // Appends the rows of one batch of the current load.
     void appendBatch(LoadedRowBatch&& batch);
-    // The load has ended: spare capacity is given back.
+    // The load has ended: memory freed on the way is given back to the system.
     void endLoad();
     // Removes every row (same as beginLoad followed by endLoad).
     void clear();
 
     // Appends one record from its field values (small lists and tests). The running number is
-    // the new row count.
+    // the new row count. A null QString is stored as NULL.
     void appendRecord(qint64 id, const QString& addtime, const QString& category, double income,
                       double expense, const QString& account, const QString& handler,
                       const QString& remark);
+
+    // Shows the rows in the order of a list column (1..8), as the list's query would give it
+    // (see RecordRowOrder): running numbers start again from 1; the colours are the caller's
+    // to redo. Returns false (nothing changes) for another column.
+    bool sortRows(int column, bool ascending);
 
     // The text a cell shows (DisplayRole of data()).
     QString text(int row, int column) const;
@@ -109,41 +123,69 @@ public:
     // The row holding a record id, or -1.
     int rowForId(qint64 id) const;
     bool removeRowAt(int row);
-    // Removes the rows of these record ids; returns how many rows went.
+    // Removes the rows of these record ids; returns how many rows went. The other rows keep
+    // their running numbers.
     int removeRowsById(const QList<qint64>& ids);
 
-    // The row style table, numbered from 1.
+    // The row style table, numbered from 1; at most PackedRecord::kStyleLimit styles.
     int rowStyleCount() const { return static_cast<int>(m_styles.size()); }
     RowStyle rowStyleAt(int number) const;  // number 1..rowStyleCount()
     // Appends a style and returns its number. When the last style is equal, it is reused, so the
-    // table does not grow with every load.
+    // table does not grow with every load; a full table keeps only its first style.
     int addRowStyle(const RowStyle& style);
     int rowStyle(int row) const;
     void setRowStyle(int row, int number);
     void setAllRowStyles(int number);
     void setRowStyles(const QVector<int>& rows, int number);
 
+    // String table numbers every load starts with.
+    static constexpr quint32 kEmptyString = 0;  // the text ''
+    static constexpr quint32 kNullString = 1;   // NULL, shown as ''
+    static constexpr quint32 kFirstLoadString = 2;
+
 private:
+    friend std::vector<quint32> RecordRowOrder::sorted(const RecordListModel&, int, bool);
+
+    // Texts of a row rewritten by the edit window; a null amount text means the number's own.
+    struct EditedTexts {
+        QString time;
+        QString remark;
+        QString income;
+        QString expense;
+    };
+    // Amounts stored as texts other than '' or as BLOBs.
+    struct OddAmounts {
+        Statement::ValueClass incomeClass = Statement::ValueClass::Null;
+        Statement::ValueClass expenseClass = Statement::ValueClass::Null;
+        QString income;
+        QString expense;
+    };
+
+    // The storage position of a shown row.
+    size_t at(int row) const { return m_order.empty() ? static_cast<size_t>(row) : m_order[row]; }
+    const PackedRecord& rowAt(int row) const { return m_rows[at(row)]; }
+    PackedRecord& rowAt(int row) { return m_rows[at(row)]; }
+    // The running number of a shown row: its place when the numbers were last given.
+    quint32 numberOf(int row) const;
     quint32 intern(const QString& text);
     QString stringAt(quint32 number) const;
-    QString remarkOf(const PackedRecord& row) const;
-    QString timeTextOf(const PackedRecord& row) const;
-    QString shownTime(const PackedRecord& row) const;
-    QString amountShown(const PackedRecord& row, int column) const;
-    // Appends to the text buffer of the model's own rewrites; returns the offset there.
-    quint32 appendText(const QString& text);
-    quint32 ownTextChunk();
+    QString remarkOf(size_t position) const;
+    QString timeTextOf(size_t position) const;
+    QString shownTime(size_t position) const;
+    QString amountShown(size_t position, int column) const;
+    void appendStrings(const QStringList& strings, const std::vector<bool>& blobs);
     void eraseRows(int first, int count);
+    void resetTables();
 
     PackedRecordStore m_rows;
-    // Remarks and odd time texts: one buffer per batch, taken over as it came, plus one for
-    // the model's own rewrites (m_ownChunk, -1 while there is none).
-    std::vector<std::vector<char16_t>> m_textChunks;
-    int m_ownChunk = -1;
-    QVector<QString> m_strings;  // 0 is ""
-    QHash<QString, quint32> m_stringNumbers;
-    QVector<quint32> m_loadStrings;            // load's string numbers → m_strings numbers
-    QHash<qint64, QStringList> m_amountTexts;  // ids whose amounts were rewritten as text
+    std::vector<quint32> m_order;    // shown row → storage position; empty while they are equal
+    std::vector<quint32> m_removed;  // places (as numbered) of rows removed since numbering
+    bool m_defaultOrder = false;     // the rows were stored in the default order
+    QVector<QString> m_strings;
+    std::vector<bool> m_stringBlobs;
+    QHash<QString, quint32> m_stringNumbers;  // texts only; BLOBs are never looked up
+    QHash<qint64, EditedTexts> m_edited;
+    QHash<qint64, OddAmounts> m_oddAmounts;
     QStringList m_titles;
     QString m_timeMode = QStringLiteral("a");
     bool m_balanceShown = false;

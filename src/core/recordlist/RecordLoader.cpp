@@ -4,6 +4,7 @@
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <bit>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -23,8 +24,6 @@ namespace {
 // Rows stepped per hold of the connection lock: short enough that another thread's transaction
 // waits little, long enough that the lock costs nothing per row.
 constexpr int kRowsPerLock = 128;
-// The first batch is small so the list shows rows at once.
-constexpr int kFirstBatch = 200;
 
 struct StringHash {
     using is_transparent = void;
@@ -89,16 +88,14 @@ void appendUtf8(std::vector<char16_t>& out, const unsigned char* p, int n) {
     }
 }
 
-// An amount column: numbers as they are; NULL and text (files written by other programs)
-// count as 0 in the list and in the totals.
-double amountAt(const Statement& st, int column) {
-    return st.isNumberAt(column) ? st.realAt(column) : 0.0;
-}
-
 using Deliver = std::function<void(std::shared_ptr<LoadedRowBatch>)>;
+using ValueClass = Statement::ValueClass;
+using AmountKind = PackedRecord::AmountKind;
 
-// Reads the rows of the query into batches. Stops early (without a result) when cancelled.
-LoadResult readRecords(Database& db, const BuiltQuery& query, int batchSize,
+// Reads the rows of the query into whole chunks of chunkRows rows, handed over in batches of at
+// least batchRows rows (the first batch is one chunk, so the list fills at once). Stops early
+// (without a result) when cancelled.
+LoadResult readRecords(Database& db, const BuiltQuery& query, size_t chunkRows, size_t batchRows,
                        const std::function<bool()>& cancelled, const Deliver& deliver) {
     using namespace RecordQuery;
     LoadResult result;
@@ -107,29 +104,77 @@ LoadResult readRecords(Database& db, const BuiltQuery& query, int batchSize,
         return result;
     }
 
+    // Strings are numbered as the model numbers them: '' and NULL have fixed numbers, the
+    // rest count on in the order first met. A BLOB is told apart from a text of equal bytes.
     std::unordered_map<std::string, quint32, StringHash, std::equal_to<>> numbers;
-    const auto numberOf = [&numbers, &st](int column, LoadedRowBatch& batch) -> quint32 {
-        const std::string_view key = st.utf8At(column);
-        if (key.empty()) {
-            return 0;
+    std::string blobKey;
+    const auto numberOf = [&](int column, LoadedRowBatch& batch) -> quint32 {
+        const Statement::Cell cell = st.cellAt(column);
+        if (cell.valueClass == ValueClass::Null) {
+            return RecordListModel::kNullString;
+        }
+        // Text affinity keeps numbers out of these columns; one written as a number anyway is
+        // shown as its text.
+        std::string_view key =
+            cell.valueClass == ValueClass::Number ? st.utf8At(column) : cell.bytes;
+        const bool blob = cell.valueClass == ValueClass::Blob;
+        if (key.empty() && !blob) {
+            return RecordListModel::kEmptyString;
+        }
+        if (blob) {
+            blobKey.assign(1, '\0');
+            blobKey.append(key);
+            key = blobKey;
         }
         const auto found = numbers.find(key);
         if (found != numbers.end()) {
             return found->second;
         }
-        const auto number = static_cast<quint32>(numbers.size() + 1);
+        const auto number =
+            static_cast<quint32>(numbers.size() + RecordListModel::kFirstLoadString);
         numbers.emplace(std::string(key), number);
-        batch.newStrings.append(QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size())));
+        const std::string_view text = blob ? key.substr(1) : key;
+        batch.newStrings.append(
+            QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+        batch.newStringBlobs.push_back(blob);
         return number;
     };
-    const auto appendText = [](std::vector<char16_t>& out, std::string_view bytes) {
+    // An amount column: numbers as they are; NULL and texts (files written by other programs)
+    // count as 0 in the list and in the totals, their kind kept for the sort.
+    const auto amountAt = [&](int column, qint64 id, LoadedRowBatch& batch, AmountKind& kind) {
+        const Statement::Cell cell = st.cellAt(column);
+        switch (cell.valueClass) {
+            case ValueClass::Number:
+                kind = AmountKind::Number;
+                return cell.number;
+            case ValueClass::Null:
+                kind = AmountKind::Null;
+                return 0.0;
+            default:
+                break;
+        }
+        kind = cell.bytes.empty() && cell.valueClass == ValueClass::Text ? AmountKind::EmptyText
+                                                                         : AmountKind::Other;
+        if (kind == AmountKind::Other) {
+            batch.oddAmounts.push_back(OddAmount{
+                id, column == IncomeField, cell.valueClass,
+                QString::fromUtf8(cell.bytes.data(), static_cast<qsizetype>(cell.bytes.size()))});
+        }
+        return 0.0;
+    };
+    std::vector<char16_t> timeText;
+    std::vector<char16_t> remark;
+    const auto toUtf16 = [](std::vector<char16_t>& out, std::string_view bytes) {
+        out.clear();
         appendUtf8(out, reinterpret_cast<const unsigned char*>(bytes.data()),
                    static_cast<int>(bytes.size()));
+        return std::u16string_view(out.data(), out.size());
     };
 
     auto batch = std::make_shared<LoadedRowBatch>();
-    int wanted = std::min(batchSize, kFirstBatch);
-    batch->rows.reserve(static_cast<size_t>(wanted));
+    auto chunk = std::make_unique<PackedRecordChunk>(chunkRows);
+    size_t batchWanted = chunkRows;
+    size_t inBatch = 0;
     bool done = false;
     quint32 n = 0;
     while (!done) {
@@ -139,50 +184,67 @@ LoadResult readRecords(Database& db, const BuiltQuery& query, int batchSize,
         {
             // One hold of the connection lock for a run of rows.
             QMutexLocker lock(st.lock());
-            const auto full = static_cast<size_t>(wanted);
-            for (int i = 0; i < kRowsPerLock && batch->rows.size() < full; ++i) {
+            for (int i = 0; i < kRowsPerLock && !chunk->full(); ++i) {
                 if (!st.step()) {
                     done = true;
                     break;
                 }
                 PackedRecord row;
                 row.id = st.integerAt(IdField);
-                const std::string_view time = st.utf8At(TimeField);
-                const qint64 packed = packTimeText(time.data(), static_cast<int>(time.size()));
-                if (packed >= 0) {
-                    row.time = packed;
-                } else {
-                    const auto offset = static_cast<qint64>(batch->text.size());
-                    appendText(batch->text, time);
-                    row.time = (offset << 32) | static_cast<qint64>(batch->text.size() -
-                                                                    static_cast<size_t>(offset));
-                    row.flags = PackedRecord::TimeIsText;
+                const Statement::Cell time = st.cellAt(TimeField);
+                row.setTimeClass(time.valueClass);
+                std::u16string_view odd;
+                if (time.valueClass != ValueClass::Null) {
+                    const qint64 packed =
+                        time.valueClass == ValueClass::Text
+                            ? packTimeText(time.bytes.data(), static_cast<int>(time.bytes.size()))
+                            : -1;
+                    if (packed >= 0) {
+                        row.setPackedTime(packed);
+                    } else {
+                        // A number is shown as SQLite writes it as text.
+                        row.setOddTimeLength(0);
+                        odd = toUtf16(timeText, time.valueClass == ValueClass::Number
+                                                    ? st.utf8At(TimeField)
+                                                    : time.bytes);
+                    }
                 }
                 row.category = numberOf(CategoryField, *batch);
-                row.income = amountAt(st, IncomeField);
-                row.expense = amountAt(st, ExpenseField);
+                AmountKind kind = AmountKind::Null;
+                row.income = amountAt(IncomeField, row.id, *batch, kind);
+                row.setIncomeKind(kind);
+                row.expense = amountAt(ExpenseField, row.id, *batch, kind);
+                row.setExpenseKind(kind);
                 row.account = numberOf(AccountField, *batch);
                 row.handler = numberOf(HandlerField, *batch);
-                row.remarkOffset = static_cast<quint32>(batch->text.size());
-                appendText(batch->text, st.utf8At(RemarkField));
-                row.remarkLength = static_cast<quint32>(batch->text.size() - row.remarkOffset);
-                row.number = ++n;
+                const Statement::Cell remarkCell = st.cellAt(RemarkField);
+                row.setRemarkClass(remarkCell.valueClass);
+                const std::u16string_view text =
+                    remarkCell.valueClass == ValueClass::Null
+                        ? std::u16string_view()
+                        : toUtf16(remark, remarkCell.valueClass == ValueClass::Number
+                                              ? st.utf8At(RemarkField)
+                                              : remarkCell.bytes);
                 result.income += row.income;
                 result.expense += row.expense;
-                batch->rows.push_back(row);
+                chunk->append(row, odd, text);
+                ++n;
             }
         }
-        if (static_cast<int>(batch->rows.size()) >= wanted || done) {
-            if (!batch->rows.empty() || !batch->newStrings.isEmpty()) {
-                batch->text.shrink_to_fit();
-                deliver(std::move(batch));
-                batch = std::make_shared<LoadedRowBatch>();
-                // Later batches grow with the list: every insertion costs a view time in
-                // proportion to the rows it holds, so a long list arrives in few insertions
-                // while a short one still fills visibly.
-                wanted = std::max(batchSize, static_cast<int>(n / 4));
-                batch->rows.reserve(static_cast<size_t>(wanted));
-            }
+        if (chunk->full() || (done && chunk->size() > 0)) {
+            chunk->shrink();
+            inBatch += chunk->size();
+            batch->chunks.push_back(std::move(chunk));
+            chunk = std::make_unique<PackedRecordChunk>(chunkRows);
+        }
+        if (inBatch >= batchWanted || (done && (inBatch > 0 || !batch->newStrings.isEmpty()))) {
+            deliver(std::move(batch));
+            batch = std::make_shared<LoadedRowBatch>();
+            inBatch = 0;
+            // Later batches grow with the list: every insertion costs a view time in
+            // proportion to the rows it holds, so a long list arrives in few insertions while
+            // a short one still fills visibly.
+            batchWanted = std::max(batchRows, static_cast<size_t>(n / 4));
         }
     }
     st.finalize();
@@ -204,6 +266,11 @@ RecordLoader::RecordLoader(Database& db, RecordListModel& model, QThreadPool* po
 RecordLoader::~RecordLoader() {
     cancel();
     waitForWorker();
+}
+
+size_t RecordLoader::chunkRows() const {
+    return std::bit_ceil(
+        std::min(static_cast<size_t>(m_batchSize), PackedRecordStore::kDefaultChunkRows));
 }
 
 quint64 RecordLoader::currentRequest() const {
@@ -229,63 +296,67 @@ quint64 RecordLoader::start(const BuiltQuery& query) {
                                    [](const QFuture<void>& f) { return f.isFinished(); }),
                     m_workers.end());
     if (m_model) {
-        m_model->beginLoad();
+        m_model->beginLoad(query.defaultOrder);
+        m_model->setChunkRows(chunkRows());
         m_model->setColumnTitles(query.titles);
     }
     m_loading = true;
 
     std::shared_ptr<Shared> shared = m_shared;
     Database* db = &m_db;
-    const int batchSize = m_batchSize;
-    m_workers.append(QtConcurrent::run(m_pool, [this, shared, db, query, batchSize, request] {
-        const auto cancelled = [&shared, request] { return shared->current.load() != request; };
-        const LoadResult read =
-            readRecords(*db, query, batchSize, cancelled,
-                        [this, shared, request](std::shared_ptr<LoadedRowBatch> b) {
-                            QMetaObject::invokeMethod(
-                                this,
-                                [this, shared, request, b] {
-                                    if (shared->current.load() != request) {
-                                        return;
-                                    }
-                                    if (m_model) {
-                                        m_model->appendBatch(std::move(*b));
-                                        emit rowsLoaded(request, m_model->rowCount());
-                                    }
-                                },
-                                Qt::QueuedConnection);
-                        });
-        if (cancelled()) {
-            return;
-        }
-        LoadResult result = read;
-        result.request = request;
-        QMetaObject::invokeMethod(
-            this,
-            [this, shared, result] {
-                if (shared->current.load() != result.request) {
-                    return;
-                }
-                if (m_model) {
-                    m_model->endLoad();
-                }
-                m_loading = false;
-                emit finished(result);
-            },
-            Qt::QueuedConnection);
-    }));
+    const size_t chunk = chunkRows();
+    const auto batchRows = static_cast<size_t>(m_batchSize);
+    m_workers.append(
+        QtConcurrent::run(m_pool, [this, shared, db, query, chunk, batchRows, request] {
+            const auto cancelled = [&shared, request] { return shared->current.load() != request; };
+            const LoadResult read =
+                readRecords(*db, query, chunk, batchRows, cancelled,
+                            [this, shared, request](std::shared_ptr<LoadedRowBatch> b) {
+                                QMetaObject::invokeMethod(
+                                    this,
+                                    [this, shared, request, b] {
+                                        if (shared->current.load() != request) {
+                                            return;
+                                        }
+                                        if (m_model) {
+                                            m_model->appendBatch(std::move(*b));
+                                            emit rowsLoaded(request, m_model->rowCount());
+                                        }
+                                    },
+                                    Qt::QueuedConnection);
+                            });
+            if (cancelled()) {
+                return;
+            }
+            LoadResult result = read;
+            result.request = request;
+            QMetaObject::invokeMethod(
+                this,
+                [this, shared, result] {
+                    if (shared->current.load() != result.request) {
+                        return;
+                    }
+                    if (m_model) {
+                        m_model->endLoad();
+                    }
+                    m_loading = false;
+                    emit finished(result);
+                },
+                Qt::QueuedConnection);
+        }));
     return request;
 }
 
 LoadResult RecordLoader::loadNow(const BuiltQuery& query) {
     const quint64 request = m_shared->current.fetch_add(1) + 1;
     if (m_model) {
-        m_model->beginLoad();
+        m_model->beginLoad(query.defaultOrder);
+        m_model->setChunkRows(chunkRows());
         m_model->setColumnTitles(query.titles);
     }
     m_loading = true;
     LoadResult result = readRecords(
-        m_db, query, m_batchSize, [] { return false; },
+        m_db, query, chunkRows(), static_cast<size_t>(m_batchSize), [] { return false; },
         [this, request](std::shared_ptr<LoadedRowBatch> b) {
             if (m_model) {
                 m_model->appendBatch(std::move(*b));

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <memory>
 
+#include "core/recordlist/PackedRecordStore.h"
 #include "core/recordlist/RecordQuery.h"
 
 class Database;
@@ -47,8 +48,9 @@ public:
     bool isLoading() const { return m_loading; }
     quint64 currentRequest() const;
 
-    // Rows per batch: at least this many (2,000 unless changed), and a quarter of the rows
-    // loaded so far once that is more; the first batch is smaller so the list fills early.
+    // Rows per batch: at least this many (4,096 unless changed), and a quarter of the rows
+    // loaded so far once that is more; the first batch is one chunk of rows, so the list fills
+    // early. The rows come in chunks of this size rounded up to a power of two (at most 4,096).
     void setBatchSize(int rows) { m_batchSize = rows > 0 ? rows : 1; }
 
     // Runs the whole load on the calling thread (the header click may load this way, and the
@@ -71,5 +73,7 @@ private:
     std::shared_ptr<Shared> m_shared;
     QList<QFuture<void>> m_workers;
     bool m_loading = false;
-    int m_batchSize = 2000;
+    size_t chunkRows() const;
+
+    int m_batchSize = static_cast<int>(PackedRecordStore::kDefaultChunkRows);
 };

@@ -6,6 +6,7 @@ namespace {
 const char16_t* const kTitles[] = {u"id",   u"序号",     u"时间",   u"类别", u"收入",
                                    u"支出", u"收支账户", u"经手人", u"备注"};
 const char* const kFields[] = {"id", "id", "addtime", "lb", "q1", "q2", "fl", "ljr", "bs"};
+constexpr const char* kDefaultOrder = "addtime DESC, id DESC";
 
 // The keyword condition. LIKE without ESCAPE: the user's own % and _ keep their wildcard
 // meaning, quotes and backslashes are plain characters of the bound value. A NULL field counts
@@ -70,10 +71,15 @@ BuiltQuery build(const RecordFilter& filter, const SortState& sort, bool negated
         q.params << filter.dateFrom << filter.dateTo;
     }
 
-    QString order = QStringLiteral("addtime DESC");
+    // Equal values of the sorted column keep the default order, and the default order breaks
+    // equal times by the id: the same ledger always lists in one order, and the list sorted in
+    // memory gives exactly this order.
+    QString order = QString::fromLatin1(kDefaultOrder);
+    q.defaultOrder = true;
     if (sort.column >= 1 && sort.column <= 8) {
         order = QString::fromLatin1(kFields[sort.column]) +
-                (sort.ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC"));
+                (sort.ascending ? QStringLiteral(" ASC, ") : QStringLiteral(" DESC, ")) + order;
+        q.defaultOrder = false;
     }
 
     // The ledger restriction wraps the whole condition, "或者" included.

@@ -16,6 +16,8 @@ struct BuiltQuery {
     SavedKeyword keywordCondition;
     // Titles of list columns 0..8 ("id", "序号", … "备注"), the sorted one with " ↓" or " ↑".
     QStringList titles;
+    // The rows come in the default order (time descending, then id descending).
+    bool defaultOrder = false;
 };
 
 namespace RecordQuery {
@@ -44,7 +46,8 @@ QStringList columnTitles(const SortState& sort);
 // Builds the query: all columns of main_brov for userId, under the filter's condition
 // (keyword LIKE '%'||?||'%' or NOT LIKE, a NULL field counting as ''; the date condition;
 // or both joined by "并且"/"或者" when join is set and keywordActive), ordered by the sorted
-// column or addtime descending. The userid condition applies to the whole condition.
+// column, then (and otherwise) by addtime descending and id descending. The userid condition
+// applies to the whole condition.
 // negated: the contains combo box reads "不包含" at the moment of the load.
 BuiltQuery build(const RecordFilter& filter, const SortState& sort, bool negated, int userId);
 

@@ -148,6 +148,53 @@ bool Statement::isNullAt(int index) const {
     return sqlite3_column_type(m_statement, index) == SQLITE_NULL;
 }
 
+Statement::ValueClass Statement::classAt(int index) const {
+    if (!m_hasRow || index < 0) {
+        return ValueClass::Null;
+    }
+    QMutexLocker locker(m_mutex);
+    switch (sqlite3_column_type(m_statement, index)) {
+        case SQLITE_INTEGER:
+        case SQLITE_FLOAT:
+            return ValueClass::Number;
+        case SQLITE_TEXT:
+            return ValueClass::Text;
+        case SQLITE_BLOB:
+            return ValueClass::Blob;
+        default:
+            return ValueClass::Null;
+    }
+}
+
+Statement::Cell Statement::cellAt(int index) const {
+    Cell cell;
+    if (!m_hasRow || index < 0) {
+        return cell;
+    }
+    QMutexLocker locker(m_mutex);
+    switch (sqlite3_column_type(m_statement, index)) {
+        case SQLITE_INTEGER:
+        case SQLITE_FLOAT:
+            cell.valueClass = ValueClass::Number;
+            cell.number = sqlite3_column_double(m_statement, index);
+            return cell;
+        case SQLITE_TEXT:
+        case SQLITE_BLOB: {
+            cell.valueClass = sqlite3_column_type(m_statement, index) == SQLITE_TEXT
+                                  ? ValueClass::Text
+                                  : ValueClass::Blob;
+            const auto* data =
+                reinterpret_cast<const char*>(sqlite3_column_text(m_statement, index));
+            if (data != nullptr) {
+                cell.bytes = {data, static_cast<size_t>(sqlite3_column_bytes(m_statement, index))};
+            }
+            return cell;
+        }
+        default:
+            return cell;
+    }
+}
+
 bool Statement::isNumberAt(int index) const {
     if (!m_hasRow || index < 0) {
         return false;

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QVariantList>
+#include <QtGlobal>
 
 #include <string_view>
 
@@ -16,6 +17,10 @@ class QRecursiveMutex;
 // once. Every value reaches SQL as a bound parameter.
 class Statement {
 public:
+    // SQLite's storage classes, numbered in the order SQLite sorts them: NULL before numbers
+    // (INTEGER and REAL compare by value), numbers before texts, texts before BLOBs.
+    enum class ValueClass : quint8 { Null = 0, Number = 1, Text = 2, Blob = 3 };
+
     Statement() = default;
     // Prepares sql (one statement) and binds params in order: QString as UTF-8 text, integers,
     // doubles, a null QVariant as NULL. A statement that cannot be prepared or bound is not
@@ -46,6 +51,17 @@ public:
     int columnCount() const;
     QString columnName(int index) const;
     bool isNullAt(int index) const;
+    // The storage class of a column of the current row. Read it before the column's text: a
+    // column read as text afterwards reports the class it was converted to.
+    ValueClass classAt(int index) const;
+    // A column of the current row as stored, read at one hold of the lock: a number's value
+    // (no text is made for it), or a text's or BLOB's bytes (valid until the next step).
+    struct Cell {
+        ValueClass valueClass = ValueClass::Null;
+        double number = 0;
+        std::string_view bytes;
+    };
+    Cell cellAt(int index) const;
     // A number column (INTEGER or REAL); NULL and text are not numbers.
     bool isNumberAt(int index) const;
     QString textAt(int index) const;

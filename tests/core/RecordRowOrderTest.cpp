@@ -110,6 +110,12 @@ TEST(RecordRowOrder, SortAfterDeletionShowsOnlyTheRowsLeftNumberedAgain) {
     }
     EXPECT_EQ(TestLedger::ids(model), expected);
     EXPECT_EQ(model.text(59, RecordListModel::NumberColumn), QStringLiteral("60"));
+
+    // Every row deleted: none is left, and a sort shows none again.
+    EXPECT_EQ(model.removeRowsById(TestLedger::ids(model)), 60);
+    EXPECT_EQ(model.rowCount(), 0);
+    ASSERT_TRUE(model.sortRows(RecordListModel::TimeColumn, false));
+    EXPECT_EQ(model.rowCount(), 0);
 }
 
 TEST(RecordRowOrder, TextsCompareInCodePointOrder) {

@@ -65,7 +65,7 @@ int RecordListModel::rowCount(const QModelIndex& parent) const {
     if (parent.isValid()) {
         return 0;
     }
-    return static_cast<int>(m_order.empty() ? m_rows.size() : m_order.size());
+    return static_cast<int>(m_ordered ? m_order.size() : m_rows.size());
 }
 
 int RecordListModel::columnCount(const QModelIndex& parent) const {
@@ -164,6 +164,7 @@ void RecordListModel::setBalanceColumnShown(bool shown) {
 void RecordListModel::resetTables() {
     m_rows.clear();
     std::vector<quint32>().swap(m_order);
+    m_ordered = false;
     m_removed.clear();
     m_strings.clear();
     m_strings.append(QString());  // kEmptyString
@@ -255,7 +256,7 @@ void RecordListModel::appendRecord(qint64 id, const QString& addtime, const QStr
     m_defaultOrder = false;
     const int at = rowCount();
     beginInsertRows(QModelIndex(), at, at);
-    if (!m_order.empty()) {
+    if (m_ordered) {
         m_order.push_back(static_cast<quint32>(m_rows.size()));
     }
     m_rows.push_back(row, viewOf(addtime), viewOf(remark));
@@ -269,6 +270,7 @@ bool RecordListModel::sortRows(int column, bool ascending) {
     std::vector<quint32> order = RecordRowOrder::sorted(*this, column, ascending);
     beginResetModel();
     m_order = std::move(order);
+    m_ordered = true;
     m_removed.clear();
     endResetModel();
     return true;
@@ -486,11 +488,12 @@ int RecordListModel::rowForId(qint64 id) const {
 
 void RecordListModel::eraseRows(int first, int count) {
     beginRemoveRows(QModelIndex(), first, first + count - 1);
-    if (m_order.empty()) {
+    if (!m_ordered) {
         m_order.resize(m_rows.size());
         for (size_t i = 0; i < m_order.size(); ++i) {
             m_order[i] = static_cast<quint32>(i);
         }
+        m_ordered = true;
     }
     // The places the removed rows were numbered with, so the others keep their numbers.
     std::vector<quint32> places;

@@ -162,7 +162,7 @@ private:
     };
 
     // The storage position of a shown row.
-    size_t at(int row) const { return m_order.empty() ? static_cast<size_t>(row) : m_order[row]; }
+    size_t at(int row) const { return m_ordered ? m_order[row] : static_cast<size_t>(row); }
     const PackedRecord& rowAt(int row) const { return m_rows[at(row)]; }
     PackedRecord& rowAt(int row) { return m_rows[at(row)]; }
     // The running number of a shown row: its place when the numbers were last given.
@@ -178,7 +178,8 @@ private:
     void resetTables();
 
     PackedRecordStore m_rows;
-    std::vector<quint32> m_order;    // shown row → storage position; empty while they are equal
+    std::vector<quint32> m_order;    // shown row → storage position, while m_ordered
+    bool m_ordered = false;          // else the rows are shown as stored
     std::vector<quint32> m_removed;  // places (as numbered) of rows removed since numbering
     bool m_defaultOrder = false;     // the rows were stored in the default order
     QVector<QString> m_strings;

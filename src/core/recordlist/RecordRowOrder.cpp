@@ -328,16 +328,16 @@ std::vector<quint32> sorted(const RecordListModel& model, int column, bool ascen
 
     // Rows deleted from the list stay stored but are shown no more.
     std::vector<bool> shown;
-    if (!model.m_order.empty()) {
+    if (model.m_ordered) {
         shown.assign(rows.size(), false);
         for (quint32 position : model.m_order) {
             shown[position] = true;
         }
     }
     std::vector<quint32> order;
-    order.reserve(shown.empty() ? keys.size() : model.m_order.size());
+    order.reserve(model.m_ordered ? model.m_order.size() : keys.size());
     for (const SortKey& k : keys) {
-        if (shown.empty() || shown[k.position]) {
+        if (!model.m_ordered || shown[k.position]) {
             order.push_back(k.position);
         }
     }

@@ -267,9 +267,18 @@ bool RecordListModel::sortRows(int column, bool ascending) {
     if (column < NumberColumn || column > RemarkColumn) {
         return false;
     }
-    std::vector<quint32> order = RecordRowOrder::sorted(*this, column, ascending);
     beginResetModel();
-    m_order = std::move(order);
+    // The rows shown, as marks: the old order goes before the new one is made, so the two are
+    // never held together.
+    std::vector<bool> shown;
+    if (m_ordered) {
+        shown.assign(m_rows.size(), false);
+        for (quint32 position : m_order) {
+            shown[position] = true;
+        }
+        std::vector<quint32>().swap(m_order);
+    }
+    m_order = RecordRowOrder::sorted(*this, column, ascending, shown);
     m_ordered = true;
     m_removed.clear();
     endResetModel();
@@ -416,6 +425,7 @@ bool RecordListModel::amountIsZero(int rowIndex, int column) const {
         (column != IncomeColumn && column != ExpenseColumn)) {
         return true;
     }
+    fetchAhead(rowIndex);
     const PackedRecord& row = rowAt(rowIndex);
     if (row.edited()) {
         return isZeroAmount(amountValue(rowIndex, column));
@@ -434,6 +444,7 @@ QDate RecordListModel::shownDate(int rowIndex) const {
     if (rowIndex < 0 || rowIndex >= rowCount()) {
         return QDate();
     }
+    fetchAhead(rowIndex);
     const PackedRecord& row = rowAt(rowIndex);
     if (!row.edited() && row.timeClass() == Statement::ValueClass::Text && !row.oddTime()) {
         // Every time display mode starts with the stored "YYYY-MM-DD" before the blank.
@@ -594,6 +605,7 @@ void RecordListModel::setRowStyles(const QVector<int>& rows, int number) {
     int high = -1;
     for (int r : rows) {
         if (r >= 0 && r < rowCount()) {
+            fetchAhead(r);
             rowAt(r).setStyle(number);
             low = std::min(low, r);
             high = std::max(high, r);

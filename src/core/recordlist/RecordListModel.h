@@ -144,7 +144,8 @@ public:
     static constexpr quint32 kFirstLoadString = 2;
 
 private:
-    friend std::vector<quint32> RecordRowOrder::sorted(const RecordListModel&, int, bool);
+    friend std::vector<quint32> RecordRowOrder::sorted(const RecordListModel&, int, bool,
+                                                       const std::vector<bool>&);
 
     // Texts of a row rewritten by the edit window; a null amount text means the number's own.
     struct EditedTexts {
@@ -164,6 +165,15 @@ private:
     // The storage position of a shown row.
     size_t at(int row) const { return m_ordered ? m_order[row] : static_cast<size_t>(row); }
     const PackedRecord& rowAt(int row) const { return m_rows[at(row)]; }
+    // Callers that walk every row in shown order (the colouring, the totals of a selection)
+    // read a sorted list's rows from scattered places: asking for the row some places ahead
+    // hides most of the wait for memory.
+    void fetchAhead(int row) const {
+        constexpr int kAhead = 16;
+        if (m_ordered && row + kAhead < static_cast<int>(m_order.size())) {
+            __builtin_prefetch(&m_rows[m_order[static_cast<size_t>(row + kAhead)]]);
+        }
+    }
     PackedRecord& rowAt(int row) { return m_rows[at(row)]; }
     // The running number of a shown row: its place when the numbers were last given.
     quint32 numberOf(int row) const;

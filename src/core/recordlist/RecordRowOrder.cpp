@@ -38,11 +38,18 @@ constexpr quint64 kFirstOddTextKey = kEmptyTextKey + 1;
 // Keys of texts ranked among the distinct values of a column: NULL 0, then the ranks.
 constexpr quint64 kNullKey = 0;
 
+// A row's key and its storage position, 12 bytes: the sort's memory is most of what a sort
+// of a million rows costs beyond the list itself.
+#pragma pack(push, 4)
 struct SortKey {
     quint64 key;
-    quint32 rank;  // place in the default order
     quint32 position;
 };
+#pragma pack(pop)
+static_assert(sizeof(SortKey) == 12);
+
+// Receives the key of stored row i.
+using KeySink = std::function<void(size_t i, quint64 key)>;
 
 struct ViewHash {
     size_t operator()(std::u16string_view s) const { return std::hash<std::u16string_view>{}(s); }
@@ -98,32 +105,32 @@ public:
              const std::vector<bool>& blobs)
         : m_rows(rows), m_strings(strings), m_blobs(blobs) {}
 
-    // Sets keys[i].key for the stored row i by the column's field.
-    void fill(int column, std::vector<SortKey>& keys, const OddAmountReader& odd) const {
+    // Gives set() the key of every stored row i by the column's field.
+    void fill(int column, const KeySink& set, const OddAmountReader& odd) const {
         switch (column) {
             case RecordListModel::NumberColumn:
-                for (size_t i = 0; i < keys.size(); ++i) {
-                    keys[i].key = static_cast<quint64>(m_rows[i].id) ^ (quint64{1} << 63);
+                for (size_t i = 0; i < m_rows.size(); ++i) {
+                    set(i, static_cast<quint64>(m_rows[i].id) ^ (quint64{1} << 63));
                 }
                 break;
             case RecordListModel::TimeColumn:
-                timeKeys(keys);
+                timeKeys(set);
                 break;
             case RecordListModel::CategoryColumn:
-                stringKeys(&PackedRecord::category, keys);
+                stringKeys(&PackedRecord::category, set);
                 break;
             case RecordListModel::AccountColumn:
-                stringKeys(&PackedRecord::account, keys);
+                stringKeys(&PackedRecord::account, set);
                 break;
             case RecordListModel::HandlerColumn:
-                stringKeys(&PackedRecord::handler, keys);
+                stringKeys(&PackedRecord::handler, set);
                 break;
             case RecordListModel::IncomeColumn:
             case RecordListModel::ExpenseColumn:
-                amountKeys(column == RecordListModel::IncomeColumn, keys, odd);
+                amountKeys(column == RecordListModel::IncomeColumn, set, odd);
                 break;
             case RecordListModel::RemarkColumn:
-                remarkKeys(keys);
+                remarkKeys(set);
                 break;
             default:
                 break;
@@ -132,14 +139,14 @@ public:
 
     // Packed times are texts of one pattern: their numbers order as the texts do. Only when
     // some time is NULL-free but not of the pattern are the times ranked as values.
-    void timeKeys(std::vector<SortKey>& keys) const {
+    void timeKeys(const KeySink& set) const {
         bool allPacked = true;
-        for (size_t i = 0; i < keys.size(); ++i) {
+        for (size_t i = 0; i < m_rows.size(); ++i) {
             const PackedRecord& row = m_rows[i];
             if (row.timeClass() == ValueClass::Null) {
-                keys[i].key = kNullKey;
+                set(i, kNullKey);
             } else if (row.timeClass() == ValueClass::Text && !row.oddTime()) {
-                keys[i].key = static_cast<quint64>(row.timeValue()) + 1;
+                set(i, static_cast<quint64>(row.timeValue()) + 1);
             } else {
                 allPacked = false;
                 break;
@@ -166,12 +173,12 @@ public:
             }
         }
         const std::vector<quint64> ranks = rankValues(values);
-        for (size_t i = 0; i < keys.size(); ++i) {
-            keys[i].key = ranks[i];
+        for (size_t i = 0; i < m_rows.size(); ++i) {
+            set(i, ranks[i]);
         }
     }
 
-    void stringKeys(quint32 PackedRecord::*field, std::vector<SortKey>& keys) const {
+    void stringKeys(quint32 PackedRecord::*field, const KeySink& set) const {
         // Rank the string table once: NULL first, texts in code point order, BLOBs last.
         std::vector<Value> values(static_cast<size_t>(m_strings.size()));
         for (size_t n = 0; n < values.size(); ++n) {
@@ -183,25 +190,25 @@ public:
             v.text = m_strings[static_cast<qsizetype>(n)].toStdU16String();
         }
         const std::vector<quint64> rankOf = rankValues(values);
-        for (size_t i = 0; i < keys.size(); ++i) {
+        for (size_t i = 0; i < m_rows.size(); ++i) {
             const quint32 number = m_rows[i].*field;
-            keys[i].key = number < rankOf.size() ? rankOf[number] : 0;
+            set(i, number < rankOf.size() ? rankOf[number] : 0);
         }
     }
 
-    void amountKeys(bool income, std::vector<SortKey>& keys, const OddAmountReader& read) const {
+    void amountKeys(bool income, const KeySink& set, const OddAmountReader& read) const {
         std::vector<size_t> odd;
-        for (size_t i = 0; i < keys.size(); ++i) {
+        for (size_t i = 0; i < m_rows.size(); ++i) {
             const PackedRecord& row = m_rows[i];
             switch (income ? row.incomeKind() : row.expenseKind()) {
                 case AmountKind::Null:
-                    keys[i].key = kNullKey;
+                    set(i, kNullKey);
                     break;
                 case AmountKind::Number:
-                    keys[i].key = numberKey(income ? row.income : row.expense);
+                    set(i, numberKey(income ? row.income : row.expense));
                     break;
                 case AmountKind::EmptyText:
-                    keys[i].key = kEmptyTextKey;
+                    set(i, kEmptyTextKey);
                     break;
                 case AmountKind::Other:
                     odd.push_back(i);
@@ -215,13 +222,13 @@ public:
             }
             const std::vector<quint64> ranks = rankValues(values);
             for (size_t k = 0; k < odd.size(); ++k) {
-                keys[odd[k]].key = kFirstOddTextKey + ranks[k];
+                set(odd[k], kFirstOddTextKey + ranks[k]);
             }
         }
     }
 
     // Remarks are ranked among their distinct values, found by hashing: most remarks repeat.
-    void remarkKeys(std::vector<SortKey>& keys) const {
+    void remarkKeys(const KeySink& set) const {
         std::unordered_map<std::u16string_view, quint32, ViewHash> distinct[2];  // texts, BLOBs
         std::vector<quint32> ids(m_rows.size());
         for (size_t i = 0; i < ids.size(); ++i) {
@@ -254,10 +261,10 @@ public:
             }
             offset += texts.size();
         }
-        for (size_t i = 0; i < keys.size(); ++i) {
+        for (size_t i = 0; i < m_rows.size(); ++i) {
             const ValueClass c = m_rows[i].remarkClass();
-            keys[i].key =
-                c == ValueClass::Null ? kNullKey : rankOf[c == ValueClass::Blob ? 1 : 0][ids[i]];
+            set(i,
+                c == ValueClass::Null ? kNullKey : rankOf[c == ValueClass::Blob ? 1 : 0][ids[i]]);
         }
     }
 
@@ -281,7 +288,8 @@ std::strong_ordering compareTexts(std::u16string_view a, std::u16string_view b) 
     return a.size() <=> b.size();
 }
 
-std::vector<quint32> sorted(const RecordListModel& model, int column, bool ascending) {
+std::vector<quint32> sorted(const RecordListModel& model, int column, bool ascending,
+                            const std::vector<bool>& shown) {
     const PackedRecordStore& rows = model.m_rows;
     const KeyMaker maker(rows, model.m_strings, model.m_stringBlobs);
     const OddAmountReader odd = [&model](qint64 id, bool income) {
@@ -292,52 +300,50 @@ std::vector<quint32> sorted(const RecordListModel& model, int column, bool ascen
         return v;
     };
 
+    // The keys in the default order (time descending, then id descending); a stable sort by
+    // the key alone then keeps that order among equal keys. Rows stored in the default order
+    // are taken as they are; otherwise the default order is found by sorting once.
     std::vector<SortKey> keys(rows.size());
-    // Each stored row's place in the default order (time descending, then id descending): its
-    // position when the rows were stored in that order, else found by sorting once.
-    for (size_t i = 0; i < keys.size(); ++i) {
-        keys[i].rank = static_cast<quint32>(i);
-        keys[i].position = static_cast<quint32>(i);
-    }
-    if (!model.m_defaultOrder) {
-        maker.fill(RecordListModel::TimeColumn, keys, odd);
-        std::sort(keys.begin(), keys.end(), [&rows](const SortKey& a, const SortKey& b) {
-            return a.key != b.key ? a.key > b.key : rows[a.position].id > rows[b.position].id;
-        });
-        for (size_t k = 0; k < keys.size(); ++k) {
-            keys[k].rank = static_cast<quint32>(k);
-        }
-        // Back to stored order: every key to the place of its row.
-        for (size_t i = 0; i < keys.size(); ++i) {
-            while (keys[i].position != i) {
-                std::swap(keys[i], keys[keys[i].position]);
-            }
-        }
-    }
-
-    maker.fill(column, keys, odd);
-    if (ascending) {
-        std::sort(keys.begin(), keys.end(), [](const SortKey& a, const SortKey& b) {
-            return a.key != b.key ? a.key < b.key : a.rank < b.rank;
-        });
+    if (model.m_defaultOrder) {
+        maker.fill(
+            column,
+            [&keys](size_t i, quint64 key) {
+                keys[i] = SortKey{key, static_cast<quint32>(i)};
+            },
+            odd);
     } else {
-        std::sort(keys.begin(), keys.end(), [](const SortKey& a, const SortKey& b) {
-            return a.key != b.key ? a.key > b.key : a.rank < b.rank;
+        std::vector<quint64> time(rows.size());
+        maker.fill(
+            RecordListModel::TimeColumn, [&time](size_t i, quint64 key) { time[i] = key; }, odd);
+        std::vector<quint32> byDefault(rows.size());
+        for (size_t i = 0; i < byDefault.size(); ++i) {
+            byDefault[i] = static_cast<quint32>(i);
+        }
+        std::sort(byDefault.begin(), byDefault.end(), [&time, &rows](quint32 a, quint32 b) {
+            return time[a] != time[b] ? time[a] > time[b] : rows[a].id > rows[b].id;
         });
-    }
-
-    // Rows deleted from the list stay stored but are shown no more.
-    std::vector<bool> shown;
-    if (model.m_ordered) {
-        shown.assign(rows.size(), false);
-        for (quint32 position : model.m_order) {
-            shown[position] = true;
+        std::vector<quint64>& primary = time;
+        maker.fill(
+            column, [&primary](size_t i, quint64 key) { primary[i] = key; }, odd);
+        for (size_t k = 0; k < keys.size(); ++k) {
+            keys[k] = SortKey{primary[byDefault[k]], byDefault[k]};
         }
     }
+    if (!ascending) {
+        // Descending by the key, equal keys still in the default order.
+        for (SortKey& k : keys) {
+            k.key = ~k.key;
+        }
+    }
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const SortKey& a, const SortKey& b) { return a.key < b.key; });
+
     std::vector<quint32> order;
-    order.reserve(model.m_ordered ? model.m_order.size() : keys.size());
+    order.reserve(shown.empty()
+                      ? keys.size()
+                      : static_cast<size_t>(std::count(shown.begin(), shown.end(), true)));
     for (const SortKey& k : keys) {
-        if (!model.m_ordered || shown[k.position]) {
+        if (shown.empty() || shown[k.position]) {
             order.push_back(k.position);
         }
     }

@@ -20,9 +20,11 @@ class RecordListModel;
 namespace RecordRowOrder {
 
 // The storage positions of the model's rows in the order of column (1..8) ascending or
-// descending. A row rewritten by the edit window sorts by the values it was loaded with (its
-// new texts may no longer match the list's filter: the list is queried again instead).
-std::vector<quint32> sorted(const RecordListModel& model, int column, bool ascending);
+// descending; only the positions marked in shown (all when it is empty). A row rewritten by the
+// edit window sorts by the values it was loaded with (its new texts may no longer match the list's
+// filter: the list is queried again instead).
+std::vector<quint32> sorted(const RecordListModel& model, int column, bool ascending,
+                            const std::vector<bool>& shown = {});
 
 // Compares two UTF-16 texts as SQLite compares their UTF-8 forms (code point order).
 std::strong_ordering compareTexts(std::u16string_view a, std::u16string_view b);

@@ -168,6 +168,7 @@ inline bool generate(const QString& path, int loans, int repayments, int userId 
                               : std::min(repaymentsLeft, uniform(0, 3) == 0 ? 0 : uniform(1, 2));
         repaymentsLeft -= count;
         double outstanding = amount;
+        QDate paidOn = day;
         for (int r = 0; r < count && ok; ++r) {
             // The last repayment of a loan sometimes settles it, once in a while overpays.
             double paid = std::max(0.01, std::floor(outstanding * uniform(10, 60)) / 100.0);
@@ -175,7 +176,7 @@ inline bool generate(const QString& path, int loans, int repayments, int userId 
                 paid = outstanding + (uniform(0, 19) == 0 ? 10 : 0);
             }
             outstanding -= paid;
-            const QDate paidOn = day.addDays(uniform(1, 400) * (r + 1));
+            paidOn = paidOn.addDays(uniform(1, 400));
             const std::string paidAt = detail::timeText(paidOn, uniform(8 * 3600, 22 * 3600));
             sqlite3_bind_int(insertRepayment, 1, userId);
             sqlite3_bind_text(insertRepayment, 2, name.c_str(), -1, SQLITE_TRANSIENT);

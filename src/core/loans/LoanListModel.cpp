@@ -41,31 +41,9 @@ void LoanListModel::sortLoanList(int column, LoanSort& sort) {
         return;
     }
     const bool descending = sort.takeDirection();
-    // The keys are computed once, from the rows' numbers where that gives the cell's key.
-    const std::vector<double> keys = m_rows.sortKeys(column);
-    struct Keyed {
-        double key;
-        int row;
-    };
-    std::vector<Keyed> keyed;
-    keyed.reserve(keys.size());
-    for (size_t row = 0; row < keys.size(); ++row) {
-        keyed.push_back({keys[row], static_cast<int>(row)});
-    }
-    const auto ranksFirst = [descending](const Keyed& a, const Keyed& b) {
-        return descending ? a.key > b.key : a.key < b.key;
-    };
-    std::stable_sort(keyed.begin(), keyed.end(), ranksFirst);
-    std::vector<int> order(keyed.size());
-    // The selection and the current row move with their rows.
-    std::vector<int> newRowOf(keyed.size());
-    for (size_t at = 0; at < keyed.size(); ++at) {
-        order[at] = keyed[at].row;
-        newRowOf[static_cast<size_t>(keyed[at].row)] = static_cast<int>(at);
-    }
-
     emit layoutAboutToBeChanged();
-    m_rows.reorder(order);
+    const std::vector<int> newRowOf = m_rows.sort(column, descending);
+    // The selection and the current row move with their rows.
     const QModelIndexList before = persistentIndexList();
     QModelIndexList after;
     after.reserve(before.size());

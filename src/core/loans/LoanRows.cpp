@@ -2,6 +2,7 @@
 
 #include <QDate>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <unordered_map>
@@ -123,6 +124,7 @@ void LoanRows::append(const LoanFields& loan, int number) {
     const std::string_view texts[TextCount] = {loan.name, dateCell,     loan.order,
                                                loan.kind, loan.account, loan.remark};
     appendTexts(entry, texts);
+    m_shown.push_back(static_cast<quint32>(m_entries.size()));
     m_entries.push_back(entry);
 }
 
@@ -132,7 +134,8 @@ void LoanRows::replace(int row, const LoanRows& other, int from) {
     }
     const Entry& source = other.m_entries[static_cast<size_t>(from)];
     Entry entry = source;
-    entry.number = m_entries[static_cast<size_t>(row)].number;
+    Entry& shown = m_entries[m_shown[static_cast<size_t>(row)]];
+    entry.number = shown.number;
     std::string copies[TextCount];
     std::string_view texts[TextCount];
     for (int t = 0; t < TextCount; ++t) {
@@ -141,7 +144,7 @@ void LoanRows::replace(int row, const LoanRows& other, int from) {
         texts[t] = copies[t];
     }
     appendTexts(entry, texts);
-    m_entries[static_cast<size_t>(row)] = entry;
+    shown = entry;
 }
 
 void LoanRows::appendTexts(Entry& entry, const std::string_view (&texts)[TextCount]) {
@@ -165,14 +168,14 @@ QString LoanRows::textCell(std::string_view utf8) {
 }
 
 qint64 LoanRows::id(int row) const {
-    return row >= 0 && row < size() ? m_entries[static_cast<size_t>(row)].id : 0;
+    return row >= 0 && row < size() ? entryAt(row).id : 0;
 }
 
 QString LoanRows::cell(int row, int column) const {
     if (row < 0 || row >= size()) {
         return QString();
     }
-    const Entry& entry = m_entries[static_cast<size_t>(row)];
+    const Entry& entry = entryAt(row);
     switch (column) {
         case LoanIdColumn:
             return QString::number(entry.id);
@@ -201,6 +204,40 @@ QString LoanRows::cell(int row, int column) const {
 }
 
 std::vector<double> LoanRows::sortKeys(int column) const {
+    const std::vector<double> byEntry = entryKeys(column);
+    std::vector<double> keys;
+    keys.reserve(m_shown.size());
+    for (const quint32 entry : m_shown) {
+        keys.push_back(byEntry[entry]);
+    }
+    return keys;
+}
+
+std::vector<int> LoanRows::sort(int column, bool descending) {
+    const std::vector<double> byEntry = entryKeys(column);
+    struct Keyed {
+        double key;
+        quint32 entry;
+        quint32 row;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(m_shown.size());
+    for (size_t row = 0; row < m_shown.size(); ++row) {
+        keyed.push_back({byEntry[m_shown[row]], m_shown[row], static_cast<quint32>(row)});
+    }
+    const auto ranksFirst = [descending](const Keyed& a, const Keyed& b) {
+        return descending ? a.key > b.key : a.key < b.key;
+    };
+    std::stable_sort(keyed.begin(), keyed.end(), ranksFirst);
+    std::vector<int> newRowOf(keyed.size());
+    for (size_t at = 0; at < keyed.size(); ++at) {
+        m_shown[at] = keyed[at].entry;
+        newRowOf[keyed[at].row] = static_cast<int>(at);
+    }
+    return newRowOf;
+}
+
+std::vector<double> LoanRows::entryKeys(int column) const {
     std::vector<double> keys;
     keys.reserve(m_entries.size());
     // Text columns sort by the first byte of the text in GB18030, which depends only on its
@@ -273,13 +310,4 @@ std::vector<double> LoanRows::sortKeys(int column) const {
         keys.push_back(key);
     }
     return keys;
-}
-
-void LoanRows::reorder(const std::vector<int>& order) {
-    std::vector<Entry> sorted;
-    sorted.reserve(order.size());
-    for (const int row : order) {
-        sorted.push_back(m_entries[static_cast<size_t>(row)]);
-    }
-    m_entries = std::move(sorted);
 }

@@ -25,8 +25,8 @@ struct LoanFields {
 // computed from these numbers, each equal to the key of the cell's text.
 class LoanRows {
 public:
-    int size() const { return static_cast<int>(m_entries.size()); }
-    bool isEmpty() const { return m_entries.empty(); }
+    int size() const { return static_cast<int>(m_shown.size()); }
+    bool isEmpty() const { return m_shown.empty(); }
 
     // Appends a loan shown with this number ("序号"); 0 leaves the number cell empty.
     void append(const LoanFields& loan, int number);
@@ -45,8 +45,10 @@ public:
     // same value and from the text where it might not.
     std::vector<double> sortKeys(int column) const;
 
-    // Puts the rows in a new order: order[i] is the row that becomes row i (a permutation).
-    void reorder(const std::vector<int>& order);
+    // Sorts the rows by the keys of a column, rows with equal keys kept in their order. Only the
+    // order of the rows changes, never what they hold. Returns the new place of every row, by its
+    // place before.
+    std::vector<int> sort(int column, bool descending);
 
 private:
     enum Text { NameText, DateText, OrderText, KindText, AccountText, RemarkText, TextCount };
@@ -64,11 +66,17 @@ private:
         qint32 day = kDateIsText;  // Julian day of the date cell
     };
 
+    const Entry& entryAt(int row) const { return m_entries[m_shown[static_cast<size_t>(row)]]; }
+    // The key of every loan in a column, in the order the loans were read.
+    std::vector<double> entryKeys(int column) const;
     std::string_view text(const Entry& entry, Text which) const;
     static QString textCell(std::string_view utf8);
     // Appends the texts of a loan to the buffer and points the entry at them.
     void appendTexts(Entry& entry, const std::string_view (&texts)[TextCount]);
 
+    // The loans in the order they were read, and the loan each row shows: a sort reorders only
+    // the latter.
     std::vector<Entry> m_entries;
+    std::vector<quint32> m_shown;
     std::string m_text;
 };

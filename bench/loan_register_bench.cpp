@@ -53,6 +53,7 @@
 #include "LoanLedgerGenerator.h"
 #include "core/loans/LoanQuery.h"
 #include "core/startup/AppContext.h"
+#include "core/store/Database.h"
 #include "ui/common/Prompter.h"
 #include "ui/loans/LoanManagementWindow.h"
 
@@ -159,6 +160,29 @@ QString sqlTotalsText(const QString& path) {
     }
     sqlite3_close(db);
     return LoanQuery::totalsText(sums);
+}
+
+// The register's query alone (LoanQuery::load on this thread, the program's Database): the read
+// into the list's rows with the sums, without the worker, the window and the paint. A figure of
+// its own to split the window's ratio; not a target.
+void BM_QueryLoad(benchmark::State& state, int loans) {
+    Database db;
+    if (!db.open(LoanLedgerGenerator::benchLedger(loans), false)) {
+        state.SkipWithError("cannot open the ledger");
+        return;
+    }
+    bool lent = true;
+    bool borrowed = true;
+    const LoanView all = LoanView::ofKinds(LoanView::Kind::All, lent, borrowed);
+    int rows = LoanQuery::load(db, kUserId, all).rows.size();  // the file in the page cache
+    for (auto _ : state) {
+        rows = LoanQuery::load(db, kUserId, all).rows.size();
+    }
+    if (rows != loans) {
+        state.SkipWithError("the query did not read the ledger whole");
+        return;
+    }
+    state.SetItemsProcessed(state.iterations() * loans);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -375,10 +399,13 @@ void printSummary(const BenchReport::Reporter& reporter, const std::vector<int>&
         "in each repetition.\n");
     for (int loans : sizes) {
         const BenchReport::Times floor = reporter.times(benchName("raw_read", loans));
+        const BenchReport::Times query = reporter.times(benchName("query_load", loans));
         const BenchReport::Times load = reporter.times(benchName("window_load", loans));
         const double loadRatio = ratio(load.wallMs, floor.wallMs);
         std::printf("loans:%d (and as many repayments)\n", loans);
         std::printf("  raw_read (floor):      %s\n", medianText(floor.wallMs).c_str());
+        std::printf("  query_load (no window): %s  ratio %.2f\n", medianText(query.wallMs).c_str(),
+                    ratio(query.wallMs, floor.wallMs));
         std::printf("  window_load:           %s\n", medianText(load.wallMs).c_str());
         std::printf("  ratio load/floor:      %.2f wall, %.2f CPU (target %.1f: %s)\n", loadRatio,
                     ratio(load.cpuMs, floor.cpuMs), kLoadTarget,
@@ -420,6 +447,9 @@ int main(int argc, char** argv) {
         const int iterations = std::max(3, 300000 / loans);
         BenchReport::registerTimed(benchName("raw_read", loans), iterations,
                                    [loans](benchmark::State& state) { BM_RawRead(state, loans); });
+        BenchReport::registerTimed(
+            benchName("query_load", loans), iterations,
+            [loans](benchmark::State& state) { BM_QueryLoad(state, loans); });
         BenchReport::registerTimed(
             benchName("window_load", loans), iterations,
             [loans](benchmark::State& state) { BM_WindowLoad(state, loans); });

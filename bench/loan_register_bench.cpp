@@ -15,6 +15,9 @@
 // from the click to the painted list: the amount "借款金额", the name "名字" (a text) and the date
 // "借款日期".
 //
+// cells_read (a figure, not a target): every shown cell of the loaded list read through the
+// list's model, as the export reads the list on the window thread.
+//
 // Stalls: while a load or a sort runs, a timer on the window thread ticks every 5 ms and the
 // longest gap between two ticks (from the click to the painted list) is the longest time the
 // window could not answer the user. Figures: the longest of each repetition, their median and
@@ -288,6 +291,19 @@ public:
         QCoreApplication::processEvents();
     }
 
+    // Every shown cell's text, read through the list's model as the export reads them; returns
+    // their characters.
+    qsizetype readCells() const {
+        const QAbstractItemModel& model = *m_list->model();
+        qsizetype characters = 0;
+        for (int row = 0; row < model.rowCount(); ++row) {
+            for (int column = 1; column < model.columnCount(); ++column) {
+                characters += model.index(row, column).data().toString().size();
+            }
+        }
+        return characters;
+    }
+
     int paints() const { return m_paintCounter.paints; }
     QString totalsText() const { return m_totals->text(); }
     StallMeter& stalls() { return m_stalls; }
@@ -342,6 +358,19 @@ void BM_WindowLoad(benchmark::State& state, int loans) {
     state.counters["paints_per_load"] = static_cast<double>(window.paints() - paintsBefore) /
                                         static_cast<double>(state.iterations());
     state.counters["longest_stall_ms"] = longest;
+}
+
+// Every shown cell of the loaded register read through its model, as an export reads the list.
+void BM_CellsRead(benchmark::State& state, int loans) {
+    Register window(LoanLedgerGenerator::benchLedger(loans));
+    if (!window.isOpen() || window.loadAll() != loans) {
+        state.SkipWithError("cannot load the register");
+        return;
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(window.readCells());
+    }
+    state.SetItemsProcessed(state.iterations() * loans);
 }
 
 std::string sortName(int loans, int column) {
@@ -412,6 +441,8 @@ void printSummary(const BenchReport::Reporter& reporter, const std::vector<int>&
                     loadRatio > 0 && loadRatio <= kLoadTarget ? "within" : "OVER");
         std::printf("  load stall:            %s\n",
                     stallText(benchName("window_load", loans)).c_str());
+        std::printf("  cells_read (as export): %s\n",
+                    medianText(reporter.times(benchName("cells_read", loans)).wallMs).c_str());
         for (int column : {kAmountColumn, kNameColumn, kDateColumn}) {
             const std::string name = sortName(loans, column);
             const BenchReport::Times sort = reporter.times(name);
@@ -453,6 +484,9 @@ int main(int argc, char** argv) {
         BenchReport::registerTimed(
             benchName("window_load", loans), iterations,
             [loans](benchmark::State& state) { BM_WindowLoad(state, loans); });
+        BenchReport::registerTimed(
+            benchName("cells_read", loans), iterations,
+            [loans](benchmark::State& state) { BM_CellsRead(state, loans); });
         for (int column : {kAmountColumn, kNameColumn, kDateColumn}) {
             BenchReport::registerTimed(
                 sortName(loans, column), iterations,

@@ -6,10 +6,11 @@
 
 #include "core/loans/LoanSort.h"
 
-void LoanListModel::setRows(LoanRows rows) {
+LoanRows LoanListModel::setRows(LoanRows rows) {
     beginResetModel();
-    m_rows = std::move(rows);
+    std::swap(m_rows, rows);
     endResetModel();
+    return rows;
 }
 
 qint64 LoanListModel::loanId(int row) const {

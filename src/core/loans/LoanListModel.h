@@ -15,8 +15,8 @@ class LoanListModel : public QAbstractTableModel {
 public:
     using QAbstractTableModel::QAbstractTableModel;
 
-    // Replaces every row.
-    void setRows(LoanRows rows);
+    // Replaces every row; gives back the rows replaced.
+    LoanRows setRows(LoanRows rows);
     const LoanRows& rows() const { return m_rows; }
     // The id of a row; 0 outside the list.
     qint64 loanId(int row) const;

@@ -3,6 +3,7 @@
 #include <QObject>
 
 #include <memory>
+#include <utility>
 
 #include "core/loans/LoanQuery.h"
 
@@ -21,6 +22,8 @@ public:
     quint64 start(const LoanView& view);
     bool isLoading() const { return m_finished != m_request; }
     quint64 currentRequest() const { return m_request; }
+    // Rows no longer shown: the next load reads into their memory.
+    void recycle(LoanRows rows) { m_spare = std::move(rows); }
 
 signals:
     // The newest load has ended with these loans; a receiver may take them over.
@@ -30,4 +33,5 @@ private:
     AppContext& m_context;
     quint64 m_request = 0;
     quint64 m_finished = 0;
+    LoanRows m_spare;
 };

@@ -91,7 +91,7 @@ void appendCondition(const LoanView& view, QString& sql, QVariantList& params) {
 
 namespace LoanQuery {
 
-LoanList load(Database& db, int userId, const LoanView& view) {
+LoanList load(Database& db, int userId, const LoanView& view, LoanRows reused) {
     QString sql = kSelect;
     QVariantList params{userId};
     appendCondition(view, sql, params);
@@ -102,6 +102,8 @@ LoanList load(Database& db, int userId, const LoanView& view) {
     if (!st.isValid()) {
         return list;
     }
+    list.rows = std::move(reused);
+    list.rows.clear();
     int number = 0;
     bool more = true;
     while (more) {

@@ -49,8 +49,9 @@ inline const QString kBorrowed = QStringLiteral("借入");
 // descending, numbered 1, 2, 3 … in that order, and their sums, read in one pass. The keyword is
 // bound inside LIKE '%' || ? || '%': quotes are plain characters, "%" and "_" keep their wildcard
 // meaning. Runs on a worker; the connection is held for a run of rows at a time, so the window
-// thread's own statements wait little.
-LoanList load(Database& db, int userId, const LoanView& view);
+// thread's own statements wait little. The rows are read into the memory of reused (rows no longer
+// shown), which spares a long list the cost of new memory at every reload.
+LoanList load(Database& db, int userId, const LoanView& view, LoanRows reused = {});
 
 // One loan of the ledger as the list shows it (its number cell left empty): one row, or none when
 // the loan is gone or belongs to another ledger.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <iterator>
 #include <unordered_map>
 
 #include "core/loans/LoanQuery.h"
@@ -106,7 +107,32 @@ double amountKey(int column, double amount) {
     return LoanSort::key(column, listAmountText(amount));
 }
 
+// "YYYY-MM-DD" of a day of a four-digit year, as dateText writes it.
+QString plainDateText(qint64 julianDay) {
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    QDate::fromJulianDay(julianDay).getDate(&year, &month, &day);
+    const char16_t text[] = {char16_t(u'0' + year / 1000),
+                             char16_t(u'0' + year / 100 % 10),
+                             char16_t(u'0' + year / 10 % 10),
+                             char16_t(u'0' + year % 10),
+                             u'-',
+                             char16_t(u'0' + month / 10),
+                             char16_t(u'0' + month % 10),
+                             u'-',
+                             char16_t(u'0' + day / 10),
+                             char16_t(u'0' + day % 10)};
+    return QString(reinterpret_cast<const QChar*>(text), std::size(text));
+}
+
 }  // namespace
+
+void LoanRows::clear() {
+    m_entries.clear();
+    m_shown.clear();
+    m_text.clear();
+}
 
 void LoanRows::append(const LoanFields& loan, int number) {
     Entry entry;
@@ -184,7 +210,7 @@ QString LoanRows::cell(int row, int column) const {
         case LoanNameColumn:
             return textCell(text(entry, NameText));
         case LoanDateColumn:
-            return entry.day != kDateIsText ? dateText(QDate::fromJulianDay(entry.day))
+            return entry.day != kDateIsText ? plainDateText(entry.day)
                                             : textCell(text(entry, DateText));
         case LoanOrderColumn:
             return textCell(text(entry, OrderText));

@@ -28,6 +28,9 @@ public:
     int size() const { return static_cast<int>(m_shown.size()); }
     bool isEmpty() const { return m_shown.empty(); }
 
+    // Empties the rows, keeping their memory for the rows read next.
+    void clear();
+
     // Appends a loan shown with this number ("序号"); 0 leaves the number cell empty.
     void append(const LoanFields& loan, int number);
     // Rewrites row with the loan in row from of other, keeping row's number.

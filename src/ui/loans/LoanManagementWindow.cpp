@@ -290,7 +290,8 @@ void LoanManagementWindow::loadLoans() {
 }
 
 void LoanManagementWindow::showLoaded(LoanList& loans) {
-    m_model->setRows(std::move(loans.rows));
+    // The rows replaced lend their memory to the next load.
+    m_loader->recycle(m_model->setRows(std::move(loans.rows)));
     m_status0->setText(m_view.statusText());
     m_status1->setText(LoanQuery::totalsText(loans.sums));
     m_searchButton->setEnabled(true);

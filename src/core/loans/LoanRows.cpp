@@ -3,10 +3,13 @@
 #include <QDate>
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <iterator>
 #include <unordered_map>
+#include <utility>
 
 #include "core/loans/LoanQuery.h"
 #include "core/loans/LoanSort.h"
@@ -105,6 +108,15 @@ double amountKey(int column, double amount) {
         }
     }
     return LoanSort::key(column, listAmountText(amount));
+}
+
+// A key as an unsigned number that orders as the key does (reversed when descending): the sign
+// bit flipped for positive keys, every bit for negative ones; both zeros are one key.
+quint64 orderedBits(double key, bool descending) {
+    constexpr quint64 kSignBit = quint64(1) << 63;
+    const auto bits = std::bit_cast<quint64>(key == 0 ? 0.0 : key);
+    const quint64 ordered = (bits & kSignBit) != 0 ? ~bits : bits | kSignBit;
+    return descending ? ~ordered : ordered;
 }
 
 // "YYYY-MM-DD" of a day of a four-digit year, as dateText writes it.
@@ -241,20 +253,40 @@ std::vector<double> LoanRows::sortKeys(int column) const {
 
 std::vector<int> LoanRows::sort(int column, bool descending) {
     const std::vector<double> byEntry = entryKeys(column);
+    // Each row's key as an unsigned number in the order of the sort (descending ones inverted),
+    // then a stable radix sort on it, a byte at a time from the lowest: linear in the rows, and
+    // a byte that every key shares costs one pass of counting.
     struct Keyed {
-        double key;
+        quint64 key;
         quint32 entry;
         quint32 row;
     };
     std::vector<Keyed> keyed;
     keyed.reserve(m_shown.size());
     for (size_t row = 0; row < m_shown.size(); ++row) {
-        keyed.push_back({byEntry[m_shown[row]], m_shown[row], static_cast<quint32>(row)});
+        keyed.push_back({orderedBits(byEntry[m_shown[row]], descending), m_shown[row],
+                         static_cast<quint32>(row)});
     }
-    const auto ranksFirst = [descending](const Keyed& a, const Keyed& b) {
-        return descending ? a.key > b.key : a.key < b.key;
-    };
-    std::stable_sort(keyed.begin(), keyed.end(), ranksFirst);
+    constexpr int kByteValues = 256;
+    constexpr int kBitsPerByte = 8;
+    std::vector<Keyed> spare(keyed.size());
+    for (int shift = 0; shift < 64; shift += kBitsPerByte) {
+        std::array<size_t, kByteValues> starts{};
+        for (const Keyed& k : keyed) {
+            ++starts[(k.key >> shift) & 0xFF];
+        }
+        if (std::find(starts.begin(), starts.end(), keyed.size()) != starts.end()) {
+            continue;  // every key has this byte
+        }
+        size_t start = 0;
+        for (size_t& count : starts) {
+            start += std::exchange(count, start);
+        }
+        for (const Keyed& k : keyed) {
+            spare[starts[(k.key >> shift) & 0xFF]++] = k;
+        }
+        keyed.swap(spare);
+    }
     std::vector<int> newRowOf(keyed.size());
     for (size_t at = 0; at < keyed.size(); ++at) {
         m_shown[at] = keyed[at].entry;

@@ -14,7 +14,7 @@ TEST(LoanDeletion, RepaymentRowsInTheLedgerDecideWhateverTheListShows) {
     const LoanList stale =
         LoanQuery::load(ledger.db, 1, LoanView::dateRange(QDate(2024, 5, 17), QDate(2024, 5, 17)));
     ASSERT_EQ(stale.rows.size(), 1);
-    EXPECT_EQ(stale.rows[0].cells[LoanAmountColumn], stale.rows[0].cells[LoanOutstandingColumn]);
+    EXPECT_EQ(stale.rows.cell(0, LoanAmountColumn), stale.rows.cell(0, LoanOutstandingColumn));
 
     // Another register window registers a repayment meanwhile.
     const qint64 repayment = ledger.addRepayment(1, loan, 200);

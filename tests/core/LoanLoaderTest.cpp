@@ -26,12 +26,13 @@ TEST(LoanLoader, TheNewestLoadWinsForTheLoggedInLedger) {
     LoanLoader loader(context);
     QList<quint64> requests;
     QStringList names;
-    QObject::connect(&loader, &LoanLoader::loaded, [&](quint64 request, const LoanList& loans) {
-        requests << request;
-        for (const LoanRow& row : loans.rows) {
-            names << row.cells[LoanNameColumn];
-        }
-    });
+    QObject::connect(&loader, &LoanLoader::loaded,
+                     [&](quint64 request, const std::shared_ptr<LoanList>& loans) {
+                         requests << request;
+                         for (int row = 0; row < loans->rows.size(); ++row) {
+                             names << loans->rows.cell(row, LoanNameColumn);
+                         }
+                     });
     bool lent = true;
     bool borrowed = true;
     loader.start(LoanView::ofKinds(LoanView::Kind::All, lent, borrowed));

@@ -26,11 +26,10 @@ TEST(LoanQuery, ADayIncludesItsFirstAndLastSecondNewestFirst) {
     EXPECT_EQ(LoanTestLedger::ids(list), (QList<qint64>{last, noonB, noonA, first}));
 
     // The cells as the list shows them, numbered in list order.
-    const LoanRow& top = list.rows.at(0);
-    EXPECT_EQ(top.cells[LoanIdColumn], QString::number(last));
-    EXPECT_EQ(top.cells[LoanNumberColumn], QStringLiteral("1"));
-    EXPECT_EQ(top.cells[LoanDateColumn], QStringLiteral("2024-05-17"));
-    EXPECT_EQ(list.rows.at(3).cells[LoanNumberColumn], QStringLiteral("4"));
+    EXPECT_EQ(list.rows.cell(0, LoanIdColumn), QString::number(last));
+    EXPECT_EQ(list.rows.cell(0, LoanNumberColumn), QStringLiteral("1"));
+    EXPECT_EQ(list.rows.cell(0, LoanDateColumn), QStringLiteral("2024-05-17"));
+    EXPECT_EQ(list.rows.cell(3, LoanNumberColumn), QStringLiteral("4"));
 }
 
 TEST(LoanQuery, KeywordIsBoundAndKeepsItsWildcards) {
@@ -129,9 +128,9 @@ TEST(LoanQuery, FourSumsSplitLentFromEveryOtherKind) {
               QStringLiteral("当前记录总借出：1200.51 元，总未还入：1000.50 元，总借入：3100.10 "
                              "元，总未还出：1500.00 元"));
     // The amount cells: at most 13 significant digits, no trailing zeros.
-    EXPECT_EQ(list.rows.at(2).cells[LoanAmountColumn], QStringLiteral("200.505"));
-    EXPECT_EQ(list.rows.at(2).cells[LoanOutstandingColumn], QStringLiteral("0.5"));
-    EXPECT_EQ(list.rows.at(3).cells[LoanAmountColumn], QStringLiteral("1000"));
+    EXPECT_EQ(list.rows.cell(2, LoanAmountColumn), QStringLiteral("200.505"));
+    EXPECT_EQ(list.rows.cell(2, LoanOutstandingColumn), QStringLiteral("0.5"));
+    EXPECT_EQ(list.rows.cell(3, LoanAmountColumn), QStringLiteral("1000"));
 }
 
 TEST(LoanQuery, AQueryThatCannotRunShowsNothingWithZeroSums) {
@@ -152,12 +151,15 @@ TEST(LoanQuery, OneLoanIsReadBackForItsRowOnlyInItsLedger) {
         ledger.addLoan(1, "2024-05-17 08:00:00", "甲", "借出", 100, 60, QStringLiteral("D1"),
                        QStringLiteral("现金"), QStringLiteral("饭钱"));
     const qint64 theirs = ledger.addLoan(2, "2024-05-17 08:00:00", "乙", "借出", 100);
-    const auto row = LoanQuery::loadOne(ledger.db, 1, mine);
-    ASSERT_TRUE(row.has_value());
-    EXPECT_EQ(QStringList(row->cells.begin(), row->cells.end()),
-              (QStringList{QString::number(mine), "", "甲", "2024-05-17", "D1", "借出", "100", "60",
-                           "现金", "饭钱"}));
-    EXPECT_FALSE(LoanQuery::loadOne(ledger.db, 1, theirs).has_value());
+    const LoanRows row = LoanQuery::loadOne(ledger.db, 1, mine);
+    ASSERT_EQ(row.size(), 1);
+    QStringList cells;
+    for (int column = 0; column < LoanColumnCount; ++column) {
+        cells << row.cell(0, column);
+    }
+    EXPECT_EQ(cells, (QStringList{QString::number(mine), "", "甲", "2024-05-17", "D1", "借出",
+                                  "100", "60", "现金", "饭钱"}));
+    EXPECT_TRUE(LoanQuery::loadOne(ledger.db, 1, theirs).isEmpty());
 }
 
 TEST(LoanView, StatusTexts) {

@@ -54,8 +54,8 @@ struct LoanTestLedger {
     // The ids of a loaded list, top to bottom.
     static QList<qint64> ids(const LoanList& list) {
         QList<qint64> result;
-        for (const LoanRow& row : list.rows) {
-            result << row.id;
+        for (int row = 0; row < list.rows.size(); ++row) {
+            result << list.rows.id(row);
         }
         return result;
     }

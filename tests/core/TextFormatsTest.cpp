@@ -2,6 +2,12 @@
 #include <QCryptographicHash>
 #include <QLocale>
 
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <random>
+#include <vector>
+
 #include "core/text/Gb18030.h"
 #include "core/text/TextFormats.h"
 
@@ -49,6 +55,44 @@ TEST(TextFormats, ListAmountTextWritesLargeAmountsOutInFixedNotation) {
     }
     // The amount text itself, which stored and computed amounts use, keeps its form.
     EXPECT_EQ(amountText(99999999999999), QStringLiteral("1e+14"));
+}
+
+TEST(TextFormats, AmountTextsAreWhatPrintfWrites) {
+    // Values of every size and sign, the halfway cases of the last digit, and the values that are
+    // no amount, against the C library's "%.13g" and "%.15g".
+    std::vector<double> values = {1.0 / 3.0,
+                                  2.0 / 3.0,
+                                  0.5,
+                                  1.5,
+                                  2.5,
+                                  0.15,
+                                  0.25,
+                                  1e-300,
+                                  5e-324,
+                                  1.7976931348623157e308,
+                                  12345678901234.5,
+                                  0.3 - 0.1,
+                                  std::numeric_limits<double>::infinity(),
+                                  -std::numeric_limits<double>::infinity(),
+                                  std::numeric_limits<double>::quiet_NaN()};
+    std::mt19937_64 rng(20240517u);
+    for (int i = 0; i < 20000; ++i) {
+        const double mantissa = std::uniform_real_distribution<double>(-10, 10)(rng);
+        values.push_back(std::ldexp(mantissa, std::uniform_int_distribution<int>(-70, 70)(rng)));
+        values.push_back(std::uniform_int_distribution<int>(-99999999, 99999999)(rng) / 100.0);
+    }
+    char expected[64];
+    for (const double value : values) {
+        std::snprintf(expected, sizeof expected, "%.13g", value);
+        ASSERT_EQ(amountText(value),
+                  value == 0 ? QStringLiteral("0") : QString::fromLatin1(expected))
+            << value;
+        std::snprintf(expected, sizeof expected, "%.15g", value);
+        const QString wide = QString::fromLatin1(expected);
+        if (std::fabs(value) >= 1 && amountText(value).contains(u'e') && !wide.contains(u'e')) {
+            ASSERT_EQ(listAmountText(value), wide) << value;
+        }
+    }
 }
 
 TEST(TextFormats, FormattedAmountRoundsHalvesAwayFromZero) {

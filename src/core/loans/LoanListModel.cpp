@@ -6,32 +6,31 @@
 
 #include "core/loans/LoanSort.h"
 
-void LoanListModel::setRows(QList<LoanRow> rows) {
+LoanRows LoanListModel::setRows(LoanRows rows) {
     beginResetModel();
-    m_rows = std::move(rows);
+    std::swap(m_rows, rows);
     endResetModel();
+    return rows;
 }
 
 qint64 LoanListModel::loanId(int row) const {
-    return row >= 0 && row < m_rows.size() ? m_rows.at(row).id : 0;
+    return m_rows.id(row);
 }
 
 QString LoanListModel::cell(int row, int column) const {
-    if (row < 0 || row >= m_rows.size() || column < 0 || column >= LoanColumnCount) {
-        return QString();
-    }
-    return m_rows.at(row).cells[static_cast<size_t>(column)];
+    return m_rows.cell(row, column);
 }
 
-bool LoanListModel::replaceLoan(const LoanRow& loan) {
+bool LoanListModel::replaceLoan(const LoanRows& loan) {
+    if (loan.isEmpty()) {
+        return false;
+    }
+    const qint64 id = loan.id(0);
     for (int row = 0; row < m_rows.size(); ++row) {
-        LoanRow& shown = m_rows[row];
-        if (shown.id != loan.id) {
+        if (m_rows.id(row) != id) {
             continue;
         }
-        const QString number = shown.cells[LoanNumberColumn];
-        shown = loan;
-        shown.cells[LoanNumberColumn] = number;
+        m_rows.replace(row, loan, 0);
         emit dataChanged(index(row, 0), index(row, LoanColumnCount - 1));
         return true;
     }
@@ -43,31 +42,9 @@ void LoanListModel::sortLoanList(int column, LoanSort& sort) {
         return;
     }
     const bool descending = sort.takeDirection();
-    struct Keyed {
-        double key;
-        int row;
-    };
-    std::vector<Keyed> order;
-    order.reserve(static_cast<size_t>(m_rows.size()));
-    for (int row = 0; row < m_rows.size(); ++row) {
-        order.push_back({LoanSort::key(column, m_rows.at(row).cells[column]), row});
-    }
-    std::stable_sort(order.begin(), order.end(), [descending](const Keyed& a, const Keyed& b) {
-        return descending ? a.key > b.key : a.key < b.key;
-    });
-
     emit layoutAboutToBeChanged();
-    QList<LoanRow> sorted;
-    sorted.reserve(m_rows.size());
-    for (const Keyed& k : order) {
-        sorted.append(std::move(m_rows[k.row]));
-    }
-    m_rows = std::move(sorted);
+    const std::vector<int> newRowOf = m_rows.sort(column, descending);
     // The selection and the current row move with their rows.
-    std::vector<int> newRowOf(order.size());
-    for (size_t at = 0; at < order.size(); ++at) {
-        newRowOf[static_cast<size_t>(order[at].row)] = static_cast<int>(at);
-    }
     const QModelIndexList before = persistentIndexList();
     QModelIndexList after;
     after.reserve(before.size());
@@ -79,7 +56,7 @@ void LoanListModel::sortLoanList(int column, LoanSort& sort) {
 }
 
 int LoanListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+    return parent.isValid() ? 0 : m_rows.size();
 }
 
 int LoanListModel::columnCount(const QModelIndex& parent) const {
@@ -93,7 +70,7 @@ QVariant LoanListModel::data(const QModelIndex& index, int role) const {
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole) {
         return {};
     }
-    return m_rows.at(index.row()).cells[static_cast<size_t>(index.column())];
+    return m_rows.cell(index.row(), index.column());
 }
 
 QVariant LoanListModel::headerData(int section, Qt::Orientation orientation, int role) const {

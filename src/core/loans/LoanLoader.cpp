@@ -12,8 +12,10 @@ quint64 LoanLoader::start(const LoanView& view) {
     const int userId = m_context.loggedInId();
     AsyncTask::run(
         m_context.threadPool(), this,
-        [db, userId, view] { return LoanQuery::load(*db, userId, view); },
-        [this, request](const LoanList& loans) {
+        [db, userId, view, spare = std::move(m_spare)]() mutable {
+            return std::make_shared<LoanList>(LoanQuery::load(*db, userId, view, std::move(spare)));
+        },
+        [this, request](const std::shared_ptr<LoanList>& loans) {
             if (request != m_request) {
                 return;  // a newer load has taken over
             }

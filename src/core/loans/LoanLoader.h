@@ -2,13 +2,17 @@
 
 #include <QObject>
 
+#include <memory>
+#include <utility>
+
 #include "core/loans/LoanQuery.h"
 
 class AppContext;
 
 // Runs the register's loads on the context's thread pool, for the account logged in when the
 // load starts. A load started while another runs takes over: only the newest load's loans are
-// handed on, so the list always ends up showing the view asked for last.
+// handed on, so the list always ends up showing the view asked for last. The loans are read
+// whole on the worker and handed over without a copy.
 class LoanLoader : public QObject {
     Q_OBJECT
 public:
@@ -18,13 +22,16 @@ public:
     quint64 start(const LoanView& view);
     bool isLoading() const { return m_finished != m_request; }
     quint64 currentRequest() const { return m_request; }
+    // Rows no longer shown: the next load reads into their memory.
+    void recycle(LoanRows rows) { m_spare = std::move(rows); }
 
 signals:
-    // The newest load has ended with these loans.
-    void loaded(quint64 request, const LoanList& loans);
+    // The newest load has ended with these loans; a receiver may take them over.
+    void loaded(quint64 request, const std::shared_ptr<LoanList>& loans);
 
 private:
     AppContext& m_context;
     quint64 m_request = 0;
     quint64 m_finished = 0;
+    LoanRows m_spare;
 };

@@ -1,6 +1,9 @@
 #include "core/loans/LoanQuery.h"
 
+#include <QMutexLocker>
 #include <QVariantList>
+
+#include <string_view>
 
 #include "core/store/Database.h"
 #include "core/text/TextFormats.h"
@@ -26,30 +29,25 @@ double amountAt(const Statement& st, int column) {
     return st.isNumberAt(column) ? st.realAt(column) : 0.0;
 }
 
-struct ReadLoan {
-    LoanRow row;
-    double amount = 0;
-    double outstanding = 0;
-    bool lent = false;
-};
+// Rows stepped per hold of the connection lock: short enough that another thread's statement
+// waits little, long enough that the lock costs nothing per row.
+constexpr int kRowsPerLock = 128;
 
-ReadLoan readRow(const Statement& st) {
-    ReadLoan loan;
+// "借出" as the ledger stores it.
+constexpr std::string_view kLentUtf8 = "借出";
+
+// The current row's loan; its texts are valid until the next step.
+LoanFields fieldsAt(const Statement& st) {
+    LoanFields loan;
+    loan.id = st.integerAt(IdField);
+    loan.name = st.utf8At(NameField);
+    loan.time = st.utf8At(TimeField);
+    loan.order = st.utf8At(OrderField);
+    loan.kind = st.utf8At(KindField);
     loan.amount = amountAt(st, AmountField);
     loan.outstanding = amountAt(st, OutstandingField);
-    const QString kind = st.textAt(KindField);
-    loan.lent = kind == LoanQuery::kLent;
-    LoanRow& row = loan.row;
-    row.id = st.integerAt(IdField);
-    row.cells[LoanIdColumn] = QString::number(row.id);
-    row.cells[LoanNameColumn] = st.textAt(NameField);
-    row.cells[LoanDateColumn] = LoanQuery::dateCell(st.textAt(TimeField));
-    row.cells[LoanOrderColumn] = st.textAt(OrderField);
-    row.cells[LoanKindColumn] = kind;
-    row.cells[LoanAmountColumn] = listAmountText(loan.amount);
-    row.cells[LoanOutstandingColumn] = listAmountText(loan.outstanding);
-    row.cells[LoanAccountColumn] = st.textAt(AccountField);
-    row.cells[LoanRemarkColumn] = st.textAt(RemarkField);
+    loan.account = st.utf8At(AccountField);
+    loan.remark = st.utf8At(RemarkField);
     return loan;
 }
 
@@ -93,7 +91,7 @@ void appendCondition(const LoanView& view, QString& sql, QVariantList& params) {
 
 namespace LoanQuery {
 
-LoanList load(Database& db, int userId, const LoanView& view) {
+LoanList load(Database& db, int userId, const LoanView& view, LoanRows reused) {
     QString sql = kSelect;
     QVariantList params{userId};
     appendCondition(view, sql, params);
@@ -104,17 +102,28 @@ LoanList load(Database& db, int userId, const LoanView& view) {
     if (!st.isValid()) {
         return list;
     }
-    while (st.step()) {
-        ReadLoan loan = readRow(st);
-        loan.row.cells[LoanNumberColumn] = QString::number(list.rows.size() + 1);
-        if (loan.lent) {
-            list.sums.lentTotal += loan.amount;
-            list.sums.lentOutstanding += loan.outstanding;
-        } else {
-            list.sums.borrowedTotal += loan.amount;
-            list.sums.borrowedOutstanding += loan.outstanding;
+    list.rows = std::move(reused);
+    list.rows.clear();
+    int number = 0;
+    bool more = true;
+    while (more) {
+        // One hold of the connection lock for a run of rows.
+        QMutexLocker lock(st.lock());
+        for (int i = 0; i < kRowsPerLock; ++i) {
+            if (!st.step()) {
+                more = false;
+                break;
+            }
+            const LoanFields loan = fieldsAt(st);
+            if (loan.kind == kLentUtf8) {
+                list.sums.lentTotal += loan.amount;
+                list.sums.lentOutstanding += loan.outstanding;
+            } else {
+                list.sums.borrowedTotal += loan.amount;
+                list.sums.borrowedOutstanding += loan.outstanding;
+            }
+            list.rows.append(loan, ++number);
         }
-        list.rows.append(std::move(loan.row));
     }
     if (st.failed()) {
         return LoanList();  // a failed query shows an empty list with zero totals
@@ -123,12 +132,14 @@ LoanList load(Database& db, int userId, const LoanView& view) {
     return list;
 }
 
-std::optional<LoanRow> loadOne(Database& db, int userId, qint64 id) {
+LoanRows loadOne(Database& db, int userId, qint64 id) {
+    LoanRows rows;
     Statement st(db, kSelect + QStringLiteral(" AND id = ?"), {userId, id});
-    if (!st.step()) {
-        return std::nullopt;
+    if (st.step()) {
+        QMutexLocker lock(st.lock());
+        rows.append(fieldsAt(st), 0);
     }
-    return readRow(st).row;
+    return rows;
 }
 
 QString totalsText(const LoanSums& sums) {

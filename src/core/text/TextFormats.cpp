@@ -7,13 +7,25 @@
 #include <cstring>
 #include <string>
 
+namespace {
+
+// What printf's "%.<digits>g" writes for the value in the C locale, by the standard library's
+// exact conversion (several times faster than snprintf: lists format an amount per cell shown).
+QString generalNumberText(double value, int digits) {
+    char buffer[64];
+    const std::to_chars_result written =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, digits);
+    return QString::fromLatin1(buffer, written.ptr - buffer);
+}
+
+}  // namespace
+
 QString amountText(double value) {
     if (value == 0.0) {
         return QStringLiteral("0");  // also turns -0 into "0"
     }
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.13g", value);
-    return QString::fromLatin1(buffer);
+    constexpr int kDigits = 13;
+    return generalNumberText(value, kDigits);
 }
 
 QString listAmountText(double value) {
@@ -22,9 +34,8 @@ QString listAmountText(double value) {
         return text;
     }
     // Fifteen significant digits are exact for a double and stay in fixed notation below 1e15.
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.15g", value);
-    const QString wide = QString::fromLatin1(buffer);
+    constexpr int kWideDigits = 15;
+    const QString wide = generalNumberText(value, kWideDigits);
     return wide.contains(QLatin1Char('e')) ? text : wide;
 }
 

@@ -16,6 +16,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 #include "core/accounts/AccountService.h"
 #include "core/common/AsyncTask.h"
@@ -70,7 +72,7 @@ LoanManagementWindow::LoanManagementWindow(AppContext& context, Prompter& prompt
     m_model = new LoanListModel(this);
     m_loader = new LoanLoader(context, this);
     connect(m_loader, &LoanLoader::loaded, this,
-            [this](quint64, const LoanList& loans) { showLoaded(loans); });
+            [this](quint64, const std::shared_ptr<LoanList>& loans) { showLoaded(*loans); });
     m_exporter = new ListExporter(context, prompter, *m_model, kExportLogPrefix, this);
     m_exporter->setObjectName(QStringLiteral("loanListExporter"));
     m_reloadTimer.setSingleShot(true);
@@ -287,8 +289,9 @@ void LoanManagementWindow::loadLoans() {
     m_loader->start(m_view);
 }
 
-void LoanManagementWindow::showLoaded(const LoanList& loans) {
-    m_model->setRows(loans.rows);
+void LoanManagementWindow::showLoaded(LoanList& loans) {
+    // The rows replaced lend their memory to the next load.
+    m_loader->recycle(m_model->setRows(std::move(loans.rows)));
     m_status0->setText(m_view.statusText());
     m_status1->setText(LoanQuery::totalsText(loans.sums));
     m_searchButton->setEnabled(true);
@@ -300,9 +303,7 @@ void LoanManagementWindow::requestReload(int delayMs) {
 }
 
 void LoanManagementWindow::loanChanged(qint64 loanId) {
-    if (const auto row = LoanQuery::loadOne(m_context.ledgerDb(), m_context.loggedInId(), loanId)) {
-        m_model->replaceLoan(*row);
-    }
+    m_model->replaceLoan(LoanQuery::loadOne(m_context.ledgerDb(), m_context.loggedInId(), loanId));
 }
 
 void LoanManagementWindow::sortLoanList(int column) {

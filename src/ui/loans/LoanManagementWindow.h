@@ -87,7 +87,8 @@ protected:
 private:
     void buildControls();
     void buildList();
-    void showLoaded(const LoanList& loans);
+    // Shows a finished load, taking its rows over.
+    void showLoaded(LoanList& loans);
     void showPopupMenu(const QPoint& position);
     // Deletes the loan on a worker once the user has confirmed it.
     void runDeletion(Database* db, int userId, qint64 id);

@@ -29,59 +29,36 @@
 #include <vector>
 
 #include "BenchReport.h"
+#include "ExportBenchList.h"
 #include "core/export/TableExport.h"
 #include "core/recordlist/RecordListModel.h"
-#include "core/text/Gb18030.h"
 
 namespace {
 
 constexpr int kRows = TableExport::kMaxXlsDataRows;
 
-const char* const kCategories[] = {"餐饮", "交通", "工资", "购物", "房租", "医疗", "红包"};
-const char* const kAccounts[] = {"现金", "银行卡", "支付宝", "微信"};
-const char* const kHandlers[] = {"小王", "小李", "妈妈"};
-
-// A record list as the window shows it: serial number, time in mode "b", category, income,
-// expense, account, handler, remark, and the "结余" column.
-void fillModel(RecordListModel& model) {
-    model.setColumnTitles(
-        {"id", "序号", "时间", "类别", "收入 ↓", "支出", "账户", "经手人", "备注"});
-    model.setTimeMode(QStringLiteral("b"));
-    model.setBalanceColumnShown(true);
-    for (int i = 0; i < kRows; ++i) {
-        const double income = i % 3 == 0 ? (i % 1000) * 1.25 : 0;
-        const double expense = i % 3 == 0 ? 0 : (i % 500) * 0.5 + 3;
-        QString remark;
-        if (i % 4 != 0) {
-            remark = QStringLiteral("第%1笔，").arg(i) +
-                     QString::fromUtf8(i % 2 == 0 ? "和朋友吃饭" : "买菜 supermarket");
-        }
-        model.appendRecord(i + 1,
-                           QStringLiteral("2024-%1-%2 08:30:00")
-                               .arg(1 + i % 12, 2, 10, QLatin1Char('0'))
-                               .arg(1 + i % 28, 2, 10, QLatin1Char('0')),
-                           QString::fromUtf8(kCategories[i % 7]), income, expense,
-                           QString::fromUtf8(kAccounts[i % 4]), QString::fromUtf8(kHandlers[i % 3]),
-                           remark);
-    }
-}
-
 struct Fixture {
     RecordListModel model;
-    EncodedTable table;
+    EncodedTable xlsTable;
+    EncodedTable csvTable;
     QByteArray xlsBytes;
     QByteArray csvBytes;
     QTemporaryDir dir;
 
     Fixture() {
-        fillModel(model);
-        table = TableExport::listSnapshot(model);
-        for (auto [format, bytes] : {std::pair{TableExport::Format::Xls, &xlsBytes},
-                                     std::pair{TableExport::Format::Csv, &csvBytes}}) {
+        ExportBenchList::fill(model, kRows);
+        xlsTable = TableExport::listSnapshot(model, TableExport::Format::Xls);
+        csvTable = TableExport::listSnapshot(model, TableExport::Format::Csv);
+        for (auto [table, bytes] :
+             {std::pair{&xlsTable, &xlsBytes}, std::pair{&csvTable, &csvBytes}}) {
             QBuffer buffer(bytes);
             buffer.open(QIODevice::WriteOnly);
-            TableExport::writeInto(table, format, buffer);
+            TableExport::writeInto(*table, buffer);
         }
+    }
+
+    const EncodedTable& table(TableExport::Format format) const {
+        return format == TableExport::Format::Xls ? xlsTable : csvTable;
     }
 
     QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
@@ -126,22 +103,23 @@ TableExport::Table textSnapshot(const QAbstractItemModel& model, int firstColumn
 // Like the floor, each export makes a new file (the earlier one removed, inside the timing), or,
 // with replace, renames its temporary file over the earlier export, as exporting again to the
 // same path does.
-void BM_Export(benchmark::State& state, const char* name, bool replace) {
+void BM_Export(benchmark::State& state, TableExport::Format format, const char* name,
+               bool replace) {
     const QString path = fixture->path(name);
     for (auto _ : state) {
         if (!replace) {
             QFile::remove(path);
         }
-        if (TableExport::writeList(fixture->table, path) != TableExport::Result::Written) {
+        if (TableExport::writeFile(fixture->table(format), path) != TableExport::Result::Written) {
             state.SkipWithError("export failed");
             return;
         }
     }
 }
 
-void BM_Snapshot(benchmark::State& state) {
+void BM_Snapshot(benchmark::State& state, TableExport::Format format) {
     for (auto _ : state) {
-        EncodedTable table = TableExport::listSnapshot(fixture->model);
+        EncodedTable table = TableExport::listSnapshot(fixture->model, format);
         benchmark::DoNotOptimize(table.rowCount());
     }
 }
@@ -159,7 +137,7 @@ void printSummary(const BenchReport::Reporter& reporter) {
     std::printf(
         "\nSummary: %d rows x %zu columns; medians of the repetitions "
         "(min-max), wall time.\n",
-        kRows, static_cast<size_t>(fixture->table.titleCount()));
+        kRows, static_cast<size_t>(fixture->csvTable.titleCount()));
     for (const char* format : {"xls", "csv"}) {
         const BenchReport::Times floor = reporter.times(std::string("floor/") + format);
         const BenchReport::Times exported = reporter.times(std::string("export/") + format);
@@ -173,8 +151,10 @@ void printSummary(const BenchReport::Reporter& reporter) {
         std::printf("  export over the earlier file: %s (ratio %.2f wall)\n",
                     medianText(replaced.wallMs).c_str(), ratio(replaced.wallMs, floor.wallMs));
     }
-    std::printf("snapshot from the model, texts encoded (window thread): %s\n",
-                medianText(reporter.times("snapshot").wallMs).c_str());
+    for (const char* format : {"xls", "csv"}) {
+        std::printf("snapshot from the model made into the %s file (window thread): %s\n", format,
+                    medianText(reporter.times(std::string("snapshot/") + format).wallMs).c_str());
+    }
     std::printf("texts copied as QStrings, not encoded (the earlier snapshot): %s\n",
                 medianText(reporter.times("snapshot_texts").wallMs).c_str());
     std::fflush(stdout);
@@ -195,18 +175,23 @@ int main(int argc, char** argv) {
         BM_Floor(state, fixture->csvBytes, "floor.csv");
     });
     BenchReport::registerTimed("export/xls", iterations, [](benchmark::State& state) {
-        BM_Export(state, "export.xls", false);
+        BM_Export(state, TableExport::Format::Xls, "export.xls", false);
     });
     BenchReport::registerTimed("export/csv", iterations, [](benchmark::State& state) {
-        BM_Export(state, "export.csv", false);
+        BM_Export(state, TableExport::Format::Csv, "export.csv", false);
     });
     BenchReport::registerTimed("replace/xls", iterations, [](benchmark::State& state) {
-        BM_Export(state, "replace.xls", true);
+        BM_Export(state, TableExport::Format::Xls, "replace.xls", true);
     });
     BenchReport::registerTimed("replace/csv", iterations, [](benchmark::State& state) {
-        BM_Export(state, "replace.csv", true);
+        BM_Export(state, TableExport::Format::Csv, "replace.csv", true);
     });
-    BenchReport::registerTimed("snapshot", iterations, BM_Snapshot);
+    BenchReport::registerTimed("snapshot/xls", iterations, [](benchmark::State& state) {
+        BM_Snapshot(state, TableExport::Format::Xls);
+    });
+    BenchReport::registerTimed("snapshot/csv", iterations, [](benchmark::State& state) {
+        BM_Snapshot(state, TableExport::Format::Csv);
+    });
     BenchReport::registerTimed("snapshot_texts", iterations, BM_TextSnapshot);
 
     BenchReport::Reporter reporter;

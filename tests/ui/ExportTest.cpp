@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QToolBar>
 #include <QtTest>
 
 #include <memory>
@@ -254,7 +255,9 @@ private slots:
         auto* exporter = window->findChild<ListExporter*>(QStringLiteral("recordListExporter"));
         QVERIFY(exporter != nullptr);
         QVERIFY(exporter->isBusy());
-        QVERIFY(!exportTool(*window)->isEnabled());
+        auto* toolBar = window->findChild<QToolBar*>();
+        QVERIFY(toolBar != nullptr);
+        QVERIFY(!toolBar->isEnabled());
         ledger.addRecord(QStringLiteral("2024-05-02 08:00:00"), 1, 0, QStringLiteral("新的"));
         window->findChild<QTimer*>(QStringLiteral("reloadTimer"))->start(0);
 
@@ -264,7 +267,7 @@ private slots:
         QTRY_COMPARE(loaded.size(), 1);
         QTRY_VERIFY(window->controller().isIdle());
         QCOMPARE(model.rowCount(), rows + 1);
-        QVERIFY(exportTool(*window)->isEnabled());
+        QVERIFY(toolBar->isEnabled());
     }
 
     // A file that cannot be saved: the failure message, no log entry, never the success text.

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -315,9 +316,13 @@ private slots:
         QVERIFY(ledger.prompter.lastText().contains(QStringLiteral("CSV")));
 
         exporter.exportListToFile();
-        QVERIFY(window.findChild<QProgressDialog*>(QStringLiteral("exportProgress")) != nullptr);
+        const QPointer<QProgressDialog> progress =
+            window.findChild<QProgressDialog*>(QStringLiteral("exportProgress"));
+        QVERIFY(progress != nullptr);
         QVERIFY(exporter.isBusy());
-        QVERIFY(finished.wait(30000));
+        // The percentage grows while the list is read.
+        QTRY_VERIFY(finished.size() == 2 || progress->value() > 0);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, 30000);
         QCOMPARE(finished[1][0].value<Result>(), Result::Written);
         const QList<QByteArray> lines = readFileBytes(csv).split('\n');
         QCOMPARE(lines.size(), TableExport::kMaxXlsDataRows + 1 + 1 + 1);

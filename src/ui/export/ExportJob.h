@@ -36,8 +36,8 @@ void run(QThreadPool& pool, QWidget* window, const QAbstractItemModel& model, in
 inline const QString kProgressText = QStringLiteral("正在导出表格…");
 
 // The progress dialog's scale: reading the list takes this share of it, writing the rest
-// (reading a row's texts costs several times more than writing its bytes).
+// (measured on a million rows: 3.4 s to read the texts, 0.2 s to write the CSV file).
 constexpr int kProgressSteps = 1000;
-constexpr int kReadingSteps = 850;
+constexpr int kReadingSteps = 940;
 
 }  // namespace ExportJob

@@ -136,11 +136,15 @@ int main(int argc, char** argv) {
         QCoreApplication::processEvents();
         QElapsedTimer ticks;
         double largestGap = 0;
+        double largestGapAt = 0;  // when it ended, from the start of the export
         QTimer tick;
         tick.setTimerType(Qt::PreciseTimer);
         tick.setInterval(kTickMs);
         QObject::connect(&tick, &QTimer::timeout, [&] {
-            largestGap = std::max(largestGap, msSince(ticks));
+            if (msSince(ticks) > largestGap) {
+                largestGap = msSince(ticks);
+                largestGapAt = msSince(clock);
+            }
             ticks.restart();
         });
         QEventLoop loop;
@@ -169,9 +173,9 @@ int main(int argc, char** argv) {
         figures.stallMs.push_back(largestGap);
         std::printf(
             "run %d: plain write %.1f ms; in one go %.1f ms (snapshot %.1f ms); export %.1f ms, "
-            "longest stall %.1f ms\n",
+            "longest stall %.1f ms (ended %.0f ms into the export)\n",
             run + 1, figures.plainWriteMs.back(), figures.blockingMs.back(), snapshotMs, exportMs,
-            largestGap);
+            largestGap, largestGapAt);
         std::fflush(stdout);
     }
 

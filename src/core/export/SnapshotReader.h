@@ -25,8 +25,8 @@ class SnapshotReader : public QObject {
 public:
     // The most rows one slice reads, and the time after which it stops early: a slice never
     // holds the window thread much longer than that, however slow the rows are to make.
-    static constexpr int kSliceRows = 4096;
-    static constexpr int kSliceMs = 15;
+    static constexpr int kSliceRows = 2048;
+    static constexpr int kSliceMs = 8;
     // How many rows are read between two looks at the clock.
     static constexpr int kRowsPerClockRead = 128;
 

@@ -21,9 +21,19 @@
 // one. The framing now happens once, while each text is encoded in the snapshot (which used to
 // write a separator after each cell and now writes a record header or a cleaned cell instead, at
 // no measurable cost), and the export writes the finished bytes: it costs about what the floor
-// costs, whatever the machine's state. Medians of three runs on this machine, with uptime:
+// costs, whatever the machine's state. Three runs of this program, each line the median of the
+// three runs' medians; the earlier export (framing at write time) run alternately with it, same
+// machine, same hour (uptime load average 8.4-9.7 on 2 cores: two other builds running):
 //
-//   (figures below, filled in by the run reported in the issue)
+//                                  now                      earlier
+//   XLS export / floor             0.84 (0.83, 0.84, 1.90)  1.91 (1.77, 2.74, 1.91)
+//   CSV export / floor             0.95 (0.95, 1.88, 0.79)  1.57 (1.57, 1.37, 1.59)
+//   snapshot, XLS file             403 ms                   446 ms (one snapshot for both)
+//   snapshot, CSV file             327 ms
+//
+// The export may come in under its floor: it hands the bytes over in 1 MB writes, the floor in
+// one 11 MB write; both copy the same bytes into the page cache. Single runs still reach 1.9 ×
+// when another process takes the core during the few milliseconds measured.
 //
 // Each path is a benchmark of its own, its repetitions run together, apart from the others; the
 // summary gives the medians and the ratios of the medians.

@@ -22,8 +22,8 @@ class QIODevice;
 //
 // File row and column numbers are 16 bits: a table of more than 65,536 rows does not fit, and
 // callers refuse it before filling a writer (see TableExport, whose exports make the same
-// records straight from a list: EncodedTable). A text longer than a LABEL
-// record holds (kMaxLabelBytes) is cut at a character boundary.
+// records straight from a list: EncodedTable). A text longer than a LABEL record holds
+// (kMaxLabelBytes) is cut at a character boundary.
 class XlsWriter {
 public:
     // Record types.

@@ -10,9 +10,14 @@
 
 namespace {
 
-// The header of a LABEL record before its text, and a BLANK record.
+// The BOF record, the header of a LABEL record before its text, and a BLANK record (its data
+// after the type and length fields: row, column, XF index).
+constexpr qsizetype kBofBytes = 12;
 constexpr qsizetype kLabelHeaderBytes = 12;
 constexpr qsizetype kBlankBytes = 10;
+constexpr quint64 kBlankDataBytes = 6;
+// The BOF record's substream type: a worksheet.
+constexpr quint16 kWorksheet = 0x0010;
 // The most bytes a character takes in GB18030 (a code unit of the plane takes at most as many).
 constexpr qsizetype kMaxCharBytes = 4;
 // Blocks start small (most exports are short lists) and double up to the largest size.
@@ -68,14 +73,14 @@ EncodedTable::EncodedTable() : EncodedTable(Layout::Csv, QStringList()) {}
 EncodedTable::EncodedTable(Layout layout, const QStringList& titles) : m_layout(layout) {
     if (m_layout == Layout::Xls) {
         // BOF: BIFF version 0, worksheet substream, build and year 0.
-        grow(12);
+        grow(kBofBytes);
         char* p = end();
         store<quint16>(p, XlsWriter::kBof);
-        store<quint16>(p + 2, 8);
+        store<quint16>(p + 2, kBofBytes - 4);  // the length after the type and length fields
         store<quint16>(p + 4, 0);
-        store<quint16>(p + 6, 0x0010);
+        store<quint16>(p + 6, kWorksheet);
         store<quint32>(p + 8, 0);
-        m_used = 12;
+        m_used = kBofBytes;
     }
     for (const QString& title : titles) {
         appendCell(title);
@@ -151,7 +156,7 @@ void EncodedTable::putBlank() {
     grow(kBlankBytes);
     char* p = end();
     const quint64 place = (quint64(m_fileRow) << 32) | (quint64(quint16(m_rowCells)) << 48);
-    store<quint64>(p, XlsWriter::kBlank | (quint64(6) << 16) | place);
+    store<quint64>(p, XlsWriter::kBlank | (kBlankDataBytes << 16) | place);
     store<quint16>(p + 8, XlsWriter::kBlankXf);
     m_used += kBlankBytes;
 }
@@ -173,7 +178,8 @@ void EncodedTable::appendXlsCell(QStringView text) {
     const qsizetype n =
         Gb18030Table::instance().encode(text, p + kLabelHeaderBytes, XlsWriter::kMaxLabelBytes);
     const quint64 place = (quint64(m_fileRow) << 32) | (quint64(quint16(m_rowCells)) << 48);
-    store<quint64>(p, XlsWriter::kLabel | (quint64(n + 8) << 16) | place);
+    // The record length counts what follows the type and length fields.
+    store<quint64>(p, XlsWriter::kLabel | (quint64(n + kLabelHeaderBytes - 4) << 16) | place);
     store<quint32>(p + 8, quint32(n) << 16);
     m_used += kLabelHeaderBytes + n;
 }

@@ -12,28 +12,35 @@
 // long list) is measured on its own for each format, beside the plain copy of the texts as
 // QStrings that the snapshot once was. export_stall_bench measures what the window sees of it.
 //
-// Why the figures moved. The floor is only a copy of the bytes into the page cache: a few
-// milliseconds that follow the memory traffic of whatever else runs on the machine (on this
-// two-core machine shared by three builds the same floor measured 2-26 ms). Anything the export
-// adds to it is a fixed cost, so the ratio grows as the floor gets faster: the writer that framed
-// the records from the snapshot at write time added 3-5 ms of framing, which was 1.3-1.5 × a
-// floor slowed by a busy machine and 2.4 × (XLS) and 1.7-2.0 × (CSV) of the floor of a quiet
-// one. The framing now happens once, while each text is encoded in the snapshot (which used to
-// write a separator after each cell and now writes a record header or a cleaned cell instead, at
-// no measurable cost), and the export writes the finished bytes: it costs about what the floor
-// costs, whatever the machine's state. Three runs of this program, each line the median of the
-// three runs' medians; the earlier export (framing at write time) run alternately with it, same
-// machine, same hour (uptime load average 8.4-9.7 on 2 cores: two other builds running):
+// Why the figures moved. The floor is only a copy of the bytes into the page cache (1-5 ms here)
+// and the earlier export added a pass that framed the snapshot's cells into records or CSV lines
+// at write time (1-5 ms more); both follow whatever else the two cores of this machine are doing,
+// and the earlier export's ratio moved between 1.1 and 2.7 from one run of this program to the
+// next (table below): the 1.3-1.5 × reported once and the 2.4 × (XLS) and 1.7-2.0 × (CSV)
+// measured later are both inside that spread. The framing now happens once, while each text is
+// encoded in the snapshot: it writes a record header or a cleaned cell where it wrote a separator,
+// and keeps no table of cell ends, and it came out faster than before (it also reads the record
+// list's texts without a QVariant each). The export only writes finished bytes, so it costs about
+// what the floor costs, whatever the machine's state. Three runs of this program, each figure the
+// median of the three runs' medians, the runs' own in brackets; the earlier export run
+// alternately with it, same machine, same hour:
 //
-//                                  now                      earlier
-//   XLS export / floor             0.84 (0.83, 0.84, 1.90)  1.91 (1.77, 2.74, 1.91)
-//   CSV export / floor             0.95 (0.95, 1.88, 0.79)  1.57 (1.57, 1.37, 1.59)
-//   snapshot, XLS file             403 ms                   446 ms (one snapshot for both)
-//   snapshot, CSV file             327 ms
+//   uptime load average 6.9-3.7       now                      earlier
+//   XLS export / floor                1.03 (1.10, 1.03, 0.99)  1.58 (1.54, 1.58, 2.05)
+//   CSV export / floor                1.08 (1.08, 1.08, 1.01)  1.20 (1.12, 1.40, 1.20)
+//   snapshot, made into the XLS file  155 ms                   196 ms (one snapshot for both)
+//   snapshot, made into the CSV file  165 ms
+//
+//   uptime load average 8.4-9.7       now                      earlier
+//   XLS export / floor                0.84 (0.83, 0.84, 1.90)  1.91 (1.77, 2.74, 1.91)
+//   CSV export / floor                0.95 (0.95, 1.88, 0.79)  1.57 (1.57, 1.37, 1.59)
 //
 // The export may come in under its floor: it hands the bytes over in 1 MB writes, the floor in
-// one 11 MB write; both copy the same bytes into the page cache. Single runs still reach 1.9 ×
-// when another process takes the core during the few milliseconds measured.
+// one 11 MB write; both copy the same bytes into the page cache. Single runs on the busy machine
+// still reached 1.9 × when another process took the core during the few milliseconds measured.
+// Exporting over an earlier file costs 4-5.5 × the floor, now as before: ext4 starts writing the
+// new file's data out when a rename replaces a file (its auto_da_alloc behaviour), the price of
+// replacing the file whole rather than leaving a half-written export in its place.
 //
 // Each path is a benchmark of its own, its repetitions run together, apart from the others; the
 // summary gives the medians and the ratios of the medians.

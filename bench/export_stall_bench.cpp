@@ -11,11 +11,13 @@
 //     while: its stall is its whole time).
 // Each run does the floors and then the export; the summary gives the medians of the runs.
 //
-// Three runs, a million rows, 75 MB of CSV (uptime load average 8.1-8.9 on 2 cores: two other
-// builds running): longest stall 21.4 ms (21.0-22.0), the largest at the dialog's opening or in
-// the middle of the reading; the export 5.0 s (4.8-5.8) against 5.4 s in one go (ratio 0.94)
-// and 67 ms for the plain write (ratio 75: the time goes into making the texts of a million rows
-// from the list, 5.3 s of the 5.4 s in one go).
+// Three runs, a million rows, 75 MB of CSV, medians (min-max):
+//   uptime load average 3.6: longest stall 16.9 ms (13.3-17.8); the export 3.9 s (3.1-4.1)
+//   against 3.7 s in one go (ratio 1.05) and 40 ms for the plain write (ratio 100).
+//   uptime load average 8.1-8.9 (two other builds on the 2 cores): longest stall 21.4 ms
+//   (21.0-22.0); the export 5.0 s against 5.4 s in one go (ratio 0.94).
+// The time goes into making the texts of a million rows from the list (3.7 s of the 3.7 s in one
+// go); the stall's largest gap came at the dialog's opening or in the middle of the reading.
 //
 //   export_stall_bench [--records=N] [--runs=N]
 #include <QApplication>

@@ -102,7 +102,11 @@ EncodedTable EncodedTable::fromTexts(Layout layout, const QStringList& titles,
 }
 
 void EncodedTable::reserve(qsizetype rows) {
-    m_rowEnds.reserve(m_rowEnds.size() + static_cast<size_t>(rows));
+    // Growing at least twofold, so that a table filled in many small steps is not copied at each.
+    const size_t needed = m_rowEnds.size() + static_cast<size_t>(rows);
+    if (needed > m_rowEnds.capacity()) {
+        m_rowEnds.reserve(std::max(needed, m_rowEnds.capacity() * 2));
+    }
 }
 
 void EncodedTable::grow(qsizetype bytes) {

@@ -2,15 +2,45 @@
 // and to CSV, each against its floor: the same bytes, made beforehand, written to a new file
 // with one buffered write.
 //
-// The measured export path starts from the snapshot and ends with the file in place: the snapshot's
-// cells (GB18030 bytes already) framed into CSV lines or XLS records in the writer's buffer,
-// written in large writes to a temporary file beside the target, which is then renamed into
-// place, as the program does on its worker.
+// The measured export path starts from the snapshot and ends with the file in place. The snapshot
+// is made into the bytes of the file as the list is read (EncodedTable: the cells' GB18030 bytes
+// already framed as LABEL/BLANK records or as cleaned CSV lines), so the export hands those bytes
+// in 1 MB writes to a temporary file beside the target, which is then renamed into place, as the
+// program does on its worker.
 //
-// The snapshot (the texts read from the record list's model on the window thread before the
-// write starts, each encoded as it is read) is measured on its own, for the record list's model
-// filled with the same rows, beside the plain copy of the texts as QStrings that the snapshot
-// was before it encoded them.
+// The snapshot (the texts read from the record list's model on the window thread, in slices for a
+// long list) is measured on its own for each format, beside the plain copy of the texts as
+// QStrings that the snapshot once was. export_stall_bench measures what the window sees of it.
+//
+// Why the figures moved. The floor is only a copy of the bytes into the page cache (1-5 ms here)
+// and the earlier export added a pass that framed the snapshot's cells into records or CSV lines
+// at write time (1-5 ms more); both follow whatever else the two cores of this machine are doing,
+// and the earlier export's ratio moved between 1.1 and 2.7 from one run of this program to the
+// next (table below): the 1.3-1.5 × reported once and the 2.4 × (XLS) and 1.7-2.0 × (CSV)
+// measured later are both inside that spread. The framing now happens once, while each text is
+// encoded in the snapshot: it writes a record header or a cleaned cell where it wrote a separator,
+// and keeps no table of cell ends, and it came out faster than before (it also reads the record
+// list's texts without a QVariant each). The export only writes finished bytes, so it costs about
+// what the floor costs, whatever the machine's state. Three runs of this program, each figure the
+// median of the three runs' medians, the runs' own in brackets; the earlier export run
+// alternately with it, same machine, same hour:
+//
+//   uptime load average 6.9-3.7       now                      earlier
+//   XLS export / floor                1.03 (1.10, 1.03, 0.99)  1.58 (1.54, 1.58, 2.05)
+//   CSV export / floor                1.08 (1.08, 1.08, 1.01)  1.20 (1.12, 1.40, 1.20)
+//   snapshot, made into the XLS file  155 ms                   196 ms (one snapshot for both)
+//   snapshot, made into the CSV file  165 ms
+//
+//   uptime load average 8.4-9.7       now                      earlier
+//   XLS export / floor                0.84 (0.83, 0.84, 1.90)  1.91 (1.77, 2.74, 1.91)
+//   CSV export / floor                0.95 (0.95, 1.88, 0.79)  1.57 (1.57, 1.37, 1.59)
+//
+// The export may come in under its floor: it hands the bytes over in 1 MB writes, the floor in
+// one 11 MB write; both copy the same bytes into the page cache. Single runs on the busy machine
+// still reached 1.9 × when another process took the core during the few milliseconds measured.
+// Exporting over an earlier file costs 4-5.5 × the floor, now as before: ext4 starts writing the
+// new file's data out when a rename replaces a file (its auto_da_alloc behaviour), the price of
+// replacing the file whole rather than leaving a half-written export in its place.
 //
 // Each path is a benchmark of its own, its repetitions run together, apart from the others; the
 // summary gives the medians and the ratios of the medians.
@@ -29,59 +59,36 @@
 #include <vector>
 
 #include "BenchReport.h"
+#include "ExportBenchList.h"
 #include "core/export/TableExport.h"
 #include "core/recordlist/RecordListModel.h"
-#include "core/text/Gb18030.h"
 
 namespace {
 
 constexpr int kRows = TableExport::kMaxXlsDataRows;
 
-const char* const kCategories[] = {"餐饮", "交通", "工资", "购物", "房租", "医疗", "红包"};
-const char* const kAccounts[] = {"现金", "银行卡", "支付宝", "微信"};
-const char* const kHandlers[] = {"小王", "小李", "妈妈"};
-
-// A record list as the window shows it: serial number, time in mode "b", category, income,
-// expense, account, handler, remark, and the "结余" column.
-void fillModel(RecordListModel& model) {
-    model.setColumnTitles(
-        {"id", "序号", "时间", "类别", "收入 ↓", "支出", "账户", "经手人", "备注"});
-    model.setTimeMode(QStringLiteral("b"));
-    model.setBalanceColumnShown(true);
-    for (int i = 0; i < kRows; ++i) {
-        const double income = i % 3 == 0 ? (i % 1000) * 1.25 : 0;
-        const double expense = i % 3 == 0 ? 0 : (i % 500) * 0.5 + 3;
-        QString remark;
-        if (i % 4 != 0) {
-            remark = QStringLiteral("第%1笔，").arg(i) +
-                     QString::fromUtf8(i % 2 == 0 ? "和朋友吃饭" : "买菜 supermarket");
-        }
-        model.appendRecord(i + 1,
-                           QStringLiteral("2024-%1-%2 08:30:00")
-                               .arg(1 + i % 12, 2, 10, QLatin1Char('0'))
-                               .arg(1 + i % 28, 2, 10, QLatin1Char('0')),
-                           QString::fromUtf8(kCategories[i % 7]), income, expense,
-                           QString::fromUtf8(kAccounts[i % 4]), QString::fromUtf8(kHandlers[i % 3]),
-                           remark);
-    }
-}
-
 struct Fixture {
     RecordListModel model;
-    EncodedTable table;
+    EncodedTable xlsTable;
+    EncodedTable csvTable;
     QByteArray xlsBytes;
     QByteArray csvBytes;
     QTemporaryDir dir;
 
     Fixture() {
-        fillModel(model);
-        table = TableExport::listSnapshot(model);
-        for (auto [format, bytes] : {std::pair{TableExport::Format::Xls, &xlsBytes},
-                                     std::pair{TableExport::Format::Csv, &csvBytes}}) {
+        ExportBenchList::fill(model, kRows);
+        xlsTable = TableExport::listSnapshot(model, TableExport::Format::Xls);
+        csvTable = TableExport::listSnapshot(model, TableExport::Format::Csv);
+        for (auto [table, bytes] :
+             {std::pair{&xlsTable, &xlsBytes}, std::pair{&csvTable, &csvBytes}}) {
             QBuffer buffer(bytes);
             buffer.open(QIODevice::WriteOnly);
-            TableExport::writeInto(table, format, buffer);
+            TableExport::writeInto(*table, buffer);
         }
+    }
+
+    const EncodedTable& table(TableExport::Format format) const {
+        return format == TableExport::Format::Xls ? xlsTable : csvTable;
     }
 
     QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
@@ -126,22 +133,23 @@ TableExport::Table textSnapshot(const QAbstractItemModel& model, int firstColumn
 // Like the floor, each export makes a new file (the earlier one removed, inside the timing), or,
 // with replace, renames its temporary file over the earlier export, as exporting again to the
 // same path does.
-void BM_Export(benchmark::State& state, const char* name, bool replace) {
+void BM_Export(benchmark::State& state, TableExport::Format format, const char* name,
+               bool replace) {
     const QString path = fixture->path(name);
     for (auto _ : state) {
         if (!replace) {
             QFile::remove(path);
         }
-        if (TableExport::writeList(fixture->table, path) != TableExport::Result::Written) {
+        if (TableExport::writeFile(fixture->table(format), path) != TableExport::Result::Written) {
             state.SkipWithError("export failed");
             return;
         }
     }
 }
 
-void BM_Snapshot(benchmark::State& state) {
+void BM_Snapshot(benchmark::State& state, TableExport::Format format) {
     for (auto _ : state) {
-        EncodedTable table = TableExport::listSnapshot(fixture->model);
+        EncodedTable table = TableExport::listSnapshot(fixture->model, format);
         benchmark::DoNotOptimize(table.rowCount());
     }
 }
@@ -159,7 +167,7 @@ void printSummary(const BenchReport::Reporter& reporter) {
     std::printf(
         "\nSummary: %d rows x %zu columns; medians of the repetitions "
         "(min-max), wall time.\n",
-        kRows, static_cast<size_t>(fixture->table.titleCount()));
+        kRows, static_cast<size_t>(fixture->csvTable.titleCount()));
     for (const char* format : {"xls", "csv"}) {
         const BenchReport::Times floor = reporter.times(std::string("floor/") + format);
         const BenchReport::Times exported = reporter.times(std::string("export/") + format);
@@ -173,8 +181,10 @@ void printSummary(const BenchReport::Reporter& reporter) {
         std::printf("  export over the earlier file: %s (ratio %.2f wall)\n",
                     medianText(replaced.wallMs).c_str(), ratio(replaced.wallMs, floor.wallMs));
     }
-    std::printf("snapshot from the model, texts encoded (window thread): %s\n",
-                medianText(reporter.times("snapshot").wallMs).c_str());
+    for (const char* format : {"xls", "csv"}) {
+        std::printf("snapshot from the model made into the %s file (window thread): %s\n", format,
+                    medianText(reporter.times(std::string("snapshot/") + format).wallMs).c_str());
+    }
     std::printf("texts copied as QStrings, not encoded (the earlier snapshot): %s\n",
                 medianText(reporter.times("snapshot_texts").wallMs).c_str());
     std::fflush(stdout);
@@ -195,18 +205,23 @@ int main(int argc, char** argv) {
         BM_Floor(state, fixture->csvBytes, "floor.csv");
     });
     BenchReport::registerTimed("export/xls", iterations, [](benchmark::State& state) {
-        BM_Export(state, "export.xls", false);
+        BM_Export(state, TableExport::Format::Xls, "export.xls", false);
     });
     BenchReport::registerTimed("export/csv", iterations, [](benchmark::State& state) {
-        BM_Export(state, "export.csv", false);
+        BM_Export(state, TableExport::Format::Csv, "export.csv", false);
     });
     BenchReport::registerTimed("replace/xls", iterations, [](benchmark::State& state) {
-        BM_Export(state, "replace.xls", true);
+        BM_Export(state, TableExport::Format::Xls, "replace.xls", true);
     });
     BenchReport::registerTimed("replace/csv", iterations, [](benchmark::State& state) {
-        BM_Export(state, "replace.csv", true);
+        BM_Export(state, TableExport::Format::Csv, "replace.csv", true);
     });
-    BenchReport::registerTimed("snapshot", iterations, BM_Snapshot);
+    BenchReport::registerTimed("snapshot/xls", iterations, [](benchmark::State& state) {
+        BM_Snapshot(state, TableExport::Format::Xls);
+    });
+    BenchReport::registerTimed("snapshot/csv", iterations, [](benchmark::State& state) {
+        BM_Snapshot(state, TableExport::Format::Csv);
+    });
     BenchReport::registerTimed("snapshot_texts", iterations, BM_TextSnapshot);
 
     BenchReport::Reporter reporter;

@@ -3,10 +3,13 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPointer>
+#include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QToolBar>
 #include <QtTest>
 
 #include <memory>
@@ -14,7 +17,9 @@
 #include "GateAnswer.h"
 #include "LoggedInLedger.h"
 #include "ScriptedFileDialogs.h"
+#include "core/export/SnapshotReader.h"
 #include "core/export/TableExport.h"
+#include "core/export/XlsWriter.h"
 #include "core/recordlist/RecordListController.h"
 #include "core/recordlist/RecordListModel.h"
 #include "core/text/Gb18030.h"
@@ -226,6 +231,46 @@ private slots:
         QCOMPARE(xlsSheet(readFileBytes(path)).size(), 2);
     }
 
+    // While an export reads the record list the window holds it: the commands are disabled and a
+    // reload asked for meanwhile (as the add window asks) runs when the export has ended, so the
+    // file holds the list as it was when the export began.
+    void exportHoldsTheRecordList() {
+        ExportLedger ledger({{QStringLiteral("加载方式"), QStringLiteral("a")},
+                             {QStringLiteral("加载方式2"), QStringLiteral("aa")}});
+        const int rows = SnapshotReader::kSliceRows * 2;
+        QVERIFY(ledger.context.ledgerDb().execute(
+            QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n "
+                           "where i < ?) insert into main_brov (addtime, lb, q1, q2, fl, ljr, bs, "
+                           "userid) select '2024-05-01 08:00:00', '餐饮', i, 0, '现金', '小王', "
+                           "'', 3 from n"),
+            {rows}));
+        auto window = ledger.openWindow();
+        RecordListModel& model = window->controller().model();
+        QCOMPARE(model.rowCount(), rows);
+        ScriptedFileDialogs dialogs;
+        const QString path = ledger.path(QStringLiteral("held.csv"));
+        dialogs.queuePath(path);
+        QSignalSpy loaded(&window->controller(), &RecordListController::loaded);
+
+        exportTool(*window)->trigger();
+        auto* exporter = window->findChild<ListExporter*>(QStringLiteral("recordListExporter"));
+        QVERIFY(exporter != nullptr);
+        QVERIFY(exporter->isBusy());
+        auto* toolBar = window->findChild<QToolBar*>();
+        QVERIFY(toolBar != nullptr);
+        QVERIFY(!toolBar->isEnabled());
+        ledger.addRecord(QStringLiteral("2024-05-02 08:00:00"), 1, 0, QStringLiteral("新的"));
+        window->findChild<QTimer*>(QStringLiteral("reloadTimer"))->start(0);
+
+        QTRY_VERIFY_WITH_TIMEOUT(!exporter->isBusy(), 30000);
+        QCOMPARE(ledger.prompter.lastText(), QStringLiteral("导出表格成功！"));
+        QCOMPARE(readFileBytes(path).count('\n'), rows + 1);
+        QTRY_COMPARE(loaded.size(), 1);
+        QTRY_VERIFY(window->controller().isIdle());
+        QCOMPARE(model.rowCount(), rows + 1);
+        QVERIFY(toolBar->isEnabled());
+    }
+
     // A file that cannot be saved: the failure message, no log entry, never the success text.
     void failureIsSaid() {
         ExportLedger ledger;
@@ -271,11 +316,13 @@ private slots:
         QVERIFY(ledger.prompter.lastText().contains(QStringLiteral("CSV")));
 
         exporter.exportListToFile();
-        QVERIFY(window.findChild<QProgressDialog*>(QStringLiteral("exportProgress")) != nullptr);
+        const QPointer<QProgressDialog> progress =
+            window.findChild<QProgressDialog*>(QStringLiteral("exportProgress"));
+        QVERIFY(progress != nullptr);
         QVERIFY(exporter.isBusy());
-        // The file holds the list as it was when the export began.
-        model.clear();
-        QVERIFY(finished.wait(30000));
+        // The percentage grows while the list is read.
+        QTRY_VERIFY(finished.size() == 2 || progress->value() > 0);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, 30000);
         QCOMPARE(finished[1][0].value<Result>(), Result::Written);
         const QList<QByteArray> lines = readFileBytes(csv).split('\n');
         QCOMPARE(lines.size(), TableExport::kMaxXlsDataRows + 1 + 1 + 1);
@@ -283,9 +330,80 @@ private slots:
         QCOMPARE(ledger.prompter.lastText(), QStringLiteral("导出表格成功！"));
     }
 
-    // Cancel in the progress dialog: the earlier file stays, no stray file, no log entry, no
-    // message.
+    // A long list is read in slices behind a progress dialog that shows the percentage done, and
+    // written on a worker; the file is byte for byte what the list's texts make, written the
+    // plain way: every cell set in an XlsWriter, or buildCsvText.
+    void longListMatchesThePlainWriters_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("xls") << "long.xls";
+        QTest::newRow("csv") << "long.csv";
+    }
+
+    void longListMatchesThePlainWriters() {
+        QFETCH(QString, name);
+        ExportLedger ledger;
+        QWidget window;
+        RecordListModel model;
+        model.setColumnTitles(
+            {"id", "序号", "时间", "类别", "收入 ↓", "支出", "账户", "经手人", "备注"});
+        model.setTimeMode(QStringLiteral("b"));
+        const int rows = SnapshotReader::kSliceRows * 3 + 5;
+        for (int i = 0; i < rows; ++i) {
+            model.appendRecord(
+                i + 1, QStringLiteral("2024-05-%1 08:30:00").arg(1 + i % 28, 2, 10, QChar(u'0')),
+                QStringLiteral("餐饮"), i % 3 == 0 ? i * 1.25 : 0, i % 3 == 0 ? 0 : 3.5,
+                QStringLiteral("现金"), i % 2 == 0 ? QString() : QStringLiteral("小王"),
+                i % 4 == 0 ? QStringLiteral("午饭,\"好吃\"\r\n第%1笔 😀").arg(i) : QString());
+        }
+        const QList<QStringList> shown = shownTexts(model);
+        QByteArray expected;
+        if (name.endsWith(QStringLiteral("xls"))) {
+            XlsWriter writer;
+            writer.setRowCount(static_cast<int>(shown.size()), false);
+            writer.setColumnCount(static_cast<int>(shown[0].size()), false);
+            for (int row = 0; row < shown.size(); ++row) {
+                for (int column = 0; column < shown[row].size(); ++column) {
+                    writer.setCell(row + 1, column + 1, shown[row][column]);
+                }
+            }
+            expected = writer.bytes();
+        } else {
+            expected = toGb18030(TableExport::buildCsvText({shown[0], shown.mid(1)}));
+        }
+
+        ListExporter exporter(ledger.context, ledger.prompter, model, QString(), &window);
+        ScriptedFileDialogs dialogs;
+        const QString path = ledger.path(name);
+        dialogs.queuePath(path);
+        QSignalSpy finished(&exporter, &ListExporter::finished);
+        exporter.exportListToFile();
+        // Nothing is read before the event loop runs: the window thread is not held.
+        auto* progress = window.findChild<QProgressDialog*>(QStringLiteral("exportProgress"));
+        QVERIFY(progress != nullptr);
+        QCOMPARE(progress->maximum(), ExportJob::kProgressSteps);
+        auto* bar = progress->findChild<QProgressBar*>();
+        QVERIFY(bar != nullptr);
+        QVERIFY(bar->isTextVisible());
+        QCOMPARE(bar->text(), QStringLiteral("0%"));
+        QVERIFY(finished.wait(30000));
+        QCOMPARE(finished[0][0].value<Result>(), Result::Written);
+        QCOMPARE(readFileBytes(path), expected);
+        QCOMPARE(ledger.prompter.lastText(), QStringLiteral("导出表格成功！"));
+        QTRY_VERIFY(window.findChild<QProgressDialog*>() == nullptr);
+    }
+
+    // Cancel in the progress dialog while the list is read: an earlier file stays as it was, a
+    // new one is never made, no temporary file is left, no log entry, no message.
+    void cancelledProgressSavesNothing_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("earlier");
+        QTest::newRow("over an earlier xls") << "list.xls" << true;
+        QTest::newRow("new csv") << "list.csv" << false;
+    }
+
     void cancelledProgressSavesNothing() {
+        QFETCH(QString, name);
+        QFETCH(bool, earlier);
         ExportLedger ledger;
         QWidget window;
         RecordListModel model;
@@ -293,8 +411,10 @@ private slots:
         ListExporter exporter(ledger.context, ledger.prompter, model, QString(), &window);
         ScriptedFileDialogs dialogs;
         QDir().mkpath(ledger.path(QStringLiteral("out")));
-        const QString path = ledger.path(QStringLiteral("out/list.xls"));
-        QVERIFY(writeFileBytes(path, "earlier"));
+        const QString path = ledger.path(QStringLiteral("out/") + name);
+        if (earlier) {
+            QVERIFY(writeFileBytes(path, "earlier"));
+        }
         dialogs.queuePath(path);
         QSignalSpy finished(&exporter, &ListExporter::finished);
 
@@ -307,11 +427,17 @@ private slots:
         QVERIFY(cancel != nullptr);
         QCOMPARE(cancel->text(), QStringLiteral("取消"));
         cancel->click();
-        QVERIFY(finished.wait(30000));
+        QCOMPARE(finished.size(), 1);
         QCOMPARE(finished[0][0].value<Result>(), Result::Cancelled);
-        QCOMPARE(readFileBytes(path), QByteArray("earlier"));
-        QCOMPARE(QDir(ledger.path(QStringLiteral("out"))).entryList(QDir::Files | QDir::Hidden),
-                 QStringList{"list.xls"});
+        QVERIFY(!exporter.isBusy());
+        const QStringList left =
+            QDir(ledger.path(QStringLiteral("out"))).entryList(QDir::Files | QDir::Hidden);
+        if (earlier) {
+            QCOMPARE(readFileBytes(path), QByteArray("earlier"));
+            QCOMPARE(left, QStringList{name});
+        } else {
+            QCOMPARE(left, QStringList());
+        }
         QVERIFY(ledger.prompter.shown.isEmpty());
         QCOMPARE(ledger.logTexts().filter(QStringLiteral("导出表格")), QStringList());
         QTRY_VERIFY(window.findChild<QProgressDialog*>() == nullptr);

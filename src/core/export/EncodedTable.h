@@ -7,73 +7,82 @@
 
 #include <vector>
 
-// The cells of a table as GB18030 bytes: the title row, then the data rows in order, all in one
-// buffer. The texts are encoded once, when the table is made (the export's snapshot on the
-// window thread, which makes each text from the model anyway), so the CSV and XLS writers on the
-// worker only frame and copy bytes.
+// A table made into the bytes of the file it is exported to, as its cells are read: the texts
+// are encoded once (GB18030) straight into their place in the file, so writing the file is
+// handing over its bytes. The bytes are kept in blocks of a few megabytes (a cell never spans
+// two), so a table of a million rows grows without copying what it holds.
 //
-// The buffer is laid out as the CSV file would be without cleaning: every cell is followed by
-// "," or, the last of its row, by CR LF (a row without cells is CR LF alone). A row none of whose
-// cells holds a character the CSV cleaning changes (ASCII comma, TAB, CR, LF, double quote) is
-// thus already its CSV line; the XLS writer takes each cell's bytes without its separator. Rows
-// keep the number of cells they were given.
+// Csv: the title row as it is, then every data row as a line of cleaned cells (ASCII commas
+// become the full-width comma "，", A3 AC; TAB, CR, LF and double quotes are dropped), cells
+// joined by "," and every line ending in CR LF. Rows keep the number of cells they were given.
+// A table without titles or without data rows is an empty file.
+//
+// Xls: the BOF record, then for the title row and each data row one cell record per title
+// (a LABEL for a text, a BLANK for an empty cell; cells beyond the titles are dropped, missing
+// ones are BLANK), then the EOF record. Row and column numbers are 16 bits and wrap (callers
+// refuse more rows than a sheet holds before making a table); a text longer than a LABEL holds
+// is cut at a character boundary.
 class EncodedTable {
 public:
-    // One cell's bytes.
-    struct Cell {
-        const char* data;
-        qsizetype size;
-    };
+    enum class Layout { Csv, Xls };
 
-    // Bytes readable past the end of the buffer, so that writers may copy short cells in whole
-    // blocks of this size.
-    static constexpr qsizetype kSlackBytes = 32;
-
-    // No titles, no rows.
+    // An empty CSV table: no titles, no rows.
     EncodedTable();
     // The titles as the title row.
-    explicit EncodedTable(const QStringList& titles);
-    // The titles and the rows of texts.
-    static EncodedTable fromTexts(const QStringList& titles, const QList<QStringList>& rows);
+    EncodedTable(Layout layout, const QStringList& titles);
+    // Moved, never copied: the table writes through a pointer into its last block.
+    EncodedTable(const EncodedTable&) = delete;
+    EncodedTable& operator=(const EncodedTable&) = delete;
+    EncodedTable(EncodedTable&&) noexcept = default;
+    EncodedTable& operator=(EncodedTable&&) noexcept = default;
+    ~EncodedTable() = default;
 
-    // Makes room for this many more rows, cells and bytes in all.
-    void reserve(qsizetype rows, qsizetype cells, qsizetype bytes);
+    // The titles and the rows of texts.
+    static EncodedTable fromTexts(Layout layout, const QStringList& titles,
+                                  const QList<QStringList>& rows);
+
+    Layout layout() const { return m_layout; }
+
+    // Makes room for this many more rows.
+    void reserve(qsizetype rows);
     // Appends a cell to the row being filled.
     void appendCell(QStringView text);
     // Ends the row being filled (it holds the cells appended since the last endRow).
     void endRow();
 
     // Data rows: the title row is not counted.
-    qsizetype rowCount() const { return static_cast<qsizetype>(m_rowCells.size()) - 2; }
-    // The number of titles.
-    qsizetype titleCount() const { return cellCount(0); }
-    // The cells of row 0 (the titles) .. rowCount() (the last data row).
-    qsizetype cellCount(qsizetype row) const { return m_rowCells[row + 1] - m_rowCells[row]; }
-    Cell cell(qsizetype row, qsizetype column) const;
+    qsizetype rowCount() const { return static_cast<qsizetype>(m_rowEnds.size()) - 1; }
+    qsizetype titleCount() const { return m_titleCount; }
 
-    // The buffer, for writers that walk the whole table.
-    const char* data() const { return m_bytes.constData(); }
-    // Where row 0 (the titles) .. rowCount() starts in data(); rowByteStart(rowCount() + 1) is
-    // where the last row ends.
-    qsizetype rowByteStart(qsizetype row) const { return m_rowBytes[row]; }
-    // The index of a row's first cell among all cells; rowCellStart(rowCount() + 1) is the
-    // number of cells.
-    qsizetype rowCellStart(qsizetype row) const { return m_rowCells[row]; }
-    // Where each cell's bytes end in data(), cells in order; the next cell of its row starts one
-    // byte later.
-    const qsizetype* cellEnds() const { return m_ends.data(); }
-    // Whether a row holds a cell that the CSV cleaning changes.
-    bool needsCleaning(qsizetype row) const { return m_rowNeedsCleaning[row] != 0; }
+    // The file without the XLS EOF record, in blocks: the rows' bytes, BOF first for XLS;
+    // nothing for a CSV table without titles or without data rows.
+    qsizetype blockCount() const;
+    QByteArrayView block(qsizetype index) const;
+    // How many rows (the title row counted) end within the first `bytes` bytes of the file.
+    qsizetype rowsWithin(qsizetype bytes) const;
+
+    // The bytes after the body of an XLS file: the EOF record.
+    static QByteArrayView xlsEnd();
 
 private:
+    // Room for `bytes` more bytes at the end of the current block.
     void grow(qsizetype bytes);
+    char* end() { return m_data + m_used; }
+    qsizetype position() const { return m_before + m_used; }
+    void appendCsvCell(QStringView text);
+    void appendXlsCell(QStringView text);
+    void putBlank();
 
-    QByteArray m_bytes;  // the rows' bytes, then at least kSlackBytes more
-    qsizetype m_used = 0;
-    std::vector<qsizetype> m_ends;
-    std::vector<qsizetype> m_rowCells;  // first cell of each row, then the cell count
-    std::vector<qsizetype> m_rowBytes;  // first byte of each row, then the end of the last
-    std::vector<char> m_rowNeedsCleaning;
-    bool m_filling = false;  // a row has cells appended since the last endRow
-    char m_rowCleaning = 0;  // the row being filled needs cleaning
+    Layout m_layout = Layout::Csv;
+    std::vector<QByteArray> m_blocks;    // filled blocks; the last one is being filled
+    std::vector<qsizetype> m_blockUsed;  // the bytes used of each block
+    char* m_data = nullptr;              // the block being filled
+    qsizetype m_used = 0;                // bytes used of it
+    qsizetype m_capacity = 0;            // its size
+    qsizetype m_before = 0;              // bytes in the blocks before it
+    std::vector<qsizetype> m_rowEnds;    // where each row (title row first) ends in the file
+    qsizetype m_titleCount = 0;
+    qsizetype m_rowCells = 0;  // cells appended to the row being filled
+    bool m_titleRow = true;    // the row being filled is the title row
+    quint16 m_fileRow = 0;     // XLS: the row number of the row being filled
 };

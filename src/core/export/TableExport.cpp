@@ -4,17 +4,16 @@
 #include <QIODevice>
 
 #include <algorithm>
-#include <cstring>
 
-#include "core/export/Gb18030Table.h"
-#include "core/export/XlsWriter.h"
+#include "core/recordlist/RecordListModel.h"
 
 namespace TableExport {
 
 namespace {
 
-constexpr qsizetype kFlushBytes = 256 * 1024;
-constexpr int kProgressRows = 256;
+// The file goes to the device in writes of this size, between which a cancel is seen and the
+// progress reported.
+constexpr qsizetype kWriteBytes = 1024 * 1024;
 const QString kLineEnd = QStringLiteral("\r\n");
 
 bool cancelled(const Control& control) {
@@ -41,52 +40,41 @@ bool hasColumnsAndRows(const Table& table) {
     return !table.titles.isEmpty() && !table.rows.isEmpty();
 }
 
-bool hasColumnsAndRows(const EncodedTable& table) {
-    return table.titleCount() > 0 && table.rowCount() > 0;
-}
-
-// The CSV form of a cell's bytes at out, returning the position after it: ASCII commas become
-// the full-width comma "，" (A3 AC), TAB, CR, LF and double quotes are dropped. Every GB18030
-// byte below 0x30 is an ASCII character of its own (no multi-byte sequence holds one), so the
-// bytes are cleaned as they are.
-char* putCleaned(const char* text, qsizetype n, char* out) {
-    for (qsizetype i = 0; i < n; ++i) {
-        const char c = text[i];
-        switch (c) {
-            case ',':
-                *out++ = static_cast<char>(0xA3);
-                *out++ = static_cast<char>(0xAC);
-                break;
-            case '\t':
-            case '\r':
-            case '\n':
-            case '"':
-                break;
-            default:
-                *out++ = c;
-        }
-    }
-    return out;
-}
-
 }  // namespace
 
-EncodedTable snapshot(const QAbstractItemModel& model, int firstColumn) {
-    const int columns = model.columnCount();
-    const int rows = model.rowCount();
-    QStringList titles;
-    for (int column = firstColumn; column < columns; ++column) {
-        titles << model.headerData(column, Qt::Horizontal).toString();
+QStringList titles(const QAbstractItemModel& model, int firstColumn) {
+    QStringList result;
+    for (int column = firstColumn; column < model.columnCount(); ++column) {
+        result << model.headerData(column, Qt::Horizontal).toString();
     }
-    EncodedTable table(titles);
-    const qsizetype width = std::max(columns - firstColumn, 0);
-    table.reserve(rows, rows * width, rows * width * 8);
-    for (int row = 0; row < rows; ++row) {
+    return result;
+}
+
+void appendRows(const QAbstractItemModel& model, int firstColumn, int from, int to,
+                EncodedTable& table) {
+    const int columns = model.columnCount();
+    table.reserve(to - from);
+    // The record list gives its texts without wrapping each one in a QVariant.
+    if (const auto* list = qobject_cast<const RecordListModel*>(&model)) {
+        for (int row = from; row < to; ++row) {
+            for (int column = firstColumn; column < columns; ++column) {
+                table.appendCell(list->text(row, column));
+            }
+            table.endRow();
+        }
+        return;
+    }
+    for (int row = from; row < to; ++row) {
         for (int column = firstColumn; column < columns; ++column) {
             table.appendCell(model.data(model.index(row, column)).toString());
         }
         table.endRow();
     }
+}
+
+EncodedTable snapshot(const QAbstractItemModel& model, int firstColumn, Format format) {
+    EncodedTable table(format, titles(model, firstColumn));
+    appendRows(model, firstColumn, 0, model.rowCount(), table);
     return table;
 }
 
@@ -125,155 +113,64 @@ QString buildCsvText(const Table& table) {
     return text;
 }
 
-// The GB18030 bytes of buildCsvText. The table's rows are laid out as CSV lines already: a run
-// of rows without cells to clean is copied as it is (the title row always: titles are written
-// unchanged), the cells of any other row are cleaned one by one. The bytes gather in a buffer
-// that goes to the device in large writes.
-Result writeCsvInto(const EncodedTable& table, QIODevice& device, const Control& control) {
-    if (hasColumnsAndRows(table)) {
-        constexpr qsizetype kSlack = EncodedTable::kSlackBytes;
-        QByteArray buffer(kFlushBytes * 2, Qt::Uninitialized);
-        char* data = buffer.data();
-        char* p = data;
-        char* limit = data + buffer.size() - kSlack;
-        bool ok = true;
-        const auto flush = [&] {
-            const qsizetype used = p - data;
-            ok = ok && device.write(data, used) == used;
-            p = data;
-        };
-        // Room for need more bytes at p.
-        const auto makeRoom = [&](qsizetype need) {
-            if (need > limit - p) {
-                flush();
-                if (need > limit - p) {
-                    buffer.resize(need + kSlack);
-                    data = p = buffer.data();
-                    limit = data + buffer.size() - kSlack;
-                }
+Result writeInto(const EncodedTable& table, QIODevice& device, const Control& control) {
+    if (table.layout() == Format::Xls && table.rowCount() > kMaxXlsDataRows) {
+        return Result::TooManyRows;
+    }
+    // The table is the file already: its blocks go to the device as they are, in large writes.
+    const int rows = static_cast<int>(table.rowCount()) + 1;
+    int reported = 0;
+    qsizetype done = 0;
+    for (qsizetype i = 0; i < table.blockCount(); ++i) {
+        const QByteArrayView block = table.block(i);
+        for (qsizetype at = 0; at < block.size();) {
+            if (cancelled(control)) {
+                return Result::Cancelled;
             }
-        };
-        const char* bytes = table.data();
-        const qsizetype* ends = table.cellEnds();
-        const auto putRows = [&](qsizetype from, qsizetype to) {
-            const qsizetype begin = table.rowByteStart(from);
-            const qsizetype n = table.rowByteStart(to) - begin;
-            if (n > limit - p) {
-                flush();
-                if (n > limit - p) {
-                    ok = ok && device.write(bytes + begin, n) == n;
-                    return;
-                }
+            const qsizetype n = std::min(kWriteBytes, block.size() - at);
+            if (device.write(block.data() + at, n) != n) {
+                return Result::Failed;
             }
-            std::memcpy(p, bytes + begin, static_cast<size_t>(n));
-            p += n;
-        };
-        const auto putCleanedRow = [&](qsizetype row) {
-            const qsizetype first = table.rowCellStart(row);
-            const qsizetype last = table.rowCellStart(row + 1);
-            qsizetype start = table.rowByteStart(row);
-            for (qsizetype k = first; k < last; ++k) {
-                const qsizetype n = ends[k] - start;
-                // A separator, the cell (twice its bytes at most) and CR LF.
-                makeRoom(2 * n + 3);
-                if (k > first) {
-                    *p++ = ',';
-                }
-                p = putCleaned(bytes + start, n, p);
-                start = ends[k] + 1;
-            }
-            makeRoom(2);
-            *p++ = '\r';
-            *p++ = '\n';
-        };
-        const auto clean = [&table](qsizetype row) {
-            return row == 0 || !table.needsCleaning(row);
-        };
-
-        const qsizetype rows = table.rowCount() + 1;
-        qsizetype row = 0;
-        while (row < rows) {
-            // The rows up to the next progress report.
-            const qsizetype chunkEnd = std::min(rows, (row / kProgressRows + 1) * kProgressRows);
-            while (row < chunkEnd) {
-                if (!clean(row)) {
-                    putCleanedRow(row++);
-                    continue;
-                }
-                const qsizetype from = row;
-                while (row < chunkEnd && clean(row)) {
-                    ++row;
-                }
-                putRows(from, row);
-            }
-            if (p - data >= kFlushBytes) {
-                flush();
-            }
-            if (row % kProgressRows == 0) {
-                if (cancelled(control)) {
-                    return Result::Cancelled;
-                }
-                if (control.progress) {
-                    control.progress(static_cast<int>(row));
-                }
+            at += n;
+            done += n;
+            const int written = static_cast<int>(table.rowsWithin(done));
+            if (control.progress && written > reported) {
+                control.progress(written);
+                reported = written;
             }
         }
-        flush();
-        if (!ok) {
+    }
+    if (table.layout() == Format::Xls) {
+        const QByteArrayView end = EncodedTable::xlsEnd();
+        if (device.write(end.data(), end.size()) != end.size()) {
             return Result::Failed;
         }
     }
     if (cancelled(control)) {
         return Result::Cancelled;
     }
-    const int rows = static_cast<int>(table.rowCount()) + 1;
-    if (control.progress && (rows % kProgressRows != 0 || !hasColumnsAndRows(table))) {
+    if (control.progress && reported != rows) {
         control.progress(rows);
     }
     return Result::Written;
 }
 
-Result writeXlsInto(const EncodedTable& table, QIODevice& device, const Control& control) {
-    if (table.rowCount() > kMaxXlsDataRows) {
+Result writeInto(const Table& table, Format format, QIODevice& device, const Control& control) {
+    if (format == Format::Xls && table.rows.size() > kMaxXlsDataRows) {
         return Result::TooManyRows;
     }
-    bool stopped = false;
-    const bool written = XlsWriter::writeSheet(table, device, [&](int rowsWritten) {
-        if (cancelled(control)) {
-            stopped = true;
-            return false;
-        }
-        if (control.progress) {
-            control.progress(rowsWritten);
-        }
-        return true;
-    });
-    if (stopped) {
-        return Result::Cancelled;
-    }
-    return written ? Result::Written : Result::Failed;
+    return writeInto(EncodedTable::fromTexts(format, table.titles, table.rows), device, control);
 }
 
-Result writeInto(const EncodedTable& table, Format format, QIODevice& device,
-                 const Control& control) {
-    return format == Format::Xls ? writeXlsInto(table, device, control)
-                                 : writeCsvInto(table, device, control);
-}
-
-Result writeInto(const Table& table, Format format, QIODevice& device, const Control& control) {
-    return writeInto(EncodedTable::fromTexts(table.titles, table.rows), format, device, control);
-}
-
-Result writeFile(const EncodedTable& table, Format format, const QString& path,
-                 const Control& control) {
-    if (format == Format::Xls && table.rowCount() > kMaxXlsDataRows) {
+Result writeFile(const EncodedTable& table, const QString& path, const Control& control) {
+    if (table.layout() == Format::Xls && table.rowCount() > kMaxXlsDataRows) {
         return Result::TooManyRows;
     }
     FileReplacement file(path, control.rename);
     if (!file.open()) {
         return Result::Failed;
     }
-    const Result result = writeInto(table, format, file.device(), control);
+    const Result result = writeInto(table, file.device(), control);
     if (result != Result::Written) {
         file.discard();
         return result;
@@ -285,7 +182,7 @@ Result writeFile(const Table& table, Format format, const QString& path, const C
     if (format == Format::Xls && table.rows.size() > kMaxXlsDataRows) {
         return Result::TooManyRows;
     }
-    return writeFile(EncodedTable::fromTexts(table.titles, table.rows), format, path, control);
+    return writeFile(EncodedTable::fromTexts(format, table.titles, table.rows), path, control);
 }
 
 Result writeCsv(const Table& table, const QString& path, const Control& control) {
@@ -296,20 +193,16 @@ Result writeXls(const Table& table, const QString& path, const Control& control)
     return writeFile(table, Format::Xls, path, control);
 }
 
-Result writeList(const EncodedTable& table, const QString& path, const Control& control) {
-    return writeFile(table, formatForPath(path), path, control);
-}
-
 Result writeList(const Table& table, const QString& path, const Control& control) {
     return writeFile(table, formatForPath(path), path, control);
 }
 
 Result writeListAsXls(const QAbstractItemModel& model, const QString& path) {
-    return writeFile(listSnapshot(model), Format::Xls, path);
+    return writeFile(listSnapshot(model, Format::Xls), path);
 }
 
 Result writeWholeListAsXls(const QAbstractItemModel& model, const QString& path) {
-    return writeFile(wholeListSnapshot(model), Format::Xls, path);
+    return writeFile(wholeListSnapshot(model, Format::Xls), path);
 }
 
 }  // namespace TableExport

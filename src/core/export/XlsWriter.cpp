@@ -2,12 +2,9 @@
 
 #include <QBuffer>
 #include <QIODevice>
-#include <QtEndian>
 
 #include <algorithm>
-#include <cstring>
 
-#include "core/export/EncodedTable.h"
 #include "core/export/FileReplacement.h"
 #include "core/export/Gb18030Table.h"
 
@@ -20,12 +17,10 @@ constexpr int kProgressRows = 256;
 // large writes.
 class RecordStream {
 public:
-    // Room for the largest record (4 + 65,535 bytes) beside a full buffer, and for a record
-    // whose text is copied as a whole block of EncodedTable::kSlackBytes.
+    // Room for the largest record (4 + 65,535 bytes) beside a full buffer.
     static constexpr qsizetype kFlushBytes = 256 * 1024;
 
-    // The room past the flush point: a largest record, or a whole row of records made without
-    // looking at the flush point.
+    // The room past the flush point: a largest record.
     static constexpr qsizetype kRowRoom = 0x10000;
 
     explicit RecordStream(QIODevice& device) : m_device(device) {
@@ -205,37 +200,6 @@ struct RowCells {
     qsizetype width;
 };
 
-// Stores a 16-, 32- or 64-bit field of a record in little-endian order.
-template <typename T>
-void store(char* at, T value) {
-    const T little = qToLittleEndian(value);
-    std::memcpy(at, &little, sizeof little);
-}
-
-// The record of a cell at p whose text is the n bytes at text (BLANK when n is 0); returns the
-// position after it. Row and column numbers are 16 bits and wrap, as in writeSheetRecords.
-inline char* putCell(char* p, const char* text, qsizetype n, quint16 fileRow, qsizetype column) {
-    const quint64 place = (quint64(fileRow) << 32) | (quint64(quint16(column)) << 48);
-    if (n == 0) {
-        store<quint64>(p, XlsWriter::kBlank | (quint64(6) << 16) | place);
-        store<quint16>(p + 8, XlsWriter::kBlankXf);
-        return p + 10;
-    }
-    if (n > XlsWriter::kMaxLabelBytes) {
-        n = Gb18030Table::wholeCharactersWithin(text, n, XlsWriter::kMaxLabelBytes);
-    }
-    store<quint64>(p, XlsWriter::kLabel | (quint64(n + 8) << 16) | place);
-    store<quint32>(p + 8, quint32(n) << 16);
-    // Short texts are copied as a whole block: the table has that many readable bytes past its
-    // cells, the stream that many past its largest record.
-    if (n <= EncodedTable::kSlackBytes) {
-        std::memcpy(p + 12, text, EncodedTable::kSlackBytes);
-    } else {
-        std::memcpy(p + 12, text, static_cast<size_t>(n));
-    }
-    return p + 12 + n;
-}
-
 }  // namespace
 
 bool XlsWriter::writeAll(QIODevice& device, const Progress& progress) const {
@@ -243,67 +207,6 @@ bool XlsWriter::writeAll(QIODevice& device, const Progress& progress) const {
     return writeSheetRecords(device, progress, m_rows.size(), [this](qsizetype i) {
         return RowCells{m_rows[i], m_rows[i].size()};
     });
-}
-
-bool XlsWriter::writeSheet(const EncodedTable& table, QIODevice& device, const Progress& progress) {
-    RecordStream out(device);
-    out.putBof();
-
-    // A row's cells follow each other with a separator byte between them. Records are made at
-    // a local write position p as in writeSheetRecords.
-    const char* bytes = table.data();
-    const qsizetype* ends = table.cellEnds();
-    const qsizetype width = table.titleCount();
-    const qsizetype rows = table.rowCount() + 1;
-    quint16 fileRow = 0;
-    int written = 0;
-    char* p = out.at();
-    for (qsizetype row = 0; row < rows; ++row) {
-        const qsizetype first = table.rowCellStart(row);
-        const qsizetype stored = std::min(table.rowCellStart(row + 1) - first, width);
-        qsizetype start = table.rowByteStart(row);
-        if (p >= out.flushPoint()) {
-            out.setAt(p);
-            if (!out.flush()) {
-                return false;
-            }
-            p = out.at();
-        }
-        // Past the flush point there is room for a whole row of this many bytes: its records,
-        // texts copied in blocks included.
-        const qsizetype rowRoom =
-            table.rowByteStart(row + 1) - start + width * (12 + EncodedTable::kSlackBytes);
-        if (stored == width && rowRoom <= RecordStream::kRowRoom) {
-            for (qsizetype column = 0; column < width; ++column) {
-                const qsizetype end = ends[first + column];
-                p = putCell(p, bytes + start, end - start, fileRow, column);
-                start = end + 1;
-            }
-        } else {
-            for (qsizetype column = 0; column < width; ++column) {
-                if (p >= out.flushPoint()) {
-                    out.setAt(p);
-                    if (!out.flush()) {
-                        return false;
-                    }
-                    p = out.at();
-                }
-                const char* text = bytes + start;
-                qsizetype n = 0;
-                if (column < stored) {
-                    n = ends[first + column] - start;
-                    start = ends[first + column] + 1;
-                }
-                p = putCell(p, text, n, fileRow, column);
-            }
-        }
-        ++fileRow;
-        ++written;
-        if (!out.rowWritten(p, written, progress)) {
-            return false;
-        }
-    }
-    return out.finish(p, written, progress);
 }
 
 QByteArray XlsWriter::bytes() const {

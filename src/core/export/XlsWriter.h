@@ -7,7 +7,6 @@
 
 #include <functional>
 
-class EncodedTable;
 class QIODevice;
 
 // A rectangular table of texts written as a minimal BIFF worksheet stream: a BOF record, one
@@ -22,8 +21,9 @@ class QIODevice;
 // cells it holds. Callers therefore set the row count first and the column count second.
 //
 // File row and column numbers are 16 bits: a table of more than 65,536 rows does not fit, and
-// callers refuse it before filling a writer (see TableExport). A text longer than a LABEL
-// record holds (kMaxLabelBytes) is cut at a character boundary.
+// callers refuse it before filling a writer (see TableExport, whose exports make the same
+// records straight from a list: EncodedTable). A text longer than a LABEL record holds
+// (kMaxLabelBytes) is cut at a character boundary.
 class XlsWriter {
 public:
     // Record types.
@@ -66,11 +66,6 @@ public:
     // progress (when given) is asked every few hundred rows; when it answers false the write
     // stops and the result is false. False also when the device refuses a write.
     bool writeAll(QIODevice& device, const Progress& progress = {}) const;
-    // The file of a writer filled with the table's title row and then its rows, every row as
-    // wide as the title row (setRowCount(rows + 1), setColumnCount(title count), the cells set),
-    // written without filling one: the cells' bytes are framed and copied as they are.
-    static bool writeSheet(const EncodedTable& table, QIODevice& device,
-                           const Progress& progress = {});
     // The whole file as bytes.
     QByteArray bytes() const;
     // Writes the file to path through a temporary file in the same folder that is renamed into

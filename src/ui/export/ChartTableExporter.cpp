@@ -52,8 +52,8 @@ void ChartTableExporter::exportChartList() {
 
     m_busy = true;
     ExportJob::run(
-        m_context, m_window, TableExport::wholeListSnapshot(m_model), TableExport::Format::Xls,
-        path, this,
+        m_context.threadPool(), m_window, m_model, TableExport::kWholeListFirstColumn,
+        TableExport::Format::Xls, path, this,
         [this, path](TableExport::Result result) {
             m_busy = false;
             switch (result) {

@@ -6,15 +6,18 @@
 
 #include "core/export/TableExport.h"
 
-class AppContext;
+class QAbstractItemModel;
 class QObject;
+class QThreadPool;
 class QWidget;
 
-// Writes a snapshot of a list to a file. A short list is written at once on the window thread;
-// a long one on a worker, behind a window-modal progress dialog "正在导出表格…" with a cancel
-// button. The bytes go to a temporary file beside the target, which is moved into place on the
-// window thread, and only when the dialog was not cancelled by then: a cancelled or failed
-// export leaves the earlier file untouched.
+// Exports what a list shows to a file. A short list is read and written at once on the window
+// thread. A long one is read in slices between events (SnapshotReader) and written on a worker,
+// behind a window-modal progress dialog "正在导出表格…" that shows the percentage done and has a
+// cancel button; the dialog keeps the user from changing the list while it is read. The bytes go
+// to a temporary file beside the target, which is moved into place on the window thread, and
+// only when the dialog was not cancelled by then: a cancelled or failed export leaves the
+// earlier file untouched and no file of its own.
 namespace ExportJob {
 
 using Done = std::function<void(TableExport::Result)>;
@@ -23,12 +26,18 @@ using Done = std::function<void(TableExport::Result)>;
 // (without the progress dialog).
 enum class Thread { WindowForShortLists, AlwaysWorker };
 
-// done runs on the window thread, with receiver still alive (it is dropped otherwise); for a
-// short list written on the window thread before run() returns.
-void run(AppContext& context, QWidget* window, EncodedTable table, TableExport::Format format,
-         const QString& path, QObject* receiver, Done done,
+// Exports columns firstColumn..last of the model. done runs on the window thread, with receiver
+// still alive (it is dropped otherwise); for a short list written on the window thread before
+// run() returns.
+void run(QThreadPool& pool, QWidget* window, const QAbstractItemModel& model, int firstColumn,
+         TableExport::Format format, const QString& path, QObject* receiver, Done done,
          Thread thread = Thread::WindowForShortLists);
 
 inline const QString kProgressText = QStringLiteral("正在导出表格…");
+
+// The progress dialog's scale: reading the list takes this share of it, writing the rest
+// (measured on a million rows: 3.4 s to read the texts, 0.2 s to write the CSV file).
+constexpr int kProgressSteps = 1000;
+constexpr int kReadingSteps = 940;
 
 }  // namespace ExportJob

@@ -32,11 +32,13 @@ void ListExporter::exportListToFile() {
     }
     m_lastPath = path;
 
-    // The texts as the list shows them now; the list may change while the file is written.
-    EncodedTable table = TableExport::listSnapshot(m_model);
+    // The texts as the list shows them; once they are read, the list may change while the file
+    // is written.
     m_busy = true;
-    ExportJob::run(m_context, m_window, std::move(table), TableExport::formatForPath(path), path,
-                   this, [this, path](TableExport::Result result) {
+    emit started();
+    ExportJob::run(m_context.threadPool(), m_window, m_model, TableExport::kListFirstColumn,
+                   TableExport::formatForPath(path), path, this,
+                   [this, path](TableExport::Result result) {
                        m_busy = false;
                        report(path, result);
                    });

@@ -25,7 +25,7 @@ public:
 
     void exportListToFile();
 
-    // True while a long list is being written.
+    // True while a long list is being read or written.
     bool isBusy() const { return m_busy; }
     QString lastPath() const { return m_lastPath; }
 
@@ -39,6 +39,8 @@ public:
         QStringLiteral("要导出的记录超过65535行，XLS表格放不下，请导出为CSV表格！");
 
 signals:
+    // An export has begun (a path was chosen); finished() follows.
+    void started();
     // The export has ended: written, failed, cancelled or refused (not after a cancelled dialog).
     void finished(TableExport::Result result);
 

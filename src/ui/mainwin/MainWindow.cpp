@@ -87,6 +87,11 @@ MainWindow::MainWindow(AppContext& context, Prompter& prompter, QWidget* parent)
     m_pendingTimer.setSingleShot(true);
     connect(&m_reloadTimer, &QTimer::timeout, this, [this] {
         m_reloadTimer.stop();
+        if (m_exporter != nullptr && m_exporter->isBusy()) {
+            // The list is held while an export reads it: the reload runs when it has ended.
+            m_reloadAfterExport = true;
+            return;
+        }
         m_controller->reloadAfterAdding();
     });
     connect(&m_pendingTimer, &QTimer::timeout, this, &MainWindow::runPendingOperation);
@@ -567,6 +572,16 @@ void MainWindow::exportRecordList() {
         m_exporter =
             new ListExporter(m_context, m_prompter, m_controller->model(), QString(), this);
         m_exporter->setObjectName(QStringLiteral("recordListExporter"));
+        // While an export reads the list, nothing may reload or change it: the progress dialog
+        // keeps the user off the window, the commands stay disabled and a reload waits.
+        connect(m_exporter, &ListExporter::started, this, [this] { setCommandsEnabled(false); });
+        connect(m_exporter, &ListExporter::finished, this, [this] {
+            setCommandsEnabled(!m_controller->isLoading() && !m_controller->isDeleting());
+            if (m_reloadAfterExport) {
+                m_reloadAfterExport = false;
+                m_controller->reloadAfterAdding();
+            }
+        });
     }
     m_exporter->exportListToFile();
 }

@@ -158,5 +158,6 @@ private:
     QMenu* m_windowMenu = nullptr;
     QSystemTrayIcon* m_tray = nullptr;
     std::function<void()> m_endProgram;
-    bool m_sessionCommitted = false;  // commitSessionData() wrote the log entry and the backup
+    bool m_reloadAfterExport = false;  // a reload asked for while an export read the list
+    bool m_sessionCommitted = false;   // commitSessionData() wrote the log entry and the backup
 };

@@ -5,10 +5,12 @@
 
 #include <functional>
 
+#include "core/backup/MainWindowClose.h"
 #include "core/common/ProtectedOperation.h"
 #include "core/store/LedgerSettings.h"
 
 class AppContext;
+class BackupProgressWindow;
 class ElidedLabel;
 class ListExporter;
 class Prompter;
@@ -58,6 +60,9 @@ public:
     // The session's quit request (the application's QEvent::Quit): ends the program as 退出程序
     // does, writing the log entry and the backup first unless commitSessionData() already did.
     void endSession();
+
+    // True from a click on the close button until the backup it started has ended.
+    bool isBackingUp() const { return m_backingUp; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -109,7 +114,15 @@ private:
     // hidden window without a tray icon could never be shown again.
     void hideToTray();
     // The end of the program from the close button, the close prompt or the tray's exit command.
+    // While the backup of a close runs, the end waits for it.
     void endProgram();
+    // The close button's backup, copied on the context's pool while BackupProgressWindow shows
+    // its progress; then finishClose() with the outcome.
+    void startCloseBackup(const MainWindowClose::BackupRequest& request,
+                          MainWindowClose::Action action);
+    // After the close's log entry and backup: reports a failed backup, then hides the window,
+    // ends the program or asks, by the action.
+    void finishClose(const MainWindowClose::Outcome& outcome);
 
     void buildToolBar();
     void buildFilterRow(QWidget* parent);
@@ -159,4 +172,7 @@ private:
     QSystemTrayIcon* m_tray = nullptr;
     std::function<void()> m_endProgram;
     bool m_sessionCommitted = false;  // commitSessionData() wrote the log entry and the backup
+    bool m_backingUp = false;         // the backup of a close is being copied
+    bool m_endAfterBackup = false;    // the program was asked to end while the copy ran
+    BackupProgressWindow* m_backupProgress = nullptr;
 };

@@ -61,6 +61,7 @@ private:
     QCheckBox* m_backup = nullptr;
     QPushButton* m_chooseFolder = nullptr;
     QLineEdit* m_backupDir = nullptr;
+    QLineEdit* m_keptBackups = nullptr;
     QButtonGroup* m_printGroup = nullptr;
     QButtonGroup* m_timeGroup = nullptr;
     QComboBox* m_colourMode = nullptr;

@@ -138,12 +138,17 @@ TEST_F(RestoreLedger, RefusesABadFileAndChangesNothing) {
     ASSERT_TRUE(Schema::createLedgerFile(unstarted));
     ASSERT_TRUE(writeFileBytes(dir + QStringLiteral("text.brov"), "这不是数据库"));
     ASSERT_TRUE(writeFileBytes(dir + QStringLiteral("empty.brov"), ""));
+    // A backup cut short: its header stays, half its pages are gone.
+    const QString cut = dir + QStringLiteral("cut.brov");
+    ASSERT_TRUE(QFile::copy(damaged, cut));
+    ASSERT_TRUE(QFile::resize(cut, QFileInfo(cut).size() / 2));
 
     const struct {
         const char* file;
         BackupRestore::Result result;
     } cases[] = {
         {"damaged.brov", BackupRestore::Result::Damaged},
+        {"cut.brov", BackupRestore::Result::Damaged},
         {"foreign.brov", BackupRestore::Result::NotALedger},
         {"unstarted.brov", BackupRestore::Result::NotALedger},
         {"text.brov", BackupRestore::Result::NotALedger},

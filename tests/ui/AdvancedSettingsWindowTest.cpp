@@ -534,6 +534,16 @@ private slots:
             QCOMPARE(opened->parentWidget(), &window);
             QCOMPARE(window.findChildren<SuperManagementWindow*>().size(), 1);
         }
+
+        // A backup restored there ends this window without saving: the program goes back to
+        // the login.
+        const QByteArray settingsBefore = ledger.settingsBytes();
+        QVERIFY(!window.backupRestored());
+        emit window.superManagement()->backupRestored();
+        QVERIFY(window.backupRestored());
+        QCOMPARE(window.result(), int(QDialog::Rejected));
+        QVERIFY(!window.isVisible());
+        QCOMPARE(ledger.settingsBytes(), settingsBefore);
     }
 };
 

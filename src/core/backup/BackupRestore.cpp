@@ -48,7 +48,9 @@ BackupRestore::Outcome BackupRestore::restore(AppContext& context, const QString
     // the safety backup below should take the same name.
     Database backup;
     if (!backup.openReadOnly(backupPath)) {
-        outcome.result = Result::NotALedger;
+        // A database file too damaged to open is still a damaged backup.
+        outcome.result =
+            Database::hasDatabaseHeader(backupPath) ? Result::Damaged : Result::NotALedger;
         return outcome;
     }
     switch (backup.checkIntegrity(Database::CheckDepth::Full)) {

@@ -1,5 +1,6 @@
 #include "core/store/Database.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
 
@@ -63,6 +64,12 @@ bool Database::openReadOnly(const QString& path) {
     m_db = db;
     m_transactionDepth = 0;
     return true;
+}
+
+bool Database::hasDatabaseHeader(const QString& path) {
+    static const QByteArray header("SQLite format 3", sizeof("SQLite format 3"));  // with its 0
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(header.size()) == header;
 }
 
 bool Database::isOpen() const {

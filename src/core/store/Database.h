@@ -63,6 +63,9 @@ public:
     // Opens an existing file for reading only: nothing in it (or beside it) is ever written.
     // False for a missing file or one that is not a readable SQLite database.
     bool openReadOnly(const QString& path);
+    // True when the file begins with the header every SQLite 3 database file has: a file that
+    // has it but cannot be opened is a damaged database rather than some other file.
+    static bool hasDatabaseHeader(const QString& path);
 
     // PRAGMA quick_check over the whole file (it reads every page: tenths of a second for a
     // million records when the file is cached); Full runs PRAGMA integrity_check, which also

@@ -636,6 +636,18 @@ void MainWindow::openAdvancedSettings() {
     if (window.exec() == QDialog::Accepted) {
         settingsChanged();
     }
+    if (window.backupRestored()) {
+        returnToLogin();
+    }
+}
+
+void MainWindow::returnToLogin() {
+    if (m_tray != nullptr) {
+        m_tray->hide();
+    }
+    hide();
+    m_context.setLoggedIn(QString(), 0);
+    emit loginAgainRequested();
 }
 
 void MainWindow::settingsChanged() {

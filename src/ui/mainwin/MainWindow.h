@@ -64,6 +64,12 @@ public:
     // True from a click on the close button until the backup it started has ended.
     bool isBackingUp() const { return m_backingUp; }
 
+signals:
+    // A backup was restored into the ledger: this window has hidden itself and its tray icon and
+    // nobody is logged in; the receiver destroys it (later, not inside this signal) and shows
+    // the login window again.
+    void loginAgainRequested();
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -109,6 +115,8 @@ private:
     void openCategoryList();
     void openAccountList();
     void openAdvancedSettings();
+    // After a restore: out of the ledger to the login window.
+    void returnToLogin();
 
     // Hides the window to the tray; without a system tray it is minimised instead, since a
     // hidden window without a tray icon could never be shown again.

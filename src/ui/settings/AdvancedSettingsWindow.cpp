@@ -316,6 +316,10 @@ void AdvancedSettingsWindow::openSuperManagement() {
     }
     if (m_superManagement == nullptr) {
         m_superManagement = new SuperManagementWindow(m_context, m_prompter, this);
+        connect(m_superManagement, &SuperManagementWindow::backupRestored, this, [this] {
+            m_backupRestored = true;
+            reject();
+        });
     }
     m_superManagement->show();
     m_superManagement->raise();

@@ -96,9 +96,10 @@ TEST(AdvancedSettings, UnchangedDefaultsAreWrittenBackAsTheyWere) {
         ledger.settingsBytes(),
         toGb18030(QStringLiteral("[Orlwen记账本]\r\n加载方式=b\r\n加载方式2=bb\r\n备份位置=") +
                   ledger.dir.path() +
-                  QStringLiteral("/data_bak\r\n保留备份份数=\r\n表格行数=50\r\n关闭方式=\r\n是否备份=是\r\n"
-                                 "打印方式=a\r\n时间模式=a\r\n前景色=-1\r\n背景色=-1\r\n"
-                                 "着色方式=0\r\n")));
+                  QStringLiteral(
+                      "/data_bak\r\n保留备份份数=\r\n表格行数=50\r\n关闭方式=\r\n是否备份=是\r\n"
+                      "打印方式=a\r\n时间模式=a\r\n前景色=-1\r\n背景色=-1\r\n"
+                      "着色方式=0\r\n")));
 }
 
 // The opening state maps every value of memory to a ticked button, unknown values to the

@@ -149,6 +149,10 @@ TEST_F(BackupSource, MakesMissingFoldersWritesBackupAndHelpFile) {
     BackupFile backup(outcome.backupPath);
     EXPECT_EQ(backup.scalar("PRAGMA integrity_check"), QStringLiteral("ok"));
     EXPECT_EQ(backup.scalar("select group_concat(n) from pairs"), QStringLiteral("1,-1"));
+    // The whole ledger: for its owner's eyes only.
+    EXPECT_EQ(QFileInfo(outcome.backupPath).permissions() &
+                  (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteOther),
+              QFileDevice::Permissions());
 }
 
 TEST_F(BackupSource, BackupOfTheSameSecondIsReplacedWhole) {

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <cerrno>
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -14,7 +16,8 @@
 
 namespace {
 
-constexpr mode_t kPartFileMode = 0644;  // as any new file, before the user's umask
+// A backup holds the whole ledger: readable by its owner only, also when the folder is shared.
+constexpr mode_t kPartFileMode = 0600;
 
 const QString& journalSuffix() {
     static const QString suffix = QStringLiteral("-journal");
@@ -63,8 +66,10 @@ bool BackupPartFile::acquire() {
     if (fd < 0) {
         return false;
     }
-    // Another backup of this folder running now holds the lock: its file is not stale.
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    // Another backup of this folder running now holds the lock: its file is not stale. A file
+    // system without locks (some network and FUSE file systems) still gets its backups, only
+    // without the guard against two at once.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
         ::close(fd);
         return false;
     }

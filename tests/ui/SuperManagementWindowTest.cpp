@@ -131,8 +131,10 @@ private slots:
         QCOMPARE(list->topLevelItem(0)->text(0), QStringLiteral("2024-03-06 08:00:00"));
         QCOMPARE(list->topLevelItem(1)->text(0), QStringLiteral("2024-03-05 14:07:09"));
         QVERIFY(list->topLevelItem(1)->text(1).endsWith(QStringLiteral(" KB")));
-        QTRY_COMPARE(list->topLevelItem(1)->text(2), QStringLiteral("家庭 500 笔"));
-        QTRY_VERIFY(list->topLevelItem(0)->text(2) != QStringLiteral("读取中……"));
+        // The records of the chosen backup are read from its file (the newest is chosen first);
+        // the others wait for their turn.
+        QTRY_COMPARE(list->topLevelItem(0)->text(2), QStringLiteral("无法读取"));
+        QCOMPARE(list->topLevelItem(1)->text(2), QStringLiteral("选中后读取"));
 
         // The damaged one: refused, the ledger and the folder as they were.
         const QStringList folderBefore = QDir(folder).entryList(QDir::Files, QDir::Name);
@@ -151,6 +153,7 @@ private slots:
 
         // The good one.
         list->setCurrentItem(list->topLevelItem(1));
+        QTRY_COMPARE(list->topLevelItem(1)->text(2), QStringLiteral("家庭 500 笔"));
         QTest::mouseClick(restore->findChild<QPushButton*>(QStringLiteral("restoreButton")),
                           Qt::LeftButton);
         QTRY_COMPARE(restoredSpy.count(), 1);

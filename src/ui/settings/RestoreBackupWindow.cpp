@@ -114,10 +114,10 @@ void RestoreBackupWindow::fillList() {
         item->setText(TimeColumn, entry.time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
         item->setText(SizeColumn, sizeText(entry.size));
         item->setTextAlignment(SizeColumn, Qt::AlignRight | Qt::AlignVCenter);
-        item->setText(RecordsColumn, QStringLiteral("读取中……"));
+        item->setText(RecordsColumn, kRecordsUnreadText);
         item->setToolTip(TimeColumn, entry.fileName);
-        readRecords(row);
     }
+    m_recordsAsked = QList<bool>(m_entries.size(), false);
     m_emptyNote->setVisible(m_entries.isEmpty());
     if (!m_entries.isEmpty()) {
         m_list->setCurrentItem(m_list->topLevelItem(0));
@@ -125,7 +125,13 @@ void RestoreBackupWindow::fillList() {
     updateButtons();
 }
 
-void RestoreBackupWindow::readRecords(int row) {
+void RestoreBackupWindow::readCurrentRecords() {
+    const int row = m_list->indexOfTopLevelItem(m_list->currentItem());
+    if (row < 0 || row >= m_recordsAsked.size() || m_recordsAsked.at(row)) {
+        return;
+    }
+    m_recordsAsked[row] = true;
+    m_list->topLevelItem(row)->setText(RecordsColumn, kRecordsReadingText);
     const QString path = m_entries.at(row).path;
     AsyncTask::run(
         m_context.threadPool(), this, [path] { return BackupRestore::readAccounts(path); },

@@ -33,7 +33,6 @@
 
 #include "core/backup/MainWindowClose.h"
 #include "core/common/AsyncTask.h"
-#include "core/oplog/OperationLog.h"
 #include "core/print/PrintSource.h"
 #include "core/recordlist/ListStatusTexts.h"
 #include "core/recordlist/RecordListController.h"
@@ -864,7 +863,7 @@ void MainWindow::commitSessionData() {
             qWarning("orlwen-ledger: the automatic backup at the end of the session failed");
         }
     } else {
-        writeLogEntry(m_context, QStringLiteral("关闭账本"));
+        MainWindowClose::logClose(m_context);
     }
     m_sessionCommitted = true;
 }

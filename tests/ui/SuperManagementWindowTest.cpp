@@ -1,3 +1,5 @@
+#include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QPointer>
@@ -19,6 +21,7 @@
 #include "ui/common/ProgramLocale.h"
 #include "ui/mainwin/MainWindow.h"
 #include "ui/oplog/LogManagementWindow.h"
+#include "ui/settings/AdvancedSettingsWindow.h"
 #include "ui/settings/RestoreBackupWindow.h"
 #include "ui/settings/SuperManagementWindow.h"
 
@@ -164,6 +167,56 @@ private slots:
         QVERIFY(QFileInfo::exists(folder + QStringLiteral("/zb_20240601_090000.brov")));
         QCOMPARE(ledger.logTexts().last(), QStringLiteral("还原备份|zb_20240305_140709.brov"));
         QTRY_VERIFY(window.isNull());
+    }
+
+    // The restore as the user reaches it: 高级设置 from the main window's toolbar, 账本超级管理
+    // behind the password, "从备份还原…", "还原". The settings windows close and the main window
+    // hands over to a new login: hidden, nobody logged in, loginAgainRequested emitted once.
+    void restoreFromTheMainWindowAsksForANewLogin() {
+        LoggedInLedger ledger;
+        QVERIFY(ledger.context.ledgerDb().execute(QStringLiteral("update admin_brov set pass = ?"),
+                                                  {passwordDigest(QStringLiteral("123456"))}));
+        ledger.context.now = [] { return QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)); };
+        QVERIFY(LedgerBackup::make(ledger.context.ledgerDb(),
+                                   ledger.dir.path() + QStringLiteral("/data_bak"),
+                                   ledger.context.now(), ledger.context.folders())
+                    .ok);
+        ledger.context.now = [] { return QDateTime(QDate(2024, 6, 1), QTime(9, 0)); };
+        addRecords(ledger, QStringLiteral("交通"), 3);
+
+        MainWindow main(ledger.context, ledger.prompter);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QVERIFY(QTest::qWaitFor([&main] { return main.controller().isIdle(); }));
+        QSignalSpy again(&main, &MainWindow::loginAgainRequested);
+
+        bool reached = false;
+        QTimer::singleShot(0, &main, [&reached] {
+            AdvancedSettingsWindow* settings = nullptr;
+            QVERIFY(QTest::qWaitFor([&settings] {
+                settings = qobject_cast<AdvancedSettingsWindow*>(QApplication::activeModalWidget());
+                return settings != nullptr;
+            }));
+            bool gate = false;
+            answerGate(QStringLiteral("123456"), &gate);
+            QTest::mouseClick(button(*settings, "superManagementButton"), Qt::LeftButton);
+            QVERIFY(gate);
+            SuperManagementWindow* super = settings->superManagement();
+            QVERIFY(super != nullptr);
+            QTest::mouseClick(button(*super, "restoreBackupButton"), Qt::LeftButton);
+            auto* restore =
+                super->findChild<RestoreBackupWindow*>(QStringLiteral("restoreBackupWindow"));
+            QVERIFY(restore != nullptr);
+            QTest::mouseClick(button(*restore, "restoreButton"), Qt::LeftButton);
+            reached = true;
+        });
+        main.findChild<QAction*>(QStringLiteral("settingsTool"))->trigger();
+        QVERIFY(reached);
+        QCOMPARE(again.count(), 1);
+        QVERIFY(!main.isVisible());
+        QCOMPARE(ledger.context.loggedInId(), 0);
+        QCOMPARE(categories(ledger), QStringList());
+        QCOMPARE(ledger.prompter.lastText(), RestoreBackupWindow::kRestoredText);
     }
 
     void showsTheTextsOfTheWindow() {

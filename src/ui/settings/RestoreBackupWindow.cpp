@@ -98,6 +98,8 @@ RestoreBackupWindow::RestoreBackupWindow(AppContext& context, Prompter& prompter
     layout->addLayout(buttons);
 
     connect(m_list, &QTreeWidget::itemSelectionChanged, this, &RestoreBackupWindow::updateButtons);
+    connect(m_list, &QTreeWidget::currentItemChanged, this,
+            &RestoreBackupWindow::readCurrentRecords);
     connect(m_list, &QTreeWidget::itemDoubleClicked, this, &RestoreBackupWindow::restoreChosen);
     connect(m_restore, &QPushButton::clicked, this, &RestoreBackupWindow::restoreChosen);
     connect(m_cancel, &QPushButton::clicked, this, &RestoreBackupWindow::reject);
@@ -122,6 +124,8 @@ void RestoreBackupWindow::fillList() {
     if (!m_entries.isEmpty()) {
         m_list->setCurrentItem(m_list->topLevelItem(0));
     }
+    // The list may have made the first row current already, as its rows came.
+    readCurrentRecords();
     updateButtons();
 }
 

@@ -285,9 +285,13 @@ TEST_F(BackupSource, StaleFilesOfKilledBackupsGoAndNothingElse) {
         ASSERT_TRUE(writeFileBytes(backupFolder() + u'/' + name, "left over"))
             << name.toStdString();
     }
-    // A stale part file under the fixed name is taken over, not kept beside the new copy.
+    // A stale part file under the fixed name is taken over, not kept beside the new copy, and
+    // the backup it becomes is its owner's only.
     ASSERT_TRUE(writeFileBytes(backupFolder() + QStringLiteral("/zb_backup.part"),
                                QByteArray(3 * 4096, 'x')));
+    ASSERT_TRUE(QFile::setPermissions(backupFolder() + QStringLiteral("/zb_backup.part"),
+                                      QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ReadGroup | QFileDevice::ReadOther));
     insertPair(db, 1);
     ASSERT_TRUE(LedgerBackup::make(db, backupFolder(), kNow, folders).ok);
 
@@ -298,6 +302,9 @@ TEST_F(BackupSource, StaleFilesOfKilledBackupsGoAndNothingElse) {
     for (const QString& name : others) {
         EXPECT_EQ(readFileBytes(backupFolder() + u'/' + name), "left over") << name.toStdString();
     }
+    EXPECT_EQ(QFileInfo(backupFolder() + QStringLiteral("/zb_20240305_140709.brov")).permissions() &
+                  (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+              QFileDevice::Permissions());
 }
 
 // A part file held by a backup running now (another copy of the program) is not stale: it is

@@ -78,7 +78,8 @@ bool BackupPartFile::acquire() {
     struct stat held {};
     struct stat named {};
     if (::fstat(fd, &held) != 0 || ::stat(path.constData(), &named) != 0 ||
-        held.st_dev != named.st_dev || held.st_ino != named.st_ino || ::ftruncate(fd, 0) != 0) {
+        held.st_dev != named.st_dev || held.st_ino != named.st_ino || ::ftruncate(fd, 0) != 0 ||
+        ::fchmod(fd, kPartFileMode) != 0) {
         ::close(fd);
         return false;
     }

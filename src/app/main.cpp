@@ -1,7 +1,9 @@
 #include <QApplication>
 #include <QLibraryInfo>
+#include <QTimer>
 #include <QTranslator>
 
+#include <functional>
 #include <memory>
 
 #include "core/startup/AppContext.h"
@@ -37,25 +39,45 @@ int main(int argc, char* argv[]) {
     AppContext context(ProgramFolders::forExecutable(QApplication::applicationFilePath()));
     MessageBoxPrompter prompter;
 
-    auto* login = new LoginWindow(context, prompter, QApplication::applicationFilePath());
-    if (!login->startupSucceeded()) {
-        delete login;
+    // The main window opens on a successful login and lives until the program ends (also
+    // while it is hidden in the tray) or until a restored backup sends the user back to the login;
+    // the login window goes.
+    std::unique_ptr<MainWindow> mainWindow;
+    std::function<bool()> showLogin;
+    // Shows a new login window (start-up runs inside it); false when start-up ended the program.
+    showLogin = [&]() -> bool {
+        auto* login = new LoginWindow(context, prompter, QApplication::applicationFilePath());
+        if (!login->startupSucceeded()) {
+            delete login;
+            return false;
+        }
+        login->setAttribute(Qt::WA_DeleteOnClose);
+        QObject::connect(login, &LoginWindow::loginSucceeded, login, [&, login] {
+            mainWindow = std::make_unique<MainWindow>(context, prompter);
+            // From now on the program ends from the main window only: it may hide in the tray
+            // while other windows close.
+            QApplication::setQuitOnLastWindowClosed(false);
+            QObject::connect(mainWindow.get(), &MainWindow::loginAgainRequested, &app, [&] {
+                // Out of the main window's own handler: the window goes (its list stops a load),
+                // the running work drains, and the login starts over on the restored ledger.
+                QTimer::singleShot(0, &app, [&] {
+                    mainWindow.reset();
+                    context.threadPool().waitForDone();
+                    QApplication::setQuitOnLastWindowClosed(true);
+                    if (!showLogin()) {
+                        QCoreApplication::exit(0);
+                    }
+                });
+            });
+            mainWindow->show();
+            login->deleteLater();
+        });
+        login->show();
+        return true;
+    };
+    if (!showLogin()) {
         return 0;
     }
-    login->setAttribute(Qt::WA_DeleteOnClose);
-
-    // The main window opens on a successful login and lives until the program ends (also
-    // while it is hidden in the tray); the login window goes.
-    std::unique_ptr<MainWindow> mainWindow;
-    QObject::connect(login, &LoginWindow::loginSucceeded, login, [&] {
-        mainWindow = std::make_unique<MainWindow>(context, prompter);
-        // From now on the program ends from the main window only: it may hide in the tray
-        // while other windows close.
-        QApplication::setQuitOnLastWindowClosed(false);
-        mainWindow->show();
-        login->deleteLater();
-    });
-    login->show();
     // Every way out of the program (the close button, the close prompt, the tray's exit) leaves
     // this loop; nothing ends the process from inside a handler.
     const int exitCode = app.exec();

@@ -96,9 +96,10 @@ TEST(AdvancedSettings, UnchangedDefaultsAreWrittenBackAsTheyWere) {
         ledger.settingsBytes(),
         toGb18030(QStringLiteral("[Orlwen记账本]\r\n加载方式=b\r\n加载方式2=bb\r\n备份位置=") +
                   ledger.dir.path() +
-                  QStringLiteral("/data_bak\r\n表格行数=50\r\n关闭方式=\r\n是否备份=是\r\n"
-                                 "打印方式=a\r\n时间模式=a\r\n前景色=-1\r\n背景色=-1\r\n"
-                                 "着色方式=0\r\n")));
+                  QStringLiteral(
+                      "/data_bak\r\n保留备份份数=\r\n表格行数=50\r\n关闭方式=\r\n是否备份=是\r\n"
+                      "打印方式=a\r\n时间模式=a\r\n前景色=-1\r\n背景色=-1\r\n"
+                      "着色方式=0\r\n")));
 }
 
 // The opening state maps every value of memory to a ticked button, unknown values to the
@@ -281,4 +282,26 @@ TEST(AdvancedSettings, FilledColoursAreSaved) {
     EXPECT_EQ(ledger.setting("前景色"), QStringLiteral("16777215"));
     EXPECT_EQ(ledger.setting("背景色"), QStringLiteral("255"));
     EXPECT_EQ(ledger.setting("着色方式"), QStringLiteral("1"));
+}
+
+// 保留备份份数: the box's text as set.ini keeps it (a number from 1 to 999 or empty), written by
+// the save and shown again by the next opening; absent from set.ini, the box is empty.
+TEST(AdvancedSettings, KeptBackupsSavedAsANumberOrEmpty) {
+    const struct {
+        const char* typed;
+        const char* saved;
+    } cases[] = {
+        {"", ""}, {"7", "7"}, {"999", "999"}, {"0", ""}, {"1000", ""}, {"05", "5"}, {" 3 ", "3"},
+    };
+    Ledger ledger;
+    EXPECT_EQ(AdvancedSettings::load(ledger.context).keptBackupsText, QString());
+    for (const auto& c : cases) {
+        AdvancedSettings form = AdvancedSettings::load(ledger.context);
+        form.keptBackupsText = QString::fromUtf8(c.typed);
+        EXPECT_TRUE(saveAdvancedSettings(ledger.context, form).fileWritten);
+        EXPECT_EQ(ledger.setting("保留备份份数"), QString::fromUtf8(c.saved)) << c.typed;
+        EXPECT_EQ(AdvancedSettings::load(ledger.context).keptBackupsText,
+                  QString::fromUtf8(c.saved))
+            << c.typed;
+    }
 }

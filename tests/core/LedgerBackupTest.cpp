@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
 #include <QScopeGuard>
 
 #include <atomic>
@@ -10,6 +12,8 @@
 
 #include <sqlite3.h>
 
+#include "core/backup/BackupPartFile.h"
+#include "core/backup/BackupRetention.h"
 #include "core/backup/LedgerBackup.h"
 #include "core/backup/MainWindowClose.h"
 #include "core/startup/AppContext.h"
@@ -19,6 +23,7 @@
 #include "core/text/Gb18030.h"
 #include "support/FileBytes.h"
 #include "support/LoggedInContext.h"
+#include "support/SampleLedger.h"
 #include "support/TempProgramDir.h"
 
 namespace {
@@ -144,6 +149,10 @@ TEST_F(BackupSource, MakesMissingFoldersWritesBackupAndHelpFile) {
     BackupFile backup(outcome.backupPath);
     EXPECT_EQ(backup.scalar("PRAGMA integrity_check"), QStringLiteral("ok"));
     EXPECT_EQ(backup.scalar("select group_concat(n) from pairs"), QStringLiteral("1,-1"));
+    // The whole ledger: for its owner's eyes only.
+    EXPECT_EQ(QFileInfo(outcome.backupPath).permissions() &
+                  (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteOther),
+              QFileDevice::Permissions());
 }
 
 TEST_F(BackupSource, BackupOfTheSameSecondIsReplacedWhole) {
@@ -250,6 +259,216 @@ TEST_F(BackupSource, BackupsWhileAWorkerInsertsHoldAPrefixOfWholeTransactions) {
     // The worker really wrote while the backups were taken.
     EXPECT_GT(lastPairs, 0);
     EXPECT_LE(lastPairs, committed.load());
+}
+
+// What backups killed half-way left behind goes at the next backup; everything else stays, a
+// backup or help file of another name included.
+TEST_F(BackupSource, StaleFilesOfKilledBackupsGoAndNothingElse) {
+    ASSERT_TRUE(QDir().mkpath(backupFolder()));
+    const QStringList stale = {
+        QStringLiteral("zb_backup.part-journal"),
+        QStringLiteral("zb_a1B2c3.part"),
+        QStringLiteral("zb_a1B2c3.part-journal"),
+        QStringLiteral(".还原数据说明.txt.Xy12Zw"),
+    };
+    const QStringList others = {
+        QStringLiteral("zb_20240101_000000.brov"),
+        QStringLiteral("zb_backup.part.txt"),
+        QStringLiteral("notes.part"),
+        QStringLiteral("zb_abcdefg.part"),
+        QStringLiteral("zb_backup.brov"),
+        QStringLiteral("zb_a1B2c.part"),
+        QStringLiteral("ZB_BACKUP.PART"),
+        QStringLiteral(".还原数据说明.txt.bak"),
+    };
+    for (const QString& name : stale + others) {
+        ASSERT_TRUE(writeFileBytes(backupFolder() + u'/' + name, "left over"))
+            << name.toStdString();
+    }
+    // A stale part file under the fixed name is taken over, not kept beside the new copy, and
+    // the backup it becomes is its owner's only.
+    ASSERT_TRUE(writeFileBytes(backupFolder() + QStringLiteral("/zb_backup.part"),
+                               QByteArray(3 * 4096, 'x')));
+    ASSERT_TRUE(QFile::setPermissions(backupFolder() + QStringLiteral("/zb_backup.part"),
+                                      QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    insertPair(db, 1);
+    ASSERT_TRUE(LedgerBackup::make(db, backupFolder(), kNow, folders).ok);
+
+    QStringList expected = others;
+    expected << QStringLiteral("zb_20240305_140709.brov") << QStringLiteral("还原数据说明.txt");
+    expected.sort();
+    EXPECT_EQ(folderEntries(backupFolder()), expected);
+    for (const QString& name : others) {
+        EXPECT_EQ(readFileBytes(backupFolder() + u'/' + name), "left over") << name.toStdString();
+    }
+    EXPECT_EQ(QFileInfo(backupFolder() + QStringLiteral("/zb_20240305_140709.brov")).permissions() &
+                  (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+              QFileDevice::Permissions());
+}
+
+// A part file held by a backup running now (another copy of the program) is not stale: it is
+// left alone and this backup fails; once that backup has gone, the next one succeeds.
+TEST_F(BackupSource, PartFileOfARunningBackupIsLeftAlone) {
+    ASSERT_TRUE(QDir().mkpath(backupFolder()));
+    const QString partPath = backupFolder() + u'/' + BackupPartFile::fileName();
+    {
+        BackupPartFile running(backupFolder());
+        ASSERT_TRUE(running.acquire());
+        ASSERT_TRUE(writeFileBytes(partPath, "half a copy"));
+        EXPECT_FALSE(LedgerBackup::make(db, backupFolder(), kNow, folders).ok);
+        EXPECT_EQ(readFileBytes(partPath), "half a copy");
+    }
+    // The running backup's own failure removed its part file.
+    EXPECT_FALSE(QFileInfo::exists(partPath));
+    EXPECT_TRUE(LedgerBackup::make(db, backupFolder(), kNow, folders).ok);
+    EXPECT_FALSE(QFileInfo::exists(partPath));
+}
+
+// The progress of a copy of many steps rises to the whole, never falls back, and the backup holds
+// every record.
+TEST(LedgerBackupProgress, RisesStepByStepToTheWhole) {
+    TempProgramDir program;
+    ASSERT_TRUE(fillSampleLedger(program, 60000));
+    Database db;
+    ASSERT_TRUE(db.open(program.dataDir() + QStringLiteral("zb.brov"), false));
+    QList<int> seen;
+    const LedgerBackup::Outcome outcome = LedgerBackup::make(
+        db, program.path() + QStringLiteral("/bak"), kNow, ProgramFolders::beside(program.path()),
+        [&seen](int percent) { seen << percent; });
+    ASSERT_TRUE(outcome.ok);
+    ASSERT_GT(seen.size(), 2);  // the sample is larger than two steps of the copy
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    EXPECT_GE(seen.first(), 0);
+    EXPECT_LT(seen.first(), 100);
+    EXPECT_EQ(seen.last(), 100);
+    EXPECT_EQ(BackupFile(outcome.backupPath).scalar("select count(*) from main_brov"),
+              QStringLiteral("60000"));
+}
+
+// A program making backups is killed (SIGKILL) at random points, during the copy, the rename or
+// the help file: the folder then holds finished backups that are sound databases, the help file
+// and at most one file a killed backup leaves; the next backup removes that one.
+TEST(LedgerBackupKill, KilledAtRandomPointsLeavesAtMostOneStaleFileThatTheNextBackupRemoves) {
+    TempProgramDir program;
+    ASSERT_TRUE(fillSampleLedger(program, 30000));
+    const QString ledgerPath = program.dataDir() + QStringLiteral("zb.brov");
+    const QString folder = program.path() + QStringLiteral("/data_bak");
+    const ProgramFolders folders = ProgramFolders::beside(program.path());
+    constexpr int kTrials = 12;
+    constexpr int kLongestDelayUs = 120000;
+    Database ledger;
+    ASSERT_TRUE(ledger.open(ledgerPath, false));
+
+    for (int trial = 0; trial < kTrials; ++trial) {
+        SCOPED_TRACE(trial);
+        QProcess child;
+        child.start(QStringLiteral(BACKUP_CHILD), {ledgerPath, folder});
+        ASSERT_TRUE(child.waitForReadyRead());
+        ASSERT_TRUE(child.readAll().startsWith("started"));
+        std::this_thread::sleep_for(
+            std::chrono::microseconds(QRandomGenerator::global()->bounded(kLongestDelayUs)));
+        child.kill();
+        ASSERT_TRUE(child.waitForFinished());
+
+        QStringList left;
+        for (const QString& name : folderEntries(folder)) {
+            if (name == LedgerBackup::helpFileName()) {
+                continue;
+            }
+            if (BackupRetention::timeOfName(name).isValid()) {
+                // A finished backup is whole.
+                EXPECT_EQ(BackupFile(folder + u'/' + name).scalar("PRAGMA integrity_check"),
+                          QStringLiteral("ok"))
+                    << name.toStdString();
+                continue;
+            }
+            EXPECT_TRUE(BackupPartFile::isStaleName(name)) << name.toStdString();
+            left << name;
+        }
+        EXPECT_LE(left.size(), 1) << left.join(u' ').toStdString();
+
+        ASSERT_TRUE(LedgerBackup::make(ledger, folder, kNow.addYears(1), folders).ok);
+        for (const QString& name : folderEntries(folder)) {
+            EXPECT_FALSE(BackupPartFile::isStaleName(name)) << name.toStdString();
+        }
+    }
+}
+
+TEST(BackupRetentionSetting, NumberFromOneTo999OrEveryBackup) {
+    const struct {
+        const char* text;
+        int kept;
+    } cases[] = {
+        {"", 0},   {"1", 1},   {"7", 7},   {"999", 999}, {" 30 ", 30}, {"0", 0},   {"1000", 0},
+        {"-3", 0}, {"3.5", 0}, {"abc", 0}, {"+5", 0},    {"０", 0},    {"007", 7},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(BackupRetention::keptFromText(QString::fromUtf8(c.text)), c.kept) << c.text;
+    }
+}
+
+// A folder with backups whose modification times run the other way than their names, and files
+// of other names; retention keeps the newest by the names' times and touches nothing else.
+struct RetentionFolder : ::testing::Test {
+    TempProgramDir program;
+    QString folder() const { return program.path() + QStringLiteral("/bak"); }
+    const QStringList backups = {
+        // newest first
+        QStringLiteral("zb_20250101_000000.brov"), QStringLiteral("zb_20241231_235959.brov"),
+        QStringLiteral("zb_20240305_140709.brov"), QStringLiteral("zb_20240305_140708.brov"),
+        QStringLiteral("zb_20231111_090000.brov"),
+    };
+    const QStringList others = {
+        QStringLiteral("zb_20200101_000000.brov.bak"),
+        QStringLiteral("ZB_20200101_000000.BROV"),
+        QStringLiteral("zb_2020101_000000.brov"),
+        QStringLiteral("zb_20201301_000000.brov"),
+        QStringLiteral("zb_20200101_250000.brov"),
+        QStringLiteral("zb_backup.brov"),
+        QStringLiteral("还原数据说明.txt"),
+        QStringLiteral("old.brov"),
+    };
+
+    void SetUp() override {
+        ASSERT_TRUE(QDir().mkpath(folder()));
+        const QDateTime base(QDate(2020, 1, 1), QTime(0, 0));
+        int i = 0;
+        for (const QString& name : backups + others) {
+            QFile file(folder() + u'/' + name);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(name.toUtf8());
+            // The newest name gets the oldest file time.
+            ASSERT_TRUE(file.setFileTime(base.addDays(i++), QFileDevice::FileModificationTime));
+        }
+    }
+};
+
+TEST_F(RetentionFolder, KeepsExactlyTheNewestByName) {
+    for (int kept : {5, 3, 2, 1}) {
+        SCOPED_TRACE(kept);
+        BackupRetention::prune(folder(), kept, backups.first());
+        QStringList expected = backups.mid(0, kept) + others;
+        expected.sort();
+        EXPECT_EQ(folderEntries(folder()), expected);
+    }
+}
+
+TEST_F(RetentionFolder, EveryBackupStaysWithoutASettingOrWithRoomForAll) {
+    for (int kept : {0, 6, 999}) {
+        BackupRetention::prune(folder(), kept, backups.first());
+        EXPECT_EQ(folderEntries(folder()).size(), backups.size() + others.size()) << kept;
+    }
+}
+
+// A backup made now is kept even when a wrong clock once left backups with later names.
+TEST_F(RetentionFolder, TheBackupJustMadeAlwaysStays) {
+    const QString now = backups.at(2);
+    EXPECT_EQ(BackupRetention::prune(folder(), 2, now),
+              QStringList({backups.at(1), backups.at(3), backups.at(4)}));
+    QStringList expected = QStringList({backups.at(0), now}) + others;
+    expected.sort();
+    EXPECT_EQ(folderEntries(folder()), expected);
 }
 
 // The close button's steps without the window.
@@ -378,5 +597,27 @@ TEST_F(ClosingLedger, PromptAnswerSetsCloseModeInMemoryAndFile) {
         EXPECT_EQ(context.settingsStore().readSetting(QStringLiteral("关闭方式"),
                                                       QStringLiteral("<absent>")),
                   QString::fromUtf8(c.mode));
+    }
+}
+
+// 保留备份份数 in set.ini: each close keeps that many backups of the folder; an empty setting keeps
+// them all.
+TEST_F(ClosingLedger, CloseKeepsTheSetNumberOfBackups) {
+    const struct {
+        const char* setting;
+        int backupsLeft;
+    } cases[] = {{"2", 2}, {"", 4}, {"1", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.setting);
+        QDir(defaultFolder()).removeRecursively();
+        context.settingsStore().writeSetting(BackupRetention::settingKey(),
+                                             QString::fromUtf8(c.setting));
+        for (int click = 0; click < 4; ++click) {
+            context.now = [click] { return kNow.addSecs(click); };
+            ASSERT_FALSE(MainWindowClose::onClick(context).backupFailed);
+        }
+        const QStringList names = BackupRetention::backupNames(defaultFolder());
+        ASSERT_EQ(names.size(), c.backupsLeft);
+        EXPECT_EQ(names.first(), LedgerBackup::fileName(kNow.addSecs(3)));
     }
 }

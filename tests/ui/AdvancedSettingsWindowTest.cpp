@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -86,6 +87,9 @@ struct Form {
         return w.findChild<QPushButton*>(QString::fromLatin1(name));
     }
     QLineEdit* backupDir() const { return w.findChild<QLineEdit*>(QStringLiteral("backupDir")); }
+    QLineEdit* keptBackups() const {
+        return w.findChild<QLineEdit*>(QStringLiteral("keptBackups"));
+    }
     QComboBox* colourMode() const { return w.findChild<QComboBox*>(QStringLiteral("colourMode")); }
     void save() const { QTest::mouseClick(button("saveSettings"), Qt::LeftButton); }
 
@@ -173,6 +177,62 @@ private slots:
         QCOMPARE(form.colourMode()->currentText(), QStringLiteral("收入着色"));
         form.backup()->click();
         QVERIFY(form.button("chooseBackupFolder")->isEnabled());
+    }
+
+    // "保留最近 N 份备份" beside "自动备份数据": empty at first (every backup kept), enabled with
+    // the tick, takes only 1 to 999, saved to set.ini and shown again; the window holds the new
+    // row without cutting any control.
+    void keptBackupsSetAndSaved() {
+        Ledger ledger;
+        {
+            AdvancedSettingsWindow window(ledger.context, ledger.prompter);
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            const Form form(window);
+            QLineEdit* kept = form.keptBackups();
+            QVERIFY(kept != nullptr);
+            QCOMPARE(kept->text(), QString());
+            QCOMPARE(window.findChild<QLabel*>(QStringLiteral("keptBackupsLabel"))->text(),
+                     QStringLiteral("保留最近"));
+            QCOMPARE(window.findChild<QLabel*>(QStringLiteral("keptBackupsUnit"))->text(),
+                     QStringLiteral("份备份（留空则全部保留）"));
+            QVERIFY(kept->isEnabled());
+            form.backup()->click();
+            QVERIFY(!kept->isEnabled());
+            form.backup()->click();
+            QVERIFY(kept->isEnabled());
+            // Every control of the window lies inside it with its full size hint.
+            for (QWidget* child : window.findChildren<QWidget*>()) {
+                if (child->isVisible() && child->isWindow() == false &&
+                    child->sizeHint().isValid()) {
+                    const QRect inWindow(child->mapTo(&window, QPoint(0, 0)), child->size());
+                    QVERIFY2(window.rect().contains(inWindow), qPrintable(child->objectName()));
+                    // (A drop-down's own edit line is sized by the drop-down.)
+                    if (qobject_cast<QComboBox*>(child->parentWidget()) != nullptr) {
+                        continue;
+                    }
+                    QVERIFY2(child->height() >= child->minimumSizeHint().height(),
+                             qPrintable(child->objectName()));
+                }
+            }
+            kept->setFocus();
+            QTest::keyClicks(kept, QStringLiteral("12345x"));
+            QCOMPARE(kept->text(), QStringLiteral("123"));
+            kept->clear();
+            QTest::keyClicks(kept, QStringLiteral("7"));
+            form.save();
+            QCOMPARE(window.result(), int(QDialog::Accepted));
+        }
+        QCOMPARE(ledger.setting("保留备份份数"), QStringLiteral("7"));
+        {
+            AdvancedSettingsWindow window(ledger.context, ledger.prompter);
+            const Form form(window);
+            QCOMPARE(form.keptBackups()->text(), QStringLiteral("7"));
+            form.keptBackups()->clear();
+            form.save();
+        }
+        QCOMPARE(ledger.setting("保留备份份数"), QString());
+        QVERIFY(ledger.prompter.shown.isEmpty());
     }
 
     // With 关闭方式 empty "提示选择项" is ticked, and saving without changes writes it back
@@ -474,6 +534,16 @@ private slots:
             QCOMPARE(opened->parentWidget(), &window);
             QCOMPARE(window.findChildren<SuperManagementWindow*>().size(), 1);
         }
+
+        // A backup restored there ends this window without saving: the program goes back to
+        // the login.
+        const QByteArray settingsBefore = ledger.settingsBytes();
+        QVERIFY(!window.backupRestored());
+        emit window.superManagement()->backupRestored();
+        QVERIFY(window.backupRestored());
+        QCOMPARE(window.result(), int(QDialog::Rejected));
+        QVERIFY(!window.isVisible());
+        QCOMPARE(ledger.settingsBytes(), settingsBefore);
     }
 };
 

@@ -5,8 +5,10 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTimer>
@@ -23,6 +25,7 @@
 #include "core/recordlist/RecordListModel.h"
 #include "core/records/RecordBatch.h"
 #include "support/FileBytes.h"
+#include "ui/mainwin/BackupProgressWindow.h"
 #include "ui/mainwin/ClosePromptWindow.h"
 #include "ui/mainwin/MainWindow.h"
 
@@ -58,9 +61,21 @@ struct ClosingLedger {
     }
 
     // The close button: one click per second of the fixed clock, so backups do not share a name.
+    // Returns once the backup the click started (copied on a worker) has ended.
     void clickClose() {
         window->close();
         ++clicks;
+        QVERIFY(QTest::qWaitFor([this] { return !window->isBackingUp(); }));
+    }
+    BackupProgressWindow* progress() const {
+        return window->findChild<BackupProgressWindow*>(QStringLiteral("backupProgress"));
+    }
+    void triggerTrayExit() {
+        for (QAction* action : window->findChild<QMenu*>(QStringLiteral("windowMenu"))->actions()) {
+            if (action->text() == QStringLiteral("退出Orlwen记账本")) {
+                action->trigger();
+            }
+        }
     }
     ClosePromptWindow* prompt() const {
         return window->findChild<ClosePromptWindow*>(QStringLiteral("closePrompt"));
@@ -330,6 +345,88 @@ private slots:
                  backups == 0 ? QStringList() : expectedBackups(backups));
         QVERIFY(c.ledger.prompter.shown.isEmpty());
         QCOMPARE(c.prompt() != nullptr, promptBefore);
+    }
+
+    // A close whose copy takes long (a large ledger; here the copy also waits for the ledger's
+    // connection, which the test holds): the window shows the progress and keeps painting and
+    // running its timers, takes no second close, and the tray's exit meanwhile ends the program
+    // only once the backup is in place. The hide of mode "a" is dropped for that end.
+    void longBackupShowsProgressAndEndsAfterIt() {
+        constexpr int kRecords = 20000;
+        ClosingLedger c({{QStringLiteral("关闭方式"), QStringLiteral("a")}});
+        {
+            Database& db = c.ledger.context.ledgerDb();
+            Transaction transaction(db);
+            for (int i = 0; i < kRecords; ++i) {
+                QVERIFY(db.execute(
+                    QStringLiteral("insert into main_brov (addtime, lb, q1, q2, fl, bs, userid) "
+                                   "values ('2024-03-01 08:00:00', ?, 0, 1, '现金', ?, 3)"),
+                    {QStringLiteral("类%1").arg(i), QString(40, QChar(u'备'))}));
+            }
+            QVERIFY(transaction.commit());
+        }
+        QRecursiveMutex& connection = c.ledger.context.ledgerDb().mutex();
+        connection.lock();
+        auto release = qScopeGuard([&connection] { connection.unlock(); });
+
+        c.window->close();
+        QVERIFY(c.window->isBackingUp());
+        BackupProgressWindow* progress = c.progress();
+        QVERIFY(progress != nullptr);
+        QTRY_VERIFY(progress->isVisible());
+        QCOMPARE(progress->windowTitle(), QStringLiteral("Orlwen记账本"));
+        QCOMPARE(progress->windowModality(), Qt::WindowModal);
+        QCOMPARE(progress->findChild<QLabel*>(QStringLiteral("backupLabel"))->text(),
+                 QStringLiteral("正在备份数据，请稍候……"));
+        auto* bar = progress->findChild<QProgressBar*>(QStringLiteral("backupProgressBar"));
+        QCOMPARE(bar->text(), QStringLiteral("0%"));
+
+        // The window thread is free: timers fire and the window paints.
+        int ticks = 0;
+        QTimer ticker;
+        connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+        ticker.start(1);
+        QTRY_VERIFY(ticks >= 3);
+        QVERIFY(!c.window->grab().isNull());
+        QVERIFY(c.window->isVisible() && !c.putAway());
+
+        // A second click and the tray's exit while the copy runs: nothing more is written and
+        // the program goes on until the backup has ended.
+        c.window->close();
+        c.triggerTrayExit();
+        QCOMPARE(c.ends, 0);
+        QCOMPARE(c.closeEntries(), QStringList{QStringLiteral("关闭账本|")});
+        QVERIFY(c.progress() == progress);
+
+        release.dismiss();
+        connection.unlock();
+        QTRY_COMPARE(c.ends, 1);
+        QVERIFY(!c.window->isBackingUp());
+        QTRY_VERIFY(c.progress() == nullptr);
+        QCOMPARE(c.backups(c.defaultFolder()), expectedBackups(1));
+        QCOMPARE(c.closeEntries(), QStringList{QStringLiteral("关闭账本|")});
+        QVERIFY(c.ledger.prompter.shown.isEmpty());
+    }
+
+    // The session ends while a close's backup is copied: that backup is the session's, the
+    // session's log entry is written, and the program ends once the copy is in place.
+    void sessionEndDuringACloseBackupEndsAfterIt() {
+        ClosingLedger c({{QStringLiteral("关闭方式"), QStringLiteral("a")}});
+        QRecursiveMutex& connection = c.ledger.context.ledgerDb().mutex();
+        connection.lock();
+        auto release = qScopeGuard([&connection] { connection.unlock(); });
+        c.window->close();
+        QVERIFY(c.window->isBackingUp());
+        c.window->commitSessionData();
+        QEvent quit(QEvent::Quit);
+        QCoreApplication::sendEvent(qApp, &quit);
+        QCOMPARE(c.ends, 0);
+        release.dismiss();
+        connection.unlock();
+        QTRY_COMPARE(c.ends, 1);
+        QCOMPARE(c.backups(c.defaultFolder()), expectedBackups(1));
+        QCOMPARE(c.closeEntries(), QStringList(2, QStringLiteral("关闭账本|")));
+        QVERIFY(c.ledger.prompter.shown.isEmpty());
     }
 
     // The tray menu's exit ends the program without a log entry or a backup.

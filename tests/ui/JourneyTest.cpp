@@ -489,9 +489,11 @@ private slots:
     // and the ledger backed up with its help file.
     void closeAndExit() {
         QTimer::singleShot(1, m_main.get(), [this] {
+            // The prompt comes once the backup, copied on a worker, is in place.
             m_main->close();
-            auto* prompt = m_main->findChild<ClosePromptWindow*>(QStringLiteral("closePrompt"));
-            QVERIFY(prompt != nullptr);
+            ClosePromptWindow* prompt = nullptr;
+            QTRY_VERIFY((prompt = m_main->findChild<ClosePromptWindow*>(
+                             QStringLiteral("closePrompt"))) != nullptr);
             QTRY_VERIFY(prompt->isVisible());
             QVERIFY(named<QRadioButton>(*prompt, "exitChoice")->isChecked());
             QTest::mouseClick(named<QPushButton>(*prompt, "okButton"), Qt::LeftButton);

@@ -1,20 +1,28 @@
+#include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableView>
+#include <QTreeWidget>
 #include <QtTest>
 
 #include <memory>
 
 #include "GateAnswer.h"
 #include "LoggedInLedger.h"
+#include "core/backup/BackupRestore.h"
+#include "core/backup/LedgerBackup.h"
 #include "core/recordlist/RecordListController.h"
 #include "core/recordlist/RecordListModel.h"
 #include "core/text/Gb18030.h"
 #include "ui/common/ProgramLocale.h"
 #include "ui/mainwin/MainWindow.h"
 #include "ui/oplog/LogManagementWindow.h"
+#include "ui/settings/AdvancedSettingsWindow.h"
+#include "ui/settings/RestoreBackupWindow.h"
 #include "ui/settings/SuperManagementWindow.h"
 
 namespace {
@@ -58,12 +66,158 @@ QStringList fileValues(const LoggedInLedger& ledger) {
     return values;
 }
 
+// The categories of account 3's records, in id order.
+QStringList categories(LoggedInLedger& ledger) {
+    QStringList names;
+    RecordSet rs = ledger.context.ledgerDb().query(
+        QStringLiteral("select lb from main_brov where userid = 3 order by id"));
+    while (rs.next()) {
+        names << rs.textAt(0);
+    }
+    return names;
+}
+
+void addRecords(LoggedInLedger& ledger, const QString& category, int count) {
+    Transaction transaction(ledger.context.ledgerDb());
+    for (int i = 0; i < count; ++i) {
+        QVERIFY(ledger.context.ledgerDb().execute(
+            QStringLiteral("insert into main_brov (addtime, lb, q1, q2, fl, bs, userid) "
+                           "values ('2024-03-01 08:00:00', ?, 0, 1, '现金', ?, 3)"),
+            {category, QString(60, QChar(u'注'))}));
+    }
+    QVERIFY(transaction.commit());
+}
+
 }  // namespace
 
 class SuperManagementWindowTest : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { useProgramLocale(); }
+
+    // "从备份还原…": the backups of the folder newest first with time, size and records per
+    // account; a damaged file is refused with its message and nothing changes; the chosen good
+    // backup, after the question, replaces the ledger's content, the ledger as it was is backed up
+    // first, the log holds the entry, and the window reports the restore and closes.
+    void restoreFromTheList() {
+        LoggedInLedger ledger;
+        ledger.enableLog();
+        ledger.context.now = [] { return QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)); };
+        const QString folder = ledger.dir.path() + QStringLiteral("/data_bak");
+        addRecords(ledger, QStringLiteral("餐饮"), 500);
+        const LedgerBackup::Outcome good = LedgerBackup::make(
+            ledger.context.ledgerDb(), folder, ledger.context.now(), ledger.context.folders());
+        QVERIFY(good.ok);
+        // A later backup cut short: the newest in the list, and damaged.
+        const QString damaged = folder + QStringLiteral("/zb_20240306_080000.brov");
+        QVERIFY(QFile::copy(good.backupPath, damaged));
+        QVERIFY(QFile::resize(damaged, QFileInfo(damaged).size() / 2));
+        addRecords(ledger, QStringLiteral("交通"), 2);
+        const QStringList before = categories(ledger);
+        ledger.context.now = [] { return QDateTime(QDate(2024, 6, 1), QTime(9, 0)); };
+
+        QPointer<SuperManagementWindow> window = openWindow(ledger);
+        QSignalSpy restoredSpy(window.data(), &SuperManagementWindow::backupRestored);
+        QCOMPARE(button(*window, "restoreBackupButton")->text(), QStringLiteral("从备份还原…"));
+        QTest::mouseClick(button(*window, "restoreBackupButton"), Qt::LeftButton);
+        auto* restore =
+            window->findChild<RestoreBackupWindow*>(QStringLiteral("restoreBackupWindow"));
+        QVERIFY(restore != nullptr);
+        QTRY_VERIFY(restore->isVisible());
+        QCOMPARE(restore->windowTitle(), QStringLiteral("从备份还原"));
+        QVERIFY(restore->windowModality() != Qt::NonModal);
+        auto* list = restore->findChild<QTreeWidget*>(QStringLiteral("backupList"));
+        QCOMPARE(list->topLevelItemCount(), 2);
+        const QStringList headers = {list->headerItem()->text(0), list->headerItem()->text(1),
+                                     list->headerItem()->text(2)};
+        QCOMPARE(headers, QStringList({"备份时间", "大小", "各账本记录数"}));
+        QCOMPARE(list->topLevelItem(0)->text(0), QStringLiteral("2024-03-06 08:00:00"));
+        QCOMPARE(list->topLevelItem(1)->text(0), QStringLiteral("2024-03-05 14:07:09"));
+        QVERIFY(list->topLevelItem(1)->text(1).endsWith(QStringLiteral(" KB")));
+        // The records of the chosen backup are read from its file (the newest is chosen first);
+        // the others wait for their turn.
+        QTRY_COMPARE(list->topLevelItem(0)->text(2), QStringLiteral("无法读取"));
+        QCOMPARE(list->topLevelItem(1)->text(2), QStringLiteral("选中后读取"));
+
+        // The damaged one: refused, the ledger and the folder as they were.
+        const QStringList folderBefore = QDir(folder).entryList(QDir::Files, QDir::Name);
+        list->setCurrentItem(list->topLevelItem(0));
+        QTest::mouseClick(restore->findChild<QPushButton*>(QStringLiteral("restoreButton")),
+                          Qt::LeftButton);
+        QTRY_COMPARE(ledger.prompter.shown.size(), 2);
+        QCOMPARE(ledger.prompter.shown.at(0).text, RestoreBackupWindow::kConfirmText);
+        QCOMPARE(ledger.prompter.shown.at(1).title, QStringLiteral("Orlwen提醒您："));
+        QCOMPARE(ledger.prompter.shown.at(1).text,
+                 BackupRestore::failureText(BackupRestore::Result::Damaged));
+        QCOMPARE(categories(ledger), before);
+        QCOMPARE(QDir(folder).entryList(QDir::Files, QDir::Name), folderBefore);
+        QVERIFY(restore->isVisible());
+        QCOMPARE(restoredSpy.count(), 0);
+
+        // The good one.
+        list->setCurrentItem(list->topLevelItem(1));
+        QTRY_COMPARE(list->topLevelItem(1)->text(2), QStringLiteral("家庭 500 笔"));
+        QTest::mouseClick(restore->findChild<QPushButton*>(QStringLiteral("restoreButton")),
+                          Qt::LeftButton);
+        QTRY_COMPARE(restoredSpy.count(), 1);
+        QCOMPARE(ledger.prompter.shown.size(), 4);
+        QCOMPARE(ledger.prompter.shown.at(3).title, QStringLiteral("Orlwen恭喜您："));
+        QCOMPARE(ledger.prompter.shown.at(3).text, RestoreBackupWindow::kRestoredText);
+        QCOMPARE(categories(ledger), QStringList(500, QStringLiteral("餐饮")));
+        QVERIFY(QFileInfo::exists(folder + QStringLiteral("/zb_20240601_090000.brov")));
+        QCOMPARE(ledger.logTexts().last(), QStringLiteral("还原备份|zb_20240305_140709.brov"));
+        QTRY_VERIFY(window.isNull());
+    }
+
+    // The restore as the user reaches it: 高级设置 from the main window's toolbar, 账本超级管理
+    // behind the password, "从备份还原…", "还原". The settings windows close and the main window
+    // hands over to a new login: hidden, nobody logged in, loginAgainRequested emitted once.
+    void restoreFromTheMainWindowAsksForANewLogin() {
+        LoggedInLedger ledger;
+        QVERIFY(ledger.context.ledgerDb().execute(QStringLiteral("update admin_brov set pass = ?"),
+                                                  {passwordDigest(QStringLiteral("123456"))}));
+        ledger.context.now = [] { return QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)); };
+        QVERIFY(LedgerBackup::make(ledger.context.ledgerDb(),
+                                   ledger.dir.path() + QStringLiteral("/data_bak"),
+                                   ledger.context.now(), ledger.context.folders())
+                    .ok);
+        ledger.context.now = [] { return QDateTime(QDate(2024, 6, 1), QTime(9, 0)); };
+        addRecords(ledger, QStringLiteral("交通"), 3);
+
+        MainWindow main(ledger.context, ledger.prompter);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QVERIFY(QTest::qWaitFor([&main] { return main.controller().isIdle(); }));
+        QSignalSpy again(&main, &MainWindow::loginAgainRequested);
+
+        bool reached = false;
+        QTimer::singleShot(0, &main, [&reached] {
+            AdvancedSettingsWindow* settings = nullptr;
+            QVERIFY(QTest::qWaitFor([&settings] {
+                settings = qobject_cast<AdvancedSettingsWindow*>(QApplication::activeModalWidget());
+                return settings != nullptr;
+            }));
+            bool gate = false;
+            answerGate(QStringLiteral("123456"), &gate);
+            QTest::mouseClick(button(*settings, "superManagementButton"), Qt::LeftButton);
+            QVERIFY(gate);
+            SuperManagementWindow* super = settings->superManagement();
+            QVERIFY(super != nullptr);
+            QTest::mouseClick(button(*super, "restoreBackupButton"), Qt::LeftButton);
+            auto* restore =
+                super->findChild<RestoreBackupWindow*>(QStringLiteral("restoreBackupWindow"));
+            QVERIFY(restore != nullptr);
+            QTest::mouseClick(button(*restore, "restoreButton"), Qt::LeftButton);
+            reached = true;
+        });
+        main.findChild<QAction*>(QStringLiteral("settingsTool"))->trigger();
+        QVERIFY(reached);
+        QCOMPARE(again.count(), 1);
+        QVERIFY(!main.isVisible());
+        QCOMPARE(ledger.context.loggedInId(), 0);
+        QCOMPARE(categories(ledger), QStringList());
+        QCOMPARE(ledger.prompter.lastText(), RestoreBackupWindow::kRestoredText);
+    }
 
     void showsTheTextsOfTheWindow() {
         LoggedInLedger ledger;

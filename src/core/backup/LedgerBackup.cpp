@@ -2,8 +2,8 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryFile>
 
+#include "core/backup/BackupPartFile.h"
 #include "core/export/FileReplacement.h"
 #include "core/startup/ProgramFolders.h"
 #include "core/store/Database.h"
@@ -80,28 +80,30 @@ QString LedgerBackup::folderFor(const QString& configured, const QString& defaul
 }
 
 LedgerBackup::Outcome LedgerBackup::make(Database& ledgerDb, const QString& folder,
-                                         const QDateTime& now, const ProgramFolders& folders) {
-    const QDir dir(folder);
+                                         const QDateTime& now, const ProgramFolders& folders,
+                                         const Progress& progress) {
+    constexpr int kWhole = 100;
     if (folder.isEmpty() || !QDir().mkpath(folder)) {
         return {};
     }
-    const QString target = dir.filePath(fileName(now));
+    const QString target = QDir(folder).filePath(fileName(now));
 
-    // The copy goes into a temporary file of the folder (same file system, so the rename is
-    // atomic); a backup of the same second is replaced only by a finished copy.
-    QTemporaryFile temp(dir.filePath(QStringLiteral("zb_XXXXXX.part")));
-    if (!temp.open()) {
+    // The copy goes into the folder's part file (same file system, so the rename is atomic); a
+    // backup of the same second is replaced only by a finished copy. A failed copy's part file
+    // goes with part.
+    BackupPartFile part(folder);
+    if (!part.acquire()) {
         return {};
     }
-    const QString tempPath = temp.fileName();
-    temp.close();  // SQLite writes the file through its own connection
-    const bool copied = ledgerDb.backupTo(tempPath);
-    // A rolled-back copy may leave its journal behind.
-    QFile::remove(tempPath + QStringLiteral("-journal"));
-    if (!copied || !FileReplacement::renameReplacing(tempPath, target)) {
-        return {};  // the temporary file goes with temp
+    Database::CopyProgress pages;
+    if (progress) {
+        pages = [&progress](int copied, int total) {
+            progress(total > 0 ? static_cast<int>(qint64(copied) * kWhole / total) : kWhole);
+        };
     }
-    temp.setAutoRemove(false);
+    if (!ledgerDb.backupTo(part.path(), pages) || !part.commitAs(target)) {
+        return {};
+    }
 
     // The backup stays even when the help file cannot be rewritten; the failure is reported.
     return {writeHelpFile(folder, folders), target};

@@ -4,6 +4,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
+
 class Database;
 class ProgramFolders;
 
@@ -31,12 +33,17 @@ struct Outcome {
     QString backupPath;  // the finished backup; empty when no backup was made
 };
 
-// Makes the folder (with all its parents) when it is missing, copies the open ledger into a
-// temporary file there and renames it into place as fileName(now), replacing a backup of the
-// same second, then rewrites the help file for the folders (also through a temporary file). A
-// failure leaves no partly written file in the folder: neither a temporary file nor a backup
-// under its final name.
+// The share of the copy done, 0 to 100, after each step of it; called on the thread that makes
+// the backup.
+using Progress = std::function<void(int percent)>;
+
+// Makes the folder (with all its parents) when it is missing, takes the folder's part file
+// (BackupPartFile: removing what backups killed earlier left behind), copies the open ledger into
+// it step by step and renames it into place as fileName(now), replacing a backup of the same
+// second, then rewrites the help file for the folders (through a temporary file). A failure
+// leaves no partly written file in the folder: neither a part file nor a backup under its final
+// name. A kill at any point leaves at most one such file, which the next backup removes.
 Outcome make(Database& ledgerDb, const QString& folder, const QDateTime& now,
-             const ProgramFolders& folders);
+             const ProgramFolders& folders, const Progress& progress = {});
 
 }  // namespace LedgerBackup

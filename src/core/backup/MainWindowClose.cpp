@@ -1,5 +1,8 @@
 #include "core/backup/MainWindowClose.h"
 
+#include <QFileInfo>
+
+#include "core/backup/BackupRetention.h"
 #include "core/backup/LedgerBackup.h"
 #include "core/oplog/OperationLog.h"
 #include "core/startup/AppContext.h"
@@ -8,30 +11,59 @@ namespace {
 
 // The log entry and, when 是否备份 is "是", the backup: what every close writes.
 MainWindowClose::Outcome logAndBackUp(AppContext& context) {
-    writeLogEntry(context, QStringLiteral("关闭账本"));
-
+    MainWindowClose::logClose(context);
     MainWindowClose::Outcome outcome;
-    if (isYes(context.settings().backupOnClose)) {
-        const QString defaultFolder = context.folders().defaultBackupDir();
-        const QString configured =
-            context.settingsStore().readSetting(QStringLiteral("备份位置"), defaultFolder);
-        const LedgerBackup::Outcome backup = LedgerBackup::make(
-            context.ledgerDb(), LedgerBackup::folderFor(configured, defaultFolder), context.now(),
-            context.folders());
-        outcome.backupFailed = !backup.ok;
-        outcome.backupPath = backup.backupPath;
-    }
+    MainWindowClose::backUp(context.ledgerDb(), context.folders(),
+                            MainWindowClose::backupRequest(context), outcome);
     return outcome;
 }
 
 }  // namespace
 
+void MainWindowClose::logClose(AppContext& context) {
+    writeLogEntry(context, QStringLiteral("关闭账本"));
+}
+
+MainWindowClose::BackupRequest MainWindowClose::backupRequest(AppContext& context) {
+    BackupRequest request;
+    request.wanted = isYes(context.settings().backupOnClose);
+    if (request.wanted) {
+        const QString defaultFolder = context.folders().defaultBackupDir();
+        request.folder = LedgerBackup::folderFor(
+            context.settingsStore().readSetting(QStringLiteral("备份位置"), defaultFolder),
+            defaultFolder);
+        request.now = context.now();
+        request.kept = BackupRetention::keptFromSettings(context.settingsStore());
+    }
+    return request;
+}
+
+void MainWindowClose::backUp(Database& ledgerDb, const ProgramFolders& folders,
+                             const BackupRequest& request, Outcome& outcome,
+                             const LedgerBackup::Progress& progress) {
+    if (!request.wanted) {
+        return;
+    }
+    const LedgerBackup::Outcome backup =
+        LedgerBackup::make(ledgerDb, request.folder, request.now, folders, progress);
+    outcome.backupFailed = !backup.ok;
+    outcome.backupPath = backup.backupPath;
+    // Old backups go only once the new one is in place.
+    if (!backup.backupPath.isEmpty()) {
+        BackupRetention::prune(request.folder, request.kept,
+                               QFileInfo(backup.backupPath).fileName());
+    }
+}
+
+MainWindowClose::Action MainWindowClose::actionFor(const QString& closeMode) {
+    return closeMode == QStringLiteral("a")   ? Action::HideToTray
+           : closeMode == QStringLiteral("b") ? Action::EndProgram
+                                              : Action::Ask;
+}
+
 MainWindowClose::Outcome MainWindowClose::onClick(AppContext& context) {
     Outcome outcome = logAndBackUp(context);
-    const QString& mode = context.settings().closeMode;
-    outcome.action = mode == QStringLiteral("a")   ? Action::HideToTray
-                     : mode == QStringLiteral("b") ? Action::EndProgram
-                                                   : Action::Ask;
+    outcome.action = actionFor(context.settings().closeMode);
     return outcome;
 }
 

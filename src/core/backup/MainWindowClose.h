@@ -1,8 +1,13 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 
+#include "core/backup/LedgerBackup.h"
+
 class AppContext;
+class Database;
+class ProgramFolders;
 
 // What a click on the main window's close button (and the end of the desktop session) does,
 // apart from the windows: the log entry, the automatic backup and the choice by the close mode.
@@ -21,6 +26,27 @@ struct Outcome {
     bool backupFailed = false;
     QString backupPath;  // the backup made; empty when none
 };
+
+// The backup a close makes, decided on the window thread from the settings as they are at the
+// click, so the copy itself can run on a worker.
+struct BackupRequest {
+    bool wanted = false;  // 是否备份 is "是"
+    QString folder;       // 备份位置 as set.ini holds it (empty: the program's default folder)
+    QDateTime now;        // the time of the backup's name
+    int kept = 0;         // backups the folder keeps (保留备份份数); 0 keeps every backup
+};
+
+// The log entry "关闭账本" (when the log is on) that every close writes.
+void logClose(AppContext& context);
+// The backup of the close as the settings ask for it now.
+BackupRequest backupRequest(AppContext& context);
+// Makes the requested backup (nothing when it is not wanted), then removes the backups beyond
+// the kept number. Runs on any thread: it uses only the ledger connection and the files; progress
+// is called on that thread. Fills backupFailed and backupPath of the outcome.
+void backUp(Database& ledgerDb, const ProgramFolders& folders, const BackupRequest& request,
+            Outcome& outcome, const LedgerBackup::Progress& progress = {});
+// What the window does by the close mode.
+Action actionFor(const QString& closeMode);
 
 // The click: writes the log entry "关闭账本" (when the log is on), then backs the ledger up when
 // 是否备份 is "是" into 备份位置 as set.ini holds it now (empty: the program's default folder),

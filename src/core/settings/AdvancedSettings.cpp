@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "core/backup/BackupRetention.h"
 #include "core/oplog/OperationLog.h"
 #include "core/settings/SettingsFileFailure.h"
 #include "core/startup/AppContext.h"
@@ -70,7 +71,10 @@ AdvancedSettings AdvancedSettings::fromMemory(const LedgerSettings& settings,
 AdvancedSettings AdvancedSettings::load(AppContext& context) {
     const QString backupDir = context.settingsStore().readSetting(
         QStringLiteral("备份位置"), context.folders().defaultBackupDir());
-    return fromMemory(context.settings(), backupDir);
+    AdvancedSettings form = fromMemory(context.settings(), backupDir);
+    form.keptBackupsText = keptBackupsFromText(
+        context.settingsStore().readSetting(BackupRetention::settingKey(), QString()));
+    return form;
 }
 
 QString AdvancedSettings::loadModeCode(int choice) {
@@ -87,6 +91,11 @@ QString AdvancedSettings::printModeCode(int choice) {
 }
 QString AdvancedSettings::timeModeCode(int choice) {
     return codeOf(choice, timeCodes());
+}
+
+QString AdvancedSettings::keptBackupsFromText(const QString& text) {
+    const int kept = BackupRetention::keptFromText(text);
+    return kept > 0 ? QString::number(kept) : QString();
 }
 
 int AdvancedSettings::tableRowsFromText(const QString& text, bool* capped) {
@@ -128,6 +137,8 @@ AdvancedSettingsOutcome saveAdvancedSettings(AppContext& context, const Advanced
 
     // 备份位置 exactly as the box holds it, also when empty.
     keep(u"备份位置", form.backupDir);
+    written.append({BackupRetention::settingKey(),
+                    AdvancedSettings::keptBackupsFromText(form.keptBackupsText)});
 
     bool capped = false;
     outcome.tableRows = AdvancedSettings::tableRowsFromText(form.tableRowsText, &capped);

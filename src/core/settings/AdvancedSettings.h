@@ -20,12 +20,13 @@ struct AdvancedSettings {
     // "日期+时间", "日期+星期几", "只显示日期".
     enum TimeChoice { TimeWithClock = 0, TimeWithWeekday, TimeDateOnly };
 
-    int loadChoice = LoadToday;      // 登录账本后 (加载方式)
-    int reloadChoice = LoadToday;    // 添加新收支后 (加载方式2)
-    QString tableRowsText = "50";    // 表格行数, as typed
-    int closeChoice = CloseAsks;     // 关闭方式
-    bool backupOnClose = false;      // 是否备份
-    QString backupDir;               // 备份位置, as the box holds it
+    int loadChoice = LoadToday;    // 登录账本后 (加载方式)
+    int reloadChoice = LoadToday;  // 添加新收支后 (加载方式2)
+    QString tableRowsText = "50";  // 表格行数, as typed
+    int closeChoice = CloseAsks;   // 关闭方式
+    bool backupOnClose = false;    // 是否备份
+    QString backupDir;             // 备份位置, as the box holds it
+    QString keptBackupsText;  // 保留备份份数, as the box holds it: empty keeps every backup
     int printChoice = PrintSimple;   // 打印方式
     int timeChoice = TimeWithClock;  // 时间模式
     int colourMode = 0;              // 着色方式: the highlighting item, 0 "不着色" to 4
@@ -33,7 +34,8 @@ struct AdvancedSettings {
     // The window's opening state from the values in memory; backupDir as given.
     static AdvancedSettings fromMemory(const LedgerSettings& settings, const QString& backupDir);
     // fromMemory() with 备份位置 read from set.ini at this moment (default: the default
-    // backup folder of the program's folders).
+    // backup folder of the program's folders) and 保留备份份数 from set.ini as a number (empty
+    // when every backup is kept).
     static AdvancedSettings load(AppContext& context);
 
     // Codes of set.ini for the choices: "a"–"d" or "e"; "aa"–"dd" or "ee"; "a", "b" or "";
@@ -43,6 +45,10 @@ struct AdvancedSettings {
     static QString closeModeCode(int choice);
     static QString printModeCode(int choice);
     static QString timeModeCode(int choice);
+
+    // The 保留备份份数 box as set.ini keeps it: a whole number from 1 to 999, or empty (every
+    // backup kept) for an empty box and for anything else typed, so a slip never removes backups.
+    static QString keptBackupsFromText(const QString& text);
 
     // The rows box as a number: truncated to a whole number; 0 or less, and a text that is not
     // a number, give 50; above 20000 gives 20000 and sets *capped.

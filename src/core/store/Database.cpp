@@ -1,5 +1,6 @@
 #include "core/store/Database.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
 
@@ -40,6 +41,35 @@ bool Database::open(const QString& path, bool mayCreate) {
     m_db = db;
     m_transactionDepth = 0;
     return true;
+}
+
+bool Database::openReadOnly(const QString& path) {
+    QMutexLocker lock(&m_mutex);
+    close();
+    if (!QFileInfo(path).isFile()) {
+        return false;
+    }
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK) {
+        sqlite3_close_v2(db);
+        return false;
+    }
+    sqlite3_busy_timeout(db, m_busyTimeoutMs.load());
+    if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) !=
+        SQLITE_OK) {
+        sqlite3_close_v2(db);
+        return false;
+    }
+    m_db = db;
+    m_transactionDepth = 0;
+    return true;
+}
+
+bool Database::hasDatabaseHeader(const QString& path) {
+    static const QByteArray header("SQLite format 3", sizeof("SQLite format 3"));  // with its 0
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(header.size()) == header;
 }
 
 bool Database::isOpen() const {
@@ -142,8 +172,9 @@ bool Database::inTransaction() const {
     return m_transactionDepth > 0;
 }
 
-Database::Integrity Database::checkIntegrity() {
-    RecordSet rs = query(QStringLiteral("PRAGMA quick_check"));
+Database::Integrity Database::checkIntegrity(CheckDepth depth) {
+    RecordSet rs = query(depth == CheckDepth::Full ? QStringLiteral("PRAGMA integrity_check")
+                                                   : QStringLiteral("PRAGMA quick_check"));
     const bool ok = rs.next() && rs.textAt(0) == QStringLiteral("ok") && !rs.next();
     if (rs.failed()) {
         // A damaged file can make the check itself fail; a lock only makes it wait.
@@ -155,7 +186,7 @@ Database::Integrity Database::checkIntegrity() {
     return ok ? Integrity::Sound : Integrity::Damaged;
 }
 
-bool Database::backupTo(const QString& path) {
+bool Database::backupTo(const QString& path, const CopyProgress& progress) {
     QMutexLocker lock(&m_mutex);
     if (m_db == nullptr) {
         return false;
@@ -167,25 +198,62 @@ bool Database::backupTo(const QString& path) {
         sqlite3_close_v2(target);
         return false;
     }
+    // The target is a temporary file that a failed copy throws away: no journal beside it (a
+    // killed copy leaves one file, not two). The commit still syncs it to the disk, so a backup
+    // renamed into place afterwards is complete also after a power failure.
+    bool ok =
+        sqlite3_exec(target, "PRAGMA journal_mode = OFF", nullptr, nullptr, nullptr) == SQLITE_OK;
     // The read lock is taken first by a read transaction, which waits for another program's
     // lock through the connection's busy handler (the backup's own step would fail at once
     // and could starve behind a busy writer). Inside a read transaction of this connection the
-    // lock is held already.
+    // lock is held already. It is held from the first step to the last, so every step copies
+    // from the same committed state and no other program's commit can restart the copy.
     const bool ownReadTransaction = sqlite3_get_autocommit(m_db) != 0;
-    bool ok = !ownReadTransaction ||
-              sqlite3_exec(m_db, "BEGIN DEFERRED TRANSACTION; SELECT count(*) FROM sqlite_master",
-                           nullptr, nullptr, nullptr) == SQLITE_OK;
+    ok = ok && (!ownReadTransaction ||
+                sqlite3_exec(m_db, "BEGIN DEFERRED TRANSACTION; SELECT count(*) FROM sqlite_master",
+                             nullptr, nullptr, nullptr) == SQLITE_OK);
     if (ok) {
         sqlite3_backup* backup = sqlite3_backup_init(target, "main", m_db, "main");
-        // All pages in one step, so the copy is the one committed state the read lock sees.
-        ok = backup != nullptr && sqlite3_backup_step(backup, -1) == SQLITE_DONE;
+        int rc = backup != nullptr ? SQLITE_OK : SQLITE_ERROR;
+        while (rc == SQLITE_OK) {
+            rc = sqlite3_backup_step(backup, kPagesPerCopyStep);
+            if (progress && (rc == SQLITE_OK || rc == SQLITE_DONE)) {
+                const int total = sqlite3_backup_pagecount(backup);
+                progress(total - sqlite3_backup_remaining(backup), total);
+            }
+        }
+        ok = rc == SQLITE_DONE;
         ok = sqlite3_backup_finish(backup) == SQLITE_OK && ok;
     }
     if (ownReadTransaction && sqlite3_get_autocommit(m_db) == 0) {
         sqlite3_exec(m_db, "COMMIT TRANSACTION", nullptr, nullptr, nullptr);
     }
-    sqlite3_close_v2(target);
+    ok = sqlite3_close(target) == SQLITE_OK && ok;
+    if (!ok) {
+        sqlite3_close_v2(target);
+    }
     return ok;
+}
+
+bool Database::replaceContentWith(Database& source) {
+    if (&source == this) {
+        return false;
+    }
+    QMutexLocker lock(&m_mutex);
+    QMutexLocker sourceLock(&source.m_mutex);
+    // The copy needs the connection to itself: inside a transaction it fails here, and with a
+    // query still being read SQLite refuses to start it.
+    if (m_db == nullptr || source.m_db == nullptr || m_transactionDepth > 0 ||
+        sqlite3_get_autocommit(m_db) == 0) {
+        return false;
+    }
+    sqlite3_backup* backup = sqlite3_backup_init(m_db, "main", source.m_db, "main");
+    if (backup == nullptr) {
+        return false;
+    }
+    // One step for all pages: the content is replaced in a single write transaction.
+    const int rc = sqlite3_backup_step(backup, -1);
+    return sqlite3_backup_finish(backup) == SQLITE_OK && rc == SQLITE_DONE;
 }
 
 void Database::close() {

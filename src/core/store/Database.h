@@ -6,6 +6,7 @@
 #include <QVariantList>
 
 #include <atomic>
+#include <functional>
 
 #include "core/store/RecordSet.h"
 #include "core/store/Statement.h"
@@ -59,19 +60,46 @@ public:
     // True while a transaction begun here is still open in SQLite.
     bool transactionIntact() const;
 
+    // Opens an existing file for reading only: nothing in it (or beside it) is ever written.
+    // False for a missing file or one that is not a readable SQLite database.
+    bool openReadOnly(const QString& path);
+    // True when the file begins with the header every SQLite 3 database file has: a file that
+    // has it but cannot be opened is a damaged database rather than some other file.
+    static bool hasDatabaseHeader(const QString& path);
+
     // PRAGMA quick_check over the whole file (it reads every page: tenths of a second for a
-    // million records when the file is cached). Busy: another program kept the file locked past
+    // million records when the file is cached); Full runs PRAGMA integrity_check, which also
+    // checks that every index matches its table. Busy: another program kept the file locked past
     // the busy timeout, or the connection is closed, so nothing could be checked.
     enum class Integrity { Sound, Damaged, Busy };
-    Integrity checkIntegrity();
+    enum class CheckDepth { Quick, Full };
+    Integrity checkIntegrity(CheckDepth depth = CheckDepth::Quick);
+
+    // The pages of a copy done so far and the pages of the whole database, after each step of
+    // the copy. Called on the copying thread while the connection lock is held: it must not
+    // call into this connection.
+    using CopyProgress = std::function<void(int copiedPages, int totalPages)>;
+    // Pages copied by one step of a backup: small enough for a progress that moves in steps of
+    // about a percent on a large ledger, large enough for the steps to cost nothing.
+    static constexpr int kPagesPerCopyStep = 1024;
 
     // Copies the whole database, as one consistent state, into the file at path with SQLite's
     // online backup, replacing what the file held. The connection lock is held for the whole
     // copy, so a transaction of another thread lands in the copy whole or not at all; another
     // program's lock is waited for up to the busy timeout. False when the connection is closed
     // or inside a write transaction, the target cannot be written or the source stayed locked;
-    // the target file may then hold anything (the caller writes into a temporary file).
-    bool backupTo(const QString& path);
+    // the target file may then hold anything (the caller writes into a temporary file). The
+    // target is written without a journal (a failed copy is thrown away whole by the caller) and
+    // synced to the disk before this returns.
+    bool backupTo(const QString& path, const CopyProgress& progress = {});
+
+    // Replaces the whole content of this database with the content of source, through SQLite's
+    // online backup into this connection: one write transaction of this database, so another
+    // program sees the old content or the new one, never a mixture, and a failure changes
+    // nothing. Another program's lock is waited for up to the busy timeout. False when either
+    // connection is closed, this connection is inside a transaction or still reading a query,
+    // or the copy fails.
+    bool replaceContentWith(Database& source);
 
     void close();
 

@@ -129,4 +129,10 @@ bool hasLedgerColumns(Database& db) {
                        QStringLiteral("bs"), QStringLiteral("userid"), QStringLiteral("ljr")});
 }
 
+bool isStartedLedger(Database& db) {
+    return hasLedgerColumns(db) && hasColumns(db, QStringLiteral("orlwen_set"), {}) &&
+           hasColumns(db, QStringLiteral("jk_main"), {}) &&
+           hasColumns(db, QStringLiteral("hk_list"), {});
+}
+
 }  // namespace Schema

@@ -31,5 +31,9 @@ bool isLog(Database& db);
 // True when admin_brov and main_brov have every column the program reads from them (main_brov's
 // ljr included, which the upgrade statements add to older ledgers).
 bool hasLedgerColumns(Database& db);
+// True when the open database has all five tables of a started ledger (admin_brov, main_brov,
+// orlwen_set, jk_main, hk_list) and hasLedgerColumns(): a ledger the program has run on, as every
+// backup of it is.
+bool isStartedLedger(Database& db);
 
 }  // namespace Schema

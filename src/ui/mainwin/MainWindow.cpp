@@ -27,9 +27,12 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
 #include <set>
 
 #include "core/backup/MainWindowClose.h"
+#include "core/common/AsyncTask.h"
 #include "core/print/PrintSource.h"
 #include "core/recordlist/ListStatusTexts.h"
 #include "core/recordlist/RecordListController.h"
@@ -46,6 +49,7 @@
 #include "ui/export/ListExporter.h"
 #include "ui/loans/LoanManagementWindow.h"
 #include "ui/mainwin/AccountStatusWindow.h"
+#include "ui/mainwin/BackupProgressWindow.h"
 #include "ui/mainwin/ClosePromptWindow.h"
 #include "ui/mainwin/QuitRequestFilter.h"
 #include "ui/mainwin/RecordWindowLauncher.h"
@@ -415,6 +419,9 @@ void MainWindow::buildTray() {
     m_tray->setContextMenu(m_windowMenu);
     connect(m_tray, &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) {
+                if (m_backingUp) {
+                    return;  // the window shows the backup's progress until it ends
+                }
                 if (reason == QSystemTrayIcon::Trigger) {
                     if (isVisible() && !isMinimized()) {
                         hideToTray();
@@ -643,6 +650,18 @@ void MainWindow::openAdvancedSettings() {
     if (window.exec() == QDialog::Accepted) {
         settingsChanged();
     }
+    if (window.backupRestored()) {
+        returnToLogin();
+    }
+}
+
+void MainWindow::returnToLogin() {
+    if (m_tray != nullptr) {
+        m_tray->hide();
+    }
+    hide();
+    m_context.setLoggedIn(QString(), 0);
+    emit loginAgainRequested();
 }
 
 void MainWindow::settingsChanged() {
@@ -772,8 +791,59 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     // The close button never closes the window: it writes the log entry and the backup, then
     // hides the window, ends the program or asks, by the close mode.
     event->ignore();
-    const MainWindowClose::Outcome outcome = MainWindowClose::onClick(m_context);
-    if (outcome.backupFailed) {
+    if (m_backingUp) {
+        return;  // the close clicked before is still backing up
+    }
+    MainWindowClose::logClose(m_context);
+    const MainWindowClose::BackupRequest request = MainWindowClose::backupRequest(m_context);
+    const MainWindowClose::Action action =
+        MainWindowClose::actionFor(m_context.settings().closeMode);
+    if (request.wanted) {
+        startCloseBackup(request, action);
+    } else {
+        MainWindowClose::Outcome outcome;
+        outcome.action = action;
+        finishClose(outcome);
+    }
+}
+
+void MainWindow::startCloseBackup(const MainWindowClose::BackupRequest& request,
+                                  MainWindowClose::Action action) {
+    m_backingUp = true;
+    auto percent = std::make_shared<std::atomic<int>>(0);
+    m_backupProgress = new BackupProgressWindow(percent, this);
+    m_backupProgress->setObjectName(QStringLiteral("backupProgress"));
+    m_backupProgress->show();
+
+    // The copy runs on the context's pool, which the end of the program waits for before the
+    // databases close; it uses only the ledger connection and the files.
+    Database& ledgerDb = m_context.ledgerDb();
+    const ProgramFolders folders = m_context.folders();
+    AsyncTask::run(
+        m_context.threadPool(), this,
+        [&ledgerDb, folders, request, action, percent] {
+            MainWindowClose::Outcome outcome;
+            outcome.action = action;
+            MainWindowClose::backUp(ledgerDb, folders, request, outcome,
+                                    [percent](int done) { percent->store(done); });
+            return outcome;
+        },
+        [this](MainWindowClose::Outcome outcome) {
+            m_backingUp = false;
+            if (m_backupProgress != nullptr) {
+                m_backupProgress->finish();
+                m_backupProgress = nullptr;
+            }
+            if (m_endAfterBackup) {
+                // The tray's exit or the session's end came while the copy ran.
+                outcome.action = MainWindowClose::Action::EndProgram;
+            }
+            finishClose(outcome);
+        });
+}
+
+void MainWindow::finishClose(const MainWindowClose::Outcome& outcome) {
+    if (outcome.backupFailed && !m_sessionCommitted) {
         m_prompter.remind(this, QStringLiteral("自动备份失败，请检查备份位置是否可以写入！"));
     }
     switch (outcome.action) {
@@ -800,9 +870,15 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 void MainWindow::commitSessionData() {
-    const MainWindowClose::Outcome outcome = MainWindowClose::onSessionEnd(m_context);
-    if (outcome.backupFailed) {
-        qWarning("orlwen-ledger: the automatic backup at the end of the session failed");
+    // A close's backup copied now is the backup of this state already (the window has taken no
+    // command since); a second one would find that copy's part file held and fail.
+    if (!m_backingUp) {
+        const MainWindowClose::Outcome outcome = MainWindowClose::onSessionEnd(m_context);
+        if (outcome.backupFailed) {
+            qWarning("orlwen-ledger: the automatic backup at the end of the session failed");
+        }
+    } else {
+        MainWindowClose::logClose(m_context);
     }
     m_sessionCommitted = true;
 }
@@ -815,6 +891,11 @@ void MainWindow::endSession() {
 }
 
 void MainWindow::endProgram() {
+    if (m_backingUp) {
+        // The program never ends before the backup has been made or has failed.
+        m_endAfterBackup = true;
+        return;
+    }
     if (m_tray != nullptr) {
         m_tray->hide();
     }

@@ -5,10 +5,12 @@
 
 #include <functional>
 
+#include "core/backup/MainWindowClose.h"
 #include "core/common/ProtectedOperation.h"
 #include "core/store/LedgerSettings.h"
 
 class AppContext;
+class BackupProgressWindow;
 class ElidedLabel;
 class ListExporter;
 class Prompter;
@@ -59,6 +61,15 @@ public:
     // does, writing the log entry and the backup first unless commitSessionData() already did.
     void endSession();
 
+    // True from a click on the close button until the backup it started has ended.
+    bool isBackingUp() const { return m_backingUp; }
+
+signals:
+    // A backup was restored into the ledger: this window has hidden itself and its tray icon and
+    // nobody is logged in; the receiver destroys it (later, not inside this signal) and shows
+    // the login window again.
+    void loginAgainRequested();
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -104,12 +115,22 @@ private:
     void openCategoryList();
     void openAccountList();
     void openAdvancedSettings();
+    // After a restore: out of the ledger to the login window.
+    void returnToLogin();
 
     // Hides the window to the tray; without a system tray it is minimised instead, since a
     // hidden window without a tray icon could never be shown again.
     void hideToTray();
     // The end of the program from the close button, the close prompt or the tray's exit command.
+    // While the backup of a close runs, the end waits for it.
     void endProgram();
+    // The close button's backup, copied on the context's pool while BackupProgressWindow shows
+    // its progress; then finishClose() with the outcome.
+    void startCloseBackup(const MainWindowClose::BackupRequest& request,
+                          MainWindowClose::Action action);
+    // After the close's log entry and backup: reports a failed backup, then hides the window,
+    // ends the program or asks, by the action.
+    void finishClose(const MainWindowClose::Outcome& outcome);
 
     void buildToolBar();
     void buildFilterRow(QWidget* parent);
@@ -160,4 +181,7 @@ private:
     std::function<void()> m_endProgram;
     bool m_reloadAfterExport = false;  // a reload asked for while an export read the list
     bool m_sessionCommitted = false;   // commitSessionData() wrote the log entry and the backup
+    bool m_backingUp = false;          // the backup of a close is being copied
+    bool m_endAfterBackup = false;     // the program was asked to end while the copy ran
+    BackupProgressWindow* m_backupProgress = nullptr;
 };

@@ -8,6 +8,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -15,6 +16,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "core/backup/BackupRetention.h"
 #include "core/common/ProtectedOperation.h"
 #include "core/settings/SettingColour.h"
 #include "core/startup/AppContext.h"
@@ -26,6 +28,11 @@
 #include "ui/settings/SuperManagementWindow.h"
 
 namespace {
+
+// The 保留最近 box: room for three digits and its frame; the row starts under the text of
+// "自动备份数据", past its check mark.
+constexpr int kKeptBoxPadding = 16;
+constexpr int kKeptRowIndent = 20;
 
 // A group box of radio buttons, one per text, numbered from 0 in a button group; the buttons
 // are named prefix0, prefix1, ….
@@ -117,12 +124,33 @@ AdvancedSettingsWindow::AdvancedSettingsWindow(AppContext& context, Prompter& pr
     backupRow->addStretch(1);
     backupRow->addWidget(m_chooseFolder);
     closeLayout->addLayout(backupRow);
+    // How many backups the folder keeps: empty keeps them all.
+    auto* keptRow = new QHBoxLayout;
+    auto* keptLabel = new QLabel(QStringLiteral("保留最近"), closeBox);
+    m_keptBackups = new QLineEdit(closeBox);
+    m_keptBackups->setObjectName(QStringLiteral("keptBackups"));
+    m_keptBackups->setValidator(
+        new QIntValidator(BackupRetention::kFewestKept, BackupRetention::kMostKept, m_keptBackups));
+    m_keptBackups->setMaxLength(QString::number(BackupRetention::kMostKept).size());
+    m_keptBackups->setFixedWidth(m_keptBackups->fontMetrics().horizontalAdvance(
+                                     QString::number(BackupRetention::kMostKept)) +
+                                 kKeptBoxPadding);
+    auto* keptUnit = new QLabel(QStringLiteral("份备份（留空则全部保留）"), closeBox);
+    keptLabel->setObjectName(QStringLiteral("keptBackupsLabel"));
+    keptUnit->setObjectName(QStringLiteral("keptBackupsUnit"));
+    keptRow->addSpacing(kKeptRowIndent);
+    keptRow->addWidget(keptLabel);
+    keptRow->addWidget(m_keptBackups);
+    keptRow->addWidget(keptUnit);
+    keptRow->addStretch(1);
+    closeLayout->addLayout(keptRow);
     m_backupDir = new QLineEdit(closeBox);
     m_backupDir->setObjectName(QStringLiteral("backupDir"));
     m_backupDir->installEventFilter(this);
     closeLayout->addWidget(m_backupDir);
     layout->addWidget(closeBox);
     connect(m_backup, &QCheckBox::toggled, m_chooseFolder, &QPushButton::setEnabled);
+    connect(m_backup, &QCheckBox::toggled, m_keptBackups, &QLineEdit::setEnabled);
     connect(m_chooseFolder, &QPushButton::clicked, this,
             &AdvancedSettingsWindow::chooseBackupFolder);
 
@@ -182,10 +210,12 @@ void AdvancedSettingsWindow::showForm(const AdvancedSettings& form) {
     m_backup->setChecked(form.backupOnClose);
     tick(m_printGroup, form.printChoice);
     m_backupDir->setText(form.backupDir);
+    m_keptBackups->setText(form.keptBackupsText);
     tick(m_timeGroup, form.timeChoice);
     m_colourMode->setCurrentIndex(form.colourMode);
     paintColourButtons();
     m_chooseFolder->setEnabled(m_backup->isChecked());
+    m_keptBackups->setEnabled(m_backup->isChecked());
 }
 
 AdvancedSettings AdvancedSettingsWindow::readForm() const {
@@ -201,6 +231,7 @@ AdvancedSettings AdvancedSettingsWindow::readForm() const {
     form.closeChoice = choice(m_closeGroup);
     form.backupOnClose = m_backup->isChecked();
     form.backupDir = m_backupDir->text();
+    form.keptBackupsText = m_keptBackups->text();
     form.printChoice = choice(m_printGroup);
     form.timeChoice = choice(m_timeGroup);
     form.colourMode = std::max(0, m_colourMode->currentIndex());
@@ -285,6 +316,10 @@ void AdvancedSettingsWindow::openSuperManagement() {
     }
     if (m_superManagement == nullptr) {
         m_superManagement = new SuperManagementWindow(m_context, m_prompter, this);
+        connect(m_superManagement, &SuperManagementWindow::backupRestored, this, [this] {
+            m_backupRestored = true;
+            reject();
+        });
     }
     m_superManagement->show();
     m_superManagement->raise();

@@ -32,6 +32,9 @@ public:
     ColorPickWindow* colourPicker() const { return m_picker; }
     // The super-management window opened from here; nullptr when none is open.
     SuperManagementWindow* superManagement() const;
+    // A backup was restored from the super-management window: the window closed without saving
+    // and the program returns to the login.
+    bool backupRestored() const { return m_backupRestored; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -61,6 +64,7 @@ private:
     QCheckBox* m_backup = nullptr;
     QPushButton* m_chooseFolder = nullptr;
     QLineEdit* m_backupDir = nullptr;
+    QLineEdit* m_keptBackups = nullptr;
     QButtonGroup* m_printGroup = nullptr;
     QButtonGroup* m_timeGroup = nullptr;
     QComboBox* m_colourMode = nullptr;
@@ -68,4 +72,5 @@ private:
     QPushButton* m_backColour = nullptr;
     ColorPickWindow* m_picker = nullptr;
     int m_colourTarget = 1;
+    bool m_backupRestored = false;
 };

@@ -13,6 +13,7 @@
 #include "ui/common/AppIcon.h"
 #include "ui/common/Prompter.h"
 #include "ui/oplog/LogManagementWindow.h"
+#include "ui/settings/RestoreBackupWindow.h"
 
 namespace {
 
@@ -54,6 +55,9 @@ SuperManagementWindow::SuperManagementWindow(AppContext& context, Prompter& prom
     m_manageLog->setObjectName(QStringLiteral("manageLogButton"));
     m_manageLog->setAutoDefault(false);
     m_lockRecordTime = makeBox(QStringLiteral("锁定添加收支的时间"), "lockRecordTimeBox", this);
+    auto* restore = new QPushButton(QStringLiteral("从备份还原…"), this);
+    restore->setObjectName(QStringLiteral("restoreBackupButton"));
+    restore->setAutoDefault(false);
     m_save = new QPushButton(QStringLiteral("保存设置"), this);
     m_save->setObjectName(QStringLiteral("saveButton"));
     m_save->setAutoDefault(false);
@@ -73,11 +77,14 @@ SuperManagementWindow::SuperManagementWindow(AppContext& context, Prompter& prom
     layout->addLayout(logRow);
     layout->addSpacing(6);
     layout->addWidget(m_lockRecordTime);
+    layout->addSpacing(6);
+    layout->addWidget(restore, 0, Qt::AlignLeft);
     layout->addStretch();
     layout->addLayout(saveRow);
 
     connect(m_manageLog, &QPushButton::clicked, this, &SuperManagementWindow::openLogManagement);
     connect(m_save, &QPushButton::clicked, this, &SuperManagementWindow::save);
+    connect(restore, &QPushButton::clicked, this, &SuperManagementWindow::openRestore);
 
     showOptions(SuperSettings::inForce(m_context));
     // The outer size of the window; larger only when the fonts need more room.
@@ -124,4 +131,14 @@ void SuperManagementWindow::save() {
 void SuperManagementWindow::openLogManagement() {
     LogManagementWindow window(m_context, this);
     window.exec();
+}
+
+void SuperManagementWindow::openRestore() {
+    auto* window = new RestoreBackupWindow(m_context, m_prompter, this);
+    window->setObjectName(QStringLiteral("restoreBackupWindow"));
+    connect(window, &RestoreBackupWindow::restored, this, [this] {
+        emit backupRestored();
+        close();
+    });
+    window->open();
 }

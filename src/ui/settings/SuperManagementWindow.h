@@ -12,7 +12,8 @@ struct SuperSettings;
 // the time lock of new records. Opened modeless through the password gate by the advanced
 // settings window, which owns it; it deletes itself when closed. The boxes show the options in
 // force when it opens; "保存设置" stores them all and closes the window, closing it any other
-// way changes nothing. "管理操作日志" opens the log window modally.
+// way changes nothing. "管理操作日志" opens the log window modally; "从备份还原…" the list of
+// backups to restore one from.
 class SuperManagementWindow : public QDialog {
     Q_OBJECT
 public:
@@ -25,12 +26,17 @@ public:
 signals:
     // The options were saved (the window closes right after).
     void saved();
+    // A backup was restored into the ledger (the window closes right after): the program
+    // returns to the login.
+    void backupRestored();
 
 private:
     void showOptions(const SuperSettings& options);
     SuperSettings chosenOptions() const;
     void save();
     void openLogManagement();
+    // "从备份还原…": the list of backups, window-modal over this window.
+    void openRestore();
 
     AppContext& m_context;
     Prompter& m_prompter;

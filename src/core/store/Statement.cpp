@@ -124,6 +124,31 @@ void Statement::reset() {
     }
 }
 
+bool Statement::rebind(const QVariantList& params) {
+    if (m_statement == nullptr) {
+        return false;
+    }
+    QMutexLocker locker(m_mutex);
+    sqlite3_reset(m_statement);
+    sqlite3_clear_bindings(m_statement);
+    m_hasRow = false;
+    m_error = 0;
+    const int rc = bindValues(m_statement, params);
+    if (rc != SQLITE_OK) {
+        m_error = rc;
+        return false;
+    }
+    return true;
+}
+
+qint64 Statement::lastInsertId() const {
+    if (m_statement == nullptr) {
+        return 0;
+    }
+    QMutexLocker locker(m_mutex);
+    return sqlite3_last_insert_rowid(sqlite3_db_handle(m_statement));
+}
+
 int Statement::columnCount() const {
     if (m_statement == nullptr) {
         return 0;

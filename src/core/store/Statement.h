@@ -39,6 +39,12 @@ public:
     bool run();
     // Back before the first row.
     void reset();
+    // Back before the first row with new values bound in order (the same kinds as the
+    // constructor's), so one prepared statement serves a loop of inserts. False when a value
+    // cannot be bound; errorCode() tells why.
+    bool rebind(const QVariantList& params);
+    // The row id of the last insert on the statement's connection (read under its lock).
+    qint64 lastInsertId() const;
 
     // The connection lock, for holding it over many steps.
     QRecursiveMutex* lock() const { return m_mutex; }

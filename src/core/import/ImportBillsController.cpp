@@ -139,19 +139,15 @@ bool ImportBillsController::rememberCategory(int row) {
 }
 
 void ImportBillsController::importTicked() {
-    // Accounts the user chose for a payment method are remembered for the next bills.
-    const QString fallback = BillMapper::defaultAccount(m_bill.source);
+    // Accounts the user chose by hand for a payment method are remembered for the next bills.
     bool accountsChanged = false;
     for (const ImportCandidate& c : m_model->candidates()) {
         const QString key = BillMapper::methodKey(c.bill.method);
-        if (!c.ticked || key.isEmpty() || c.account.isEmpty()) {
+        if (!c.ticked || !c.accountEdited || key.isEmpty() || c.account.isEmpty()) {
             continue;
         }
-        const QString known = m_preferences.accounts.value(key, fallback);
-        if (c.account != known) {
-            m_preferences.accounts.insert(key, c.account);
-            accountsChanged = true;
-        }
+        m_preferences.accounts.insert(key, c.account);
+        accountsChanged = true;
     }
     if (accountsChanged) {
         m_preferences.save(m_context.dataDir());

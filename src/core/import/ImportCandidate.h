@@ -34,6 +34,8 @@ struct ImportCandidate {
     // The key that tells a later import this row is already stored: source and transaction id,
     // or source and a digest of the row for bills without ids.
     QString billKey;
+    // The user chose the account by hand: remembered for the payment method at the import.
+    bool accountEdited = false;
     // The purchase a refund was paired with (its index in the preview), -1 when none.
     int pairedWith = -1;
 };

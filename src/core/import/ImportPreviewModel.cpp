@@ -144,6 +144,7 @@ bool ImportPreviewModel::setData(const QModelIndex& index, const QVariant& value
     }
     if (index.column() == AccountColumn) {
         c.account = BillMapper::cutToBytes(text, BillMapper::kAccountBytes);
+        c.accountEdited = true;
         emit dataChanged(index, index);
         return true;
     }

@@ -22,6 +22,7 @@
 #include "core/recordlist/RecordListModel.h"
 #include "core/text/Gb18030.h"
 #include "support/BillFixtures.h"
+#include "ui/import/ColumnMappingWindow.h"
 #include "ui/import/ImportBillsWindow.h"
 #include "ui/import/ImportUndoWindow.h"
 #include "ui/mainwin/MainWindow.h"
@@ -307,6 +308,38 @@ private slots:
                  QStringLiteral("无法识别的账单文件：解压后过大，疑似压缩炸弹"));
         QCOMPARE(window.controller().model().rowCount(), 0);
         QVERIFY(!named<QPushButton>(window, "importButton")->isEnabled());
+    }
+
+    // A table of unknown columns asks which column is which, with a guess from the names; the
+    // answer is remembered for the next file with the same columns.
+    void unknownColumnsAreMappedOnceAndRemembered() {
+        Ledger ledger;
+        ImportBillsWindow window(ledger.context, ledger.prompter);
+        const QString path = billFixture(QStringLiteral("generic.csv"));
+        QVERIFY(waitForPreview(window, [&] { window.openFile(path); }));
+        auto* mapping = window.findChild<ColumnMappingWindow*>();
+        QVERIFY(mapping != nullptr);
+        QCOMPARE(mapping->windowTitle(), QStringLiteral("设置账单的列"));
+        QCOMPARE(mapping->combo(BillField::Time)->currentText(), QStringLiteral("日期"));
+        QCOMPARE(mapping->combo(BillField::Amount)->currentText(), QStringLiteral("金额"));
+        QCOMPARE(mapping->combo(BillField::Item)->currentText(), QStringLiteral("说明"));
+        QCOMPARE(mapping->combo(BillField::Counterparty)->currentText(), QStringLiteral("对方"));
+        // Without a time the mapping is refused.
+        mapping->combo(BillField::Time)->setCurrentIndex(0);
+        named<QPushButton>(*mapping, "okButton")->click();
+        QCOMPARE(ledger.prompter.lastText(),
+                 QStringLiteral("请至少指出交易时间和金额（或收入金额、支出金额）所在的列！"));
+        QVERIFY(mapping->isVisible());
+        mapping->combo(BillField::Time)->setCurrentText(QStringLiteral("日期"));
+        QVERIFY(waitForPreview(window, [&] { named<QPushButton>(*mapping, "okButton")->click(); }));
+        QCOMPARE(named<QLabel>(window, "formatLabel")->text(), QStringLiteral("表格账单，共 3 笔"));
+        QCOMPARE(window.controller().model().candidate(0).expense, 25.0);
+        QCOMPARE(window.controller().model().candidate(1).income, 12.0);
+
+        ImportBillsWindow again(ledger.context, ledger.prompter);
+        QVERIFY(waitForPreview(again, [&] { again.openFile(path); }));
+        QVERIFY(again.findChild<ColumnMappingWindow*>() == nullptr);
+        QCOMPARE(again.controller().model().rowCount(), 3);
     }
 
     // A bill that says it holds more rows than are read is shown with a warning.

@@ -1,5 +1,7 @@
 #include "core/import/BillLayout.h"
 
+#include <algorithm>
+
 namespace {
 
 using Names = QHash<BillField, QStringList>;
@@ -120,6 +122,38 @@ QString ColumnMapping::headerKey(const QStringList& headerNames) {
         }
     }
     return names.join(u'|');
+}
+
+ColumnMapping ColumnMapping::guess(const QStringList& headerNames) {
+    const struct {
+        BillField field;
+        QStringList words;
+    } hints[] = {
+        {BillField::Time, {QStringLiteral("时间"), QStringLiteral("日期")}},
+        {BillField::Income, {QStringLiteral("收入")}},
+        {BillField::Expense, {QStringLiteral("支出")}},
+        {BillField::Amount, {QStringLiteral("金额")}},
+        {BillField::Counterparty, {QStringLiteral("对方")}},
+        {BillField::Item, {QStringLiteral("摘要"), QStringLiteral("说明"), QStringLiteral("商品")}},
+        {BillField::Remark, {QStringLiteral("备注")}},
+    };
+    ColumnMapping mapping;
+    QStringList used;
+    for (const auto& hint : hints) {
+        for (const QString& name : headerNames) {
+            if (name.isEmpty() || used.contains(name)) {
+                continue;
+            }
+            const bool fits = std::any_of(hint.words.cbegin(), hint.words.cend(),
+                                          [&](const QString& word) { return name.contains(word); });
+            if (fits) {
+                mapping.columns.insert(hint.field, name);
+                used.append(name);
+                break;
+            }
+        }
+    }
+    return mapping;
 }
 
 QString billFieldName(BillField field) {

@@ -51,6 +51,10 @@ struct ColumnMapping {
     BillLayout layout() const;
     // The key it is remembered by: the header's non-empty names joined by "|".
     static QString headerKey(const QStringList& headerNames);
+    // A first guess from the names ("日期" or "时间" → the time, "金额" → the amount, "收入" and
+    // "支出" → their columns, "对方" → the counterparty, "摘要", "说明" or "商品" → the item,
+    // "备注" → the remark), for the user to correct; each column is used once.
+    static ColumnMapping guess(const QStringList& headerNames);
 };
 
 // The field's name as the mapping window and the remembered mappings show it ("交易时间").

@@ -17,6 +17,7 @@
 #include "core/records/ChoiceListFiles.h"
 #include "ui/common/Prompter.h"
 #include "ui/export/FileDialogs.h"
+#include "ui/import/ColumnMappingWindow.h"
 #include "ui/import/ImportPreviewDelegate.h"
 #include "ui/import/ImportUndoWindow.h"
 #include "ui/records/ChoiceComboFiller.h"
@@ -192,14 +193,13 @@ void ImportBillsWindow::openFile(const QString& path) {
 void ImportBillsWindow::showPreview() {
     const BillReadResult& bill = m_controller->bill();
     if (bill.needsMapping) {
-        // Mapping a table's columns by hand has no window yet: the user is told which kinds of
-        // bills are read.
-        const QString text = QStringLiteral("无法识别的账单文件：表格的列（") +
-                             bill.headerNames.join(QStringLiteral("、")) +
-                             QStringLiteral("）不是支付宝、微信支付或银行账单的列。");
-        m_formatLabel->setText(text);
-        m_prompter.remind(this, text);
+        m_formatLabel->setText(m_controller->formatText());
         showCounts();
+        auto* window = new ColumnMappingWindow(bill.headerNames, m_prompter, this);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        connect(window, &ColumnMappingWindow::mapped, this,
+                [this](const ColumnMapping& mapping) { m_controller->mapColumns(mapping); });
+        window->open();
         emit previewShown();
         return;
     }

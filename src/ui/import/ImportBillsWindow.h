@@ -13,11 +13,12 @@ class QPushButton;
 class QTableView;
 
 // "导入账单": a bill file chosen with "选择账单文件…" or dropped on the window is read into a
-// preview (what kind of bill, how many rows it says it holds, each row with its badge, 时间,
-// editable 收支类别 and 收支账户, 收入, 支出, 备注); one 经手人 for all rows; "记住这个分类" turns
-// the current row's category into a rule; "导入选中的记录" stores the ticked rows in one
-// transaction; "撤销导入" lists the imports and removes one. The work is the controller's; this
-// window shows it and asks the user (Prompter). Not modal.
+// preview (a table of unknown columns first asks which column is which, ColumnMappingWindow) (what
+// kind of bill, how many rows it says it holds, each row with its badge, 时间, editable 收支类别
+// and 收支账户, 收入, 支出, 备注); one 经手人 for all rows; "记住这个分类" turns the current row's
+// category into a rule; "导入选中的记录" stores the ticked rows in one transaction; "撤销导入"
+// lists the imports and removes one. The work is the controller's; this window shows it and asks
+// the user (Prompter). Not modal.
 class ImportBillsWindow : public QWidget {
     Q_OBJECT
 public:

@@ -170,7 +170,7 @@ TEST(BankBill, IcbcCsvReadsSplitAmountColumnsAndStopsAtTheTotals) {
     EXPECT_EQ(bill.source, BillSource::Bank);
     ASSERT_EQ(bill.rows.size(), 3);
     EXPECT_EQ(summary(bill.rows[1]),
-              QStringLiteral("2025-03-09 00:00:00|收入|1500.00|某某公司|工资||||"));
+              QStringLiteral("2025-03-09 00:00:00|收入|1500.00|某某公司|工资|||||"));
     EXPECT_EQ(bill.rows[0].remark, QStringLiteral("支付宝-美团外卖"));
     EXPECT_EQ(bill.rows[0].direction, BillDirection::Expense);
 }

@@ -28,11 +28,11 @@ bool containsAny(const QString& text, std::initializer_list<const char16_t*> wor
 
 Kind alipayKind(const BillRow& row) {
     const QString both = row.counterparty + u' ' + row.item;
-    if (row.category == QLatin1String("退款") || row.item.startsWith(QStringLiteral("退款-")) ||
-        row.status == QLatin1String("退款成功")) {
+    if (row.category == QStringLiteral("退款") || row.item.startsWith(QStringLiteral("退款-")) ||
+        row.status == QStringLiteral("退款成功")) {
         return Kind::Refund;
     }
-    if (row.status == QLatin1String("交易关闭") &&
+    if (row.status == QStringLiteral("交易关闭") &&
         (row.direction == BillDirection::Neutral || row.method.isEmpty())) {
         return Kind::Closed;  // closed before anything was paid
     }
@@ -41,8 +41,8 @@ Kind alipayKind(const BillRow& row) {
     }
     if ((both.contains(QStringLiteral("余额宝")) && containsAny(both, {u"转入", u"转出"})) ||
         row.item.startsWith(QStringLiteral("充值-")) ||
-        row.item.startsWith(QStringLiteral("提现-")) || row.category == QLatin1String("信用借还") ||
-        row.status == QLatin1String("还款成功") ||
+        row.item.startsWith(QStringLiteral("提现-")) ||
+        row.category == QStringLiteral("信用借还") || row.status == QStringLiteral("还款成功") ||
         (both.contains(QStringLiteral("花呗")) && both.contains(QStringLiteral("还款"))) ||
         containsAny(row.item, {u"-买入", u"-卖出"})) {
         return Kind::OwnTransfer;
@@ -54,7 +54,7 @@ Kind weChatKind(const BillRow& row) {
     if (row.category.endsWith(QStringLiteral("-退款"))) {
         return Kind::Refund;
     }
-    if (row.status.contains(QStringLiteral("失败")) || row.status == QLatin1String("对方已退还")) {
+    if (row.status.contains(QStringLiteral("失败")) || row.status == QStringLiteral("对方已退还")) {
         return Kind::Closed;
     }
     static const QStringList ownTypes{QStringLiteral("零钱充值"), QStringLiteral("零钱提现"),

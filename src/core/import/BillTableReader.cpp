@@ -51,10 +51,10 @@ QString value(const TableRow& row, const QHash<BillField, int>& columns, BillFie
 }
 
 BillDirection directionOf(const QString& text) {
-    if (text == QLatin1String("收入")) {
+    if (text == QStringLiteral("收入")) {
         return BillDirection::Income;
     }
-    if (text == QLatin1String("支出")) {
+    if (text == QStringLiteral("支出")) {
         return BillDirection::Expense;
     }
     return BillDirection::Neutral;

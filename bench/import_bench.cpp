@@ -94,8 +94,7 @@ struct Fixture {
         emptyLedger = dir.filePath(QStringLiteral("empty.brov"));
         Schema::createLedgerFile(emptyLedger);
         fullLedger = LedgerGenerator::benchLedger(kRows);
-        const BillReadResult read = BillFileReader::readFile(billPath);
-        candidates = BillMapper::map(read, {});
+        candidates = BillMapper::map(BillFileReader::readFile(billPath), {});
         for (ImportCandidate& c : candidates) {
             c.ticked = true;  // store every row, closed or own moves alike: the figure is per row
         }
@@ -121,8 +120,8 @@ void BM_Preview(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        const BillReadResult bill = BillFileReader::readFile(fixture->billPath);
-        ImportCandidates rows = BillMapper::map(bill, {});
+        BillReadResult bill = BillFileReader::readFile(fixture->billPath);
+        ImportCandidates rows = BillMapper::map(std::move(bill), {});
         ImportLedger::markDuplicates(db, kUser, rows);
         benchmark::DoNotOptimize(rows.size());
         if (rows.size() != kRows) {

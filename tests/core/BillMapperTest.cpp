@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/import/BillDates.h"
 #include "core/import/BillFileReader.h"
 #include "core/import/BillMapper.h"
 #include "support/BillFixtures.h"
@@ -117,7 +118,7 @@ TEST(BillMapper, IdenticalRowsWithoutIdsGetKeysOfTheirOwn) {
     bill.ok = true;
     bill.source = BillSource::Qif;
     BillRow row;
-    row.time = QDateTime(QDate(2025, 1, 1), QTime(0, 0));
+    row.time = BillDates::wallClock(QDate(2025, 1, 1), QTime(0, 0));
     row.amount = 5;
     row.counterparty = QStringLiteral("咖啡");
     bill.rows = {row, row};
@@ -153,7 +154,7 @@ TEST(BillMapper, TextsAreCutToTheirColumns) {
     bill.ok = true;
     bill.source = BillSource::Alipay;
     BillRow row;
-    row.time = QDateTime(QDate(2025, 1, 1), QTime(0, 0));
+    row.time = BillDates::wallClock(QDate(2025, 1, 1), QTime(0, 0));
     row.amount = 1;
     row.item = QString(300, QChar(0x6C34));  // 水 × 300
     row.category = QString(40, QChar(0x6C34));

@@ -32,6 +32,12 @@ QString summary(const BillRow& row) {
         .join(u'|');
 }
 
+// A moment as the local wall-clock time the readers give.
+QDateTime local(const QDateTime& moment) {
+    const QDateTime there = moment.toLocalTime();
+    return BillDates::wallClock(there.date(), there.time());
+}
+
 BillReadResult readFixture(const QString& name, const BillFileReader::Options& options = {}) {
     return BillFileReader::readFile(billFixture(name), options);
 }
@@ -186,7 +192,7 @@ TEST(OfxBill, SgmlAndXmlVersionsWithTheirDatesAndAnUnreadableRow) {
                                                   "燃气费 & 滞纳金|||DEBIT|B20250303001|"));
     // [+8:CST]: 08:30 in UTC+8, shown in local time.
     const QDateTime paid(QDate(2025, 3, 10), QTime(8, 30), QTimeZone(8 * 3600));
-    EXPECT_EQ(v1.rows[1].time, paid.toLocalTime());
+    EXPECT_EQ(v1.rows[1].time, local(paid));
     EXPECT_EQ(v1.rows[1].direction, BillDirection::Income);
     // The bad amount is kept and shown as unreadable, not dropped.
     EXPECT_FALSE(v1.rows[2].readable);
@@ -199,7 +205,7 @@ TEST(OfxBill, SgmlAndXmlVersionsWithTheirDatesAndAnUnreadableRow) {
     ASSERT_EQ(v2.rows.size(), 2);
     EXPECT_EQ(v2.rows[0].counterparty, QStringLiteral("便利店"));
     EXPECT_EQ(v2.rows[0].time,
-              QDateTime(QDate(2025, 3, 5), QTime(14, 30), QTimeZone::utc()).toLocalTime());
+              local(QDateTime(QDate(2025, 3, 5), QTime(14, 30), QTimeZone::utc())));
     EXPECT_EQ(v2.rows[1].amount, 500);
 }
 

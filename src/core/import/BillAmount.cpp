@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <charconv>
+
 namespace BillAmount {
 
 namespace {
@@ -18,8 +20,9 @@ bool isBlank(QChar c) {
 }  // namespace
 
 std::optional<double> read(QStringView text) {
-    QString digits;
-    digits.reserve(text.size());
+    // The digits and the point, in ASCII, for the standard conversion.
+    char digits[kMaxDigits + 2];
+    int used = 0;
     bool sign = false;
     bool negative = false;
     bool point = false;
@@ -46,11 +49,11 @@ std::optional<double> read(QStringView text) {
             continue;
         }
         if (c >= u'0' && c <= u'9') {
-            digits.append(c);
             ++digitCount;
             if (digitCount > kMaxDigits) {
                 return std::nullopt;
             }
+            digits[used++] = static_cast<char>(c.unicode());
             continue;
         }
         if (c == u'.') {
@@ -58,7 +61,7 @@ std::optional<double> read(QStringView text) {
                 return std::nullopt;
             }
             point = true;
-            digits.append(c);
+            digits[used++] = '.';
             continue;
         }
         if (c == u',') {
@@ -83,9 +86,9 @@ std::optional<double> read(QStringView text) {
     if (digitCount == 0) {
         return std::nullopt;
     }
-    bool ok = false;
-    const double value = digits.toDouble(&ok);
-    if (!ok || value >= kLargestAmount) {
+    double value = 0;
+    const std::from_chars_result parsed = std::from_chars(digits, digits + used, value);
+    if (parsed.ec != std::errc() || parsed.ptr != digits + used || value >= kLargestAmount) {
         return std::nullopt;
     }
     return negative ? -value : value;

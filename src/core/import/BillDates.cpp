@@ -56,7 +56,7 @@ std::optional<QDateTime> fromSerial(QStringView text) {
     const double wholeDays = std::floor(serial);
     const int seconds = static_cast<int>(std::lround((serial - wholeDays) * kSecondsPerDay));
     const QDate date = QDate(1899, 12, 30).addDays(static_cast<qint64>(wholeDays));
-    return QDateTime(date, QTime(0, 0).addSecs(std::min(seconds, kSecondsPerDay - 1)));
+    return wallClock(date, QTime(0, 0).addSecs(std::min(seconds, kSecondsPerDay - 1)));
 }
 
 bool isPlainNumber(QStringView text) {
@@ -95,10 +95,44 @@ QTime parseTimeOfDay(QStringView text) {
     return QTime();
 }
 
+namespace {
+
+// "2023-02-12 21:32:14", the form wallet bills write, read without building any list.
+std::optional<QDateTime> parseCommonForm(QStringView text) {
+    constexpr int kLength = 19;
+    if (text.size() != kLength || text[4] != u'-' || text[7] != u'-' || text[10] != u' ' ||
+        text[13] != u':' || text[16] != u':') {
+        return std::nullopt;
+    }
+    int fields[6] = {};
+    const int starts[6] = {0, 5, 8, 11, 14, 17};
+    const int lengths[6] = {4, 2, 2, 2, 2, 2};
+    for (int f = 0; f < 6; ++f) {
+        for (int i = starts[f]; i < starts[f] + lengths[f]; ++i) {
+            const QChar c = text[i];
+            if (c < u'0' || c > u'9') {
+                return std::nullopt;
+            }
+            fields[f] = fields[f] * 10 + (c.unicode() - u'0');
+        }
+    }
+    const QDate date(fields[0], fields[1], fields[2]);
+    const QTime time(fields[3], fields[4], fields[5]);
+    if (!date.isValid() || !time.isValid() || date.year() < kFirstYear || date.year() > kLastYear) {
+        return QDateTime();
+    }
+    return wallClock(date, time);
+}
+
+}  // namespace
+
 QDateTime parse(QStringView text) {
     const QStringView trimmed = text.trimmed();
     if (trimmed.isEmpty()) {
         return QDateTime();
+    }
+    if (const std::optional<QDateTime> common = parseCommonForm(trimmed)) {
+        return *common;
     }
     if (isPlainNumber(trimmed) && trimmed.size() != kDigitsOfDate) {
         if (const std::optional<QDateTime> serial = fromSerial(trimmed)) {
@@ -143,7 +177,7 @@ QDateTime parse(QStringView text) {
     if (!time.isValid()) {
         return QDateTime();
     }
-    return QDateTime(date, time);
+    return wallClock(date, time);
 }
 
 }  // namespace BillDates

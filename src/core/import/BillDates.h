@@ -9,7 +9,14 @@
 // dates as ("45000.5" = 2023-03-15 12:00).
 namespace BillDates {
 
-// The local date-time a cell stands for; invalid when it is none. A date alone is midnight.
+// A bill's time as written, wall-clock time without a zone: held in a QDateTime of the UTC
+// spec, so that reading its date and time back (100,000 times for a large bill) does no zone
+// arithmetic. Every reader gives its rows' times in this form.
+inline QDateTime wallClock(const QDate& date, const QTime& time) {
+    return QDateTime(date, time, Qt::UTC);
+}
+
+// The wall-clock date-time a cell stands for; invalid when it is none. A date alone is midnight.
 QDateTime parse(QStringView text);
 
 // A time-of-day cell ("09:05:00", "9:05", "093000"); invalid when it is none.

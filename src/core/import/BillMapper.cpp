@@ -17,17 +17,21 @@ constexpr int kMaxCharBytes = 4;
 
 enum class Kind { Ordinary, OwnTransfer, Closed, Refund, YieldIncome };
 
-bool containsAny(const QString& text, std::initializer_list<const char16_t*> words) {
-    for (const char16_t* word : words) {
-        if (text.contains(QString::fromUtf16(word))) {
-            return true;
+// True when one of the texts holds one of the words.
+bool containsAny(std::initializer_list<const QString*> texts,
+                 std::initializer_list<QStringView> words) {
+    for (const QString* text : texts) {
+        for (QStringView word : words) {
+            if (text->contains(word)) {
+                return true;
+            }
         }
     }
     return false;
 }
 
 Kind alipayKind(const BillRow& row) {
-    const QString both = row.counterparty + u' ' + row.item;
+    const std::initializer_list<const QString*> both{&row.counterparty, &row.item};
     if (row.category == QStringLiteral("退款") || row.item.startsWith(QStringLiteral("退款-")) ||
         row.status == QStringLiteral("退款成功")) {
         return Kind::Refund;
@@ -36,15 +40,15 @@ Kind alipayKind(const BillRow& row) {
         (row.direction == BillDirection::Neutral || row.method.isEmpty())) {
         return Kind::Closed;  // closed before anything was paid
     }
-    if (both.contains(QStringLiteral("收益发放"))) {
+    if (containsAny(both, {u"收益发放"})) {
         return Kind::YieldIncome;  // 不计收支 in the bill, but money earned
     }
-    if ((both.contains(QStringLiteral("余额宝")) && containsAny(both, {u"转入", u"转出"})) ||
+    if ((containsAny(both, {u"余额宝"}) && containsAny(both, {u"转入", u"转出"})) ||
         row.item.startsWith(QStringLiteral("充值-")) ||
         row.item.startsWith(QStringLiteral("提现-")) ||
         row.category == QStringLiteral("信用借还") || row.status == QStringLiteral("还款成功") ||
-        (both.contains(QStringLiteral("花呗")) && both.contains(QStringLiteral("还款"))) ||
-        containsAny(row.item, {u"-买入", u"-卖出"})) {
+        (containsAny(both, {u"花呗"}) && containsAny(both, {u"还款"})) ||
+        containsAny({&row.item}, {u"-买入", u"-卖出"})) {
         return Kind::OwnTransfer;
     }
     return Kind::Ordinary;
@@ -78,7 +82,7 @@ Kind kindOf(const BillRow& row, BillSource source) {
         case BillSource::Bank:
         case BillSource::Ofx:
         case BillSource::Generic:
-            if (containsAny(row.item + u' ' + row.counterparty, {u"信用卡还款", u"还信用卡"})) {
+            if (containsAny({&row.item, &row.counterparty}, {u"信用卡还款", u"还信用卡"})) {
                 return Kind::OwnTransfer;
             }
             return Kind::Ordinary;
@@ -87,7 +91,7 @@ Kind kindOf(const BillRow& row, BillSource source) {
 }
 
 bool namesWallet(const BillRow& row) {
-    return containsAny(row.counterparty + u' ' + row.item + u' ' + row.remark,
+    return containsAny({&row.counterparty, &row.item, &row.remark},
                        {u"支付宝", u"财付通", u"微信支付", u"美团支付"});
 }
 
@@ -158,7 +162,7 @@ QString cutToBytes(const QString& text, int maxBytes) {
     return fromGb18030(QByteArray(bytes.data(), length));
 }
 
-ImportCandidates map(const BillReadResult& bill, const Settings& settings) {
+ImportCandidates map(BillReadResult bill, const Settings& settings) {
     ImportCandidates candidates;
     candidates.reserve(bill.rows.size());
     const QString tag = sourceTag(bill.source);
@@ -167,9 +171,10 @@ ImportCandidates map(const BillReadResult& bill, const Settings& settings) {
     std::vector<Kind> kinds;
     kinds.reserve(static_cast<size_t>(bill.rows.size()));
 
-    for (const BillRow& row : bill.rows) {
+    for (BillRow& billRow : bill.rows) {
         ImportCandidate c;
-        c.bill = row;
+        c.bill = std::move(billRow);
+        const BillRow& row = c.bill;
         const Kind kind = row.readable ? kindOf(row, bill.source) : Kind::Ordinary;
         kinds.push_back(kind);
 
@@ -255,19 +260,35 @@ ImportCandidates map(const BillReadResult& bill, const Settings& settings) {
     }
 
     // Refunds: paired with the purchase whose id the refund's id starts with, else the purchase
-    // of the same merchant order; the refund takes the purchase's category.
-    QHash<QString, int> purchasesById;
-    QHash<QString, int> purchasesByMerchant;
+    // of the same merchant order; the refund takes the purchase's category. Only the ids the
+    // refunds name are looked for, so a bill without refunds costs nothing here.
+    QHash<QString, int> wantedIds;
+    QHash<QString, int> wantedMerchants;
+    for (int i = 0; i < candidates.size(); ++i) {
+        const ImportCandidate& c = candidates.at(i);
+        if (kinds[static_cast<size_t>(i)] != Kind::Refund || c.status != CandidateStatus::Refund) {
+            continue;
+        }
+        wantedIds.insert(idStem(c.bill.transactionId), -1);
+        if (!c.bill.merchantId.isEmpty()) {
+            wantedMerchants.insert(c.bill.merchantId, -1);
+            wantedMerchants.insert(idStem(c.bill.merchantId), -1);
+        }
+    }
+    if (wantedIds.isEmpty()) {
+        return candidates;
+    }
     for (int i = 0; i < candidates.size(); ++i) {
         const ImportCandidate& c = candidates.at(i);
         if (kinds[static_cast<size_t>(i)] == Kind::Refund || c.expense <= 0) {
             continue;
         }
-        if (!c.bill.transactionId.isEmpty()) {
-            purchasesById.insert(c.bill.transactionId, i);
-        }
-        if (!c.bill.merchantId.isEmpty()) {
-            purchasesByMerchant.insert(c.bill.merchantId, i);
+        for (auto [wanted, id] : {std::pair{&wantedIds, &c.bill.transactionId},
+                                  std::pair{&wantedMerchants, &c.bill.merchantId}}) {
+            const auto found = wanted->find(*id);
+            if (!id->isEmpty() && found != wanted->end()) {
+                found.value() = i;
+            }
         }
     }
     for (int i = 0; i < candidates.size(); ++i) {
@@ -275,10 +296,12 @@ ImportCandidates map(const BillReadResult& bill, const Settings& settings) {
         if (kinds[static_cast<size_t>(i)] != Kind::Refund || c.status != CandidateStatus::Refund) {
             continue;
         }
-        int purchase = purchasesById.value(idStem(c.bill.transactionId), -1);
+        int purchase = wantedIds.value(idStem(c.bill.transactionId), -1);
         if (purchase < 0 && !c.bill.merchantId.isEmpty()) {
-            purchase = purchasesByMerchant.value(
-                c.bill.merchantId, purchasesByMerchant.value(idStem(c.bill.merchantId), -1));
+            purchase = wantedMerchants.value(c.bill.merchantId, -1);
+            if (purchase < 0) {
+                purchase = wantedMerchants.value(idStem(c.bill.merchantId), -1);
+            }
         }
         if (purchase >= 0) {
             c.pairedWith = purchase;

@@ -50,7 +50,8 @@ QString cutToBytes(const QString& text, int maxBytes);
 // the remark "退款"; a bank row naming a wallet (支付宝, 财付通, 微信支付, 美团支付) marked
 // 疑似重复 and unticked. Nothing is looked up in the ledger here (see
 // ImportLedger::markDuplicates).
-ImportCandidates map(const BillReadResult& bill, const Settings& settings);
+// The bill is taken by value: its rows move into the candidates.
+ImportCandidates map(BillReadResult bill, const Settings& settings);
 
 // "记住这个分类": the rule a corrected row makes — its counterparty (its item when it names none)
 // as the keyword, its category, no amount range.

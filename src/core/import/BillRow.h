@@ -18,7 +18,7 @@ struct BillRow {
     bool readable = true;
     QString problem;  // why an unreadable row could not be read
 
-    QDateTime time;
+    QDateTime time;  // wall-clock time as the bill gives it (BillDates::wallClock)
     BillDirection direction = BillDirection::Expense;
     double amount = 0;  // yuan, never negative: the direction carries the sign
     QString counterparty;

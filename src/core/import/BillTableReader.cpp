@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 
+#include <array>
 #include <cmath>
 
 #include "core/import/BillAmount.h"
@@ -43,10 +44,27 @@ int declaredCountAbove(const TableRows& rows, int headerRow) {
     return -1;
 }
 
+constexpr size_t kFieldCount = static_cast<size_t>(BillField::Remark) + 1;
+
+// The column of each field, -1 for none: looked up once, not per row.
+class Columns {
+public:
+    explicit Columns(const QHash<BillField, int>& columns) {
+        m_index.fill(-1);
+        for (auto it = columns.cbegin(); it != columns.cend(); ++it) {
+            m_index[static_cast<size_t>(it.key())] = it.value();
+        }
+    }
+    bool contains(BillField field) const { return m_index[static_cast<size_t>(field)] >= 0; }
+    int value(BillField field) const { return m_index[static_cast<size_t>(field)]; }
+
+private:
+    std::array<int, kFieldCount> m_index{};
+};
+
 // WeChat writes "/" for a cell that holds nothing.
-QString value(const TableRow& row, const QHash<BillField, int>& columns, BillField field) {
-    const int index = columns.value(field, -1);
-    const QString text = row.cell(index);
+QString value(const TableRow& row, const Columns& columns, BillField field) {
+    const QString text = row.cell(columns.value(field));
     return text == QLatin1String("/") ? QString() : text;
 }
 
@@ -60,7 +78,7 @@ BillDirection directionOf(const QString& text) {
     return BillDirection::Neutral;
 }
 
-void readAmounts(BillRow& row, const TableRow& table, const QHash<BillField, int>& columns) {
+void readAmounts(BillRow& row, const TableRow& table, const Columns& columns) {
     const bool hasDirection = columns.contains(BillField::Direction);
     if (columns.contains(BillField::Amount)) {
         const QString text = value(table, columns, BillField::Amount);
@@ -149,7 +167,8 @@ BillReadResult readRows(const TableRows& rows, const HeaderMatch& header) {
     result.formatName = header.layout.formatName;
     result.headerNames = rows.at(header.rowIndex).cells;
     result.declaredCount = declaredCountAbove(rows, header.rowIndex);
-    const QHash<BillField, int>& columns = header.columns;
+    const Columns columns(header.columns);
+    result.rows.reserve(rows.size() - header.rowIndex - 1);
     for (qsizetype r = header.rowIndex + 1; r < rows.size(); ++r) {
         const TableRow& table = rows.at(r);
         if (table.isBlank()) {

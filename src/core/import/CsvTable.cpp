@@ -27,20 +27,24 @@ TableRows parse(QStringView text) {
     const qsizetype size = text.size();
     qsizetype i = 0;
     int line = 1;
+    qsizetype lastWidth = 0;
     while (i < size) {
         TableRow row;
         row.lineNumber = line;
+        row.cells.reserve(lastWidth);  // rows of a table are mostly as wide as the one before
         const qsizetype rowStart = i;
-        QString cell;
-        bool quotedCell = false;
         bool rowEnded = false;
-        while (i < size && !rowEnded) {
-            const QChar c = text[i];
-            if (c == u'"' && trimmedCell(cell).isEmpty() && !quotedCell) {
-                // A quoted cell: up to the closing quote, "" standing for one quote.
-                cell.clear();
-                quotedCell = true;
-                ++i;
+        while (!rowEnded) {
+            // Leading padding, then a quoted cell or a plain one.
+            qsizetype start = i;
+            while (start < size && isPadding(text[start])) {
+                ++start;
+            }
+            if (start < size && text[start] == u'"') {
+                // Up to the closing quote, "" standing for one quote; what follows up to the comma
+                // or the line end is padding and dropped.
+                QString cell;
+                i = start + 1;
                 while (i < size) {
                     if (text[i] == u'"') {
                         if (i + 1 < size && text[i + 1] == u'"') {
@@ -57,36 +61,37 @@ TableRows parse(QStringView text) {
                     cell.append(text[i]);
                     ++i;
                 }
-                // Padding after the closing quote, up to the comma or the line end, is dropped.
                 while (i < size && text[i] != u',' && text[i] != u'\n' && text[i] != u'\r') {
                     ++i;
                 }
-                continue;
-            }
-            if (c == u',') {
                 row.cells.append(trimmedCell(cell));
-                cell.clear();
-                quotedCell = false;
-                ++i;
-                continue;
+            } else {
+                i = start;
+                while (i < size && text[i] != u',' && text[i] != u'\n' && text[i] != u'\r') {
+                    ++i;
+                }
+                qsizetype end = i;
+                while (end > start && isPadding(text[end - 1])) {
+                    --end;
+                }
+                row.cells.append(text.mid(start, end - start).toString());
             }
-            if (c == u'\r' || c == u'\n') {
+            if (i >= size) {
                 row.raw = text.mid(rowStart, i - rowStart).toString();
-                if (c == u'\r' && i + 1 < size && text[i + 1] == u'\n') {
+                rowEnded = true;
+            } else if (text[i] == u',') {
+                ++i;
+            } else {
+                row.raw = text.mid(rowStart, i - rowStart).toString();
+                if (text[i] == u'\r' && i + 1 < size && text[i + 1] == u'\n') {
                     ++i;
                 }
                 ++i;
                 ++line;
                 rowEnded = true;
-                break;
             }
-            cell.append(c);
-            ++i;
         }
-        if (!rowEnded) {
-            row.raw = text.mid(rowStart, i - rowStart).toString();
-        }
-        row.cells.append(trimmedCell(cell));
+        lastWidth = row.cells.size();
         rows.append(std::move(row));
     }
     return rows;

@@ -72,12 +72,15 @@ void ImportBillsController::readPreview() {
                     .text);
             preview.bill = BillFileReader::readFile(path, options);
             if (preview.bill.ok && !preview.bill.needsMapping) {
-                preview.candidates = BillMapper::map(preview.bill, settings);
+                // The rows move into the candidates; the bill keeps its description.
+                BillReadResult rows;
+                rows.source = preview.bill.source;
+                rows.account = preview.bill.account;
+                rows.rows = std::move(preview.bill.rows);
+                preview.candidates = BillMapper::map(std::move(rows), settings);
                 ImportLedger::markDuplicates(context->ledgerDb(), context->loggedInId(),
                                              preview.candidates);
             }
-            // The rows live on in the candidates; the bill keeps its description only.
-            preview.bill.rows.clear();
             return preview;
         },
         [this, request](Preview preview) {

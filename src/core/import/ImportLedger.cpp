@@ -21,26 +21,64 @@ constexpr double kCentsPerYuan = 100;
 // count.
 constexpr int kLogFileNameChars = 60;
 
+// No index: the keys are read whole for a preview and an import is found by a scan; an index
+// would cost every imported row more than it saves these rare reads.
 const QString kCreateTable = QStringLiteral(
     "CREATE TABLE IF NOT EXISTS import_brov (id INTEGER PRIMARY KEY, userid INT, importid INT, "
-    "addtime DATETIME, filename TEXT, billkey VARCHAR(120), recordid INT, fingerprint TEXT)");
-const QString kCreateKeyIndex =
-    QStringLiteral("CREATE INDEX IF NOT EXISTS import_key ON import_brov (userid, billkey)");
-const QString kCreateImportIndex =
-    QStringLiteral("CREATE INDEX IF NOT EXISTS import_id ON import_brov (userid, importid)");
+    "addtime DATETIME, filename TEXT, billkey VARCHAR(120), recordid INT, fingerprint INTEGER)");
 
-// A record's stored values as one text: what an import stored, compared later with what the
-// record holds, to tell whether the user changed it.
-QString fingerprint(const QString& time, const QString& category, double income, double expense,
-                    const QString& account, const QString& remark, const QString& handler) {
-    return QStringList{time,   category, plainAmountText(income), plainAmountText(expense), account,
-                       remark, handler}
-        .join(QChar(0x1F));
+// FNV-1a, 64 bits: a digest of our own, so a stored fingerprint means the same to every later
+// version of the program (Qt's hashes may change between versions and are seeded per process).
+constexpr quint64 kFnvOffset = 14695981039346656037ULL;
+constexpr quint64 kFnvPrime = 1099511628211ULL;
+constexpr unsigned char kFieldSeparator = 0x1F;
+
+void mix(quint64& hash, const void* bytes, size_t size) {
+    const auto* p = static_cast<const unsigned char*>(bytes);
+    for (size_t i = 0; i < size; ++i) {
+        hash = (hash ^ p[i]) * kFnvPrime;
+    }
+    hash = (hash ^ kFieldSeparator) * kFnvPrime;
 }
 
-QString dayAmountKey(const QString& time, char direction, double amount) {
-    return time.left(10) + QLatin1Char(direction) +
-           QString::number(std::llround(amount * kCentsPerYuan));
+void mixText(quint64& hash, QStringView text) {
+    mix(hash, text.utf16(), static_cast<size_t>(text.size()) * sizeof(char16_t));
+}
+
+void mixAmount(quint64& hash, double value) {
+    const double normal = value == 0 ? 0.0 : value;  // -0 and 0 are one amount
+    mix(hash, &normal, sizeof normal);
+}
+
+// A digest of a record's stored values: what an import stored, compared later with what the
+// record holds, to tell whether the user changed it.
+qint64 fingerprint(QStringView time, QStringView category, double income, double expense,
+                   QStringView account, QStringView remark, QStringView handler) {
+    quint64 hash = kFnvOffset;
+    mixText(hash, time);
+    mixText(hash, category);
+    mixAmount(hash, income);
+    mixAmount(hash, expense);
+    mixText(hash, account);
+    mixText(hash, remark);
+    mixText(hash, handler);
+    return static_cast<qint64>(hash);
+}
+
+// Day, direction and amount in cents as one number: built for every bill row and every ledger
+// record of the bill's days, so it is kept free of text. The day is the "YYYY-MM-DD" start of a
+// date-time text, its digits taken as they stand (unique per day; no calendar needed).
+constexpr qint64 kCentsRange = qint64(1) << 44;  // amounts below 10^13 yuan
+qint64 dayAmountKey(QStringView time, bool income, double amount) {
+    qint64 day = 0;
+    for (qsizetype i = 0; i < std::min<qsizetype>(time.size(), 10); ++i) {
+        const QChar c = time[i];
+        if (c >= u'0' && c <= u'9') {
+            day = day * 10 + (c.unicode() - u'0');
+        }
+    }
+    const qint64 cents = std::llround(std::fabs(amount) * kCentsPerYuan) % kCentsRange;
+    return ((day * 2 + (income ? 1 : 0)) * kCentsRange) + cents;
 }
 
 bool wouldStore(const ImportCandidate& c) {
@@ -102,7 +140,7 @@ bool markDuplicates(Database& db, int userId, ImportCandidates& candidates) {
     if (first.isEmpty()) {
         return ok;
     }
-    QSet<QString> existing;
+    QSet<qint64> existing;
     Statement records(db,
                       QStringLiteral("select addtime, q1, q2 from main_brov where userid = ? and "
                                      "addtime between ? and ?"),
@@ -111,14 +149,17 @@ bool markDuplicates(Database& db, int userId, ImportCandidates& candidates) {
     {
         QMutexLocker lock(records.lock());
         while (records.step()) {
-            const QString time = records.textAt(0);
+            const std::string_view utf8 = records.utf8At(0);
+            // The day's digits are ASCII: the UTF-8 bytes read as they are.
+            const QString time =
+                QString::fromLatin1(utf8.data(), std::min<qsizetype>(utf8.size(), 10));
             const double income = records.realAt(1);
             const double expense = records.realAt(2);
             if (!isZeroAmount(income)) {
-                existing.insert(dayAmountKey(time, 'i', income));
+                existing.insert(dayAmountKey(time, true, income));
             }
             if (!isZeroAmount(expense)) {
-                existing.insert(dayAmountKey(time, 'e', expense));
+                existing.insert(dayAmountKey(time, false, expense));
             }
         }
     }
@@ -128,8 +169,7 @@ bool markDuplicates(Database& db, int userId, ImportCandidates& candidates) {
             continue;
         }
         const bool income = c.income > 0;
-        if (existing.contains(
-                dayAmountKey(c.time, income ? 'i' : 'e', income ? c.income : c.expense))) {
+        if (existing.contains(dayAmountKey(c.time, income, income ? c.income : c.expense))) {
             c.status = CandidateStatus::SuspectDuplicate;
             c.ticked = false;
         }
@@ -144,8 +184,7 @@ ImportOutcome store(Database& db, int userId, const QString& fileName, const QSt
     if (!transaction.isActive()) {
         return outcome;
     }
-    if (!db.execute(kCreateTable) || !db.execute(kCreateKeyIndex) ||
-        !db.execute(kCreateImportIndex)) {
+    if (!db.execute(kCreateTable)) {
         return outcome;
     }
     qint64 importId = 0;
@@ -179,15 +218,20 @@ ImportOutcome store(Database& db, int userId, const QString& fileName, const QSt
             }
             const QString category = BillMapper::cutToBytes(c.category, BillMapper::kCategoryBytes);
             const QString account = BillMapper::cutToBytes(c.account, BillMapper::kAccountBytes);
-            if (!record.rebind({c.time, category, c.income, c.expense, account, c.remark, userId,
-                                storedHandler}) ||
+            record.clearBindings();
+            if (!record.bindText(1, c.time) || !record.bindText(2, category) ||
+                !record.bindDouble(3, c.income) || !record.bindDouble(4, c.expense) ||
+                !record.bindText(5, account) || !record.bindText(6, c.remark) ||
+                !record.bindInteger(7, userId) || !record.bindText(8, storedHandler) ||
                 !record.run()) {
                 return outcome;
             }
-            const qint64 recordId = record.lastInsertId();
-            const QString print = fingerprint(c.time, category, c.income, c.expense, account,
-                                              c.remark, storedHandler);
-            if (!key.rebind({userId, importId, importTime, fileName, c.billKey, recordId, print}) ||
+            key.clearBindings();
+            if (!key.bindInteger(1, userId) || !key.bindInteger(2, importId) ||
+                !key.bindText(3, importTime) || !key.bindText(4, fileName) ||
+                !key.bindText(5, c.billKey) || !key.bindInteger(6, record.lastInsertId()) ||
+                !key.bindInteger(7, fingerprint(c.time, category, c.income, c.expense, account,
+                                                c.remark, storedHandler)) ||
                 !key.run()) {
                 return outcome;
             }
@@ -237,9 +281,9 @@ int editedSince(Database& db, int userId, qint64 importId) {
     QMutexLocker lock(rows.lock());
     while (rows.step()) {
         if (rows.isNullAt(1) ||
-            rows.textAt(0) != fingerprint(rows.textAt(2), rows.textAt(3), rows.realAt(4),
-                                          rows.realAt(5), rows.textAt(6), rows.textAt(7),
-                                          rows.textAt(8))) {
+            rows.integerAt(0) != fingerprint(rows.textAt(2), rows.textAt(3), rows.realAt(4),
+                                             rows.realAt(5), rows.textAt(6), rows.textAt(7),
+                                             rows.textAt(8))) {
             ++edited;
         }
     }

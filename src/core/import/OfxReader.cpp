@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "core/import/BillAmount.h"
+#include "core/import/BillDates.h"
 
 namespace OfxReader {
 
@@ -89,7 +90,7 @@ QDateTime parseDate(QStringView text) {
     const QStringView stamp = bracket >= 0 ? text.left(bracket) : text;
     if (stamp.size() < 12) {
         // A date alone: that day, whatever zone is named.
-        return stamp.size() == 8 ? QDateTime(date, QTime(0, 0)) : QDateTime();
+        return stamp.size() == 8 ? BillDates::wallClock(date, QTime(0, 0)) : QDateTime();
     }
     const int hour = digitsAt(stamp, 8, 2, &ok);
     const int minute = digitsAt(stamp, 10, 2, &ok);
@@ -108,7 +109,8 @@ QDateTime parseDate(QStringView text) {
         }
         offset = *seconds;
     }
-    return QDateTime(date, time, QTimeZone(offset)).toLocalTime();
+    const QDateTime local = QDateTime(date, time, QTimeZone(offset)).toLocalTime();
+    return BillDates::wallClock(local.date(), local.time());
 }
 
 BillReadResult read(QStringView text) {

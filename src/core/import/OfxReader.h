@@ -19,7 +19,8 @@ bool looksLikeOfx(QStringView text);
 // unreadable.
 BillReadResult read(QStringView text);
 
-// DTPOSTED: YYYYMMDD[HHMMSS[.XXX]][[±hh[.mm]][:TZ]] in local time. A time without an offset is
+// DTPOSTED: YYYYMMDD[HHMMSS[.XXX]][[±hh[.mm]][:TZ]] as the local wall-clock time
+// (BillDates::wallClock). A time without an offset is
 // GMT; a date alone stays that date (it is never moved across midnight by the zone). Invalid when
 // it is none.
 QDateTime parseDate(QStringView text);

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "core/import/BillAmount.h"
+#include "core/import/BillDates.h"
 
 namespace QifReader {
 
@@ -249,7 +250,7 @@ BillReadResult read(QStringView text, const QString& dateOrder) {
             row.readable = false;
             row.problem = QStringLiteral("金额无法识别：") + r.amount;
         } else {
-            row.time = QDateTime(date, QTime(0, 0));
+            row.time = BillDates::wallClock(date, QTime(0, 0));
             row.amount = std::fabs(*amount);
             row.direction = *amount < 0 ? BillDirection::Expense : BillDirection::Income;
         }

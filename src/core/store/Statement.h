@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 #include <QVariantList>
 
 #include <string_view>
@@ -43,6 +44,13 @@ public:
     // constructor's), so one prepared statement serves a loop of inserts. False when a value
     // cannot be bound; errorCode() tells why.
     bool rebind(const QVariantList& params);
+    // For hot loops that bind value by value: back before the first row with every value
+    // unbound; then the bind calls (1-based index). False when a value cannot be bound;
+    // errorCode() tells why.
+    void clearBindings();
+    bool bindText(int index, QStringView text);
+    bool bindDouble(int index, double value);
+    bool bindInteger(int index, qint64 value);
     // The row id of the last insert on the statement's connection (read under its lock).
     qint64 lastInsertId() const;
 

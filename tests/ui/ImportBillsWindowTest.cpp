@@ -38,13 +38,11 @@ T* named(QObject& parent, const char* name) {
     return child;
 }
 
-// Account 3 "家庭" with the log on, lists of categories, accounts and handlers, and the list
-// after an import showing every record.
+// Account 3 "家庭" with the log on and lists of categories, accounts and handlers.
 struct Ledger : LoggedInLedger {
     Ledger() {
         enableLog();
         context.now = [] { return QDateTime(QDate(2025, 4, 2), QTime(9, 0)); };
-        context.settings().loadModeAfterAdding = QStringLiteral("aa");
         writeList(QStringLiteral("收支类别"),
                   QStringLiteral("餐饮\r\n日用品\r\n交通\r\n加油\r\n人情往来\r\n理财"));
         writeList(QStringLiteral("收支账户"), QStringLiteral("支付宝\r\n招行卡\r\n现金"));
@@ -200,6 +198,9 @@ private slots:
     void editRememberImportAgainAndUndo() {
         Ledger ledger;
         MainWindow main(ledger.context, ledger.prompter);
+        // The list after an import shows every record (the main window read its settings when it
+        // was made).
+        ledger.context.settings().loadModeAfterAdding = QStringLiteral("aa");
         ImportBillsWindow window(ledger.context, ledger.prompter);
         QObject::connect(&window, &ImportBillsWindow::recordsChanged, &main,
                          [&] { main.controller().reloadAfterAdding(); });
@@ -295,9 +296,15 @@ private slots:
         ImportBillsWindow window(ledger.context, ledger.prompter);
         QMimeData data;
         data.setUrls({QUrl::fromLocalFile(billFixture(QStringLiteral("wechat.xlsx")))});
+        window.show();
         QVERIFY(waitForPreview(window, [&] {
+            QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton,
+                                  Qt::NoModifier);
+            enter.ignore();
+            static_cast<QObject&>(window).event(&enter);
+            QVERIFY(enter.isAccepted());
             QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(&window, &drop);
+            static_cast<QObject&>(window).event(&drop);
         }));
         QCOMPARE(named<QLabel>(window, "formatLabel")->text(),
                  QStringLiteral("微信支付账单，共 6 笔"));

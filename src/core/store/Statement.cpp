@@ -124,23 +124,6 @@ void Statement::reset() {
     }
 }
 
-bool Statement::rebind(const QVariantList& params) {
-    if (m_statement == nullptr) {
-        return false;
-    }
-    QMutexLocker locker(m_mutex);
-    sqlite3_reset(m_statement);
-    sqlite3_clear_bindings(m_statement);
-    m_hasRow = false;
-    m_error = 0;
-    const int rc = bindValues(m_statement, params);
-    if (rc != SQLITE_OK) {
-        m_error = rc;
-        return false;
-    }
-    return true;
-}
-
 void Statement::clearBindings() {
     if (m_statement == nullptr) {
         return;

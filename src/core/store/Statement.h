@@ -40,10 +40,6 @@ public:
     bool run();
     // Back before the first row.
     void reset();
-    // Back before the first row with new values bound in order (the same kinds as the
-    // constructor's), so one prepared statement serves a loop of inserts. False when a value
-    // cannot be bound; errorCode() tells why.
-    bool rebind(const QVariantList& params);
     // For hot loops that bind value by value: back before the first row with every value
     // unbound; then the bind calls (1-based index). False when a value cannot be bound;
     // errorCode() tells why.

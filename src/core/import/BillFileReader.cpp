@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 #include "core/import/BillTableReader.h"
 #include "core/import/BillText.h"
 #include "core/import/CsvTable.h"
@@ -58,7 +60,11 @@ BillReadResult readBytes(const QByteArray& bytes, const Options& options) {
     if (bytes.size() > BillText::kMaxFileBytes) {
         return refused(tooLargeReason());
     }
-    if (bytes.trimmed().isEmpty()) {
+    // Only blanks: an empty file (looked for without copying the bytes, which may be megabytes).
+    const bool blank = std::all_of(bytes.cbegin(), bytes.cend(), [](char c) {
+        return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+    });
+    if (blank) {
         return refused(QStringLiteral("文件是空的"));
     }
     BillReadResult result;
@@ -96,8 +102,8 @@ BillReadResult readFile(const QString& path, const Options& options) {
     if (!file.open(QIODevice::ReadOnly)) {
         return refused(QStringLiteral("文件无法读取"));
     }
-    // Read one byte past the limit, so a file that grew since the check is still refused.
-    return readBytes(file.read(BillText::kMaxFileBytes + 1), options);
+    // No more than the size seen: a file that grows meanwhile is not read past the limit.
+    return readBytes(file.read(info.size()), options);
 }
 
 }  // namespace BillFileReader

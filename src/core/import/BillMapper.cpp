@@ -113,14 +113,28 @@ QString sourceTag(BillSource source) {
     return QString();
 }
 
+// "counterparty · item · remark", leaving out empty and repeated parts; built in one text.
 QString remarkOf(const BillRow& row) {
-    QStringList parts;
-    for (const QString& part : {row.counterparty, row.item, row.remark}) {
-        if (!part.isEmpty() && !parts.contains(part)) {
-            parts.append(part);
+    const QString* parts[] = {&row.counterparty, &row.item, &row.remark};
+    const QStringView separator = u" · ";
+    QString remark;
+    remark.reserve(row.counterparty.size() + row.item.size() + row.remark.size() +
+                   2 * separator.size());
+    for (int i = 0; i < 3; ++i) {
+        const QString& part = *parts[i];
+        bool repeated = false;
+        for (int j = 0; j < i; ++j) {
+            repeated = repeated || *parts[j] == part;
         }
+        if (part.isEmpty() || repeated) {
+            continue;
+        }
+        if (!remark.isEmpty()) {
+            remark += separator;
+        }
+        remark += part;
     }
-    return parts.join(QStringLiteral(" · "));
+    return remark;
 }
 
 // The id part before the refund's suffix: Alipay numbers a refund "<purchase id>_<suffix>".
@@ -182,8 +196,14 @@ ImportCandidates map(BillReadResult bill, const Settings& settings) {
         const bool hasId = !row.transactionId.isEmpty() && bill.source != BillSource::Generic &&
                            bill.source != BillSource::Bank && bill.source != BillSource::Qif;
         if (hasId) {
-            c.billKey = tag + u':' + (bill.account.isEmpty() ? QString() : bill.account + u':') +
-                        row.transactionId;
+            c.billKey.reserve(tag.size() + bill.account.size() + row.transactionId.size() + 2);
+            c.billKey += tag;
+            c.billKey += u':';
+            if (!bill.account.isEmpty()) {
+                c.billKey += bill.account;
+                c.billKey += u':';
+            }
+            c.billKey += row.transactionId;
         } else {
             const QString content = QStringList{dateTimeText(row.time),
                                                 QString::number(static_cast<int>(row.direction)),

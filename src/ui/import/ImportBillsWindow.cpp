@@ -50,7 +50,6 @@ QString firstLocalFile(const QMimeData* data) {
 
 ImportBillsWindow::ImportBillsWindow(AppContext& context, Prompter& prompter, QWidget* parent)
     : QWidget(parent, Qt::Window),
-      m_context(context),
       m_prompter(prompter),
       m_controller(new ImportBillsController(context, this)),
       m_filler(new ChoiceComboFiller(context, prompter, this)) {
@@ -138,6 +137,7 @@ ImportBillsWindow::ImportBillsWindow(AppContext& context, Prompter& prompter, QW
     connect(m_controller, &ImportBillsController::previewFailed, this,
             [this](const QString& error) {
                 m_formatLabel->setText(error);
+                m_formatLabel->setStyleSheet(QString());
                 showCounts();
                 m_prompter.remind(this, error);
                 emit previewShown();

@@ -54,7 +54,6 @@ private:
     void showCounts();
     void setBusy(bool busy);
 
-    AppContext& m_context;
     Prompter& m_prompter;
     ImportBillsController* m_controller;
     ChoiceComboFiller* m_filler;

@@ -298,8 +298,8 @@ private slots:
         QCOMPARE(ui.statusPart0->text(), QStringLiteral("欢迎使用《Orlwen记账本》"));
     }
 
-    // The seventeen places of the toolbar, every tool enabled.
-    void toolbarHasSeventeenPlaces() {
+    // The eighteen places of the toolbar, every tool enabled.
+    void toolbarHasEighteenPlaces() {
         Ledger ledger(at("2024-05-20 14:30:00"), {kNoInitialLoad});
         auto window = ledger.open();
         const Controls ui(*window);
@@ -316,6 +316,7 @@ private slots:
             {u"收支图表", "compareChartTool"},
             {u"项目图表", "itemChartTool"},
             {u"导出表格", "exportTool"},
+            {u"导入账单", "importTool"},
             {nullptr, nullptr},
             {u"收支类别", "categoryListTool"},
             {u"收支账户", "accountListTool"},
@@ -1265,7 +1266,7 @@ private slots:
                 buttons << ui.toolBar->widgetForAction(action);
             }
         }
-        QCOMPARE(buttons.size(), qsizetype(12));
+        QCOMPARE(buttons.size(), qsizetype(13));
         window->controller().commandsEnabledChanged(false);
         for (QWidget* button : buttons) {
             QVERIFY(!button->isEnabled());

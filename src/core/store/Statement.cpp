@@ -124,6 +124,63 @@ void Statement::reset() {
     }
 }
 
+void Statement::clearBindings() {
+    if (m_statement == nullptr) {
+        return;
+    }
+    QMutexLocker locker(m_mutex);
+    sqlite3_reset(m_statement);
+    sqlite3_clear_bindings(m_statement);
+    m_hasRow = false;
+    m_error = 0;
+}
+
+bool Statement::bindText(int index, QStringView text) {
+    if (m_statement == nullptr) {
+        return false;
+    }
+    const QByteArray utf8 = text.toUtf8();
+    QMutexLocker locker(m_mutex);
+    const int rc = sqlite3_bind_text(m_statement, index, utf8.constData(),
+                                     static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+    if (rc != SQLITE_OK) {
+        m_error = rc;
+    }
+    return rc == SQLITE_OK;
+}
+
+bool Statement::bindDouble(int index, double value) {
+    if (m_statement == nullptr) {
+        return false;
+    }
+    QMutexLocker locker(m_mutex);
+    const int rc = sqlite3_bind_double(m_statement, index, value);
+    if (rc != SQLITE_OK) {
+        m_error = rc;
+    }
+    return rc == SQLITE_OK;
+}
+
+bool Statement::bindInteger(int index, qint64 value) {
+    if (m_statement == nullptr) {
+        return false;
+    }
+    QMutexLocker locker(m_mutex);
+    const int rc = sqlite3_bind_int64(m_statement, index, value);
+    if (rc != SQLITE_OK) {
+        m_error = rc;
+    }
+    return rc == SQLITE_OK;
+}
+
+qint64 Statement::lastInsertId() const {
+    if (m_statement == nullptr) {
+        return 0;
+    }
+    QMutexLocker locker(m_mutex);
+    return sqlite3_last_insert_rowid(sqlite3_db_handle(m_statement));
+}
+
 int Statement::columnCount() const {
     if (m_statement == nullptr) {
         return 0;

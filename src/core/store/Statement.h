@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 #include <QVariantList>
 #include <QtGlobal>
 
@@ -44,6 +45,15 @@ public:
     bool run();
     // Back before the first row.
     void reset();
+    // For hot loops that bind value by value: back before the first row with every value
+    // unbound; then the bind calls (1-based index). False when a value cannot be bound;
+    // errorCode() tells why.
+    void clearBindings();
+    bool bindText(int index, QStringView text);
+    bool bindDouble(int index, double value);
+    bool bindInteger(int index, qint64 value);
+    // The row id of the last insert on the statement's connection (read under its lock).
+    qint64 lastInsertId() const;
 
     // The connection lock, for holding it over many steps.
     QRecursiveMutex* lock() const { return m_mutex; }

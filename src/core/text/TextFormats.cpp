@@ -198,8 +198,28 @@ int leadingInteger(const QString& text) {
 QString dateTimeText(const QDateTime& value) {
     const QDate d = value.date();
     const QTime t = value.time();
-    return QString::asprintf("%d-%02d-%02d %02d:%02d:%02d", d.year(), d.month(), d.day(), t.hour(),
-                             t.minute(), t.second());
+    constexpr int kFirstFourDigitYear = 1000;
+    constexpr int kLastFourDigitYear = 9999;
+    if (d.year() < kFirstFourDigitYear || d.year() > kLastFourDigitYear || !t.isValid()) {
+        return QString::asprintf("%d-%02d-%02d %02d:%02d:%02d", d.year(), d.month(), d.day(),
+                                 t.hour(), t.minute(), t.second());
+    }
+    // Written digit by digit: imports format a hundred thousand of these at a time, and the
+    // formatted print costs ten times as much.
+    char16_t text[19] = {0, 0, 0, 0, u'-', 0, 0, u'-', 0, 0, u' ', 0, 0, u':', 0, 0, u':', 0, 0};
+    const auto put = [&text](int at, int number, int digits) {
+        for (int i = digits - 1; i >= 0; --i) {
+            text[at + i] = static_cast<char16_t>(u'0' + number % 10);
+            number /= 10;
+        }
+    };
+    put(0, d.year(), 4);
+    put(5, d.month(), 2);
+    put(8, d.day(), 2);
+    put(11, t.hour(), 2);
+    put(14, t.minute(), 2);
+    put(17, t.second(), 2);
+    return QString(reinterpret_cast<const QChar*>(text), static_cast<qsizetype>(std::size(text)));
 }
 
 QString dateText(const QDate& value) {

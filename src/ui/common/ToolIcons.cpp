@@ -15,6 +15,7 @@ struct StandIn {
 const StandIn kStandIns[] = {
     {"document-edit", {"document-properties", "accessories-text-editor", nullptr}},
     {"document-export", {"document-save-as", nullptr, nullptr}},
+    {"document-import", {"document-open", nullptr, nullptr}},
     {"view-calendar", {"x-office-calendar", "appointment-new", nullptr}},
     {"office-chart-bar", {"x-office-presentation", nullptr, nullptr}},
     {"office-chart-pie", {"x-office-drawing", nullptr, nullptr}},

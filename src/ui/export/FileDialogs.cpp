@@ -50,3 +50,9 @@ QString QtFileDialogs::existingDirectory(QWidget* parent, const QString& title,
                                          const QString& startDir) {
     return QFileDialog::getExistingDirectory(parent, title, startDir, QFileDialog::ShowDirsOnly);
 }
+
+QString QtFileDialogs::openFileName(QWidget* parent, const QString& title,
+                                    const QStringList& filters) {
+    return QFileDialog::getOpenFileName(parent, title, QString(),
+                                        filters.join(QStringLiteral(";;")));
+}

@@ -27,6 +27,11 @@ public:
     virtual QString existingDirectory(QWidget* parent, const QString& title,
                                       const QString& startDir) = 0;
 
+    // Asks for an existing file to open, with name filters ("description (*.ext …)"); empty when
+    // the user cancels.
+    virtual QString openFileName(QWidget* parent, const QString& title,
+                                 const QStringList& filters) = 0;
+
     // The dialogs in use.
     static FileDialogs& current();
 
@@ -41,4 +46,6 @@ public:
     QString saveFileName(QWidget* parent, const SaveRequest& request) override;
     QString existingDirectory(QWidget* parent, const QString& title,
                               const QString& startDir) override;
+    QString openFileName(QWidget* parent, const QString& title,
+                         const QStringList& filters) override;
 };

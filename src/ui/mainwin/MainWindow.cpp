@@ -47,6 +47,7 @@
 #include "ui/common/Prompter.h"
 #include "ui/common/ToolIcons.h"
 #include "ui/export/ListExporter.h"
+#include "ui/import/ImportBillsWindow.h"
 #include "ui/loans/LoanManagementWindow.h"
 #include "ui/mainwin/AccountStatusWindow.h"
 #include "ui/mainwin/BackupProgressWindow.h"
@@ -225,6 +226,7 @@ void MainWindow::buildToolBar() {
          nullptr},
         {u"项目图表", "itemChartTool", "office-chart-pie", &MainWindow::requestItemChart, nullptr},
         {u"导出表格", "exportTool", "document-export", &MainWindow::requestExport, nullptr},
+        {u"导入账单", "importTool", "document-import", &MainWindow::openImportBills, nullptr},
         {},
         {u"收支类别", "categoryListTool", "view-list-details", &MainWindow::openCategoryList,
          nullptr},
@@ -598,6 +600,15 @@ void MainWindow::openAddRecords() {
     // the modal window has closed.
     RecordWindowLauncher::openAddRecords(m_context, m_prompter, this,
                                          [this] { m_reloadTimer.start(10); });
+}
+
+void MainWindow::openImportBills() {
+    // Not modal: the user may look at the list while checking a bill. Each import or undo
+    // reloads the list through the reload timer.
+    auto* window = new ImportBillsWindow(m_context, m_prompter, this);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    connect(window, &ImportBillsWindow::recordsChanged, this, [this] { m_reloadTimer.start(10); });
+    window->show();
 }
 
 void MainWindow::openLoanRegister() {

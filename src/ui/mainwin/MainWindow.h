@@ -105,6 +105,8 @@ private:
     void exportRecordList();
     void showSelectionTotals();
     void showAccountStatus();
+    // "导入账单": an import window of its own at each click.
+    void openImportBills();
     // "借款管理": a loan register of its own.
     void openLoanRegister();
     // "收支图表" and "项目图表": a chart window of its own at each request.

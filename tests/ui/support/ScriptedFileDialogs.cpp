@@ -10,3 +10,8 @@ QString ScriptedFileDialogs::existingDirectory(QWidget*, const QString& title,
     folderRequests.append({title, startDir});
     return answers.isEmpty() ? QString() : answers.takeFirst();
 }
+
+QString ScriptedFileDialogs::openFileName(QWidget*, const QString& title, const QStringList&) {
+    openRequests.append(title);
+    return answers.isEmpty() ? QString() : answers.takeFirst();
+}

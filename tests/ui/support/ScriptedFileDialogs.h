@@ -19,6 +19,10 @@ public:
     QString existingDirectory(QWidget* parent, const QString& title,
                               const QString& startDir) override;
 
+    // Recorded in openRequests (the titles); answered from the same queue.
+    QString openFileName(QWidget* parent, const QString& title,
+                         const QStringList& filters) override;
+
     void queuePath(const QString& path) { answers.append(path); }
 
     QList<SaveRequest> requests;
@@ -27,5 +31,6 @@ public:
         QString startDir;
     };
     QList<FolderRequest> folderRequests;
+    QStringList openRequests;
     QList<QString> answers;
 };

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+
+#include "core/import/BillLayout.h"
+#include "core/import/BillRow.h"
+
+// Reading a bill file of any kind this program knows: it is told apart by its content, never by
+// its name — a ZIP archive is read as an XLSX workbook, a text as OFX, QIF or a CSV table.
+namespace BillFileReader {
+
+// Column mappings the user set for generic tables, by ColumnMapping::headerKey.
+using RememberedMappings = QHash<QString, ColumnMapping>;
+
+struct Options {
+    RememberedMappings mappings;
+    // The QIF date order chosen by the user ("ymd", "mdy", "dmy"); empty before asking.
+    QString qifDateOrder;
+};
+
+// "无法识别的账单文件：" + reason.
+QString errorText(const QString& reason);
+
+// Reads the bytes of a bill. Refused (ok false, error set, no rows): more than
+// BillText::kMaxFileBytes, empty, a damaged or truncated workbook, a part that unpacks past its
+// limit, a table without a recognisable header row, a bill without any rows. A table no layout or
+// remembered mapping knows comes back with needsMapping set and its header names.
+BillReadResult readBytes(const QByteArray& bytes, const Options& options = {});
+
+// Reads the file at path; its size is checked before anything is read.
+BillReadResult readFile(const QString& path, const Options& options = {});
+
+}  // namespace BillFileReader

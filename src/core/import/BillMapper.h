@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "core/import/BillRow.h"
+#include "core/import/CategoryRules.h"
+#include "core/import/ImportCandidate.h"
+
+// Turning the rows of a bill into the records the preview offers.
+namespace BillMapper {
+
+// Texts stored are cut to what the record columns hold, in GB18030 bytes: 收支类别 VARCHAR(30),
+// 收支账户 VARCHAR(50), 经手人 VARCHAR(30). 备注 is a TEXT column without a size; a remark made of
+// a bill's texts is cut at 200 bytes so one long item name does not fill the list's row.
+inline constexpr int kCategoryBytes = 30;
+inline constexpr int kAccountBytes = 50;
+inline constexpr int kHandlerBytes = 30;
+inline constexpr int kRemarkBytes = 200;
+
+// The category of a row no rule or default names; the row is marked 需确认.
+inline const QString kUncategorised = QStringLiteral("未分类");
+// The remark of a refund.
+inline const QString kRefundRemark = QStringLiteral("退款");
+
+struct Settings {
+    QList<ImportRule> rules;
+    // Payment method (as the bill writes it, first part of a combination) → 收支账户.
+    QHash<QString, QString> accounts;
+    // The ledger's category list: a wallet category of the same name is taken as it is.
+    QStringList ledgerCategories;
+};
+
+// The default 收支账户 of a source when the payment method is not in the remembered map:
+// "支付宝", "微信零钱", "银行卡" for banks, OFX and QIF, empty for a generic table.
+QString defaultAccount(BillSource source);
+
+// The payment method's key in the remembered map: the first part of a combination
+// ("花呗&红包" → "花呗"), blanks trimmed.
+QString methodKey(const QString& method);
+
+// The text cut to at most maxBytes GB18030 bytes, after the last whole character that fits.
+QString cutToBytes(const QString& text, int maxBytes);
+
+// One candidate per bill row, in the bill's order: own-account moves and other 不计收支 rows,
+// closed trades and unreadable rows unticked; refunds paired with their purchase (by the id the
+// refund's id starts with, else the merchant id) and made income in the purchase's category with
+// the remark "退款"; a bank row naming a wallet (支付宝, 财付通, 微信支付, 美团支付) marked
+// 疑似重复 and unticked. Nothing is looked up in the ledger here (see
+// ImportLedger::markDuplicates).
+// The bill is taken by value: its rows move into the candidates.
+ImportCandidates map(BillReadResult bill, const Settings& settings);
+
+// "记住这个分类": the rule a corrected row makes — its counterparty (its item when it names none)
+// as the keyword, its category, no amount range.
+ImportRule ruleFromRow(const ImportCandidate& candidate);
+
+// Gives the rule's category to the rows still 需确认 that it matches (they become 新); the rows
+// the user has seen categorised are left as they are. Returns the rows changed.
+QList<int> applyRule(ImportCandidates& candidates, const ImportRule& rule);
+
+}  // namespace BillMapper

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// A rule of the user's: a bill row whose counterparty or item holds the keyword (and whose amount
+// lies in the range, when one is given) gets the category.
+struct ImportRule {
+    QString keyword;
+    std::optional<double> minAmount;
+    std::optional<double> maxAmount;
+    QString category;
+
+    bool matches(const QString& counterparty, const QString& item, double amount) const;
+};
+
+// How a bill row's category is chosen: the user's rules first (the first that matches wins),
+// then the bill's own category through a table of defaults, else none.
+namespace CategoryRules {
+
+// The category of the first matching rule; empty when none matches.
+QString byRules(const QList<ImportRule>& rules, const QString& counterparty, const QString& item,
+                double amount);
+
+// The ledger category for a wallet's own category (Alipay 交易分类, WeChat 交易类型): the same name
+// when the ledger's category list has it, else the table's default; empty when neither knows it.
+QString byBillCategory(const QString& billCategory, const QStringList& ledgerCategories);
+
+}  // namespace CategoryRules

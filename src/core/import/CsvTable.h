@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QStringView>
+
+#include "core/import/TableRow.h"
+
+// The rows of a CSV bill. Bills pad their cells: Alipay ends every line with a comma and puts a
+// TAB after each id (`2023…\t,`), WeChat writes ids as `"3985734"\t,`, banks pad with blanks.
+namespace CsvTable {
+
+// Splits the text into rows: cells separated by commas, a cell in double quotes may hold commas,
+// line breaks and doubled quotes; whatever stands between a closing quote and the next comma is
+// padding and dropped; blanks and TABs around every cell are removed. Line ends may be CR LF, LF
+// or CR. A last line without a line end is a row too.
+TableRows parse(QStringView text);
+
+}  // namespace CsvTable

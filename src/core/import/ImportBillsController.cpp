@@ -1,0 +1,201 @@
+#include "core/import/ImportBillsController.h"
+
+#include <QFileInfo>
+
+#include "core/common/AsyncTask.h"
+#include "core/import/BillMapper.h"
+#include "core/import/ImportPreviewModel.h"
+#include "core/records/ChoiceListFiles.h"
+#include "core/startup/AppContext.h"
+
+namespace {
+
+struct Preview {
+    BillReadResult bill;
+    ImportCandidates candidates;
+};
+
+}  // namespace
+
+ImportBillsController::ImportBillsController(AppContext& context, QObject* parent)
+    : QObject(parent),
+      m_context(context),
+      m_model(new ImportPreviewModel(this)),
+      m_preferences(ImportPreferences::load(context.dataDir())) {}
+
+void ImportBillsController::openFile(const QString& path) {
+    m_path = path;
+    m_dateOrder.clear();
+    readPreview();
+}
+
+void ImportBillsController::chooseDateOrder(const QString& order) {
+    m_dateOrder = order;
+    readPreview();
+}
+
+void ImportBillsController::mapColumns(const ColumnMapping& mapping) {
+    m_preferences.mappings.insert(ColumnMapping::headerKey(m_bill.headerNames), mapping);
+    m_preferences.save(m_context.dataDir());
+    readPreview();
+}
+
+QString ImportBillsController::fileName() const {
+    return QFileInfo(m_path).fileName();
+}
+
+void ImportBillsController::setBusy(int delta) {
+    const bool was = m_busy > 0;
+    m_busy += delta;
+    if (was != (m_busy > 0)) {
+        emit busyChanged(m_busy > 0);
+    }
+}
+
+void ImportBillsController::readPreview() {
+    const int request = ++m_request;
+    BillFileReader::Options options;
+    options.mappings = m_preferences.mappings;
+    options.qifDateOrder = m_dateOrder;
+    BillMapper::Settings settings;
+    settings.rules = m_preferences.rules;
+    settings.accounts = m_preferences.accounts;
+    AppContext* context = &m_context;
+    const QString path = m_path;
+    setBusy(1);
+    AsyncTask::run(
+        m_context.threadPool(), this,
+        [context, path, options, settings]() mutable {
+            Preview preview;
+            settings.ledgerCategories = ChoiceListFiles::listItems(
+                ChoiceListFiles::readListText(context->dataDir(), ChoiceListFiles::kCategories)
+                    .text);
+            preview.bill = BillFileReader::readFile(path, options);
+            if (preview.bill.ok && !preview.bill.needsMapping) {
+                // The rows move into the candidates; the bill keeps its description.
+                BillReadResult rows;
+                rows.source = preview.bill.source;
+                rows.account = preview.bill.account;
+                rows.rows = std::move(preview.bill.rows);
+                preview.candidates = BillMapper::map(std::move(rows), settings);
+                ImportLedger::markDuplicates(context->ledgerDb(), context->loggedInId(),
+                                             preview.candidates);
+            }
+            return preview;
+        },
+        [this, request](Preview preview) {
+            setBusy(-1);
+            if (request != m_request) {
+                return;  // a newer request is on its way
+            }
+            m_bill = std::move(preview.bill);
+            m_model->setCandidates(std::move(preview.candidates));
+            if (!m_bill.ok) {
+                emit previewFailed(m_bill.error);
+                return;
+            }
+            emit previewReady();
+        });
+}
+
+QString ImportBillsController::formatText() const {
+    if (!m_bill.ok) {
+        return QString();
+    }
+    const int read = m_model->rowCount();
+    if (m_bill.needsMapping) {
+        return m_bill.formatName + QStringLiteral("，请先设置各列的含义");
+    }
+    const int stated = m_bill.declaredCount >= 0 ? m_bill.declaredCount : read;
+    QString text = m_bill.formatName + QStringLiteral("，共 ") + QString::number(stated) +
+                   QStringLiteral(" 笔");
+    if (countDiffers()) {
+        text += QStringLiteral("（读到 ") + QString::number(read) +
+                QStringLiteral(" 笔，与账单所记不符）");
+    }
+    return text;
+}
+
+bool ImportBillsController::countDiffers() const {
+    return m_bill.ok && !m_bill.needsMapping && m_bill.declaredCount >= 0 &&
+           m_bill.declaredCount != m_model->rowCount();
+}
+
+bool ImportBillsController::rememberCategory(int row) {
+    if (row < 0 || row >= m_model->rowCount()) {
+        return false;
+    }
+    const ImportCandidate& candidate = m_model->candidate(row);
+    const ImportRule rule = BillMapper::ruleFromRow(candidate);
+    if (rule.keyword.isEmpty() || rule.category.isEmpty() ||
+        rule.category == BillMapper::kUncategorised) {
+        return false;
+    }
+    ImportPreferences updated = m_preferences;
+    updated.addRule(rule);
+    if (!updated.save(m_context.dataDir())) {
+        return false;
+    }
+    m_preferences = updated;
+    m_model->rowsChanged(BillMapper::applyRule(m_model->mutableCandidates(), rule));
+    return true;
+}
+
+void ImportBillsController::importTicked() {
+    // Accounts the user chose by hand for a payment method are remembered for the next bills.
+    bool accountsChanged = false;
+    for (const ImportCandidate& c : m_model->candidates()) {
+        const QString key = BillMapper::methodKey(c.bill.method);
+        if (!c.ticked || !c.accountEdited || key.isEmpty() || c.account.isEmpty()) {
+            continue;
+        }
+        m_preferences.accounts.insert(key, c.account);
+        accountsChanged = true;
+    }
+    if (accountsChanged) {
+        m_preferences.save(m_context.dataDir());
+    }
+
+    AppContext* context = &m_context;
+    const QString name = fileName();
+    const QString handler = m_handler;
+    const ImportCandidates candidates = m_model->candidates();
+    setBusy(1);
+    AsyncTask::run(
+        m_context.threadPool(), this,
+        [context, name, handler, candidates] {
+            return ImportLedger::storeAndLog(*context, name, handler, candidates);
+        },
+        [this](ImportLedger::ImportOutcome outcome) {
+            setBusy(-1);
+            if (outcome.committed) {
+                emit imported(outcome.inserted);
+            } else {
+                emit importFailed();
+            }
+            readPreview();
+        });
+}
+
+QList<ImportLedger::ImportEntry> ImportBillsController::imports() const {
+    return ImportLedger::imports(m_context.ledgerDb(), m_context.loggedInId());
+}
+
+int ImportBillsController::editedSince(const ImportLedger::ImportEntry& entry) const {
+    return ImportLedger::editedSince(m_context.ledgerDb(), m_context.loggedInId(), entry.importId);
+}
+
+void ImportBillsController::undo(const ImportLedger::ImportEntry& entry) {
+    AppContext* context = &m_context;
+    setBusy(1);
+    AsyncTask::run(
+        m_context.threadPool(), this,
+        [context, entry] { return ImportLedger::undoAndLog(*context, entry); },
+        [this](ImportLedger::UndoOutcome outcome) {
+            setBusy(-1);
+            emit undone(outcome.committed, outcome.removed);
+            if (!m_path.isEmpty()) {
+                readPreview();
+            }
+        });
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include "core/import/BillFileReader.h"
+#include "core/import/ImportLedger.h"
+#include "core/import/ImportPreferences.h"
+
+class AppContext;
+class ImportPreviewModel;
+
+// The import window's behaviour without widgets: reading a chosen bill into the preview on the
+// context's workers (read, mapped with the remembered rules and accounts, duplicates marked), the
+// format line, remembering a corrected category as a rule, storing the ticked rows in one
+// transaction, and the list of imports with their undo. The newest preview request wins over an
+// older one still running.
+class ImportBillsController : public QObject {
+    Q_OBJECT
+public:
+    ImportBillsController(AppContext& context, QObject* parent = nullptr);
+
+    ImportPreviewModel& model() const { return *m_model; }
+
+    // Reads the file on a worker; previewReady or previewFailed follows.
+    void openFile(const QString& path);
+    // Reads the current file again in the given QIF date order ("mdy" or "dmy").
+    void chooseDateOrder(const QString& order);
+    // Reads the current file again with this mapping of its columns, remembered by their names.
+    void mapColumns(const ColumnMapping& mapping);
+
+    bool isBusy() const { return m_busy > 0; }
+    const QString& filePath() const { return m_path; }
+    QString fileName() const;
+    const BillReadResult& bill() const { return m_bill; }
+
+    // "支付宝账单，共 9 笔", with "（读到 8 笔，与账单所记不符）" when the rows read differ from
+    // the count the bill gives; "" before a bill is read.
+    QString formatText() const;
+    // True when the bill's own count and the rows read differ.
+    bool countDiffers() const;
+
+    // "记住这个分类": the row's category becomes a rule for its counterparty (saved at once) and is
+    // given to the other rows still 需确认 that it matches. False when the row has no category to
+    // remember or the rule could not be saved.
+    bool rememberCategory(int row);
+
+    void setHandler(const QString& handler) { m_handler = handler; }
+    const QString& handler() const { return m_handler; }
+
+    // "导入选中的记录": stores the ticked rows on a worker; imported or importFailed follows, and
+    // then the preview is read again (the stored rows now show 已导入). The payment methods whose
+    // account the user changed are remembered for the next import.
+    void importTicked();
+
+    // The imports of the logged-in account, newest first (read on the calling thread).
+    QList<ImportLedger::ImportEntry> imports() const;
+    // Records of the import changed since it stored them (read on the calling thread).
+    int editedSince(const ImportLedger::ImportEntry& entry) const;
+    // Removes one import on a worker; undone follows.
+    void undo(const ImportLedger::ImportEntry& entry);
+
+    const ImportPreferences& preferences() const { return m_preferences; }
+
+signals:
+    void busyChanged(bool busy);
+    void previewReady();
+    void previewFailed(const QString& error);
+    void imported(int count);
+    void importFailed();
+    void undone(bool committed, int removed);
+
+private:
+    void readPreview();
+    void setBusy(int delta);
+
+    AppContext& m_context;
+    ImportPreviewModel* m_model;
+    ImportPreferences m_preferences;
+    QString m_path;
+    QString m_dateOrder;
+    QString m_handler;
+    BillReadResult m_bill;
+    int m_request = 0;
+    int m_busy = 0;
+};

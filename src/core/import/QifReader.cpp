@@ -1,0 +1,263 @@
+#include "core/import/QifReader.h"
+
+#include <QDate>
+#include <QRegularExpression>
+
+#include <array>
+#include <cmath>
+
+#include "core/import/BillAmount.h"
+#include "core/import/BillDates.h"
+
+namespace QifReader {
+
+namespace {
+
+constexpr int kSniffChars = 4096;
+// Two-digit years from here on are of the 1900s ("'99"), below it of the 2000s.
+constexpr int kCenturyPivot = 70;
+constexpr int kCentury = 100;
+constexpr int kNineteenHundred = 1900;
+constexpr int kTwoThousand = 2000;
+
+struct Record {
+    QString date;
+    QString amount;
+    QString payee;
+    QString memo;
+    QString category;
+    QString number;
+    QString raw;
+    int line = 0;
+};
+
+struct DateParts {
+    std::array<int, 3> numbers{};
+    std::array<int, 3> lengths{};
+    bool apostrophe = false;  // "12/31'24": the year after an apostrophe is of the 2000s
+    bool valid = false;
+};
+
+DateParts splitDate(const QString& text) {
+    static const QRegularExpression parts(QStringLiteral(
+        "^\\s*(\\d{1,4})\\s*[/.\\-]\\s*(\\d{1,2})\\s*([/.\\-']|'\\s)\\s*(\\d{1,4})\\s*$"));
+    DateParts result;
+    const QRegularExpressionMatch match = parts.match(text);
+    if (!match.hasMatch()) {
+        return result;
+    }
+    for (int i = 0; i < 3; ++i) {
+        const QString group = match.captured(i == 2 ? 4 : i + 1);
+        result.numbers[i] = group.toInt();
+        result.lengths[i] = static_cast<int>(group.size());
+    }
+    result.apostrophe = match.captured(3).contains(u'\'');
+    result.valid = true;
+    return result;
+}
+
+int fullYear(int year, int length, bool apostrophe) {
+    if (length > 2) {
+        return year;
+    }
+    if (apostrophe) {
+        return kTwoThousand + year;
+    }
+    return year >= kCenturyPivot ? kNineteenHundred + year : kTwoThousand + year;
+}
+
+QDate dateIn(const DateParts& parts, const QString& order) {
+    if (!parts.valid) {
+        return QDate();
+    }
+    const auto& n = parts.numbers;
+    const auto& l = parts.lengths;
+    if (order == QLatin1String("ymd")) {
+        return l[0] == 4 ? QDate(n[0], n[1], n[2]) : QDate();
+    }
+    if (l[0] == 4) {
+        return QDate();
+    }
+    const int year = fullYear(n[2], l[2], parts.apostrophe);
+    return order == QLatin1String("mdy") ? QDate(year, n[0], n[1]) : QDate(year, n[1], n[0]);
+}
+
+QString normalisedAmount(QString text, bool commaDecimal) {
+    text.remove(u' ');
+    if (commaDecimal) {
+        text.remove(u'.');
+        text.replace(u',', u'.');
+    }
+    return text;
+}
+
+}  // namespace
+
+bool looksLikeQif(QStringView text) {
+    const QStringView head = text.left(kSniffChars);
+    static const QRegularExpression type(
+        QStringLiteral("^\\s*!(Type|Account|Option)"),
+        QRegularExpression::MultilineOption | QRegularExpression::CaseInsensitiveOption);
+    return type.match(head).hasMatch();
+}
+
+BillReadResult read(QStringView text, const QString& dateOrder) {
+    BillReadResult result;
+    result.source = BillSource::Qif;
+    result.formatName = QStringLiteral("QIF账单");
+
+    QList<Record> records;
+    bool inTransactions = false;
+    bool inAccount = false;
+    Record record;
+    bool recordOpen = false;
+    int line = 0;
+    qsizetype start = 0;
+    const qsizetype size = text.size();
+    while (start <= size) {
+        qsizetype end = text.indexOf(u'\n', start);
+        if (end < 0) {
+            end = size;
+        }
+        QStringView lineText = text.mid(start, end - start);
+        start = end + 1;
+        ++line;
+        if (lineText.endsWith(u'\r')) {
+            lineText.chop(1);
+        }
+        if (lineText.trimmed().isEmpty()) {
+            if (end == size) {
+                break;
+            }
+            continue;
+        }
+        const QChar code = lineText.at(0);
+        const QString value = lineText.mid(1).trimmed().toString();
+        if (code == u'!') {
+            const QString header = value.toLower();
+            inAccount = header.startsWith(QLatin1String("account"));
+            inTransactions = false;
+            if (header.startsWith(QLatin1String("type:"))) {
+                const QString type = header.mid(5).trimmed();
+                inTransactions = type == QLatin1String("bank") || type == QLatin1String("cash") ||
+                                 type == QLatin1String("ccard") || type == QLatin1String("oth a") ||
+                                 type == QLatin1String("oth l");
+            }
+            recordOpen = false;
+            record = Record();
+            continue;
+        }
+        if (inAccount) {
+            if (code == u'N' && result.account.isEmpty()) {
+                result.account = value;
+            }
+            continue;
+        }
+        if (!inTransactions) {
+            continue;
+        }
+        if (!recordOpen) {
+            record = Record();
+            record.line = line;
+            recordOpen = true;
+        }
+        if (code == u'^') {
+            records.append(record);
+            recordOpen = false;
+            continue;
+        }
+        if (!record.raw.isEmpty()) {
+            record.raw += QStringLiteral(" | ");
+        }
+        record.raw += lineText.toString();
+        switch (code.unicode()) {
+            case u'D':
+                record.date = value;
+                break;
+            case u'T':
+            case u'U':
+                record.amount = value;
+                break;
+            case u'P':
+                record.payee = value;
+                break;
+            case u'M':
+                record.memo = value;
+                break;
+            case u'L':
+                record.category = value;
+                break;
+            case u'N':
+                record.number = value;
+                break;
+            default:
+                break;  // splits, cleared, address: the record's total and texts are enough
+        }
+    }
+    if (recordOpen && (!record.date.isEmpty() || !record.amount.isEmpty())) {
+        records.append(record);  // the last record without its "^"
+    }
+
+    // The date orders every date allows.
+    QStringList orders{QStringLiteral("ymd"), QStringLiteral("mdy"), QStringLiteral("dmy")};
+    QList<DateParts> dates;
+    dates.reserve(records.size());
+    for (const Record& r : records) {
+        dates.append(splitDate(r.date));
+        if (!dates.last().valid) {
+            continue;
+        }
+        orders.removeIf(
+            [&](const QString& order) { return !dateIn(dates.last(), order).isValid(); });
+    }
+    const QString order = orders.contains(dateOrder) ? dateOrder
+                          : orders.isEmpty()         ? QStringLiteral("ymd")
+                                                     : orders.first();
+    if (orders.size() > 1) {
+        result.dateOrders = orders;
+    }
+
+    // The decimal mark: a comma the amounts end with one or two digits after, and no point doing
+    // so.
+    static const QRegularExpression commaEnd(QStringLiteral(",\\d{1,2}$"));
+    static const QRegularExpression pointEnd(QStringLiteral("\\.\\d{1,2}$"));
+    bool commaSeen = false;
+    bool pointSeen = false;
+    for (const Record& r : records) {
+        const QString amount = r.amount.trimmed();
+        commaSeen = commaSeen || commaEnd.match(amount).hasMatch();
+        pointSeen = pointSeen || pointEnd.match(amount).hasMatch();
+    }
+    const bool commaDecimal = commaSeen && !pointSeen;
+
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        const Record& r = records.at(i);
+        BillRow row;
+        row.lineNumber = r.line;
+        row.rawLine = r.raw;
+        row.counterparty = r.payee;
+        row.item = r.memo;
+        row.category = r.category;
+        // N is a cheque number, no id of the transaction: it is kept as a remark.
+        row.remark = r.number;
+        const QDate date = dateIn(dates.at(i), order);
+        const std::optional<double> amount =
+            BillAmount::read(normalisedAmount(r.amount, commaDecimal));
+        if (!date.isValid()) {
+            row.readable = false;
+            row.problem = QStringLiteral("交易时间无法识别：") + r.date;
+        } else if (!amount) {
+            row.readable = false;
+            row.problem = QStringLiteral("金额无法识别：") + r.amount;
+        } else {
+            row.time = BillDates::wallClock(date, QTime(0, 0));
+            row.amount = std::fabs(*amount);
+            row.direction = *amount < 0 ? BillDirection::Expense : BillDirection::Income;
+        }
+        result.rows.append(std::move(row));
+    }
+    result.ok = true;
+    return result;
+}
+
+}  // namespace QifReader

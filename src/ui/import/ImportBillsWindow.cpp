@@ -1,0 +1,297 @@
+#include "ui/import/ImportBillsWindow.h"
+
+#include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTableView>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "core/import/ImportBillsController.h"
+#include "core/import/ImportPreviewModel.h"
+#include "core/records/ChoiceListFiles.h"
+#include "ui/common/Prompter.h"
+#include "ui/export/FileDialogs.h"
+#include "ui/import/ColumnMappingWindow.h"
+#include "ui/import/ImportPreviewDelegate.h"
+#include "ui/import/ImportUndoWindow.h"
+#include "ui/records/ChoiceComboFiller.h"
+
+namespace {
+
+constexpr int kWidth = 1000;
+constexpr int kHeight = 620;
+constexpr int kTickWidth = 44;
+constexpr int kStatusWidth = 70;
+constexpr int kTimeWidth = 150;
+constexpr int kCategoryWidth = 110;
+constexpr int kAccountWidth = 120;
+constexpr int kAmountWidth = 80;
+constexpr int kHandlerWidth = 120;
+
+QString firstLocalFile(const QMimeData* data) {
+    if (data == nullptr || !data->hasUrls()) {
+        return QString();
+    }
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile()) {
+            return url.toLocalFile();
+        }
+    }
+    return QString();
+}
+
+}  // namespace
+
+ImportBillsWindow::ImportBillsWindow(AppContext& context, Prompter& prompter, QWidget* parent)
+    : QWidget(parent, Qt::Window),
+      m_prompter(prompter),
+      m_controller(new ImportBillsController(context, this)),
+      m_filler(new ChoiceComboFiller(context, prompter, this)) {
+    setObjectName(QStringLiteral("importBillsWindow"));
+    setWindowTitle(kTitle);
+    resize(kWidth, kHeight);
+    setAcceptDrops(true);
+
+    m_chooseButton = new QPushButton(QStringLiteral("选择账单文件…"), this);
+    m_chooseButton->setObjectName(QStringLiteral("chooseFileButton"));
+    connect(m_chooseButton, &QPushButton::clicked, this, &ImportBillsWindow::chooseFile);
+    m_formatLabel =
+        new QLabel(QStringLiteral("请选择支付宝、微信支付、银行（CSV、OFX、QIF）账单文件，"
+                                  "或把文件拖到这里。"),
+                   this);
+    m_formatLabel->setObjectName(QStringLiteral("formatLabel"));
+    m_undoButton = new QPushButton(QStringLiteral("撤销导入"), this);
+    m_undoButton->setObjectName(QStringLiteral("undoImportsButton"));
+    connect(m_undoButton, &QPushButton::clicked, this, &ImportBillsWindow::showImports);
+
+    m_table = new QTableView(this);
+    m_table->setObjectName(QStringLiteral("previewTable"));
+    m_table->setModel(&m_controller->model());
+    m_delegate = new ImportPreviewDelegate(m_table);
+    m_table->setItemDelegate(m_delegate);
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_table->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
+                             QAbstractItemView::EditKeyPressed);
+    m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 8);
+    m_table->verticalHeader()->hide();
+    const int widths[] = {kTickWidth,    kStatusWidth, kTimeWidth,  kCategoryWidth,
+                          kAccountWidth, kAmountWidth, kAmountWidth};
+    for (int column = 0; column < static_cast<int>(std::size(widths)); ++column) {
+        m_table->setColumnWidth(column, widths[column]);
+    }
+    m_table->horizontalHeader()->setStretchLastSection(true);
+
+    auto* handlerLabel = new QLabel(QStringLiteral("经手人："), this);
+    m_handlerCombo = new QComboBox(this);
+    m_handlerCombo->setObjectName(QStringLiteral("handlerCombo"));
+    m_handlerCombo->setEditable(true);
+    m_handlerCombo->setMinimumWidth(kHandlerWidth);
+    connect(m_handlerCombo, &QComboBox::currentTextChanged, this,
+            [this](const QString& text) { m_controller->setHandler(text.trimmed()); });
+    m_tickAllButton = new QPushButton(QStringLiteral("全选"), this);
+    m_tickAllButton->setObjectName(QStringLiteral("tickAllButton"));
+    connect(m_tickAllButton, &QPushButton::clicked, this,
+            [this] { m_controller->model().setAllTicked(true); });
+    m_tickNoneButton = new QPushButton(QStringLiteral("全不选"), this);
+    m_tickNoneButton->setObjectName(QStringLiteral("tickNoneButton"));
+    connect(m_tickNoneButton, &QPushButton::clicked, this,
+            [this] { m_controller->model().setAllTicked(false); });
+    m_rememberButton = new QPushButton(QStringLiteral("记住这个分类"), this);
+    m_rememberButton->setObjectName(QStringLiteral("rememberButton"));
+    m_rememberButton->setToolTip(
+        QStringLiteral("以后导入时，同一交易对方的记录自动归入当前行的收支类别"));
+    connect(m_rememberButton, &QPushButton::clicked, this, &ImportBillsWindow::rememberCategory);
+    m_countsLabel = new QLabel(this);
+    m_countsLabel->setObjectName(QStringLiteral("countsLabel"));
+    m_importButton = new QPushButton(QStringLiteral("导入选中的记录"), this);
+    m_importButton->setObjectName(QStringLiteral("importButton"));
+    connect(m_importButton, &QPushButton::clicked, this, &ImportBillsWindow::importTicked);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(m_chooseButton);
+    top->addWidget(m_formatLabel, 1);
+    top->addWidget(m_undoButton);
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(handlerLabel);
+    bottom->addWidget(m_handlerCombo);
+    bottom->addWidget(m_tickAllButton);
+    bottom->addWidget(m_tickNoneButton);
+    bottom->addWidget(m_rememberButton);
+    bottom->addWidget(m_countsLabel, 1);
+    bottom->addWidget(m_importButton);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(m_table, 1);
+    layout->addLayout(bottom);
+
+    connect(m_controller, &ImportBillsController::busyChanged, this, &ImportBillsWindow::setBusy);
+    connect(m_controller, &ImportBillsController::previewReady, this,
+            &ImportBillsWindow::showPreview);
+    connect(m_controller, &ImportBillsController::previewFailed, this,
+            [this](const QString& error) {
+                m_formatLabel->setText(error);
+                m_formatLabel->setStyleSheet(QString());
+                showCounts();
+                m_prompter.remind(this, error);
+                emit previewShown();
+            });
+    connect(&m_controller->model(), &ImportPreviewModel::tickedChanged, this,
+            &ImportBillsWindow::showCounts);
+    connect(&m_controller->model(), &QAbstractItemModel::dataChanged, this,
+            &ImportBillsWindow::showCounts);
+    connect(m_controller, &ImportBillsController::imported, this, [this](int count) {
+        m_prompter.congratulate(this, QStringLiteral("已导入 %1 笔记录。").arg(count));
+        emit recordsChanged();
+    });
+    connect(m_controller, &ImportBillsController::importFailed, this, [this] {
+        m_prompter.remind(this, QStringLiteral("导入失败，没有保存任何记录，请稍后再试。"));
+    });
+    connect(m_controller, &ImportBillsController::undone, this, [this](bool ok, int removed) {
+        if (!ok) {
+            m_prompter.remind(this, QStringLiteral("撤销导入失败，没有删除任何记录，请稍后再试。"));
+            return;
+        }
+        m_prompter.congratulate(this,
+                                QStringLiteral("已撤销这次导入，删除了 %1 笔记录。").arg(removed));
+        emit recordsChanged();
+    });
+
+    // The drop-downs offer the ledger's lists.
+    m_filler->fill(ChoiceListFiles::kHandlers, m_handlerCombo, QString(),
+                   ChoiceComboFiller::Value::SetText);
+    m_filler->fetchItems(ChoiceListFiles::kCategories, [this](const QStringList& items) {
+        m_delegate->setChoices(ImportPreviewModel::CategoryColumn, items);
+    });
+    m_filler->fetchItems(ChoiceListFiles::kAccounts, [this](const QStringList& items) {
+        m_delegate->setChoices(ImportPreviewModel::AccountColumn, items);
+    });
+    showCounts();
+}
+
+void ImportBillsWindow::chooseFile() {
+    const QString path = FileDialogs::current().openFileName(
+        this, QStringLiteral("选择账单文件"),
+        {QStringLiteral("账单文件 (*.csv *.xlsx *.ofx *.qfx *.qif *.txt)"),
+         QStringLiteral("所有文件 (*)")});
+    if (!path.isEmpty()) {
+        openFile(path);
+    }
+}
+
+void ImportBillsWindow::openFile(const QString& path) {
+    m_formatLabel->setText(QStringLiteral("正在读取账单……"));
+    m_controller->openFile(path);
+}
+
+void ImportBillsWindow::showPreview() {
+    const BillReadResult& bill = m_controller->bill();
+    if (bill.needsMapping) {
+        m_formatLabel->setText(m_controller->formatText());
+        showCounts();
+        auto* window = new ColumnMappingWindow(bill.headerNames, m_prompter, this);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        connect(window, &ColumnMappingWindow::mapped, this,
+                [this](const ColumnMapping& mapping) { m_controller->mapColumns(mapping); });
+        window->open();
+        emit previewShown();
+        return;
+    }
+    m_formatLabel->setText(m_controller->formatText());
+    m_formatLabel->setStyleSheet(m_controller->countDiffers() ? QStringLiteral("color: #C00000;")
+                                                              : QString());
+    showCounts();
+    if (bill.dateOrders.size() > 1 && m_dateOrderAskedFor != m_controller->filePath()) {
+        m_dateOrderAskedFor = m_controller->filePath();
+        const bool monthFirst = m_prompter.askYesNo(
+            this, QStringLiteral("账单中的日期既可以读作“月/日/年”，也可以读作“日/月/年”。\n"
+                                 "选“是”按“月/日/年”读取，选“否”按“日/月/年”读取。"));
+        const QString order = monthFirst ? QStringLiteral("mdy") : QStringLiteral("dmy");
+        if (bill.dateOrders.contains(order) && order != bill.dateOrders.first()) {
+            m_controller->chooseDateOrder(order);
+            return;
+        }
+    }
+    emit previewShown();
+}
+
+void ImportBillsWindow::showCounts() {
+    const ImportPreviewModel& model = m_controller->model();
+    m_countsLabel->setText(model.rowCount() == 0 ? QString() : model.countsText());
+    const bool rows = model.rowCount() > 0 && !m_controller->isBusy();
+    m_importButton->setEnabled(rows && model.tickedCount() > 0);
+    m_rememberButton->setEnabled(rows);
+    m_tickAllButton->setEnabled(rows);
+    m_tickNoneButton->setEnabled(rows);
+}
+
+void ImportBillsWindow::setBusy(bool busy) {
+    m_chooseButton->setEnabled(!busy);
+    m_undoButton->setEnabled(!busy);
+    setAcceptDrops(!busy);
+    showCounts();
+}
+
+void ImportBillsWindow::rememberCategory() {
+    const QModelIndex current = m_table->currentIndex();
+    if (!current.isValid()) {
+        m_prompter.remind(this, QStringLiteral("请先选择一行记录！"));
+        return;
+    }
+    if (!m_controller->rememberCategory(current.row())) {
+        m_prompter.remind(this,
+                          QStringLiteral("这一行没有可以记住的收支类别，请先为它选择收支类别！"));
+        return;
+    }
+    showCounts();
+}
+
+void ImportBillsWindow::importTicked() {
+    if (m_controller->model().tickedCount() == 0) {
+        m_prompter.remind(this, QStringLiteral("请先勾选要导入的记录！"));
+        return;
+    }
+    m_controller->importTicked();
+}
+
+void ImportBillsWindow::showImports() {
+    auto* window = new ImportUndoWindow(m_controller->imports(), this);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    connect(window, &ImportUndoWindow::undoRequested, this,
+            [this](const ImportLedger::ImportEntry& entry) {
+                const int edited = m_controller->editedSince(entry);
+                const QString question =
+                    edited > 0 ? QStringLiteral(
+                                     "这次导入的 %1 笔记录中，有 %2 笔在导入后被修改或删除过。"
+                                     "确定要撤销这次导入吗？")
+                                     .arg(entry.count)
+                                     .arg(edited)
+                               : QStringLiteral("确定要撤销导入“%1”的 %2 笔记录吗？")
+                                     .arg(entry.fileName)
+                                     .arg(entry.count);
+                if (m_prompter.askYesNo(this, question)) {
+                    m_controller->undo(entry);
+                }
+            });
+    window->open();
+}
+
+void ImportBillsWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (!firstLocalFile(event->mimeData()).isEmpty()) {
+        event->acceptProposedAction();
+    }
+}
+
+void ImportBillsWindow::dropEvent(QDropEvent* event) {
+    const QString path = firstLocalFile(event->mimeData());
+    if (!path.isEmpty()) {
+        event->acceptProposedAction();
+        openFile(path);
+    }
+}

@@ -1,0 +1,77 @@
+#include "ui/import/ImportPreviewDelegate.h"
+
+#include <QComboBox>
+
+#include "core/import/ImportCandidate.h"
+#include "core/import/ImportPreviewModel.h"
+
+namespace {
+
+// Badge colours: green for what will be stored, amber for what asks for a look, grey for what is
+// passed over.
+QColor badgeColour(CandidateStatus status) {
+    switch (status) {
+        case CandidateStatus::New:
+            return QColor(0xD8, 0xF0, 0xD8);
+        case CandidateStatus::Refund:
+            return QColor(0xD8, 0xE8, 0xF8);
+        case CandidateStatus::NeedsReview:
+        case CandidateStatus::SuspectDuplicate:
+            return QColor(0xFF, 0xEB, 0xC0);
+        case CandidateStatus::Unreadable:
+            return QColor(0xF8, 0xD0, 0xD0);
+        case CandidateStatus::AlreadyImported:
+        case CandidateStatus::Neutral:
+        case CandidateStatus::Closed:
+            break;
+    }
+    return QColor(0xE6, 0xE6, 0xE6);
+}
+
+}  // namespace
+
+QWidget* ImportPreviewDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                                             const QModelIndex& index) const {
+    if (!m_choices.contains(index.column())) {
+        return QStyledItemDelegate::createEditor(parent, option, index);
+    }
+    auto* combo = new QComboBox(parent);
+    combo->setEditable(true);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    combo->addItems(m_choices.value(index.column()));
+    return combo;
+}
+
+void ImportPreviewDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+    if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+        combo->setCurrentText(index.data(Qt::EditRole).toString());
+        return;
+    }
+    QStyledItemDelegate::setEditorData(editor, index);
+}
+
+void ImportPreviewDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
+                                         const QModelIndex& index) const {
+    if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+        model->setData(index, combo->currentText(), Qt::EditRole);
+        return;
+    }
+    QStyledItemDelegate::setModelData(editor, model, index);
+}
+
+void ImportPreviewDelegate::initStyleOption(QStyleOptionViewItem* option,
+                                            const QModelIndex& index) const {
+    QStyledItemDelegate::initStyleOption(option, index);
+    if (index.data(ImportPreviewModel::SkippedRole).toBool()) {
+        option->palette.setColor(QPalette::Text, QColor(0x99, 0x99, 0x99));
+    }
+    if (index.column() == ImportPreviewModel::StatusColumn) {
+        option->displayAlignment = Qt::AlignCenter;
+        option->backgroundBrush = badgeColour(
+            static_cast<CandidateStatus>(index.data(ImportPreviewModel::StatusRole).toInt()));
+    }
+    if (index.column() == ImportPreviewModel::IncomeColumn ||
+        index.column() == ImportPreviewModel::ExpenseColumn) {
+        option->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
+    }
+}

@@ -1,0 +1,404 @@
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <QUrl>
+#include <QtTest>
+
+#include <memory>
+
+#include "LoggedInLedger.h"
+#include "Screenshot.h"
+#include "ScriptedFileDialogs.h"
+#include "core/import/ImportBillsController.h"
+#include "core/import/ImportPreviewModel.h"
+#include "core/recordlist/RecordListController.h"
+#include "core/recordlist/RecordListModel.h"
+#include "core/text/Gb18030.h"
+#include "support/BillFixtures.h"
+#include "ui/import/ColumnMappingWindow.h"
+#include "ui/import/ImportBillsWindow.h"
+#include "ui/import/ImportUndoWindow.h"
+#include "ui/mainwin/MainWindow.h"
+
+namespace {
+
+template <typename T>
+T* named(QObject& parent, const char* name) {
+    T* child = parent.findChild<T*>(QString::fromLatin1(name));
+    if (child == nullptr) {
+        qFatal("no child %s", name);
+    }
+    return child;
+}
+
+// Account 3 "家庭" with the log on and lists of categories, accounts and handlers.
+struct Ledger : LoggedInLedger {
+    Ledger() {
+        enableLog();
+        context.now = [] { return QDateTime(QDate(2025, 4, 2), QTime(9, 0)); };
+        writeList(QStringLiteral("收支类别"),
+                  QStringLiteral("餐饮\r\n日用品\r\n交通\r\n加油\r\n人情往来\r\n理财"));
+        writeList(QStringLiteral("收支账户"), QStringLiteral("支付宝\r\n招行卡\r\n现金"));
+        writeList(QStringLiteral("经手人"), QStringLiteral("小明\r\n小红"));
+    }
+    int records() {
+        RecordSet rs = context.ledgerDb().query(
+            QStringLiteral("select count(*) as n from main_brov where userid = 3"));
+        return rs.next() ? rs.integer(QStringLiteral("n")) : -1;
+    }
+};
+
+// The window's preview of a file, waited for.
+bool waitForPreview(ImportBillsWindow& window, const std::function<void()>& start) {
+    QSignalSpy shown(&window, &ImportBillsWindow::previewShown);
+    start();
+    return shown.wait(10000) && !window.controller().isBusy();
+}
+
+// A month of made-up Alipay app rows (2023 layout, GB18030), as a user downloads it.
+QByteArray alipayMonth() {
+    struct Row {
+        const char* time;
+        const char* category;
+        const char* counterparty;
+        const char* item;
+        const char* direction;
+        const char* amount;
+        const char* method;
+        const char* status;
+    };
+    const Row rows[] = {
+        {"2025-03-01 08:12:40", "餐饮美食", "瑞幸咖啡", "生椰拿铁", "支出", "15.90",
+         "招商银行(9876)", "交易成功"},
+        {"2025-03-01 12:30:02", "餐饮美食", "老乡鸡", "午餐套餐", "支出", "28.00", "余额宝",
+         "交易成功"},
+        {"2025-03-02 19:45:11", "日用百货", "盒马鲜生", "蔬菜水果", "支出", "86.34", "花呗",
+         "交易成功"},
+        {"2025-03-03 08:05:00", "交通出行", "上海地铁", "地铁出行", "支出", "4.00", "余额宝",
+         "交易成功"},
+        {"2025-03-03 21:10:33", "充值缴费", "中国移动", "话费充值", "支出", "50.00",
+         "招商银行(9876)", "交易成功"},
+        {"2025-03-04 07:50:27", "餐饮美食", "包子铺", "早餐", "支出", "7.50", "余额宝", "交易成功"},
+        {"2025-03-05 20:00:00", "投资理财", "余额宝", "余额宝-单次转入", "不计收支", "2000.00",
+         "招商银行(9876)", "交易成功"},
+        {"2025-03-06 05:12:00", "投资理财", "余额宝", "余额宝-2025.03.05-收益发放", "不计收支",
+         "0.41", "", "交易成功"},
+        {"2025-03-06 13:14:15", "服饰装扮", "优衣库官方旗舰店", "纯棉T恤", "支出", "99.00", "花呗",
+         "交易成功"},
+        {"2025-03-08 10:20:30", "退款", "优衣库官方旗舰店", "退款-纯棉T恤", "不计收支", "99.00",
+         "花呗", "退款成功"},
+        {"2025-03-08 18:40:31", "餐饮美食", "好味面馆", "牛肉面", "不计收支", "26.00", "",
+         "交易关闭"},
+        {"2025-03-09 11:11:11", "转账红包", "王芳", "转账收款", "收入", "200.00", "", "交易成功"},
+        {"2025-03-10 09:00:00", "交通出行", "滴滴出行", "快车", "支出", "23.70", "招商银行(9876)",
+         "交易成功"},
+        {"2025-03-12 15:30:00", "文化休闲", "万达影城", "电影票2张", "支出", "78.00", "花呗",
+         "交易成功"},
+        {"2025-03-14 19:05:45", "餐饮美食", "海底捞", "晚餐", "支出", "356.00", "招商银行(9876)",
+         "交易成功"},
+        {"2025-03-15 10:00:00", "信用借还", "花呗", "花呗主动还款-2025年02月账单", "不计收支",
+         "612.30", "招商银行(9876)", "还款成功"},
+        {"2025-03-16 16:22:10", "医疗健康", "大药房", "感冒药", "支出", "32.50", "余额宝",
+         "交易成功"},
+        {"2025-03-18 08:30:00", "其他", "中国石化加油站", "92号汽油", "支出", "300.00",
+         "招商银行(9876)", "交易成功"},
+        {"2025-03-20 12:00:00", "日用百货", "全家便利店", "饮料零食", "支出", "18.60", "余额宝",
+         "交易成功"},
+        {"2025-03-22 14:40:00", "住房物业", "物业管理处", "三月物业费", "支出", "420.00",
+         "招商银行(9876)", "交易成功"},
+        {"2025-03-25 09:15:00", "其他", "菜鸟驿站", "快递寄件", "支出", "12.00", "余额宝",
+         "交易成功"},
+        {"2025-03-28 20:20:20", "餐饮美食", "美团外卖", "黄焖鸡米饭", "支出", "24.80", "花呗",
+         "交易成功"},
+        {"2025-03-31 23:00:00", "转账红包", "李雷", "AA聚餐", "收入", "120.00", "", "交易成功"},
+    };
+    QString text = QStringLiteral(
+                       "---------------------------------------------------------------------------"
+                       "---------\r\n"
+                       "导出信息：\r\n姓名：李小明\r\n起始时间：[2025-03-01 00:00:00]    "
+                       "终止时间：[2025-03-31 "
+                       "23:59:59]\r\n共%1笔记录\r\n"
+                       "------------------------支付宝支付科技有限公司  "
+                       "电子客户回单------------------------\r\n"
+                       "交易时间,交易分类,交易对方,对方账号,商品说明,收/支,金额,收/"
+                       "付款方式,交易状态,交易订单号,"
+                       "商家订单号,备注,\r\n")
+                       .arg(std::size(rows));
+    int n = 0;
+    for (const Row& r : rows) {
+        ++n;
+        const QString id =
+            QStringLiteral("20250300220014010100000%1").arg(n, 5, 10, QLatin1Char('0'));
+        QString txid = id;
+        if (QString::fromUtf8(r.category) == QStringLiteral("退款")) {
+            txid = QStringLiteral("20250300220014010100000%1_0308")
+                       .arg(n - 1, 5, 10, QLatin1Char('0'));
+        }
+        text += QStringList{QString::fromUtf8(r.time),
+                            QString::fromUtf8(r.category),
+                            QString::fromUtf8(r.counterparty),
+                            QString(),
+                            QString::fromUtf8(r.item),
+                            QString::fromUtf8(r.direction),
+                            QString::fromUtf8(r.amount),
+                            QString::fromUtf8(r.method),
+                            QString::fromUtf8(r.status),
+                            txid + u'\t',
+                            QString(u'\t'),
+                            QString()}
+                    .join(u',') +
+                QStringLiteral(",\r\n");
+    }
+    return toGb18030(text);
+}
+
+}  // namespace
+
+class ImportBillsWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    // The toolbar button after 导出表格 opens the window; a chosen file fills the preview with
+    // the bill's kind and count, badges and greyed rows.
+    void toolbarOpensTheWindowAndAChosenFileIsPreviewed() {
+        Ledger ledger;
+        ScriptedFileDialogs dialogs;
+        MainWindow main(ledger.context, ledger.prompter);
+        named<QAction>(main, "importTool")->trigger();
+        auto* window = main.findChild<ImportBillsWindow*>();
+        QVERIFY(window != nullptr);
+        QCOMPARE(window->windowTitle(), QStringLiteral("导入账单"));
+        QVERIFY(!named<QPushButton>(*window, "importButton")->isEnabled());
+
+        dialogs.queuePath(billFixture(QStringLiteral("alipay-2023-gb18030.csv")));
+        QVERIFY(waitForPreview(*window,
+                               [&] { named<QPushButton>(*window, "chooseFileButton")->click(); }));
+        QCOMPARE(dialogs.openRequests, QStringList({QStringLiteral("选择账单文件")}));
+        QCOMPARE(named<QLabel>(*window, "formatLabel")->text(),
+                 QStringLiteral("支付宝账单，共 9 笔"));
+        auto* table = named<QTableView>(*window, "previewTable");
+        QAbstractItemModel* model = table->model();
+        QCOMPARE(model->rowCount(), 9);
+        QCOMPARE(model->index(5, ImportPreviewModel::StatusColumn).data().toString(),
+                 QStringLiteral("已关闭"));
+        QVERIFY(model->index(5, 0).data(ImportPreviewModel::SkippedRole).toBool());
+        QCOMPARE(named<QLabel>(*window, "countsLabel")->text(),
+                 QStringLiteral("新 4，不计收支 2，已关闭 1，退款 1，需确认 1；已选 6 笔"));
+        QVERIFY(named<QPushButton>(*window, "importButton")->isEnabled());
+    }
+
+    // Edit a row, remember its category as a rule, import with one handler, the main list
+    // reloads; the same file again offers nothing new; the undo takes the records away.
+    void editRememberImportAgainAndUndo() {
+        Ledger ledger;
+        MainWindow main(ledger.context, ledger.prompter);
+        // The list after an import shows every record (the main window read its settings when it
+        // was made).
+        ledger.context.settings().loadModeAfterAdding = QStringLiteral("aa");
+        ImportBillsWindow window(ledger.context, ledger.prompter);
+        QObject::connect(&window, &ImportBillsWindow::recordsChanged, &main,
+                         [&] { main.controller().reloadAfterAdding(); });
+        const QString path = billFixture(QStringLiteral("alipay-2023-gb18030.csv"));
+        QVERIFY(waitForPreview(window, [&] { window.openFile(path); }));
+        QAbstractItemModel* model = named<QTableView>(window, "previewTable")->model();
+
+        // Row 8 (中国石化加油站) is 需确认: given 加油 and remembered.
+        const QModelIndex category = model->index(8, ImportPreviewModel::CategoryColumn);
+        QVERIFY(model->setData(category, QStringLiteral("加油")));
+        QCOMPARE(model->index(8, ImportPreviewModel::StatusColumn).data().toString(),
+                 QStringLiteral("新"));
+        named<QTableView>(window, "previewTable")->setCurrentIndex(category);
+        named<QPushButton>(window, "rememberButton")->click();
+        // The account of row 0 is changed by hand; the handler is chosen for all.
+        QVERIFY(model->setData(model->index(0, ImportPreviewModel::AccountColumn),
+                               QStringLiteral("招行卡")));
+        named<QComboBox>(window, "handlerCombo")->setCurrentText(QStringLiteral("小明"));
+        // The closed trade is ticked by hand: the user decides.
+        QVERIFY(model->setData(model->index(5, 0), Qt::Checked, Qt::CheckStateRole));
+        QCOMPARE(named<QLabel>(window, "countsLabel")->text(),
+                 QStringLiteral("新 5，不计收支 2，已关闭 1，退款 1；已选 7 笔"));
+
+        QVERIFY(
+            waitForPreview(window, [&] { named<QPushButton>(window, "importButton")->click(); }));
+        QCOMPARE(ledger.prompter.shown.first().title, QStringLiteral("Orlwen恭喜您："));
+        QCOMPARE(ledger.prompter.shown.first().text, QStringLiteral("已导入 7 笔记录。"));
+        QCOMPARE(ledger.records(), 7);
+        QCOMPARE(ledger.logTexts().last(),
+                 QStringLiteral("导入账单|alipay-2023-gb18030.csv，共 7 笔"));
+        QTRY_COMPARE(main.controller().model().rowCount(), 7);
+        RecordSet stored = ledger.context.ledgerDb().query(
+            QStringLiteral("select lb, fl, ljr from main_brov where bs like '中国石化%' or bs like "
+                           "'瑞幸%' order by id"));
+        QVERIFY(stored.next());
+        QCOMPARE(stored.text("fl") + stored.text("ljr"), QStringLiteral("招行卡小明"));
+        QVERIFY(stored.next());
+        QCOMPARE(stored.text("lb"), QStringLiteral("加油"));
+
+        // The preview was read again: every row is known now and nothing is ticked.
+        QCOMPARE(named<QLabel>(window, "countsLabel")->text(),
+                 QStringLiteral("新 0，已导入 7，不计收支 2；已选 0 笔"));
+        QVERIFY(!named<QPushButton>(window, "importButton")->isEnabled());
+
+        // A new window remembers the rule and the card's account.
+        ImportBillsWindow again(ledger.context, ledger.prompter);
+        QVERIFY(waitForPreview(again, [&] {
+            again.openFile(billFixture(QStringLiteral("alipay-2023-gb18030.csv")));
+        }));
+        QCOMPARE(again.controller().model().candidate(8).category, QStringLiteral("加油"));
+        QCOMPARE(again.controller().model().candidate(8).account, QStringLiteral("招行卡"));
+        QCOMPARE(again.controller().model().tickedCount(), 0);
+
+        // 撤销导入: the list of imports, a confirmation, the records gone, the list reloaded.
+        named<QPushButton>(window, "undoImportsButton")->click();
+        auto* undoWindow = window.findChild<ImportUndoWindow*>();
+        QVERIFY(undoWindow != nullptr);
+        QCOMPARE(undoWindow->windowTitle(), QStringLiteral("撤销导入"));
+        auto* list = named<QTableWidget>(*undoWindow, "importList");
+        QCOMPARE(list->rowCount(), 1);
+        QCOMPARE(list->item(0, 0)->text(), QStringLiteral("2025-04-02 09:00:00"));
+        QCOMPARE(list->item(0, 1)->text(), QStringLiteral("alipay-2023-gb18030.csv"));
+        QCOMPARE(list->item(0, 2)->text(), QStringLiteral("7"));
+        // One record was edited since: the question says so; answering No keeps everything.
+        QVERIFY(ledger.context.ledgerDb().execute(
+            QStringLiteral("update main_brov set bs = '改过' where lb = '加油'")));
+        ledger.prompter.queueAnswer(QMessageBox::No);
+        named<QPushButton>(*undoWindow, "undoImportButton")->click();
+        QCOMPARE(
+            ledger.prompter.lastText(),
+            QStringLiteral(
+                "这次导入的 7 笔记录中，有 1 笔在导入后被修改或删除过。确定要撤销这次导入吗？"));
+        QCOMPARE(ledger.records(), 7);
+
+        named<QPushButton>(window, "undoImportsButton")->click();
+        // The list answered before is closed and on its way out; the new one is the last.
+        undoWindow = window.findChildren<ImportUndoWindow*>().last();
+        QVERIFY(waitForPreview(
+            window, [&] { named<QPushButton>(*undoWindow, "undoImportButton")->click(); }));
+        QCOMPARE(ledger.prompter.lastText(), QStringLiteral("已撤销这次导入，删除了 7 笔记录。"));
+        QCOMPARE(ledger.records(), 0);
+        QCOMPARE(ledger.logTexts().last(),
+                 QStringLiteral("撤销导入|alipay-2023-gb18030.csv，共 7 笔"));
+        QTRY_COMPARE(main.controller().model().rowCount(), 0);
+        QCOMPARE(named<QLabel>(window, "countsLabel")->text(),
+                 QStringLiteral("新 5，不计收支 2，已关闭 1，退款 1；已选 6 笔"));
+    }
+
+    // A dropped file is read like a chosen one; a file that is no bill is refused with its
+    // reason and nothing is offered.
+    void droppedFilesAndBadFiles() {
+        Ledger ledger;
+        ImportBillsWindow window(ledger.context, ledger.prompter);
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(billFixture(QStringLiteral("wechat.xlsx")))});
+        window.show();
+        QVERIFY(waitForPreview(window, [&] {
+            QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton,
+                                  Qt::NoModifier);
+            enter.ignore();
+            static_cast<QObject&>(window).event(&enter);
+            QVERIFY(enter.isAccepted());
+            QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            static_cast<QObject&>(window).event(&drop);
+        }));
+        QCOMPARE(named<QLabel>(window, "formatLabel")->text(),
+                 QStringLiteral("微信支付账单，共 6 笔"));
+
+        QVERIFY(waitForPreview(
+            window, [&] { window.openFile(billFixture(QStringLiteral("zip-bomb.xlsx"))); }));
+        QCOMPARE(ledger.prompter.lastText(),
+                 QStringLiteral("无法识别的账单文件：解压后过大，疑似压缩炸弹"));
+        QCOMPARE(window.controller().model().rowCount(), 0);
+        QVERIFY(!named<QPushButton>(window, "importButton")->isEnabled());
+    }
+
+    // A table of unknown columns asks which column is which, with a guess from the names; the
+    // answer is remembered for the next file with the same columns.
+    void unknownColumnsAreMappedOnceAndRemembered() {
+        Ledger ledger;
+        ImportBillsWindow window(ledger.context, ledger.prompter);
+        const QString path = billFixture(QStringLiteral("generic.csv"));
+        QVERIFY(waitForPreview(window, [&] { window.openFile(path); }));
+        auto* mapping = window.findChild<ColumnMappingWindow*>();
+        QVERIFY(mapping != nullptr);
+        QCOMPARE(mapping->windowTitle(), QStringLiteral("设置账单的列"));
+        QCOMPARE(mapping->combo(BillField::Time)->currentText(), QStringLiteral("日期"));
+        QCOMPARE(mapping->combo(BillField::Amount)->currentText(), QStringLiteral("金额"));
+        QCOMPARE(mapping->combo(BillField::Item)->currentText(), QStringLiteral("说明"));
+        QCOMPARE(mapping->combo(BillField::Counterparty)->currentText(), QStringLiteral("对方"));
+        // Without a time the mapping is refused.
+        mapping->combo(BillField::Time)->setCurrentIndex(0);
+        named<QPushButton>(*mapping, "okButton")->click();
+        QCOMPARE(ledger.prompter.lastText(),
+                 QStringLiteral("请至少指出交易时间和金额（或收入金额、支出金额）所在的列！"));
+        QVERIFY(mapping->isVisible());
+        mapping->combo(BillField::Time)->setCurrentText(QStringLiteral("日期"));
+        QVERIFY(waitForPreview(window, [&] { named<QPushButton>(*mapping, "okButton")->click(); }));
+        QCOMPARE(named<QLabel>(window, "formatLabel")->text(), QStringLiteral("表格账单，共 3 笔"));
+        QCOMPARE(window.controller().model().candidate(0).expense, 25.0);
+        QCOMPARE(window.controller().model().candidate(1).income, 12.0);
+
+        ImportBillsWindow again(ledger.context, ledger.prompter);
+        QVERIFY(waitForPreview(again, [&] { again.openFile(path); }));
+        QVERIFY(again.findChild<ColumnMappingWindow*>() == nullptr);
+        QCOMPARE(again.controller().model().rowCount(), 3);
+    }
+
+    // A bill that says it holds more rows than are read is shown with a warning.
+    void countThatDiffersIsWarned() {
+        Ledger ledger;
+        QTemporaryDir dir;
+        QByteArray bytes = billFixtureBytes(QStringLiteral("alipay-2023-gb18030.csv"));
+        bytes.replace(toGb18030(QStringLiteral("共9笔记录")),
+                      toGb18030(QStringLiteral("共10笔记录")));
+        const QString path = dir.filePath(QStringLiteral("bill.csv"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        ImportBillsWindow window(ledger.context, ledger.prompter);
+        QVERIFY(waitForPreview(window, [&] { window.openFile(path); }));
+        QCOMPARE(named<QLabel>(window, "formatLabel")->text(),
+                 QStringLiteral("支付宝账单，共 10 笔（读到 9 笔，与账单所记不符）"));
+    }
+
+    // A QIF file whose dates read both ways asks once; "否" reads day first.
+    void ambiguousQifDatesAreAsked() {
+        Ledger ledger;
+        ImportBillsWindow window(ledger.context, ledger.prompter);
+        ledger.prompter.queueAnswer(QMessageBox::No);
+        QSignalSpy shown(&window, &ImportBillsWindow::previewShown);
+        window.openFile(billFixture(QStringLiteral("ambiguous.qif")));
+        QVERIFY(shown.wait(10000));
+        QCOMPARE(ledger.prompter.shown.size(), 1);
+        QVERIFY(ledger.prompter.lastText().contains(QStringLiteral("日/月/年")));
+        QCOMPARE(window.controller().model().candidate(0).time,
+                 QStringLiteral("2025-02-01 00:00:00"));
+    }
+
+    // A month of Alipay rows as the user sees them (under Xvfb with ORLWEN_SCREENSHOT_DIR set).
+    void screenshotOfAMonth() {
+        Ledger ledger;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("支付宝交易明细(20250301-20250331).csv"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(alipayMonth());
+        file.close();
+        ImportBillsWindow window(ledger.context, ledger.prompter);
+        window.show();
+        QVERIFY(waitForPreview(window, [&] { window.openFile(path); }));
+        QCOMPARE(named<QLabel>(window, "formatLabel")->text(),
+                 QStringLiteral("支付宝账单，共 23 笔"));
+        named<QComboBox>(window, "handlerCombo")->setCurrentText(QStringLiteral("小明"));
+        saveScreenshot(window, QStringLiteral("import-bills-preview"));
+    }
+};
+
+QTEST_MAIN(ImportBillsWindowTest)
+#include "ImportBillsWindowTest.moc"

@@ -67,18 +67,24 @@ qint64 fingerprint(QStringView time, QStringView category, double income, double
 
 // Day, direction and amount in cents as one number: built for every bill row and every ledger
 // record of the bill's days, so it is kept free of text. The day is the "YYYY-MM-DD" start of a
-// date-time text, its digits taken as they stand (unique per day; no calendar needed).
-constexpr qint64 kCentsRange = qint64(1) << 44;  // amounts below 10^13 yuan
+// date-time text, its digits taken as they stand and folded into one number per day
+// (year × 372 + month × 31 + day: unique per date, no calendar needed). Worked in unsigned
+// numbers, so an odd text can never overflow into undefined behaviour.
+constexpr int kCentsBits = 40;  // amounts below 10^10 yuan
+constexpr quint64 kCentsRange = quint64(1) << kCentsBits;
 qint64 dayAmountKey(QStringView time, bool income, double amount) {
-    qint64 day = 0;
+    quint64 digits = 0;
     for (qsizetype i = 0; i < std::min<qsizetype>(time.size(), 10); ++i) {
         const QChar c = time[i];
         if (c >= u'0' && c <= u'9') {
-            day = day * 10 + (c.unicode() - u'0');
+            digits = digits * 10 + (c.unicode() - u'0');
         }
     }
-    const qint64 cents = std::llround(std::fabs(amount) * kCentsPerYuan) % kCentsRange;
-    return ((day * 2 + (income ? 1 : 0)) * kCentsRange) + cents;
+    const quint64 day = digits / 10000 * 372 + digits / 100 % 100 * 31 + digits % 100;
+    const double magnitude = std::min(std::fabs(amount) * kCentsPerYuan, 1e18);
+    const quint64 cents = static_cast<quint64>(std::llround(magnitude)) % kCentsRange;
+    const quint64 key = ((day * 2 + (income ? 1 : 0)) << kCentsBits) + cents;
+    return static_cast<qint64>(key);
 }
 
 bool wouldStore(const ImportCandidate& c) {

@@ -216,3 +216,34 @@ TEST(RecordListModel, ZeroAmountsAreJudgedAsTheirTextsReadBack) {
     addRecord(model, 1, QStringLiteral("2024-05-01 08:30:00"), 1.00000000000001e-7, 0);
     EXPECT_TRUE(model.amountIsZero(0, RecordListModel::IncomeColumn));
 }
+
+// The colouring compares days through shownDayKey(): two rows have equal keys exactly when
+// their shown dates are equal, whatever form their times are stored in.
+TEST(RecordListModel, DayKeysAreEqualExactlyWhenTheShownDatesAre) {
+    RecordListModel model;
+    const QString times[] = {QStringLiteral("2024-05-01 08:30:00"),
+                             QStringLiteral("2024-05-01 23:59:59"),
+                             QStringLiteral("2024/5/1 8:30"),
+                             QStringLiteral("2024-05-02 00:00:00"),
+                             QStringLiteral("2024-13-45 00:00:00"),
+                             QStringLiteral("2024-02-30 10:00:00"),
+                             QStringLiteral("昨天"),
+                             QString()};
+    qint64 id = 0;
+    for (const QString& time : times) {
+        addRecord(model, ++id, time);
+    }
+    // An edited row shows its new time as given.
+    QStringList texts = model.rowTexts(3);
+    texts[0] = QStringLiteral("2024-05-01");
+    model.setRowTexts(3, texts);
+    for (int a = 0; a < model.rowCount(); ++a) {
+        for (int b = 0; b < model.rowCount(); ++b) {
+            EXPECT_EQ(model.shownDayKey(a) == model.shownDayKey(b),
+                      model.shownDate(a) == model.shownDate(b))
+                << a << " " << b;
+        }
+    }
+    EXPECT_EQ(model.shownDayKey(0), 20240501);
+    EXPECT_EQ(model.shownDayKey(3), 20240501);
+}

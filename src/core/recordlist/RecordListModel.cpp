@@ -453,6 +453,23 @@ QDate RecordListModel::shownDate(int rowIndex) const {
     return readDate(beforeFirstBlank(text(rowIndex, TimeColumn)));
 }
 
+qint64 RecordListModel::shownDayKey(int rowIndex) const {
+    if (rowIndex < 0 || rowIndex >= rowCount()) {
+        return -1;
+    }
+    fetchAhead(rowIndex);
+    const PackedRecord& row = rowAt(rowIndex);
+    if (!row.edited() && row.timeClass() == Statement::ValueClass::Text && !row.oddTime()) {
+        const qint64 day = row.timeValue() / 1000000;
+        const bool valid =
+            QDate::isValid(static_cast<int>(day / 10000), static_cast<int>(day / 100 % 100),
+                           static_cast<int>(day % 100));
+        return valid ? day : -1;
+    }
+    const QDate date = shownDate(rowIndex);
+    return date.isValid() ? qint64{date.year()} * 10000 + date.month() * 100 + date.day() : -1;
+}
+
 QStringList RecordListModel::rowTexts(int row) const {
     QStringList texts;
     for (int c = TimeColumn; c <= RemarkColumn; ++c) {

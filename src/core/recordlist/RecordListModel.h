@@ -115,6 +115,10 @@ public:
     // The text of column 2 before its first blank read as a date (invalid when it is none).
     // Made without the text for records whose time has the stored pattern.
     QDate shownDate(int row) const;
+    // shownDate() as one number, for comparing the days of many rows: YYYYMMDD of a valid date,
+    // -1 for an invalid one. Equal exactly when the shown dates are equal; made without a QDate
+    // for records whose time has the stored pattern.
+    qint64 shownDayKey(int row) const;
     // Texts of columns 2..8 as shown: time, category, income, expense, account, handler, remark.
     QStringList rowTexts(int row) const;
     // Rewrites columns 2..8 of a row in place (the edit window). The row then shows the given

@@ -17,11 +17,11 @@ QVector<int> rowsToHighlight(int mode, const RecordListModel& model) {
             break;
         case 2: {
             // Runs of equal dates alternate: the first run plain, the second highlighted.
-            QDate last;
+            qint64 last = 0;
             bool haveLast = false;
             int runs = 0;
             for (int r = 0; r < count; ++r) {
-                const QDate date = model.shownDate(r);
+                const qint64 date = model.shownDayKey(r);
                 if (!haveLast || date != last) {
                     ++runs;
                     last = date;

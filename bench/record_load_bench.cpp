@@ -374,8 +374,9 @@ std::string sortBenchName(const char* path, int records, int column) {
 }
 
 // A click on the header of a loaded list, to the repainted view. Clicks alternate the direction
-// as the same header clicked again does.
-void BM_HeaderSort(benchmark::State& state, int records, int column) {
+// as the same header clicked again does. requery: the way a click went before, the list loaded
+// again in the new order; else the rows sorted in memory.
+void BM_HeaderClick(benchmark::State& state, int records, int column, bool requery) {
     Database db;
     if (!openLedger(db, LedgerGenerator::benchLedger(records), Mode::NoMutex)) {
         state.SkipWithError("cannot open the ledger");
@@ -390,7 +391,11 @@ void BM_HeaderSort(benchmark::State& state, int records, int column) {
     SortState sort;
     for (auto _ : state) {
         sort.setSortColumn(column);
-        window.sortInMemory(sort);
+        if (requery) {
+            window.load(RecordQuery::build(RecordFilter{}, sort, false, 1));
+        } else {
+            window.sortInMemory(sort);
+        }
     }
     state.SetItemsProcessed(state.iterations() * records);
 }
@@ -443,23 +448,6 @@ void BM_SortFloor(benchmark::State& state, int records, int column) {
         n = {};
         t = {};
         state.ResumeTiming();
-    }
-}
-
-// The way a click went before: the list loaded again in the new order.
-void BM_Requery(benchmark::State& state, int records, int column) {
-    Database db;
-    if (!openLedger(db, LedgerGenerator::benchLedger(records), Mode::NoMutex)) {
-        state.SkipWithError("cannot open the ledger");
-        return;
-    }
-    ListWindow window(db);
-    window.attachModel();
-    window.load(allRecordsQuery());
-    SortState sort;
-    for (auto _ : state) {
-        sort.setSortColumn(column);
-        window.load(RecordQuery::build(RecordFilter{}, sort, false, 1));
     }
 }
 
@@ -724,11 +712,13 @@ int main(int argc, char** argv) {
                                        });
             BenchReport::registerTimed(sortBenchName("header_sort", records, column), iterations,
                                        [records, column](benchmark::State& state) {
-                                           BM_HeaderSort(state, records, column);
+                                           BM_HeaderClick(state, records, column, false);
                                        });
-            BenchReport::registerTimed(
-                sortBenchName("requery", records, column), std::max(1, 200000 / records),
-                [records, column](benchmark::State& state) { BM_Requery(state, records, column); });
+            BenchReport::registerTimed(sortBenchName("requery", records, column),
+                                       std::max(1, 200000 / records),
+                                       [records, column](benchmark::State& state) {
+                                           BM_HeaderClick(state, records, column, true);
+                                       });
         }
     }
 

@@ -4,7 +4,12 @@
 #include <QFileInfo>
 #include <QMutexLocker>
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <vector>
 
 Database::Database() = default;
 
@@ -186,10 +191,101 @@ Database::Integrity Database::checkIntegrity(CheckDepth depth) {
     return ok ? Integrity::Sound : Integrity::Damaged;
 }
 
+namespace {
+
+// One integer a pragma gives, or -1.
+qint64 pragmaNumber(sqlite3* db, const char* sql) {
+    sqlite3_stmt* st = nullptr;
+    qint64 value = -1;
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW) {
+        value = sqlite3_column_int64(st, 0);
+    }
+    sqlite3_finalize(st);
+    return value;
+}
+
+bool inWalMode(sqlite3* db) {
+    sqlite3_stmt* st = nullptr;
+    bool wal = true;  // when unsure, the caller takes the page-by-page copy
+    if (sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW) {
+        const auto* mode = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        wal = mode == nullptr || sqlite3_stricmp(mode, "wal") == 0;
+    }
+    sqlite3_finalize(st);
+    return wal;
+}
+
+// Copies the database file's bytes into path while the caller holds a read transaction. In the
+// rollback-journal modes that lock keeps every writer out of the file, so its bytes are one
+// committed state; they are read through SQLite's own open file (a second descriptor of the file
+// would cost SQLite its locks when closed). Returns false when this copy cannot be used (then
+// nothing was written that the page-by-page copy does not replace) or failed.
+bool copyFileBytes(sqlite3* db, const QString& path, const Database::CopyProgress& progress,
+                   bool& usable) {
+    usable = false;
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK ||
+        file == nullptr || file->pMethods == nullptr || inWalMode(db)) {
+        return false;
+    }
+    const qint64 pageSize = pragmaNumber(db, "PRAGMA page_size");
+    const qint64 pages = pragmaNumber(db, "PRAGMA page_count");
+    if (pageSize <= 0 || pages < 0) {
+        return false;
+    }
+    usable = true;
+    const int fd =
+        ::open(path.toUtf8().constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        return false;
+    }
+    const qint64 pagesPerStep = Database::kPagesPerCopyStep;
+    std::vector<char> buffer(static_cast<size_t>(pageSize * pagesPerStep));
+    bool ok = true;
+    for (qint64 page = 0; ok && page < pages; page += pagesPerStep) {
+        const qint64 count = std::min(pagesPerStep, pages - page);
+        const int bytes = static_cast<int>(count * pageSize);
+        ok = file->pMethods->xRead(file, buffer.data(), bytes, page * pageSize) == SQLITE_OK;
+        for (qint64 written = 0; ok && written < bytes;) {
+            const ssize_t n =
+                ::write(fd, buffer.data() + written, static_cast<size_t>(bytes - written));
+            ok = n > 0;
+            written += n > 0 ? n : 0;
+        }
+        if (ok && progress) {
+            progress(static_cast<int>(page + count), static_cast<int>(pages));
+        }
+    }
+    ok = ok && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    return ok;
+}
+
+}  // namespace
+
 bool Database::backupTo(const QString& path, const CopyProgress& progress) {
     QMutexLocker lock(&m_mutex);
     if (m_db == nullptr) {
         return false;
+    }
+    // Outside any transaction of its own, the file is copied as it lies under a read lock: as
+    // fast as copying the file. A write transaction of this connection (its changes may be
+    // half in the file) or a database in WAL mode (committed pages may still be in the log)
+    // takes SQLite's page-by-page copy instead.
+    if (sqlite3_get_autocommit(m_db) != 0) {
+        const bool reading =
+            sqlite3_exec(m_db, "BEGIN DEFERRED TRANSACTION; SELECT count(*) FROM sqlite_master",
+                         nullptr, nullptr, nullptr) == SQLITE_OK;
+        bool usable = false;
+        const bool copied = reading && copyFileBytes(m_db, path, progress, usable);
+        if (sqlite3_get_autocommit(m_db) == 0) {
+            sqlite3_exec(m_db, "COMMIT TRANSACTION", nullptr, nullptr, nullptr);
+        }
+        if (usable) {
+            return copied;
+        }
     }
     sqlite3* target = nullptr;
     if (sqlite3_open_v2(path.toUtf8().constData(), &target,

@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 
 #include "core/store/Database.h"
+#include "core/store/RecordSet.h"
 #include "support/ForeignLock.h"
 #include "support/TempProgramDir.h"
 
@@ -198,4 +199,43 @@ TEST_F(OpenDb, QuickCheckFindsDamagedPages) {
     file.close();
     ASSERT_TRUE(db.open(path, false));
     EXPECT_EQ(db.checkIntegrity(), Database::Integrity::Damaged);
+}
+
+// A backup holds every committed row, whether the file is copied as it lies (rollback journal)
+// or, in WAL mode where committed pages may still be in the log, page by page; the copy is a
+// sound database either way.
+TEST_F(OpenDb, BackupHoldsEveryCommittedRowInEitherJournalMode) {
+    for (const char* mode : {"delete", "wal"}) {
+        SCOPED_TRACE(mode);
+        ASSERT_TRUE(
+            db.execute(QStringLiteral("PRAGMA journal_mode = %1").arg(QLatin1String(mode))));
+        {
+            Transaction tx(db);
+            for (int i = 0; i < 2000; ++i) {
+                ASSERT_TRUE(db.execute(QStringLiteral("insert into t (name, amount) values (?, ?)"),
+                                       {QStringLiteral("餐饮%1").arg(i), i}));
+            }
+            ASSERT_TRUE(tx.commit());
+        }
+        RecordSet stored = db.query(QStringLiteral("select count(*) as n from t"));
+        ASSERT_TRUE(stored.next());
+        const qint64 rows = stored.integer64(QStringLiteral("n"));
+        stored = RecordSet();
+        const QString copy =
+            program.path() + QStringLiteral("/copy-%1.db").arg(QLatin1String(mode));
+        int lastPage = 0;
+        int total = 0;
+        ASSERT_TRUE(db.backupTo(copy, [&](int copied, int pages) {
+            lastPage = copied;
+            total = pages;
+        }));
+        EXPECT_GT(total, 0);
+        EXPECT_EQ(lastPage, total);
+        Database backup;
+        ASSERT_TRUE(backup.open(copy, false));
+        EXPECT_EQ(backup.checkIntegrity(Database::CheckDepth::Full), Database::Integrity::Sound);
+        RecordSet count = backup.query(QStringLiteral("select count(*) as n from t"));
+        ASSERT_TRUE(count.next());
+        EXPECT_EQ(count.integer64(QStringLiteral("n")), rows);
+    }
 }

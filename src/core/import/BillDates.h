@@ -9,8 +9,8 @@
 // dates as ("45000.5" = 2023-03-15 12:00).
 namespace BillDates {
 
-// A bill's time as written, wall-clock time without a zone: held in a QDateTime of the UTC
-// spec, so that reading its date and time back (100,000 times for a large bill) does no zone
+// A bill's time as written, wall-clock time without a zone: held in a QDateTime in UTC, so
+// that reading its date and time back (100,000 times for a large bill) does no zone
 // arithmetic. Every reader gives its rows' times in this form.
 inline QDateTime wallClock(const QDate& date, const QTime& time) {
     return QDateTime(date, time, Qt::UTC);

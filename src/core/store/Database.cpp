@@ -18,49 +18,33 @@ Database::~Database() {
 }
 
 bool Database::open(const QString& path, bool mayCreate) {
-    QMutexLocker lock(&m_mutex);
-    close();
-    if (!mayCreate && !QFileInfo(path).isFile()) {
-        return false;
-    }
-    const QByteArray utf8Path = path.toUtf8();
     // Every call on the connection is serialised by m_mutex, so SQLite's own mutex is not
     // needed.
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
     if (mayCreate) {
         flags |= SQLITE_OPEN_CREATE;
     }
+    return openWith(path, flags, mayCreate);
+}
+
+bool Database::openReadOnly(const QString& path) {
+    return openWith(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, false);
+}
+
+bool Database::openWith(const QString& path, int flags, bool mayCreate) {
+    QMutexLocker lock(&m_mutex);
+    close();
+    if (!mayCreate && !QFileInfo(path).isFile()) {
+        return false;
+    }
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(utf8Path.constData(), &db, flags, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr) != SQLITE_OK) {
         sqlite3_close_v2(db);
         return false;
     }
     sqlite3_busy_timeout(db, m_busyTimeoutMs.load());
     // SQLite reads the file lazily: probe it now so a file that is not a database fails here
     // (and is not touched) instead of at the first statement.
-    if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) !=
-        SQLITE_OK) {
-        sqlite3_close_v2(db);
-        return false;
-    }
-    m_db = db;
-    m_transactionDepth = 0;
-    return true;
-}
-
-bool Database::openReadOnly(const QString& path) {
-    QMutexLocker lock(&m_mutex);
-    close();
-    if (!QFileInfo(path).isFile()) {
-        return false;
-    }
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
-                        nullptr) != SQLITE_OK) {
-        sqlite3_close_v2(db);
-        return false;
-    }
-    sqlite3_busy_timeout(db, m_busyTimeoutMs.load());
     if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) !=
         SQLITE_OK) {
         sqlite3_close_v2(db);

@@ -110,6 +110,9 @@ public:
     sqlite3* handle() const { return m_db; }
 
 private:
+    // Opens path with SQLite's open flags; a missing file fails unless it may be created.
+    bool openWith(const QString& path, int flags, bool mayCreate);
+
     sqlite3* m_db = nullptr;
     mutable QRecursiveMutex m_mutex;
     int m_transactionDepth = 0;

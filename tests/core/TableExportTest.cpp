@@ -79,6 +79,50 @@ TEST(TableExport, CsvCellCleaning) {
     }
 }
 
+// A cell a spreadsheet would run as a formula is written with a leading apostrophe, in the
+// file itself (the export's own writer) and in the cleaned text; numbers, titles and texts
+// with such a character further in stay as they are.
+TEST(TableExport, CsvCellsThatLookLikeFormulasStartWithAnApostrophe) {
+    const struct {
+        const char16_t* text;
+        const char16_t* written;
+    } cases[] = {
+        {u"=1+1", u"'=1+1"},
+        {u"=HYPERLINK(\"http://x\")", u"'=HYPERLINK(http://x)"},
+        {u"=cmd|' /C calc'!A0", u"'=cmd|' /C calc'!A0"},
+        {u"+86 138", u"'+86 138"},
+        {u"-3-3", u"'-3-3"},
+        {u"@SUM(A1)", u"'@SUM(A1)"},
+        {u"\t=1+1", u"'=1+1"},    // the dropped TAB does not hide the formula
+        {u"\"=1+1\"", u"'=1+1"},  // nor do dropped quotes
+        {u"\r\nabc", u"'abc"},    // a cell starting with CR
+        {u"\t12", u"12"},         // a number stays a number
+        {u"-12.50", u"-12.50"},
+        {u"+5", u"+5"},
+        {u"-.5", u"-.5"},
+        {u"-", u"'-"},
+        {u"- 午饭", u"'- 午饭"},
+        {u"1-2", u"1-2"},
+        {u"午饭=晚饭", u"午饭=晚饭"},
+        {u"'=1", u"'=1"},
+        {u"", u""},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("表.csv"));
+    const QStringList titles{QStringLiteral("=标题"), QStringLiteral("备注")};
+    for (const auto& c : cases) {
+        const QString text = QString::fromUtf16(c.text);
+        const QString written = QString::fromUtf16(c.written);
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_EQ(TableExport::cleanCsvCell(text), written);
+        ASSERT_EQ(TableExport::writeList({titles, {{QStringLiteral("1"), text}}}, path),
+                  Result::Written);
+        EXPECT_EQ(readFileBytes(path),
+                  toGb18030(QStringLiteral("=标题,备注\r\n1,") + written + QStringLiteral("\r\n")));
+    }
+}
+
 // Titles as they are, cells cleaned, CR LF after every line, no quoting; in the file the text
 // is GB18030 (the full-width comma is A3 AC).
 TEST(TableExport, CsvTextAndBytes) {

@@ -35,6 +35,38 @@ bool changedByCleaning(QStringView text) {
     return false;
 }
 
+// Whether the CSV cleaning drops the character.
+bool droppedByCleaning(char16_t u) {
+    return u == u'\t' || u == u'\r' || u == u'\n' || u == u'"';
+}
+
+// A plain decimal number as exports write amounts: an optional sign, digits, and at most one
+// decimal point with digits on at least one side of it. Characters the cleaning drops are
+// skipped, as the file will not hold them.
+bool isPlainNumber(QStringView text) {
+    qsizetype digits = 0;
+    bool point = false;
+    bool signAllowed = true;
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (droppedByCleaning(u)) {
+            continue;
+        }
+        if ((u == u'+' || u == u'-') && signAllowed) {
+            signAllowed = false;
+        } else if (u >= u'0' && u <= u'9') {
+            ++digits;
+            signAllowed = false;
+        } else if (u == u'.' && !point) {
+            point = true;
+            signAllowed = false;
+        } else {
+            return false;
+        }
+    }
+    return digits > 0;
+}
+
 // The CSV form of a cell's bytes at out, returning the position after it: ASCII commas become
 // the full-width comma "，" (A3 AC), TAB, CR, LF and double quotes are dropped. Every GB18030
 // byte below 0x30 is an ASCII character of its own (no multi-byte sequence holds one), so the
@@ -126,6 +158,22 @@ void EncodedTable::grow(qsizetype bytes) {
     m_capacity = size;
 }
 
+bool EncodedTable::startsLikeFormula(QStringView text) {
+    if (text.isEmpty()) {
+        return false;
+    }
+    const char16_t first = text.front().unicode();
+    bool risky = first == u'\t' || first == u'\r';
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (!droppedByCleaning(u)) {
+            risky = risky || u == u'=' || u == u'+' || u == u'-' || u == u'@';
+            break;
+        }
+    }
+    return risky && !isPlainNumber(text);
+}
+
 void EncodedTable::appendCell(QStringView text) {
     if (m_layout == Layout::Csv) {
         appendCsvCell(text);
@@ -136,13 +184,16 @@ void EncodedTable::appendCell(QStringView text) {
 }
 
 void EncodedTable::appendCsvCell(QStringView text) {
-    // The separator, then the text: at most four bytes a code unit, and cleaning at most doubles
-    // a byte (a comma).
+    // The separator, the apostrophe of a cell that looks like a formula, then the text: at most
+    // four bytes a code unit, and cleaning at most doubles a byte (a comma).
     const qsizetype room = text.size() * kMaxCharBytes;
-    grow(room + 1);
+    grow(room + 2);
     char* out = end();
     if (m_rowCells > 0) {
         *out++ = ',';
+    }
+    if (!m_titleRow && startsLikeFormula(text)) {
+        *out++ = '\'';
     }
     const Gb18030Table& gb = Gb18030Table::instance();
     if (!m_titleRow && changedByCleaning(text)) {

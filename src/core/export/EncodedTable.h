@@ -13,7 +13,8 @@
 // two), so a table of a million rows grows without copying what it holds.
 //
 // Csv: the title row as it is, then every data row as a line of cleaned cells (ASCII commas
-// become the full-width comma "，", A3 AC; TAB, CR, LF and double quotes are dropped), cells
+// become the full-width comma "，", A3 AC; TAB, CR, LF and double quotes are dropped; a cell a
+// spreadsheet would take for a formula starts with an apostrophe, see startsLikeFormula), cells
 // joined by "," and every line ending in CR LF. Rows keep the number of cells they were given.
 // A table without titles or without data rows is an empty file.
 //
@@ -42,6 +43,13 @@ public:
                                   const QList<QStringList>& rows);
 
     Layout layout() const { return m_layout; }
+
+    // Whether a data cell of a CSV file is written with a leading apostrophe, so that a
+    // spreadsheet opening the file shows it as text instead of running it as a formula
+    // ("=HYPERLINK(…)", "=cmd|' /C calc'!A0"): the cell starts with "=", "+", "-", "@", TAB or
+    // CR (after the characters the cleaning drops, for the first four) and is not a plain number
+    // such as "-12.50" or "+5".
+    static bool startsLikeFormula(QStringView text);
 
     // Makes room for this many more rows.
     void reserve(qsizetype rows);

@@ -84,7 +84,10 @@ Format formatForPath(const QString& path) {
 
 QString cleanCsvCell(const QString& text) {
     QString cleaned;
-    cleaned.reserve(text.size());
+    cleaned.reserve(text.size() + 1);
+    if (EncodedTable::startsLikeFormula(text)) {
+        cleaned += QLatin1Char('\'');
+    }
     for (QChar c : text) {
         switch (c.unicode()) {
             case u',':

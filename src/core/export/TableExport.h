@@ -80,7 +80,8 @@ inline EncodedTable wholeListSnapshot(const QAbstractItemModel& model, Format fo
 Format formatForPath(const QString& path);
 
 // A cell text made safe for a CSV line: ASCII commas become full-width commas "，", and TAB,
-// CR, LF and double quotes are removed. There is no quoting.
+// CR, LF and double quotes are removed; a text a spreadsheet would run as a formula starts
+// with an apostrophe (EncodedTable::startsLikeFormula). There is no quoting.
 QString cleanCsvCell(const QString& text);
 // The whole CSV file as text: the titles unchanged, then one line of cleaned cells per row,
 // every line ending in CR LF. An empty text when the table has no columns or no rows.

@@ -60,11 +60,7 @@ QVariant ComparisonTableModel::data(const QModelIndex& index, int role) const {
         return {};
     }
     if (role == Qt::DisplayRole) {
-        if (index.column() == 0) {
-            return m_rows.value(index.row());
-        }
-        const std::optional<double> number = value(index.row(), index.column());
-        return number ? amountText(*number) : QString();
+        return cellText(index.row(), index.column());
     }
     if (role == Qt::TextAlignmentRole) {
         return QVariant::fromValue(alignment(index.column()));
@@ -81,6 +77,18 @@ Qt::Alignment ComparisonTableModel::alignment(int column) const {
         default:
             return Qt::AlignLeft | Qt::AlignVCenter;
     }
+}
+
+QString ComparisonTableModel::columnTitle(int column) const {
+    return headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+}
+
+QString ComparisonTableModel::cellText(int row, int column) const {
+    if (column == 0) {
+        return m_rows.value(row);
+    }
+    const std::optional<double> number = value(row, column);
+    return number ? amountText(*number) : QString();
 }
 
 QVariant ComparisonTableModel::headerData(int section, Qt::Orientation orientation,

@@ -8,13 +8,14 @@
 #include <optional>
 
 #include "core/charts/ComparisonAggregation.h"
+#include "core/common/TextTable.h"
 
 // The value table of the comparison chart: one row per category (as the filter gives them), the
 // column "类别" of row names, one column per period bucket with the net amount of the row's
 // records in it, and, once the totals are in, a blank column and "合计". Cells show numbers as
 // amount texts; a cell without records is empty. The window shows it in a table view and the
 // export reads it through the model.
-class ComparisonTableModel : public QAbstractTableModel {
+class ComparisonTableModel : public QAbstractTableModel, public TextTable {
     Q_OBJECT
 public:
     enum class ColumnKind { Name, Bucket, Blank, Total };
@@ -34,6 +35,12 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
+
+    // The shown texts, as data() and headerData() give them.
+    int textColumnCount() const override { return columnCount(); }
+    QString columnTitle(int column) const override;
+    int textRowCount() const override { return rowCount(); }
+    QString cellText(int row, int column) const override;
 
     // The rows of a new drawing, every cell empty; the columns stay until the drawing's buckets
     // arrive.

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "core/recordlist/RecordListModel.h"
+#include "core/common/TextTable.h"
 
 namespace TableExport {
 
@@ -40,42 +40,65 @@ bool hasColumnsAndRows(const Table& table) {
     return !table.titles.isEmpty() && !table.rows.isEmpty();
 }
 
-}  // namespace
-
-QStringList titles(const QAbstractItemModel& model, int firstColumn) {
+QStringList textTitles(const TextTable& table, int firstColumn) {
     QStringList result;
-    for (int column = firstColumn; column < model.columnCount(); ++column) {
-        result << model.headerData(column, Qt::Horizontal).toString();
+    for (int column = firstColumn; column < table.textColumnCount(); ++column) {
+        result << table.columnTitle(column);
     }
     return result;
 }
 
-void appendRows(const QAbstractItemModel& model, int firstColumn, int from, int to,
-                EncodedTable& table) {
-    const int columns = model.columnCount();
+void appendTexts(const TextTable& source, int firstColumn, int from, int to, EncodedTable& table) {
+    const int columns = source.textColumnCount();
     table.reserve(to - from);
-    // The record list gives its texts without wrapping each one in a QVariant.
-    if (const auto* list = qobject_cast<const RecordListModel*>(&model)) {
-        for (int row = from; row < to; ++row) {
-            for (int column = firstColumn; column < columns; ++column) {
-                table.appendCell(list->text(row, column));
-            }
-            table.endRow();
-        }
-        return;
-    }
     for (int row = from; row < to; ++row) {
         for (int column = firstColumn; column < columns; ++column) {
-            table.appendCell(model.data(model.index(row, column)).toString());
+            table.appendCell(source.cellText(row, column));
         }
         table.endRow();
     }
 }
 
-EncodedTable snapshot(const QAbstractItemModel& model, int firstColumn, Format format) {
-    EncodedTable table(format, titles(model, firstColumn));
-    appendRows(model, firstColumn, 0, model.rowCount(), table);
+EncodedTable textSnapshot(const TextTable& source, int firstColumn, Format format) {
+    EncodedTable table(format, textTitles(source, firstColumn));
+    appendTexts(source, firstColumn, 0, source.textRowCount(), table);
     return table;
+}
+
+}  // namespace
+
+ModelTexts::ModelTexts(const QAbstractItemModel& model)
+    : m_model(model), m_texts(dynamic_cast<const TextTable*>(&model)) {}
+
+int ModelTexts::textColumnCount() const {
+    return m_texts != nullptr ? m_texts->textColumnCount() : m_model.columnCount();
+}
+
+QString ModelTexts::columnTitle(int column) const {
+    return m_texts != nullptr ? m_texts->columnTitle(column)
+                              : m_model.headerData(column, Qt::Horizontal).toString();
+}
+
+int ModelTexts::textRowCount() const {
+    return m_texts != nullptr ? m_texts->textRowCount() : m_model.rowCount();
+}
+
+QString ModelTexts::cellText(int row, int column) const {
+    return m_texts != nullptr ? m_texts->cellText(row, column)
+                              : m_model.data(m_model.index(row, column)).toString();
+}
+
+QStringList titles(const QAbstractItemModel& model, int firstColumn) {
+    return textTitles(ModelTexts(model), firstColumn);
+}
+
+void appendRows(const QAbstractItemModel& model, int firstColumn, int from, int to,
+                EncodedTable& table) {
+    appendTexts(ModelTexts(model), firstColumn, from, to, table);
+}
+
+EncodedTable snapshot(const QAbstractItemModel& model, int firstColumn, Format format) {
+    return textSnapshot(ModelTexts(model), firstColumn, format);
 }
 
 Format formatForPath(const QString& path) {

@@ -73,6 +73,10 @@ QVariant LoanListModel::data(const QModelIndex& index, int role) const {
     return m_rows.cell(index.row(), index.column());
 }
 
+QString LoanListModel::columnTitle(int column) const {
+    return headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+}
+
 QVariant LoanListModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole) {
         return {};

@@ -2,6 +2,7 @@
 
 #include <QAbstractTableModel>
 
+#include "core/common/TextTable.h"
 #include "core/loans/LoanQuery.h"
 
 class LoanSort;
@@ -10,7 +11,7 @@ class LoanSort;
 // "订单号", "类型", "借款金额", "未还金额", "收支账户", "备注". The rows are kept compact and a
 // cell's text is made when the view asks for it; sorting moves whole rows, each keeping every
 // cell, its number included.
-class LoanListModel : public QAbstractTableModel {
+class LoanListModel : public QAbstractTableModel, public TextTable {
     Q_OBJECT
 public:
     using QAbstractTableModel::QAbstractTableModel;
@@ -35,6 +36,12 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
+
+    // The shown texts, as data() and headerData() give them.
+    int textColumnCount() const override { return columnCount(); }
+    QString columnTitle(int column) const override;
+    int textRowCount() const override { return rowCount(); }
+    QString cellText(int row, int column) const override { return cell(row, column); }
 
 private:
     LoanRows m_rows;

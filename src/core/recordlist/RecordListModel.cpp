@@ -104,6 +104,10 @@ QVariant RecordListModel::data(const QModelIndex& index, int role) const {
     }
 }
 
+QString RecordListModel::columnTitle(int column) const {
+    return headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+}
+
 QVariant RecordListModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || section < 0 || section >= columnCount()) {
         return QAbstractTableModel::headerData(section, orientation, role);

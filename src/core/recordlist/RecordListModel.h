@@ -12,6 +12,7 @@
 
 #include <QtGlobal>
 
+#include "core/common/TextTable.h"
 #include "core/recordlist/LoadedRowBatch.h"
 #include "core/recordlist/PackedRecordStore.h"
 #include "core/recordlist/RecordRowOrder.h"
@@ -36,7 +37,7 @@ struct RowStyle {
 // RowForegroundRole / RowBackgroundRole as 0xFFRRGGBB (SettingColour::toRgb; QColor::fromRgb
 // takes it as it is), or nothing when the style or colour is absent; the window turns them into
 // brushes.
-class RecordListModel : public QAbstractTableModel {
+class RecordListModel : public QAbstractTableModel, public TextTable {
     Q_OBJECT
 public:
     enum Column {
@@ -65,6 +66,12 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
+
+    // The shown texts, as data() and headerData() give them.
+    int textColumnCount() const override { return columnCount(); }
+    QString columnTitle(int column) const override;
+    int textRowCount() const override { return rowCount(); }
+    QString cellText(int row, int column) const override { return text(row, column); }
 
     // Titles of columns 0..8 (the balance column's title is "结余").
     void setColumnTitles(const QStringList& titles);

@@ -288,24 +288,8 @@ void IncomeExpenseChartWindow::drawComparison() {
     Database& db = m_context.ledgerDb();
     m_drawing.start(
         m_context.threadPool(), this,
-        [&db, dataDir = m_context.dataDir(), request, kind](std::stop_token stop) mutable {
-            QStringList categories;
-            if (request.filter == ComparisonAggregation::kAllCategories) {
-                categories = ChoiceListFiles::listItems(
-                    ChoiceListFiles::readListText(dataDir, ChoiceListFiles::kCategories).text);
-            }
-            request.rows = ComparisonAggregation::tableRows(request.filter, categories);
-            Drawing drawing;
-            drawing.rows = request.rows;
-            drawing.result = ComparisonAggregation::aggregate(db, request, stop);
-            const ComparisonAggregation::Result& r = drawing.result;
-            drawing.page = kind == Template::CategoryStack
-                               ? ChartPages::categoryStackPage(
-                                     r.buckets.labels,
-                                     ComparisonAggregation::stackSeries(request.rows, r.cells))
-                               : ChartPages::timeChartPage(kind, r.buckets.labels, r.income,
-                                                           r.expense, r.balance);
-            return drawing;
+        [&db, dataDir = m_context.dataDir(), request, kind](std::stop_token stop) {
+            return ComparisonDrawing::draw(db, dataDir, request, kind, stop);
         },
         [this](const Drawing& drawing) { showDrawing(drawing); });
 }

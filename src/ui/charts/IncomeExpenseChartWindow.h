@@ -7,6 +7,7 @@
 
 #include "core/charts/ChartPages.h"
 #include "core/charts/ComparisonAggregation.h"
+#include "core/charts/ComparisonDrawing.h"
 #include "core/common/LatestRun.h"
 
 class AppContext;
@@ -71,11 +72,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    struct Drawing {
-        QStringList rows;  // the table's rows for the filter
-        ComparisonAggregation::Result result;
-        QString page;
-    };
+    using Drawing = ComparisonDrawing::Drawing;
 
     void buildControls();
     void buildTable();

@@ -1,0 +1,27 @@
+#include "core/charts/ComparisonDrawing.h"
+
+#include "core/records/ChoiceListFiles.h"
+
+namespace ComparisonDrawing {
+
+Drawing draw(Database& db, const QString& dataDir, ComparisonAggregation::Request request,
+             ChartPages::Template kind, std::stop_token stop) {
+    QStringList categories;
+    if (request.filter == ComparisonAggregation::kAllCategories) {
+        categories = ChoiceListFiles::listItems(
+            ChoiceListFiles::readListText(dataDir, ChoiceListFiles::kCategories).text);
+    }
+    request.rows = ComparisonAggregation::tableRows(request.filter, categories);
+    Drawing drawing;
+    drawing.rows = request.rows;
+    drawing.result = ComparisonAggregation::aggregate(db, request, stop);
+    const ComparisonAggregation::Result& r = drawing.result;
+    drawing.page =
+        kind == ChartPages::Template::CategoryStack
+            ? ChartPages::categoryStackPage(
+                  r.buckets.labels, ComparisonAggregation::stackSeries(request.rows, r.cells))
+            : ChartPages::timeChartPage(kind, r.buckets.labels, r.income, r.expense, r.balance);
+    return drawing;
+}
+
+}  // namespace ComparisonDrawing

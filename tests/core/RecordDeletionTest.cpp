@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "RecordQueryTestLedger.h"
+#include "core/import/ImportLedger.h"
 #include "core/recordlist/RecordDeletion.h"
 
 TEST(RecordDeletion, DeleteRemovesOnlyTheLedgersOwnRecords) {
@@ -21,6 +22,8 @@ TEST(RecordDeletion, DeleteRemovesOnlyTheLedgersOwnRecords) {
     }
     EXPECT_EQ(left, (QList<qint64>{keep, theirs}));
     EXPECT_TRUE(RecordDeletion::deleteRecords(ledger.db, 1, {}));
+    // A ledger that never imported keeps its tables.
+    EXPECT_FALSE(ImportLedger::hasSideTable(ledger.db));
 }
 
 TEST(RecordDeletion, AFailedDeleteLeavesEveryRecord) {

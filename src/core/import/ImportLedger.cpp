@@ -458,9 +458,25 @@ bool forgetRecords(Database& db, int userId, const QList<qint64>& recordIds) {
     if (recordIds.isEmpty() || !hasSideTable(db)) {
         return true;
     }
-    return executeForIds(db,
-                         QStringLiteral("delete from import_brov where userid = ? and recordid in"),
-                         userId, recordIds);
+    // The side table has no index on the record id: one scan finds the rows, which then go by
+    // their own ids (a statement per batch of record ids would scan the table once per batch).
+    const QSet<qint64> records(recordIds.begin(), recordIds.end());
+    QList<qint64> rows;
+    {
+        Statement scan(db, QStringLiteral("select id, recordid from import_brov where userid = ?"),
+                       {userId});
+        QMutexLocker lock(scan.lock());
+        while (scan.step()) {
+            if (records.contains(scan.integerAt(1))) {
+                rows << scan.integerAt(0);
+            }
+        }
+        if (scan.failed()) {
+            return false;
+        }
+    }
+    return executeForIds(db, QStringLiteral("delete from import_brov where userid = ? and id in"),
+                         userId, rows);
 }
 
 ImportOutcome storeAndLog(AppContext& context, const QString& fileName, const QString& handler,

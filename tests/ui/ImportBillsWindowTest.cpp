@@ -264,29 +264,77 @@ private slots:
         QCOMPARE(list->item(0, 0)->text(), QStringLiteral("2025-04-02 09:00:00"));
         QCOMPARE(list->item(0, 1)->text(), QStringLiteral("alipay-2023-gb18030.csv"));
         QCOMPARE(list->item(0, 2)->text(), QStringLiteral("7"));
-        // One record was edited since: the question says so; answering No keeps everything.
+        // One record was edited since: the question says how many go and how many stay;
+        // 取消 keeps everything.
         QVERIFY(ledger.context.ledgerDb().execute(
             QStringLiteral("update main_brov set bs = '改过' where lb = '加油'")));
-        ledger.prompter.queueAnswer(QMessageBox::No);
+        ledger.prompter.queueAnswer(QMessageBox::Cancel);
         named<QPushButton>(*undoWindow, "undoImportButton")->click();
-        QCOMPARE(
-            ledger.prompter.lastText(),
-            QStringLiteral(
-                "这次导入的 7 笔记录中，有 1 笔在导入后被修改或删除过。确定要撤销这次导入吗？"));
+        QCOMPARE(ledger.prompter.lastText(),
+                 QStringLiteral("这次导入的 7 笔记录中，有 1 笔在导入后被修改过，是否一并撤销？\n"
+                                "选“是”删除全部 7 笔；选“否”只删除未修改的 6 笔，保留修改过的 1 "
+                                "笔；选“取消”不撤销。"));
+        QCOMPARE(ledger.prompter.shown.last().buttons,
+                 QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         QCOMPARE(ledger.records(), 7);
 
-        named<QPushButton>(window, "undoImportsButton")->click();
-        // The list answered before is closed and on its way out; the new one is the last.
-        undoWindow = window.findChildren<ImportUndoWindow*>().last();
-        QVERIFY(waitForPreview(
-            window, [&] { named<QPushButton>(*undoWindow, "undoImportButton")->click(); }));
-        QCOMPARE(ledger.prompter.lastText(), QStringLiteral("已撤销这次导入，删除了 7 笔记录。"));
+        // 否: the six records as imported go, the edited one stays under the import.
+        const auto undoWith = [&](QMessageBox::StandardButton answer) {
+            named<QPushButton>(window, "undoImportsButton")->click();
+            // A list answered before is closed and on its way out; the new one is the last.
+            undoWindow = window.findChildren<ImportUndoWindow*>().last();
+            ledger.prompter.queueAnswer(answer);
+            return waitForPreview(
+                window, [&] { named<QPushButton>(*undoWindow, "undoImportButton")->click(); });
+        };
+        QVERIFY(undoWith(QMessageBox::No));
+        QCOMPARE(
+            ledger.prompter.lastText(),
+            QStringLiteral("已撤销这次导入，删除了 6 笔记录，保留了 1 笔导入后修改过的记录。"));
+        QCOMPARE(ledger.records(), 1);
+        QCOMPARE(ledger.logTexts().last(),
+                 QStringLiteral("撤销导入|alipay-2023-gb18030.csv，共 6 笔"));
+        QCOMPARE(named<QLabel>(window, "countsLabel")->text(),
+                 QStringLiteral("新 4，已导入 1，不计收支 2，已关闭 1，退款 1；已选 5 笔"));
+
+        // 是 for the rest: the edited record goes too.
+        QVERIFY(undoWith(QMessageBox::Yes));
+        QCOMPARE(named<QTableWidget>(*undoWindow, "importList")->item(0, 2)->text(),
+                 QStringLiteral("1"));
+        QCOMPARE(ledger.prompter.shown.at(ledger.prompter.shown.size() - 2).text,
+                 QStringLiteral("这次导入的 1 笔记录中，有 1 笔在导入后被修改过，是否一并撤销？\n"
+                                "选“是”删除全部 1 笔；选“否”只删除未修改的 0 笔，保留修改过的 1 "
+                                "笔；选“取消”不撤销。"));
+        QCOMPARE(ledger.prompter.lastText(), QStringLiteral("已撤销这次导入，删除了 1 笔记录。"));
         QCOMPARE(ledger.records(), 0);
         QCOMPARE(ledger.logTexts().last(),
-                 QStringLiteral("撤销导入|alipay-2023-gb18030.csv，共 7 笔"));
+                 QStringLiteral("撤销导入|alipay-2023-gb18030.csv，共 1 笔"));
         QTRY_COMPARE(main.controller().model().rowCount(), 0);
         QCOMPARE(named<QLabel>(window, "countsLabel")->text(),
                  QStringLiteral("新 5，不计收支 2，已关闭 1，退款 1；已选 6 笔"));
+    }
+
+    // A preview read before another window (or copy of the program) imported the same bill: its
+    // import stores only what is still missing and says how many rows it skipped.
+    void stalePreviewSkipsRowsImportedMeanwhile() {
+        Ledger ledger;
+        const QString path = billFixture(QStringLiteral("alipay-2023-gb18030.csv"));
+        ImportBillsWindow early(ledger.context, ledger.prompter);
+        QVERIFY(waitForPreview(early, [&] { early.openFile(path); }));
+        ImportBillsWindow other(ledger.context, ledger.prompter);
+        QVERIFY(waitForPreview(other, [&] { other.openFile(path); }));
+        // The other window imports two of the rows the early one offers.
+        QAbstractItemModel* otherModel = named<QTableView>(other, "previewTable")->model();
+        named<QPushButton>(other, "tickNoneButton")->click();
+        QVERIFY(otherModel->setData(otherModel->index(0, 0), Qt::Checked, Qt::CheckStateRole));
+        QVERIFY(otherModel->setData(otherModel->index(1, 0), Qt::Checked, Qt::CheckStateRole));
+        QVERIFY(waitForPreview(other, [&] { named<QPushButton>(other, "importButton")->click(); }));
+        QCOMPARE(ledger.prompter.lastText(), QStringLiteral("已导入 2 笔记录。"));
+
+        QVERIFY(waitForPreview(early, [&] { named<QPushButton>(early, "importButton")->click(); }));
+        QCOMPARE(ledger.prompter.lastText(),
+                 QStringLiteral("已导入 4 笔记录，跳过了 2 笔已导入过的记录。"));
+        QCOMPARE(ledger.records(), 6);
     }
 
     // A dropped file is read like a chosen one; a file that is no bill is refused with its

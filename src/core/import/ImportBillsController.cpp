@@ -169,7 +169,7 @@ void ImportBillsController::importTicked() {
         [this](ImportLedger::ImportOutcome outcome) {
             setBusy(-1);
             if (outcome.committed) {
-                emit imported(outcome.inserted);
+                emit imported(outcome.inserted, outcome.skipped);
             } else {
                 emit importFailed();
             }
@@ -181,19 +181,21 @@ QList<ImportLedger::ImportEntry> ImportBillsController::imports() const {
     return ImportLedger::imports(m_context.ledgerDb(), m_context.loggedInId());
 }
 
-int ImportBillsController::editedSince(const ImportLedger::ImportEntry& entry) const {
-    return ImportLedger::editedSince(m_context.ledgerDb(), m_context.loggedInId(), entry.importId);
+ImportLedger::UndoPlan ImportBillsController::undoPlan(
+    const ImportLedger::ImportEntry& entry) const {
+    return ImportLedger::undoPlan(m_context.ledgerDb(), m_context.loggedInId(), entry.importId);
 }
 
-void ImportBillsController::undo(const ImportLedger::ImportEntry& entry) {
+void ImportBillsController::undo(const ImportLedger::ImportEntry& entry,
+                                 ImportLedger::ChangedRecords changed) {
     AppContext* context = &m_context;
     setBusy(1);
     AsyncTask::run(
         m_context.threadPool(), this,
-        [context, entry] { return ImportLedger::undoAndLog(*context, entry); },
+        [context, entry, changed] { return ImportLedger::undoAndLog(*context, entry, changed); },
         [this](ImportLedger::UndoOutcome outcome) {
             setBusy(-1);
-            emit undone(outcome.committed, outcome.removed);
+            emit undone(outcome.committed, outcome.removed, outcome.kept);
             if (!m_path.isEmpty()) {
                 readPreview();
             }

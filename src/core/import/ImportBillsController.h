@@ -49,17 +49,19 @@ public:
     void setHandler(const QString& handler) { m_handler = handler; }
     const QString& handler() const { return m_handler; }
 
-    // "导入选中的记录": stores the ticked rows on a worker; imported or importFailed follows, and
-    // then the preview is read again (the stored rows now show 已导入). The payment methods whose
-    // account the user changed are remembered for the next import.
+    // "导入选中的记录": stores the ticked rows on a worker; imported (with the rows skipped because
+    // the ledger held them already) or importFailed follows, and then the preview is read again
+    // (the stored rows now show 已导入). The payment methods whose account the user changed are
+    // remembered for the next import.
     void importTicked();
 
     // The imports of the logged-in account, newest first (read on the calling thread).
     QList<ImportLedger::ImportEntry> imports() const;
-    // Records of the import changed since it stored them (read on the calling thread).
-    int editedSince(const ImportLedger::ImportEntry& entry) const;
-    // Removes one import on a worker; undone follows.
-    void undo(const ImportLedger::ImportEntry& entry);
+    // The import's records still as stored and those changed since (read on the calling thread).
+    ImportLedger::UndoPlan undoPlan(const ImportLedger::ImportEntry& entry) const;
+    // Removes one import's records on a worker (those changed since only with Remove); undone
+    // follows.
+    void undo(const ImportLedger::ImportEntry& entry, ImportLedger::ChangedRecords changed);
 
     const ImportPreferences& preferences() const { return m_preferences; }
 
@@ -67,9 +69,9 @@ signals:
     void busyChanged(bool busy);
     void previewReady();
     void previewFailed(const QString& error);
-    void imported(int count);
+    void imported(int count, int skipped);
     void importFailed();
-    void undone(bool committed, int removed);
+    void undone(bool committed, int removed, int kept);
 
 private:
     void readPreview();

@@ -3,7 +3,10 @@
 #include <QHash>
 #include <QMutexLocker>
 #include <QSet>
+#include <QStringList>
+#include <QVariantList>
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/import/BillMapper.h"
@@ -87,6 +90,87 @@ qint64 dayAmountKey(QStringView time, bool income, double amount) {
     return static_cast<qint64>(key);
 }
 
+// Ids per statement that names them; well below SQLite's limit of bound values.
+constexpr int kIdsPerStatement = 500;
+
+// The digest the first version of the side table kept (a TEXT column): the stored values joined.
+QString legacyFingerprint(const QString& time, const QString& category, double income,
+                          double expense, const QString& account, const QString& remark,
+                          const QString& handler) {
+    return QStringList{time,   category, plainAmountText(income), plainAmountText(expense), account,
+                       remark, handler}
+        .join(QChar(0x1F));
+}
+
+// The import rows and their records as one query: the side table's row id, its digest, then the
+// record's id and stored values (NULL when the record is gone).
+const QString kRowsOfImport = QStringLiteral(
+    "select i.id, i.fingerprint, m.id, m.addtime, m.lb, m.q1, m.q2, m.fl, m.bs, m.ljr from "
+    "import_brov i left join main_brov m on m.id = i.recordid and m.userid = i.userid where "
+    "i.userid = ? and i.importid = ?");
+constexpr int kDigestColumn = 1;
+constexpr int kRecordIdColumn = 2;
+
+// True when the record of the current row of kRowsOfImport holds what the import stored. A digest
+// of either version compares (a number, or text: the old joined values, or a number that a TEXT
+// column turned into text); a missing digest never matches.
+bool holdsWhatWasStored(const Statement& rows) {
+    const Statement::ValueClass digestClass = rows.classAt(kDigestColumn);
+    if (digestClass == Statement::ValueClass::Null || rows.isNullAt(kRecordIdColumn)) {
+        return false;
+    }
+    const QString time = rows.textAt(3);
+    const QString category = rows.textAt(4);
+    const double income = rows.realAt(5);
+    const double expense = rows.realAt(6);
+    const QString account = rows.textAt(7);
+    const QString remark = rows.textAt(8);
+    const QString handler = rows.textAt(9);
+    const qint64 digest = fingerprint(time, category, income, expense, account, remark, handler);
+    if (digestClass == Statement::ValueClass::Number) {
+        return rows.integerAt(kDigestColumn) == digest;
+    }
+    if (digestClass != Statement::ValueClass::Text) {
+        return false;
+    }
+    const QString stored = rows.textAt(kDigestColumn);
+    bool isNumber = false;
+    const qint64 number = stored.toLongLong(&isNumber);
+    if (isNumber) {
+        return number == digest;
+    }
+    return stored == legacyFingerprint(time, category, income, expense, account, remark, handler);
+}
+
+// Runs "<prefix> (?, ?, …)" with the account and the ids bound, in statements of at most
+// kIdsPerStatement ids; the number of rows changed is added to changedRows.
+bool executeForIds(Database& db, const QString& prefix, int userId, const QList<qint64>& ids,
+                   int* changedRows = nullptr) {
+    for (qsizetype start = 0; start < ids.size(); start += kIdsPerStatement) {
+        const qsizetype count = std::min<qsizetype>(kIdsPerStatement, ids.size() - start);
+        QString sql = prefix + QStringLiteral(" (");
+        QVariantList params{userId};
+        for (qsizetype i = 0; i < count; ++i) {
+            sql += i == 0 ? QStringLiteral("?") : QStringLiteral(", ?");
+            params << ids.at(start + i);
+        }
+        sql += QLatin1Char(')');
+        int changed = 0;
+        if (!db.execute(sql, params, nullptr, &changed)) {
+            return false;
+        }
+        if (changedRows != nullptr) {
+            *changedRows += changed;
+        }
+    }
+    return true;
+}
+
+// The bill keys of the account's imports whose records are still in the ledger.
+const QString kStoredKeys = QStringLiteral(
+    "select i.billkey from import_brov i join main_brov m on m.id = i.recordid and m.userid = "
+    "i.userid where i.userid = ?");
+
 bool wouldStore(const ImportCandidate& c) {
     return c.status == CandidateStatus::New || c.status == CandidateStatus::NeedsReview ||
            c.status == CandidateStatus::Refund;
@@ -113,8 +197,7 @@ bool markDuplicates(Database& db, int userId, ImportCandidates& candidates) {
     bool ok = true;
     if (hasSideTable(db)) {
         QSet<QString> stored;
-        Statement keys(db, QStringLiteral("select billkey from import_brov where userid = ?"),
-                       {userId});
+        Statement keys(db, kStoredKeys, {userId});
         {
             QMutexLocker lock(keys.lock());
             while (keys.step()) {
@@ -205,6 +288,19 @@ ImportOutcome store(Database& db, int userId, const QString& fileName, const QSt
         }
         importId = next.integerAt(0);
     }
+    // Read inside the write lock: no other import can store a key between this read and the
+    // commit.
+    QSet<QString> stored;
+    {
+        Statement keys(db, kStoredKeys, {userId});
+        QMutexLocker lock(keys.lock());
+        while (keys.step()) {
+            stored.insert(keys.textAt(0));
+        }
+        if (keys.failed()) {
+            return outcome;
+        }
+    }
 
     const QString storedHandler = BillMapper::cutToBytes(handler, BillMapper::kHandlerBytes);
     Statement record(db, QStringLiteral("insert into main_brov (addtime, lb, q1, q2, fl, bs, "
@@ -216,12 +312,18 @@ ImportOutcome store(Database& db, int userId, const QString& fileName, const QSt
         return outcome;
     }
     int inserted = 0;
+    int skipped = 0;
     {
         QMutexLocker lock(record.lock());
         for (const ImportCandidate& c : candidates) {
             if (!c.ticked || c.status == CandidateStatus::Unreadable || c.time.isEmpty()) {
                 continue;
             }
+            if (stored.contains(c.billKey)) {
+                ++skipped;
+                continue;
+            }
+            stored.insert(c.billKey);
             const QString category = BillMapper::cutToBytes(c.category, BillMapper::kCategoryBytes);
             const QString account = BillMapper::cutToBytes(c.account, BillMapper::kAccountBytes);
             record.clearBindings();
@@ -246,11 +348,21 @@ ImportOutcome store(Database& db, int userId, const QString& fileName, const QSt
     }
     record.finalize();
     key.finalize();
+    // A row of an earlier import naming one of the new records' ids is stale: its record was
+    // deleted outside the program (or by a version that left the row behind) and the id was given
+    // again. The new import owns the id now.
+    if (!db.execute(QStringLiteral("delete from import_brov where userid = ? and importid <> ? and "
+                                   "recordid in (select recordid from import_brov where userid = "
+                                   "? and importid = ?)"),
+                    {userId, importId, userId, importId})) {
+        return outcome;
+    }
     if (!transaction.commit()) {
         return outcome;
     }
     outcome.committed = true;
     outcome.inserted = inserted;
+    outcome.skipped = skipped;
     outcome.importId = importId;
     return outcome;
 }
@@ -261,9 +373,10 @@ QList<ImportEntry> imports(Database& db, int userId) {
         return entries;
     }
     Statement list(db,
-                   QStringLiteral("select importid, min(addtime), min(filename), count(*) from "
-                                  "import_brov where userid = ? group by importid order by "
-                                  "importid desc"),
+                   QStringLiteral("select i.importid, min(i.addtime), min(i.filename), "
+                                  "count(m.id) from import_brov i left join main_brov m on m.id = "
+                                  "i.recordid and m.userid = i.userid where i.userid = ? group by "
+                                  "i.importid having count(m.id) > 0 order by i.importid desc"),
                    {userId});
     QMutexLocker lock(list.lock());
     while (list.step()) {
@@ -273,30 +386,27 @@ QList<ImportEntry> imports(Database& db, int userId) {
     return entries;
 }
 
-int editedSince(Database& db, int userId, qint64 importId) {
+UndoPlan undoPlan(Database& db, int userId, qint64 importId) {
+    UndoPlan plan;
     if (!hasSideTable(db)) {
-        return 0;
+        return plan;
     }
-    Statement rows(db,
-                   QStringLiteral("select i.fingerprint, m.id, m.addtime, m.lb, m.q1, m.q2, m.fl, "
-                                  "m.bs, m.ljr from import_brov i left join main_brov m on m.id = "
-                                  "i.recordid and m.userid = i.userid where i.userid = ? and "
-                                  "i.importid = ?"),
-                   {userId, importId});
-    int edited = 0;
+    Statement rows(db, kRowsOfImport, {userId, importId});
     QMutexLocker lock(rows.lock());
     while (rows.step()) {
-        if (rows.isNullAt(1) ||
-            rows.integerAt(0) != fingerprint(rows.textAt(2), rows.textAt(3), rows.realAt(4),
-                                             rows.realAt(5), rows.textAt(6), rows.textAt(7),
-                                             rows.textAt(8))) {
-            ++edited;
+        if (rows.isNullAt(kRecordIdColumn)) {
+            continue;  // the record is gone: nothing to remove
+        }
+        if (holdsWhatWasStored(rows)) {
+            ++plan.unchanged;
+        } else {
+            ++plan.changed;
         }
     }
-    return edited;
+    return plan;
 }
 
-UndoOutcome undo(Database& db, int userId, qint64 importId) {
+UndoOutcome undo(Database& db, int userId, qint64 importId, ChangedRecords changed) {
     UndoOutcome outcome;
     if (!hasSideTable(db)) {
         return outcome;
@@ -305,12 +415,34 @@ UndoOutcome undo(Database& db, int userId, qint64 importId) {
     if (!transaction.isActive()) {
         return outcome;
     }
+    // Compared inside the write lock: a record changed by another copy of the program up to this
+    // moment is seen as changed.
+    QList<qint64> records;
+    QList<qint64> rowsToDrop;
+    int kept = 0;
+    {
+        Statement rows(db, kRowsOfImport, {userId, importId});
+        QMutexLocker lock(rows.lock());
+        while (rows.step()) {
+            const qint64 row = rows.integerAt(0);
+            if (rows.isNullAt(kRecordIdColumn)) {
+                rowsToDrop << row;
+            } else if (changed == ChangedRecords::Remove || holdsWhatWasStored(rows)) {
+                records << rows.integerAt(kRecordIdColumn);
+                rowsToDrop << row;
+            } else {
+                ++kept;
+            }
+        }
+        if (rows.failed()) {
+            return outcome;
+        }
+    }
     int removed = 0;
-    if (!db.execute(QStringLiteral("delete from main_brov where userid = ? and id in (select "
-                                   "recordid from import_brov where userid = ? and importid = ?)"),
-                    {userId, userId, importId}, nullptr, &removed) ||
-        !db.execute(QStringLiteral("delete from import_brov where userid = ? and importid = ?"),
-                    {userId, importId})) {
+    if (!executeForIds(db, QStringLiteral("delete from main_brov where userid = ? and id in"),
+                       userId, records, &removed) ||
+        !executeForIds(db, QStringLiteral("delete from import_brov where userid = ? and id in"),
+                       userId, rowsToDrop)) {
         return outcome;
     }
     if (!transaction.commit()) {
@@ -318,7 +450,33 @@ UndoOutcome undo(Database& db, int userId, qint64 importId) {
     }
     outcome.committed = true;
     outcome.removed = removed;
+    outcome.kept = kept;
     return outcome;
+}
+
+bool forgetRecords(Database& db, int userId, const QList<qint64>& recordIds) {
+    if (recordIds.isEmpty() || !hasSideTable(db)) {
+        return true;
+    }
+    // The side table has no index on the record id: one scan finds the rows, which then go by
+    // their own ids (a statement per batch of record ids would scan the table once per batch).
+    const QSet<qint64> records(recordIds.begin(), recordIds.end());
+    QList<qint64> rows;
+    {
+        Statement scan(db, QStringLiteral("select id, recordid from import_brov where userid = ?"),
+                       {userId});
+        QMutexLocker lock(scan.lock());
+        while (scan.step()) {
+            if (records.contains(scan.integerAt(1))) {
+                rows << scan.integerAt(0);
+            }
+        }
+        if (scan.failed()) {
+            return false;
+        }
+    }
+    return executeForIds(db, QStringLiteral("delete from import_brov where userid = ? and id in"),
+                         userId, rows);
 }
 
 ImportOutcome storeAndLog(AppContext& context, const QString& fileName, const QString& handler,
@@ -331,8 +489,9 @@ ImportOutcome storeAndLog(AppContext& context, const QString& fileName, const QS
     return outcome;
 }
 
-UndoOutcome undoAndLog(AppContext& context, const ImportEntry& entry) {
-    const UndoOutcome outcome = undo(context.ledgerDb(), context.loggedInId(), entry.importId);
+UndoOutcome undoAndLog(AppContext& context, const ImportEntry& entry, ChangedRecords changed) {
+    const UndoOutcome outcome =
+        undo(context.ledgerDb(), context.loggedInId(), entry.importId, changed);
     if (outcome.committed) {
         writeLogEntry(context, QStringLiteral("撤销导入"),
                       logDetails(entry.fileName, outcome.removed));

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "core/import/ImportLedger.h"
 #include "core/store/Database.h"
 
 namespace {
@@ -32,6 +33,11 @@ bool deleteRecords(Database& db, int userId, const QList<qint64>& ids) {
         if (!db.execute(sql, params)) {
             return false;  // the transaction rolls back: nothing of the batch is deleted
         }
+    }
+    // An imported record takes its row of the import's side table with it: a later record given
+    // the freed id is never undone as the import's, and the bill row can be imported again.
+    if (!ImportLedger::forgetRecords(db, userId, ids)) {
+        return false;
     }
     return tx.commit();
 }

@@ -9,8 +9,8 @@ class Database;
 namespace RecordDeletion {
 
 // Deletes the records of the logged-in ledger in one transaction: all of them or, on any
-// failure, none. Records of another ledger are never touched. Returns false when nothing was
-// deleted because of a failure.
+// failure, none. Records of another ledger are never touched; an imported record's row of the
+// import's side table goes with it. Returns false when nothing was deleted because of a failure.
 bool deleteRecords(Database& db, int userId, const QList<qint64>& ids);
 
 // The operation-log details of a deletion: "共删除了n个记录".

@@ -146,22 +146,32 @@ ImportBillsWindow::ImportBillsWindow(AppContext& context, Prompter& prompter, QW
             &ImportBillsWindow::showCounts);
     connect(&m_controller->model(), &QAbstractItemModel::dataChanged, this,
             &ImportBillsWindow::showCounts);
-    connect(m_controller, &ImportBillsController::imported, this, [this](int count) {
-        m_prompter.congratulate(this, QStringLiteral("已导入 %1 笔记录。").arg(count));
+    connect(m_controller, &ImportBillsController::imported, this, [this](int count, int skipped) {
+        m_prompter.congratulate(
+            this, skipped > 0 ? QStringLiteral("已导入 %1 笔记录，跳过了 %2 笔已导入过的记录。")
+                                    .arg(count)
+                                    .arg(skipped)
+                              : QStringLiteral("已导入 %1 笔记录。").arg(count));
         emit recordsChanged();
     });
     connect(m_controller, &ImportBillsController::importFailed, this, [this] {
         m_prompter.remind(this, QStringLiteral("导入失败，没有保存任何记录，请稍后再试。"));
     });
-    connect(m_controller, &ImportBillsController::undone, this, [this](bool ok, int removed) {
-        if (!ok) {
-            m_prompter.remind(this, QStringLiteral("撤销导入失败，没有删除任何记录，请稍后再试。"));
-            return;
-        }
-        m_prompter.congratulate(this,
-                                QStringLiteral("已撤销这次导入，删除了 %1 笔记录。").arg(removed));
-        emit recordsChanged();
-    });
+    connect(
+        m_controller, &ImportBillsController::undone, this, [this](bool ok, int removed, int kept) {
+            if (!ok) {
+                m_prompter.remind(this,
+                                  QStringLiteral("撤销导入失败，没有删除任何记录，请稍后再试。"));
+                return;
+            }
+            m_prompter.congratulate(
+                this, kept > 0 ? QStringLiteral("已撤销这次导入，删除了 %1 笔记录，保留了 %2 "
+                                                "笔导入后修改过的记录。")
+                                     .arg(removed)
+                                     .arg(kept)
+                               : QStringLiteral("已撤销这次导入，删除了 %1 笔记录。").arg(removed));
+            emit recordsChanged();
+        });
 
     // The drop-downs offer the ledger's lists.
     m_filler->fill(ChoiceListFiles::kHandlers, m_handlerCombo, QString(),
@@ -264,22 +274,40 @@ void ImportBillsWindow::showImports() {
     auto* window = new ImportUndoWindow(m_controller->imports(), this);
     window->setAttribute(Qt::WA_DeleteOnClose);
     connect(window, &ImportUndoWindow::undoRequested, this,
-            [this](const ImportLedger::ImportEntry& entry) {
-                const int edited = m_controller->editedSince(entry);
-                const QString question =
-                    edited > 0 ? QStringLiteral(
-                                     "这次导入的 %1 笔记录中，有 %2 笔在导入后被修改或删除过。"
-                                     "确定要撤销这次导入吗？")
-                                     .arg(entry.count)
-                                     .arg(edited)
-                               : QStringLiteral("确定要撤销导入“%1”的 %2 笔记录吗？")
-                                     .arg(entry.fileName)
-                                     .arg(entry.count);
-                if (m_prompter.askYesNo(this, question)) {
-                    m_controller->undo(entry);
-                }
-            });
+            [this](const ImportLedger::ImportEntry& entry) { askAndUndo(entry); });
     window->open();
+}
+
+void ImportBillsWindow::askAndUndo(const ImportLedger::ImportEntry& entry) {
+    const ImportLedger::UndoPlan plan = m_controller->undoPlan(entry);
+    const int all = plan.unchanged + plan.changed;
+    if (all == 0) {
+        m_prompter.remind(this, QStringLiteral("这次导入的记录都已被删除，没有可撤销的记录。"));
+        return;
+    }
+    if (plan.changed == 0) {
+        if (m_prompter.askYesNo(this, QStringLiteral("确定要撤销导入“%1”的 %2 笔记录吗？")
+                                          .arg(entry.fileName)
+                                          .arg(all))) {
+            m_controller->undo(entry, ImportLedger::ChangedRecords::Keep);
+        }
+        return;
+    }
+    // Records changed since the import are the user's work: they go only when the user says so.
+    const QMessageBox::StandardButton answer = m_prompter.prompt(
+        this, Prompter::Icon::Question, Prompter::kRemindTitle,
+        QStringLiteral("这次导入的 %1 笔记录中，有 %2 笔在导入后被修改过，是否一并撤销？\n"
+                       "选“是”删除全部 %1 笔；选“否”只删除未修改的 %3 笔，保留修改过的 %2 笔；"
+                       "选“取消”不撤销。")
+            .arg(all)
+            .arg(plan.changed)
+            .arg(plan.unchanged),
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    if (answer == QMessageBox::Yes) {
+        m_controller->undo(entry, ImportLedger::ChangedRecords::Remove);
+    } else if (answer == QMessageBox::No) {
+        m_controller->undo(entry, ImportLedger::ChangedRecords::Keep);
+    }
 }
 
 void ImportBillsWindow::dragEnterEvent(QDragEnterEvent* event) {

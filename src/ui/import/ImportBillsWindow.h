@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include "core/import/ImportLedger.h"
+
 class AppContext;
 class ChoiceComboFiller;
 class ImportBillsController;
@@ -53,6 +55,9 @@ private:
     void showPreview();
     void showCounts();
     void setBusy(bool busy);
+    // Asks how to undo the import (how many records go, how many changed since stay) and starts
+    // the undo that was chosen.
+    void askAndUndo(const ImportLedger::ImportEntry& entry);
 
     Prompter& m_prompter;
     ImportBillsController* m_controller;

@@ -22,10 +22,9 @@ ImportUndoWindow::ImportUndoWindow(const QList<ImportLedger::ImportEntry>& entri
     setWindowTitle(kTitle);
     resize(kWidth, kHeight);
 
-    auto* hint =
-        new QLabel(entries.isEmpty() ? QStringLiteral("还没有导入过账单。")
-                                     : QStringLiteral("选择一次导入，撤销它存入的全部记录："),
-                   this);
+    auto* hint = new QLabel(entries.isEmpty() ? QStringLiteral("还没有导入过账单。")
+                                              : QStringLiteral("选择一次导入，撤销它存入的记录："),
+                            this);
     m_table = new QTableWidget(static_cast<int>(entries.size()), 3, this);
     m_table->setObjectName(QStringLiteral("importList"));
     m_table->setHorizontalHeaderLabels(

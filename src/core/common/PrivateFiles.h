@@ -10,8 +10,9 @@
 namespace PrivateFiles {
 
 // From now on every file and folder this process makes gets no group or other permissions
-// (umask 077). This covers every writer at once: SQLite's database, journal and WAL files, the
-// files QSaveFile and QTemporaryFile rename into place, backups and exports. Files that already
+// (umask 077). This covers every writer that leaves the mode to the system: SQLite's database,
+// journal and WAL files, the files QSaveFile renames into place, the backups and the folders
+// made with QDir. A writer that sets a mode of its own is not changed by it. Files that already
 // exist keep their modes (SQLite gives a journal the mode of its database). Returns the mask
 // that was in effect, so tests can put it back.
 mode_t restrictNewFiles();

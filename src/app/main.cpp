@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include "core/common/PrivateFiles.h"
 #include "core/startup/AppContext.h"
 #include "core/startup/ProgramFolders.h"
 #include "ui/accounts/LoginWindow.h"
@@ -16,6 +17,9 @@
 #include "ui/mainwin/MainWindow.h"
 
 int main(int argc, char* argv[]) {
+    // Before anything is written (the web engine's cache included): what the program makes is
+    // its user's alone, whatever umask the desktop gave it.
+    PrivateFiles::restrictNewFiles();
     // The chart windows' web engine needs its settings before the application object exists.
     ChartView::prepareEngine();
     QApplication app(argc, argv);

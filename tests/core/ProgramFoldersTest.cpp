@@ -12,6 +12,7 @@
 #include "core/startup/Startup.h"
 #include "core/text/Gb18030.h"
 #include "support/FileBytes.h"
+#include "support/FileModes.h"
 
 namespace {
 
@@ -189,4 +190,64 @@ TEST(ProgramFolders, StartUpAndBackupUseTheChosenFolders) {
                                   QStringLiteral("文件夹中的zb.brov是当前记录的数据")));
     }
     EXPECT_FALSE(QFileInfo::exists(layout.path("prefix/bin/data_bak")));
+}
+
+// The installed copy's own folders and the files in them, left readable by every local user by an
+// earlier start under umask 022, are its user's alone after the next start. A file that a link
+// in the data folder points to lies outside it and keeps its mode; so does a copy beside its
+// program folder.
+TEST(ProgramFolders, StartUpTightensOnlyTheInstalledCopysOwnData) {
+    Layout layout;
+    ASSERT_TRUE(layout.ready());
+    const ScopedEnv dataHome("XDG_DATA_HOME", layout.path("share"));
+    const ScopedUmask desktopMask(022);
+    const struct {
+        const char* executable;
+        QString base;
+        bool tightened;
+    } cases[] = {
+        {"prefix/bin/orlwen-ledger", layout.path("share") + u'/' + kId, true},
+        {"elsewhere/orlwen-ledger", layout.path("elsewhere"), false},
+    };
+    const QString outside = layout.path("home") + QStringLiteral("/notes.txt");
+    ASSERT_TRUE(writeFileBytes(outside, "mine"));
+    ASSERT_TRUE(setFileMode(outside, 0644));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.executable);
+        const QString executable = layout.path(c.executable);
+        const QString data = c.base + QStringLiteral("/data/");
+        const QString backups = c.base + QStringLiteral("/data_bak");
+        QString backupPath;
+        {
+            AppContext first(ProgramFolders::forExecutable(executable, layout.binDir()));
+            ASSERT_EQ(Startup::run(first, executable), Startup::Result::Ok);
+            ASSERT_TRUE(
+                first.settingsStore().writeSetting(QStringLiteral("m6"), QStringLiteral("是")));
+            ASSERT_TRUE(Startup::openLogDatabase(first));
+            first.settings().backupOnClose = QStringLiteral("是");
+            backupPath = MainWindowClose::onClick(first).backupPath;
+            ASSERT_FALSE(backupPath.isEmpty());
+        }
+        // As an earlier version left them.
+        const QStringList files = {QStringLiteral("zb.brov"), QStringLiteral("log"),
+                                   QStringLiteral("set.ini")};
+        for (const QString& folder : {data, backups}) {
+            ASSERT_TRUE(setFileMode(folder, 0755));
+        }
+        for (const QString& name : files) {
+            ASSERT_TRUE(setFileMode(data + name, 0644));
+        }
+        ASSERT_TRUE(setFileMode(backupPath, 0644));
+        ASSERT_TRUE(QFile::link(outside, data + QStringLiteral("notes.txt")));
+
+        AppContext context(ProgramFolders::forExecutable(executable, layout.binDir()));
+        ASSERT_EQ(Startup::run(context, executable), Startup::Result::Ok);
+        EXPECT_EQ(fileMode(data), c.tightened ? 0700 : 0755);
+        EXPECT_EQ(fileMode(backups), c.tightened ? 0700 : 0755);
+        for (const QString& name : files) {
+            EXPECT_EQ(fileMode(data + name), c.tightened ? 0600 : 0644) << name.toStdString();
+        }
+        EXPECT_EQ(fileMode(backupPath), c.tightened ? 0600 : 0644);
+        EXPECT_EQ(fileMode(outside), 0644);
+    }
 }

@@ -4,11 +4,14 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include "core/backup/MainWindowClose.h"
+#include "core/import/ImportPreferences.h"
 #include "core/oplog/OperationLog.h"
 #include "core/startup/AppContext.h"
 #include "core/startup/Startup.h"
 #include "core/store/Schema.h"
 #include "core/text/Gb18030.h"
+#include "support/FileModes.h"
 #include "support/ForeignLock.h"
 #include "support/SampleLedger.h"
 #include "support/TempProgramDir.h"
@@ -329,4 +332,70 @@ TEST(Startup, UnwritableDataFolderIsAnOpenFailureWithNothingHalfMade) {
     EXPECT_TRUE(QFileInfo(program.path() + QStringLiteral("/data")).isFile());
     EXPECT_EQ(QDir(program.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
               QStringList({"data"}));
+}
+
+// Under the desktop's common umask 022 every folder and file the program makes is its user's
+// alone: the folders 0700, the files 0600.
+TEST(Startup, WhatTheProgramMakesIsItsUsersAlone) {
+    const ScopedUmask desktopMask(022);
+    TempProgramDir program;
+    AppContext context(program.path());
+    ASSERT_EQ(Startup::run(context, program.executable()), Startup::Result::Ok);
+    ASSERT_TRUE(context.settingsStore().writeSetting(QStringLiteral("m6"), QStringLiteral("是")));
+    ASSERT_TRUE(context.settingsStore().writeLogin(QStringLiteral("家庭"), QStringLiteral("x")));
+    ASSERT_TRUE(Startup::openLogDatabase(context));
+    ASSERT_TRUE(ImportPreferences().save(context.dataDir()));
+    context.settings().backupOnClose = QStringLiteral("是");
+    const MainWindowClose::Outcome outcome = MainWindowClose::onClick(context);
+    ASSERT_FALSE(outcome.backupFailed);
+
+    const QString data = program.dataDir();
+    const QString backups = program.path() + QStringLiteral("/data_bak");
+    const struct {
+        QString path;
+        int mode;
+    } cases[] = {
+        {data, 0700},
+        {data + QStringLiteral("zb.brov"), 0600},
+        {data + QStringLiteral("log"), 0600},
+        {data + QStringLiteral("set.ini"), 0600},
+        {data + QStringLiteral("login.ini"), 0600},
+        {data + QStringLiteral("import.json"), 0600},
+        {backups, 0700},
+        {outcome.backupPath, 0600},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(fileMode(c.path), c.mode) << c.path.toStdString();
+    }
+}
+
+// A copy beside its program folder keeps the modes its files and folder already have, also
+// when the program writes them anew.
+TEST(Startup, ExistingFilesBesideTheProgramKeepTheirModes) {
+    const ScopedUmask desktopMask(022);
+    TempProgramDir program;
+    const QString data = program.dataDir();
+    {
+        AppContext first(program.path());
+        ASSERT_EQ(Startup::run(first, program.executable()), Startup::Result::Ok);
+        ASSERT_TRUE(first.settingsStore().writeSetting(QStringLiteral("m6"), QStringLiteral("是")));
+        ASSERT_TRUE(first.settingsStore().writeLogin(QStringLiteral("家庭"), QStringLiteral("x")));
+        ASSERT_TRUE(Startup::openLogDatabase(first));
+    }
+    const QStringList files = {QStringLiteral("zb.brov"), QStringLiteral("log"),
+                               QStringLiteral("set.ini"), QStringLiteral("login.ini")};
+    ASSERT_TRUE(setFileMode(data, 0755));
+    for (const QString& name : files) {
+        ASSERT_TRUE(setFileMode(data + name, 0644));
+    }
+
+    AppContext context(program.path());
+    ASSERT_EQ(Startup::run(context, program.executable()), Startup::Result::Ok);
+    ASSERT_TRUE(context.settingsStore().writeSetting(QStringLiteral("m1"), QStringLiteral("否")));
+    ASSERT_TRUE(context.settingsStore().writeLogin(QStringLiteral("家庭"), QStringLiteral("y")));
+    writeLogEntry(context, QStringLiteral("登录账本"));
+    EXPECT_EQ(fileMode(data), 0755);
+    for (const QString& name : files) {
+        EXPECT_EQ(fileMode(data + name), 0644) << name.toStdString();
+    }
 }

@@ -44,7 +44,8 @@ struct ClosingLedger {
 
     // realEnd: the window ends the program its own way (leaving the event loop) instead of
     // counting the end.
-    explicit ClosingLedger(const QList<QPair<QString, QString>>& settings, bool realEnd = false) {
+    explicit ClosingLedger(const QList<QPair<QString, QString>>& settings, bool realEnd = false,
+                           bool trayAvailable = true) {
         ledger.enableLog();
         for (const auto& [key, value] : settings) {
             ledger.context.settingsStore().writeSetting(key, value);
@@ -52,6 +53,7 @@ struct ClosingLedger {
         ledger.context.now = [this] { return kNow.addSecs(clicks); };
         addRecord(QStringLiteral("餐饮"), QStringLiteral("12.5"));
         window = std::make_unique<MainWindow>(ledger.context, ledger.prompter);
+        window->setTrayAvailability([trayAvailable] { return trayAvailable; });
         if (!realEnd) {
             window->setProgramEnd([this] { ++ends; });
         }
@@ -76,6 +78,15 @@ struct ClosingLedger {
                 action->trigger();
             }
         }
+    }
+    // "退出程序" (Ctrl+Q) of the list menu.
+    QAction* exitAction() const {
+        for (QAction* action : window->findChild<QMenu*>(QStringLiteral("listMenu"))->actions()) {
+            if (action->text() == QStringLiteral("退出程序")) {
+                return action;
+            }
+        }
+        return nullptr;
     }
     ClosePromptWindow* prompt() const {
         return window->findChild<ClosePromptWindow*>(QStringLiteral("closePrompt"));
@@ -390,9 +401,10 @@ private slots:
         QVERIFY(!c.window->grab().isNull());
         QVERIFY(c.window->isVisible() && !c.putAway());
 
-        // A second click and the tray's exit while the copy runs: nothing more is written and
-        // the program goes on until the backup has ended.
+        // A second click, 退出程序 and the tray's exit while the copy runs: nothing more is
+        // written and the program goes on until the backup has ended.
         c.window->close();
+        c.exitAction()->trigger();
         c.triggerTrayExit();
         QCOMPARE(c.ends, 0);
         QCOMPARE(c.closeEntries(), QStringList{QStringLiteral("关闭账本|")});
@@ -429,6 +441,73 @@ private slots:
         QVERIFY(c.ledger.prompter.shown.isEmpty());
     }
 
+    // "退出程序" in the list menu and Ctrl+Q end the program the way the close prompt's 退出程序
+    // does, whatever the close mode: the log entry, the backup, then the end, with no prompt. In
+    // mode "a" (or without a tray) they are the main window's only way out.
+    void exitCommandLogsBacksUpAndEnds_data() {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<bool>("key");
+        QTest::addColumn<bool>("trayAvailable");
+        QTest::newRow("menu, mode a") << QStringLiteral("a") << false << true;
+        QTest::newRow("Ctrl+Q, mode a, no tray") << QStringLiteral("a") << true << false;
+        QTest::newRow("Ctrl+Q, asking mode") << QString() << true << true;
+        QTest::newRow("menu, mode b") << QStringLiteral("b") << false << true;
+    }
+    void exitCommandLogsBacksUpAndEnds() {
+        QFETCH(QString, mode);
+        QFETCH(bool, key);
+        QFETCH(bool, trayAvailable);
+        ClosingLedger c({{QStringLiteral("关闭方式"), mode}}, false, trayAvailable);
+        QAction* exit = c.exitAction();
+        QVERIFY(exit != nullptr);
+        QCOMPARE(exit->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
+        if (key) {
+            c.window->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(c.window.get()));
+            QTest::keyClick(c.window.get(), Qt::Key_Q, Qt::ControlModifier);
+        } else {
+            exit->trigger();
+        }
+        QTRY_COMPARE(c.ends, 1);
+        QVERIFY(!c.window->isBackingUp());
+        QCOMPARE(c.closeEntries(), QStringList{QStringLiteral("关闭账本|")});
+        QCOMPARE(c.backups(c.defaultFolder()), expectedBackups(1));
+        QVERIFY(c.prompt() == nullptr);
+        QVERIFY(c.ledger.prompter.shown.isEmpty());
+        QCOMPARE(c.ledger.context.settings().closeMode, mode);
+    }
+
+    // The prompt's first choice says what it does on this desktop: with a tray it hides the
+    // window there, without one it minimises the window (a hidden window without a tray icon
+    // could never come back), and the choice does what it says.
+    void promptsTrayChoiceSaysWhatItDoes_data() {
+        QTest::addColumn<bool>("trayAvailable");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("tray") << true << QStringLiteral("最小化到系统托盘区，不退出程序");
+        QTest::newRow("no tray") << false << QStringLiteral("最小化到任务栏，不退出程序");
+    }
+    void promptsTrayChoiceSaysWhatItDoes() {
+        QFETCH(bool, trayAvailable);
+        QFETCH(QString, text);
+        ClosingLedger c({}, false, trayAvailable);
+        c.clickClose();
+        QTRY_VERIFY(c.prompt() != nullptr && c.prompt()->isVisible());
+        auto* tray = c.prompt()->findChild<QRadioButton*>(QStringLiteral("trayChoice"));
+        QCOMPARE(tray->text(), text);
+        // On the indicator: a button's middle lies beyond a short text, outside its click area.
+        QTest::mouseClick(tray, Qt::LeftButton, {}, QPoint(6, tray->height() / 2));
+        QVERIFY(tray->isChecked());
+        QTest::mouseClick(c.prompt()->findChild<QPushButton*>("okButton"), Qt::LeftButton);
+        QTRY_VERIFY(c.prompt() == nullptr);
+        QCOMPARE(c.ends, 0);
+        if (trayAvailable) {
+            QTRY_VERIFY(!c.window->isVisible());
+        } else {
+            QVERIFY(c.window->isVisible());
+            QTRY_VERIFY(c.window->isMinimized());
+        }
+    }
+
     // The tray menu's exit ends the program without a log entry or a backup.
     void trayExitEndsWithoutLogOrBackup() {
         ClosingLedger c({{QStringLiteral("关闭方式"), QStringLiteral("a")}});
@@ -459,6 +538,7 @@ private slots:
         QTest::newRow("tray exit, mode a") << QStringLiteral("a") << QStringLiteral("tray") << 0;
         QTest::newRow("tray exit, mode empty") << QString() << QStringLiteral("tray") << 0;
         QTest::newRow("session end") << QString() << QStringLiteral("session") << 1;
+        QTest::newRow("退出程序, mode a") << QStringLiteral("a") << QStringLiteral("exit") << 1;
         QTest::newRow("session end in the tray") << "a" << QStringLiteral("tray, session") << 2;
     }
     void everyWayOutLeavesTheEventLoop() {
@@ -483,6 +563,10 @@ private slots:
                         action->trigger();
                     }
                 }
+                return;
+            }
+            if (way == QStringLiteral("exit")) {
+                c.exitAction()->trigger();
                 return;
             }
             c.clickClose();

@@ -361,7 +361,12 @@ private slots:
         for (QAction* action : ui.listMenu->actions()) {
             items << (action->isSeparator() ? QString() : action->text());
         }
-        QCOMPARE(items, QStringList({"添加收支", "修改记录", "", "删除记录", "", "统计已选"}));
+        QCOMPARE(items, QStringList({"添加收支", "修改记录", "", "删除记录", "", "统计已选", "",
+                                     "退出程序"}));
+        // The exit's key works in the window while no menu is open.
+        QAction* exit = menuAction(ui.listMenu, QStringLiteral("退出程序"));
+        QCOMPARE(exit->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+        QVERIFY(window->actions().contains(exit));
     }
 
     void headerClicksSortAndMarkTheTitle() {
@@ -906,13 +911,20 @@ private slots:
 
     // Without a system tray, hiding to the tray minimises: a hidden window without a tray icon
     // could never come back. A double click on the tray icon restores it.
+    void trayClicksToggleTheWindow_data() {
+        QTest::addColumn<bool>("trayAvailable");
+        QTest::newRow("tray") << true;
+        QTest::newRow("no tray") << false;
+    }
     void trayClicksToggleTheWindow() {
+        QFETCH(bool, trayAvailable);
         Ledger ledger(at("2024-05-20 10:00:00"), {kNoInitialLoad});
         auto window = ledger.open();
+        window->setTrayAvailability([trayAvailable] { return trayAvailable; });
         const Controls ui(*window);
         QCOMPARE(ui.trayIcon->contextMenu(), ui.windowMenu);
         emit ui.trayIcon->activated(QSystemTrayIcon::Trigger);
-        if (QSystemTrayIcon::isSystemTrayAvailable()) {
+        if (trayAvailable) {
             QVERIFY(!window->isVisible());
         } else {
             QVERIFY(window->isVisible());

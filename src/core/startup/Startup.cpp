@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "core/common/PrivateFiles.h"
 #include "core/startup/AppContext.h"
 #include "core/store/Schema.h"
 
@@ -18,10 +19,18 @@ bool locationAllowed(const QString& executablePath) {
            !path.contains(QStringLiteral("$exa"));
 }
 
+void protectInstalledData(const ProgramFolders& folders) {
+    if (!folders.installed()) {
+        return;
+    }
+    PrivateFiles::tighten(folders.dataDir());
+    PrivateFiles::tighten(folders.defaultBackupDir());
+}
+
 bool openLogDatabase(AppContext& context) {
     const QString path = context.dataDir() + QStringLiteral("log");
     if (!QFileInfo::exists(path)) {
-        QDir().mkpath(context.dataDir());
+        PrivateFiles::makeFolder(context.dataDir());
         Schema::createLogFile(path);
     }
     Database& log = context.logDb();
@@ -40,12 +49,14 @@ bool openLogDatabase(AppContext& context) {
 }
 
 Result run(AppContext& context, const QString& executablePath) {
+    PrivateFiles::restrictNewFiles();
     if (!locationAllowed(executablePath)) {
         return Result::LocationRefused;
     }
+    protectInstalledData(context.folders());
     const QString ledgerPath = context.dataDir() + QStringLiteral("zb.brov");
     if (!QFileInfo::exists(ledgerPath)) {
-        QDir().mkpath(context.dataDir());
+        PrivateFiles::makeFolder(context.dataDir());
         Schema::createLedgerFile(ledgerPath);
     }
     context.setLogSwitch(

@@ -5,6 +5,7 @@
 #include "core/store/Database.h"
 
 class AppContext;
+class ProgramFolders;
 
 // The start-up sequence from the location check to the open databases.
 namespace Startup {
@@ -23,11 +24,18 @@ bool locationAllowed(const QString& executablePath);
 inline const QString kDamagedLedgerText =
     QStringLiteral("账本数据库已损坏，请用备份还原（见数据备份文件夹中的还原数据说明）。");
 
-// Runs the location check, prepares the data directory and the database files, opens them and
-// upgrades the ledger schema. Nothing is opened when the location is refused. A missing ledger
-// file is made fresh; an existing file without the ledger's tables (an empty file, another
-// program's database) is an open failure and is left byte for byte as it was, and so is such a
-// log file while the log is on.
+// An installed copy's own data folder and default backup folder, and the files in them, lose
+// every group and other permission: earlier versions made them readable by every local user.
+// A copy beside its program folder keeps its modes, which its user may have chosen.
+void protectInstalledData(const ProgramFolders& folders);
+
+// From its start on, everything the program makes is its user's alone (PrivateFiles). Then
+// runs the location check, protects an installed copy's data (protectInstalledData), prepares
+// the data directory and the database files, opens them and upgrades the ledger schema.
+// Nothing is opened when the location is refused. A missing ledger file is made fresh; an
+// existing file without the ledger's tables (an empty file, another program's database) is an
+// open failure and is left byte for byte as it was, and so is such a log file while the log is
+// on.
 Result run(AppContext& context, const QString& executablePath);
 
 // Makes the log file when missing and opens the log database (also used when the log is

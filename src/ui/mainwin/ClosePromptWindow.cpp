@@ -17,7 +17,7 @@ constexpr int kHeight = 250;
 constexpr int kPictureSize = 96;
 }  // namespace
 
-ClosePromptWindow::ClosePromptWindow(AppContext& context, QWidget* mainWindow)
+ClosePromptWindow::ClosePromptWindow(AppContext& context, QWidget* mainWindow, bool trayAvailable)
     : QDialog(mainWindow), m_context(context) {
     setWindowTitle(QStringLiteral("关闭提示："));
     setWindowIcon(appIcon());
@@ -31,7 +31,9 @@ ClosePromptWindow::ClosePromptWindow(AppContext& context, QWidget* mainWindow)
     picture->setFixedSize(kPictureSize, kPictureSize);
 
     auto* question = new QLabel(QStringLiteral("您点击了关闭按钮，您是想："));
-    m_trayChoice = new QRadioButton(QStringLiteral("最小化到系统托盘区，不退出程序"));
+    // Without a tray the window is minimised instead of hidden (it could never come back).
+    m_trayChoice = new QRadioButton(trayAvailable ? QStringLiteral("最小化到系统托盘区，不退出程序")
+                                                  : QStringLiteral("最小化到任务栏，不退出程序"));
     m_trayChoice->setObjectName(QStringLiteral("trayChoice"));
     m_exitChoice = new QRadioButton(QStringLiteral("退出程序"));
     m_exitChoice->setObjectName(QStringLiteral("exitChoice"));

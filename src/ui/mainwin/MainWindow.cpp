@@ -52,6 +52,7 @@
 #include "ui/mainwin/AccountStatusWindow.h"
 #include "ui/mainwin/BackupProgressWindow.h"
 #include "ui/mainwin/ClosePromptWindow.h"
+#include "ui/mainwin/ExitAction.h"
 #include "ui/mainwin/QuitRequestFilter.h"
 #include "ui/mainwin/RecordWindowLauncher.h"
 #include "ui/mainwin/RowStyleDelegate.h"
@@ -90,6 +91,7 @@ MainWindow::MainWindow(AppContext& context, Prompter& prompter, QWidget* parent)
     m_reloadTimer.setSingleShot(true);
     m_pendingTimer.setObjectName(QStringLiteral("pendingOperationTimer"));
     m_pendingTimer.setSingleShot(true);
+    m_trayAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
     connect(&m_reloadTimer, &QTimer::timeout, this, [this] {
         m_reloadTimer.stop();
         if (m_exporter != nullptr && m_exporter->isBusy()) {
@@ -380,6 +382,10 @@ void MainWindow::buildMenus() {
     connect(edit, &QAction::triggered, this, &MainWindow::requestEdit);
     connect(remove, &QAction::triggered, this, &MainWindow::requestDelete);
     connect(totals, &QAction::triggered, this, &MainWindow::showSelectionTotals);
+    m_listMenu->addSeparator();
+    auto* exit = new ExitAction(this);
+    m_listMenu->addAction(exit);
+    connect(exit, &QAction::triggered, this, &MainWindow::exitProgram);
 
     m_windowMenu = new QMenu(this);
     m_windowMenu->setObjectName(QStringLiteral("windowMenu"));
@@ -734,7 +740,7 @@ void MainWindow::showAccountStatus() {
 // Window events
 
 void MainWindow::hideToTray() {
-    if (QSystemTrayIcon::isSystemTrayAvailable() && m_tray != nullptr && m_tray->isVisible()) {
+    if (m_trayAvailable() && m_tray != nullptr && m_tray->isVisible()) {
         hide();
     } else {
         showMinimized();
@@ -805,10 +811,22 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     if (m_backingUp) {
         return;  // the close clicked before is still backing up
     }
+    startClose(MainWindowClose::actionFor(m_context.settings().closeMode));
+}
+
+void MainWindow::exitProgram() {
+    if (m_backingUp) {
+        // The log entry is written and the backup of this state is being copied: the program
+        // ends once it is in place.
+        endProgram();
+        return;
+    }
+    startClose(MainWindowClose::Action::EndProgram);
+}
+
+void MainWindow::startClose(MainWindowClose::Action action) {
     MainWindowClose::logClose(m_context);
     const MainWindowClose::BackupRequest request = MainWindowClose::backupRequest(m_context);
-    const MainWindowClose::Action action =
-        MainWindowClose::actionFor(m_context.settings().closeMode);
     if (request.wanted) {
         startCloseBackup(request, action);
     } else {
@@ -846,7 +864,7 @@ void MainWindow::startCloseBackup(const MainWindowClose::BackupRequest& request,
                 m_backupProgress = nullptr;
             }
             if (m_endAfterBackup) {
-                // The tray's exit or the session's end came while the copy ran.
+                // 退出程序, the tray's exit or the session's end came while the copy ran.
                 outcome.action = MainWindowClose::Action::EndProgram;
             }
             finishClose(outcome);
@@ -865,7 +883,7 @@ void MainWindow::finishClose(const MainWindowClose::Outcome& outcome) {
             endProgram();
             break;
         case MainWindowClose::Action::Ask: {
-            auto* prompt = new ClosePromptWindow(m_context, this);
+            auto* prompt = new ClosePromptWindow(m_context, this, m_trayAvailable());
             prompt->setObjectName(QStringLiteral("closePrompt"));
             connect(prompt, &QDialog::accepted, this, [this, prompt] {
                 if (prompt->toTray()) {

@@ -61,6 +61,12 @@ public:
     // does, writing the log entry and the backup first unless commitSessionData() already did.
     void endSession();
 
+    // Whether the desktop shows a system tray; by default QSystemTrayIcon's answer, asked at each
+    // hide and each close prompt. Tests fix it.
+    void setTrayAvailability(std::function<bool()> available) {
+        m_trayAvailable = std::move(available);
+    }
+
     // True from a click on the close button until the backup it started has ended.
     bool isBackingUp() const { return m_backingUp; }
 
@@ -123,6 +129,13 @@ private:
     // Hides the window to the tray; without a system tray it is minimised instead, since a
     // hidden window without a tray icon could never be shown again.
     void hideToTray();
+    // "退出程序" and Ctrl+Q (ExitAction): the log entry, the backup and the end, as the close
+    // prompt's 退出程序 after a click on the close button. While a close's backup is copied, the
+    // program ends once it is in place.
+    void exitProgram();
+    // What a close does before its action: the log entry "关闭账本", then the backup (on a worker,
+    // with its progress) when 是否备份 is "是", then finishClose() with the action.
+    void startClose(MainWindowClose::Action action);
     // The end of the program from the close button, the close prompt or the tray's exit command.
     // While the backup of a close runs, the end waits for it.
     void endProgram();
@@ -181,6 +194,7 @@ private:
     QMenu* m_windowMenu = nullptr;
     QSystemTrayIcon* m_tray = nullptr;
     std::function<void()> m_endProgram;
+    std::function<bool()> m_trayAvailable;
     bool m_reloadAfterExport = false;  // a reload asked for while an export read the list
     bool m_sessionCommitted = false;   // commitSessionData() wrote the log entry and the backup
     bool m_backingUp = false;          // the backup of a close is being copied

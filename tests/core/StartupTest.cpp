@@ -363,6 +363,7 @@ TEST(Startup, WhatTheProgramMakesIsItsUsersAlone) {
         {data + QStringLiteral("import.json"), 0600},
         {backups, 0700},
         {outcome.backupPath, 0600},
+        {backups + QStringLiteral("/还原数据说明.txt"), 0600},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(fileMode(c.path), c.mode) << c.path.toStdString();

@@ -13,6 +13,7 @@
 #include "core/recordlist/RecordListModel.h"
 #include "core/text/Gb18030.h"
 #include "support/FileBytes.h"
+#include "support/FileModes.h"
 
 namespace {
 
@@ -138,8 +139,6 @@ TEST(TableExport, CsvTextAndBytes) {
     const QByteArray bytes = readFileBytes(path);
     EXPECT_EQ(bytes, toGb18030(expected));
     EXPECT_TRUE(bytes.contains(QByteArray::fromHex("CEE7B7B9A3ACCDEDB7B9")));  // 午饭，晚饭
-    // An ordinary file, not the owner-only file a temporary file starts as.
-    EXPECT_TRUE(QFileInfo(path).permissions().testFlag(QFileDevice::ReadOther));
 
     // An empty list gives an empty text and a zero-byte file, no header line either.
     const TableExport::Table noRows{sampleTable().titles, {}};
@@ -148,6 +147,23 @@ TEST(TableExport, CsvTextAndBytes) {
     ASSERT_EQ(TableExport::writeList(noRows, path), Result::Written);
     EXPECT_TRUE(QFile::exists(path));
     EXPECT_EQ(QFileInfo(path).size(), 0);
+}
+
+// A new export is its owner's alone whatever the umask; an export over an earlier file keeps
+// that file's permissions.
+TEST(TableExport, NewFilesAreOwnerOnlyAndReplacedFilesKeepTheirMode) {
+    const ScopedUmask desktopUmask(022);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString fresh = dir.filePath(QStringLiteral("新.csv"));
+    ASSERT_EQ(TableExport::writeList(sampleTable(), fresh), Result::Written);
+    EXPECT_EQ(fileMode(fresh), 0600);
+
+    const QString shared = dir.filePath(QStringLiteral("共享.xls"));
+    ASSERT_EQ(TableExport::writeList(sampleTable(), shared), Result::Written);
+    ASSERT_TRUE(setFileMode(shared, 0644));
+    ASSERT_EQ(TableExport::writeList(sampleTable(), shared), Result::Written);
+    EXPECT_EQ(fileMode(shared), 0644);
 }
 
 // Only a path ending in "xls" exactly receives XLS; "XLS", "Xls" or no extension receive CSV.

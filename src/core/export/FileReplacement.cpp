@@ -39,14 +39,13 @@ bool FileReplacement::commit() {
         discard();
         return false;
     }
-    // A temporary file is made readable by its owner only; the export is an ordinary file,
-    // and a replaced file keeps the permissions it had.
+    // A temporary file is made readable and writable by its owner only, and a new file stays
+    // so (the ledger's exports and backups are the user's own); a replaced file keeps the
+    // permissions it had.
     const QFileInfo old(m_path);
-    const QFileDevice::Permissions permissions =
-        old.exists() ? old.permissions()
-                     : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
-                           QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::ReadOther;
-    m_temp.setPermissions(permissions);
+    if (old.exists()) {
+        m_temp.setPermissions(old.permissions());
+    }
     if (!m_rename(m_temp.fileName(), m_path)) {
         discard();
         return false;

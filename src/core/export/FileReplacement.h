@@ -10,7 +10,8 @@ class QIODevice;
 // Writes a file by replacing it whole: the bytes go to a temporary file in the target's folder,
 // which commit() renames over the target. Until then the earlier file at the path is untouched;
 // a write, a rename that fails or a replacement that is never committed leaves it as it was and
-// removes the temporary file.
+// removes the temporary file. A new file is readable and writable by its owner only (0600,
+// whatever the umask); a replaced file keeps the permissions it had.
 class FileReplacement {
 public:
     // Moves the file at from over the file at to; true on success.

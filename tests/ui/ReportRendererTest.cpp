@@ -1,5 +1,4 @@
 #include <QAction>
-#include <QPrintPreviewDialog>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -8,6 +7,7 @@
 
 #include "PrintChecks.h"
 #include "ScriptedFileDialogs.h"
+#include "ScriptedPrompter.h"
 #include "core/print/ReportTable.h"
 #include "ui/print/ReportPreview.h"
 #include "ui/print/ReportRenderer.h"
@@ -95,15 +95,20 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("保存.pdf"));
         ScriptedFileDialogs dialogs;
         dialogs.queuePath(path);
-        QPointer<QPrintPreviewDialog> preview = ReportPreview::open(records(21, 10, 5), nullptr);
+        ScriptedPrompter prompter;
+        QPointer<ReportPreview> preview = ReportPreview::open(records(21, 10, 5), prompter, nullptr);
         QVERIFY(preview);
         QCOMPARE(preview->windowTitle(), QStringLiteral("打印预览"));
         QVERIFY(!preview->isModal());
         auto* save = preview->findChild<QAction*>(QStringLiteral("savePdfAction"));
         QVERIFY(save != nullptr);
         QCOMPARE(save->text(), QStringLiteral("保存为PDF"));
+        QSignalSpy ended(preview.data(), &ReportPreview::pdfSaveEnded);
         save->trigger();
         QCOMPARE(dialogs.requests.size(), 1);
+        QTRY_COMPARE(ended.size(), 1);
+        QCOMPARE(ended.first().first().toBool(), true);
+        QVERIFY(prompter.shown.isEmpty());
         QCOMPARE(pdfPages(path), 3);
         preview->close();
         QTRY_VERIFY(preview.isNull());  // it deletes itself

@@ -102,15 +102,15 @@ void ReportPageView::updateScrollBars() {
     horizontalScrollBar()->setRange(0, std::max(0, width - view.width()));
     horizontalScrollBar()->setPageStep(view.width());
     const double limit = std::numeric_limits<int>::max() / 2.0;
-    verticalScrollBar()->setRange(
-        0, static_cast<int>(std::clamp(height - view.height(), 0.0, limit)));
+    verticalScrollBar()->setRange(0,
+                                  static_cast<int>(std::clamp(height - view.height(), 0.0, limit)));
     verticalScrollBar()->setPageStep(view.height());
 }
 
 void ReportPageView::updateCurrentPage() {
     const double middle = verticalScrollBar()->value() + viewport()->height() / 2.0;
-    const int page = std::clamp(static_cast<int>(middle / pageStride()) + 1, 1,
-                                std::max(1, pageCount()));
+    const int page =
+        std::clamp(static_cast<int>(middle / pageStride()) + 1, 1, std::max(1, pageCount()));
     if (page != m_current) {
         m_current = page;
         emit currentPageChanged(m_current);

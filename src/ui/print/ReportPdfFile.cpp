@@ -76,8 +76,7 @@ bool ReportPdfFile::open() {
     return true;
 }
 
-ReportPdfFile::Result ReportPdfFile::write(const ReportRenderer& renderer,
-                                           const Control& control) {
+ReportPdfFile::Result ReportPdfFile::write(const ReportRenderer& renderer, const Control& control) {
     auto* file = qobject_cast<QFileDevice*>(&m_file.device());
     if (file == nullptr || !file->isOpen()) {
         return Result::Failed;

@@ -127,15 +127,14 @@ void ReportPreview::buildToolBar() {
     connect(m_zoomBox, &QComboBox::textActivated, this, applyZoomText);
     connect(m_zoomBox->lineEdit(), &QLineEdit::editingFinished, this,
             [this, applyZoomText] { applyZoomText(m_zoomBox->lineEdit()->text()); });
-    QAction* zoomIn = toolBar->addAction(toolIcon("zoom-in", QStyle::SP_ArrowUp, this),
-                                         previewText("Zoom in"));
+    QAction* zoomIn =
+        toolBar->addAction(toolIcon("zoom-in", QStyle::SP_ArrowUp, this), previewText("Zoom in"));
     zoomIn->setObjectName(QStringLiteral("zoomInAction"));
     connect(zoomIn, &QAction::triggered, this, [this] { m_view->setZoom(m_view->zoom() * 1.25); });
     QAction* zoomOut = toolBar->addAction(toolIcon("zoom-out", QStyle::SP_ArrowDown, this),
                                           previewText("Zoom out"));
     zoomOut->setObjectName(QStringLiteral("zoomOutAction"));
-    connect(zoomOut, &QAction::triggered, this,
-            [this] { m_view->setZoom(m_view->zoom() / 1.25); });
+    connect(zoomOut, &QAction::triggered, this, [this] { m_view->setZoom(m_view->zoom() / 1.25); });
     toolBar->addSeparator();
 
     m_firstAction = toolBar->addAction(toolIcon("go-first", QStyle::SP_MediaSkipBackward, this),
@@ -152,8 +151,8 @@ void ReportPreview::buildToolBar() {
     m_pageEdit->setAlignment(Qt::AlignRight);
     m_pageEdit->setValidator(new QIntValidator(1, std::max(1, m_view->pageCount()), m_pageEdit));
     const QString widest = QString::number(m_view->pageCount());
-    m_pageEdit->setFixedWidth(m_pageEdit->fontMetrics().horizontalAdvance(widest + QStringLiteral("00")) +
-                              12);
+    m_pageEdit->setFixedWidth(
+        m_pageEdit->fontMetrics().horizontalAdvance(widest + QStringLiteral("00")) + 12);
     toolBar->addWidget(m_pageEdit);
     connect(m_pageEdit, &QLineEdit::editingFinished, this,
             [this] { m_view->setCurrentPage(m_pageEdit->text().toInt()); });
@@ -211,11 +210,11 @@ void ReportPreview::askAndSavePdf() {
     if (isSavingPdf()) {
         return;
     }
-    const QString path = FileDialogs::current().saveFileName(
-        this, {.title = kSavePdfText,
-               .filters = {kPdfFilter},
-               .initialPath = QString(),
-               .defaultSuffix = QStringLiteral("pdf")});
+    const QString path =
+        FileDialogs::current().saveFileName(this, {.title = kSavePdfText,
+                                                   .filters = {kPdfFilter},
+                                                   .initialPath = QString(),
+                                                   .defaultSuffix = QStringLiteral("pdf")});
     if (!path.isEmpty()) {
         savePdf(path);
     }
@@ -245,6 +244,10 @@ void ReportPreview::savePdf(const QString& path) {
     // Polled from the worker's count: the worker never waits for the window.
     auto* poll = new QTimer(m_progress);
     connect(poll, &QTimer::timeout, m_progress, [this, job, pages] {
+        if (m_progress->wasCanceled()) {
+            job->cancel.store(true);
+            return;
+        }
         const int written = std::min(job->pagesWritten.load() + 1, pages);
         m_progress->setLabelText(kProgressText.arg(written).arg(pages));
         m_progress->setValue(job->pagesWritten.load());
@@ -269,6 +272,9 @@ void ReportPreview::savePdf(const QString& path) {
 void ReportPreview::endSave(int result) {
     const std::shared_ptr<PdfJob> job = std::move(m_saving);
     m_saving.reset();
+    if (m_progress && m_progress->wasCanceled()) {
+        job->cancel.store(true);
+    }
     if (m_progress) {
         m_progress->hide();
         m_progress->deleteLater();

@@ -52,8 +52,8 @@ public:
     static inline const QString kTitle = QStringLiteral("打印预览");
     static inline const QString kSavePdfText = QStringLiteral("保存为PDF");
     static inline const QString kProgressText = QStringLiteral("正在保存为PDF：第 %1 页，共 %2 页");
-    static inline const QString kSaveFailedText =
-        QStringLiteral("保存为PDF失败，文件没有保存！请检查所选文件夹是否可以写入，以及磁盘空间是否足够。");
+    static inline const QString kSaveFailedText = QStringLiteral(
+        "保存为PDF失败，文件没有保存！请检查所选文件夹是否可以写入，以及磁盘空间是否足够。");
 
 signals:
     // A save ended: saved (the file replaced), or not (cancelled or failed).

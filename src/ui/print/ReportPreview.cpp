@@ -7,6 +7,7 @@
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -20,6 +21,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <optional>
 
 #include "core/common/AsyncTask.h"
 #include "core/print/ReportTable.h"
@@ -40,12 +42,17 @@ QString previewText(const char* text) {
     return QCoreApplication::translate("QPrintPreviewDialog", text);
 }
 
-QIcon toolIcon(const char* theme, QStyle::StandardPixmap fallback, const QWidget* widget) {
-    return QIcon::fromTheme(QString::fromLatin1(theme), widget->style()->standardIcon(fallback));
+// The desktop theme's icon, as the platform's preview uses; without one, the style's arrow where
+// there is one, or else none (the tool then shows its text).
+QIcon toolIcon(const char* theme, const QWidget* widget,
+               std::optional<QStyle::StandardPixmap> fallback = std::nullopt) {
+    return QIcon::fromTheme(QString::fromLatin1(theme),
+                            fallback ? widget->style()->standardIcon(*fallback) : QIcon());
 }
 
 QString percentText(double zoom) {
-    return QString::number(std::round(zoom * 1000) / 10, 'f', -1) + QLatin1Char('%');
+    return QString::number(std::round(zoom * 1000) / 10, 'f', QLocale::FloatingPointShortest) +
+           QLatin1Char('%');
 }
 
 }  // namespace
@@ -95,13 +102,11 @@ void ReportPreview::buildToolBar() {
     toolBar->setObjectName(QStringLiteral("previewToolBar"));
     layout()->addWidget(toolBar);
 
-    QAction* fitWidth = toolBar->addAction(
-        toolIcon("zoom-fit-width", QStyle::SP_ToolBarHorizontalExtensionButton, this),
-        previewText("Fit width"));
+    QAction* fitWidth =
+        toolBar->addAction(toolIcon("zoom-fit-width", this), previewText("Fit width"));
     fitWidth->setObjectName(QStringLiteral("fitWidthAction"));
     connect(fitWidth, &QAction::triggered, m_view, &ReportPageView::fitToWidth);
-    QAction* fitPage = toolBar->addAction(
-        toolIcon("zoom-fit-best", QStyle::SP_TitleBarMaxButton, this), previewText("Fit page"));
+    QAction* fitPage = toolBar->addAction(toolIcon("zoom-fit-best", this), previewText("Fit page"));
     fitPage->setObjectName(QStringLiteral("fitPageAction"));
     connect(fitPage, &QAction::triggered, m_view, &ReportPageView::fitInView);
 
@@ -127,21 +132,19 @@ void ReportPreview::buildToolBar() {
     connect(m_zoomBox, &QComboBox::textActivated, this, applyZoomText);
     connect(m_zoomBox->lineEdit(), &QLineEdit::editingFinished, this,
             [this, applyZoomText] { applyZoomText(m_zoomBox->lineEdit()->text()); });
-    QAction* zoomIn =
-        toolBar->addAction(toolIcon("zoom-in", QStyle::SP_ArrowUp, this), previewText("Zoom in"));
+    QAction* zoomIn = toolBar->addAction(toolIcon("zoom-in", this), previewText("Zoom in"));
     zoomIn->setObjectName(QStringLiteral("zoomInAction"));
     connect(zoomIn, &QAction::triggered, this, [this] { m_view->setZoom(m_view->zoom() * 1.25); });
-    QAction* zoomOut = toolBar->addAction(toolIcon("zoom-out", QStyle::SP_ArrowDown, this),
-                                          previewText("Zoom out"));
+    QAction* zoomOut = toolBar->addAction(toolIcon("zoom-out", this), previewText("Zoom out"));
     zoomOut->setObjectName(QStringLiteral("zoomOutAction"));
     connect(zoomOut, &QAction::triggered, this, [this] { m_view->setZoom(m_view->zoom() / 1.25); });
     toolBar->addSeparator();
 
-    m_firstAction = toolBar->addAction(toolIcon("go-first", QStyle::SP_MediaSkipBackward, this),
+    m_firstAction = toolBar->addAction(toolIcon("go-first", this, QStyle::SP_MediaSkipBackward),
                                        previewText("First page"));
     m_firstAction->setObjectName(QStringLiteral("firstPageAction"));
     connect(m_firstAction, &QAction::triggered, this, [this] { m_view->setCurrentPage(1); });
-    m_previousAction = toolBar->addAction(toolIcon("go-previous", QStyle::SP_ArrowBack, this),
+    m_previousAction = toolBar->addAction(toolIcon("go-previous", this, QStyle::SP_ArrowBack),
                                           previewText("Previous page"));
     m_previousAction->setObjectName(QStringLiteral("previousPageAction"));
     connect(m_previousAction, &QAction::triggered, this,
@@ -159,20 +162,20 @@ void ReportPreview::buildToolBar() {
     auto* total = new QLabel(QStringLiteral(" / %1 ").arg(m_view->pageCount()), toolBar);
     total->setObjectName(QStringLiteral("pageCountLabel"));
     toolBar->addWidget(total);
-    m_nextAction = toolBar->addAction(toolIcon("go-next", QStyle::SP_ArrowForward, this),
+    m_nextAction = toolBar->addAction(toolIcon("go-next", this, QStyle::SP_ArrowForward),
                                       previewText("Next page"));
     m_nextAction->setObjectName(QStringLiteral("nextPageAction"));
     connect(m_nextAction, &QAction::triggered, this,
             [this] { m_view->setCurrentPage(m_view->currentPage() + 1); });
-    m_lastAction = toolBar->addAction(toolIcon("go-last", QStyle::SP_MediaSkipForward, this),
+    m_lastAction = toolBar->addAction(toolIcon("go-last", this, QStyle::SP_MediaSkipForward),
                                       previewText("Last page"));
     m_lastAction->setObjectName(QStringLiteral("lastPageAction"));
     connect(m_lastAction, &QAction::triggered, this,
             [this] { m_view->setCurrentPage(m_view->pageCount()); });
     toolBar->addSeparator();
 
-    QAction* printAction = toolBar->addAction(
-        toolIcon("document-print", QStyle::SP_DialogSaveButton, this), previewText("Print"));
+    QAction* printAction =
+        toolBar->addAction(toolIcon("document-print", this), previewText("Print"));
     printAction->setObjectName(QStringLiteral("printAction"));
     connect(printAction, &QAction::triggered, this, &ReportPreview::print);
     toolBar->addSeparator();

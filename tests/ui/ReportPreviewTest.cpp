@@ -21,7 +21,6 @@
 
 #include "PrintChecks.h"
 #include "ReportSamples.h"
-#include "ScriptedFileDialogs.h"
 #include "ScriptedPrompter.h"
 #include "core/print/ReportTable.h"
 #include "ui/print/ReportPageView.h"
@@ -128,27 +127,6 @@ private slots:
         }
         QCOMPARE(preview->findChild<QAction*>(QStringLiteral("savePdfAction"))->text(),
                  QStringLiteral("保存为PDF"));
-    }
-
-    // The PDF the worker writes holds the pages with their Chinese texts.
-    void savePdfWritesEveryPageOnAWorker() {
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("报表.pdf"));
-        ScriptedFileDialogs dialogs;
-        dialogs.queuePath(path);
-        ScriptedPrompter prompter;
-        ReportPreview* preview = ReportPreview::open(sampleReport(21, 10, 5), prompter, nullptr);
-        QSignalSpy ended(preview, &ReportPreview::pdfSaveEnded);
-        preview->findChild<QAction*>(QStringLiteral("savePdfAction"))->trigger();
-        QTRY_COMPARE(ended.size(), 1);
-        QCOMPARE(ended.first().first().toBool(), true);
-        QVERIFY(prompter.shown.isEmpty());
-        QCOMPARE(pdfPages(path), 3);
-        const QStringList pages = pdfText(path).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
-        QCOMPARE(pages.size(), 3);
-        QVERIFY2(pages[2].contains(QStringLiteral("家庭账本收支明细")), qPrintable(pages[2]));
-        QVERIFY(pages[2].contains(QStringLiteral("第 3 页")));
-        QVERIFY(temporariesOf(path).isEmpty());
     }
 
     // A folder that takes no new file, and a disk that fills up half-way: the message, and the

@@ -76,6 +76,11 @@ private slots:
         QCOMPARE(ended.first().first().toBool(), true);
         QVERIFY(prompter.shown.isEmpty());
         QCOMPARE(pdfPages(path), 3);
+        // Written on a worker, with the fonts of the window thread's pages.
+        const QStringList pages = pdfText(path).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+        QCOMPARE(pages.size(), 3);
+        QVERIFY2(pages[2].contains(QStringLiteral("家庭账本收支明细")), qPrintable(pages[2]));
+        QVERIFY(pages[2].contains(QStringLiteral("第 3 页")));
         preview->close();
         QTRY_VERIFY(preview.isNull());  // it deletes itself
     }

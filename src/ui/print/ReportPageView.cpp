@@ -108,9 +108,11 @@ void ReportPageView::updateScrollBars() {
 }
 
 void ReportPageView::updateCurrentPage() {
-    const double middle = verticalScrollBar()->value() + viewport()->height() / 2.0;
+    // The page in the middle of the view, or the first one mostly in view when pages are small.
+    const double probe =
+        verticalScrollBar()->value() + std::min<double>(viewport()->height(), pageStride()) / 2.0;
     const int page =
-        std::clamp(static_cast<int>(middle / pageStride()) + 1, 1, std::max(1, pageCount()));
+        std::clamp(static_cast<int>(probe / pageStride()) + 1, 1, std::max(1, pageCount()));
     if (page != m_current) {
         m_current = page;
         emit currentPageChanged(m_current);

@@ -17,7 +17,7 @@ public:
                             QWidget* parent = nullptr);
 
     int pageCount() const;
-    // The page (1-based) that fills the middle of the view.
+    // The page (1-based) in the middle of the view (with small pages: the first mostly in view).
     int currentPage() const { return m_current; }
     // Scrolls the page (1-based, clamped) to the top of the view.
     void setCurrentPage(int page);

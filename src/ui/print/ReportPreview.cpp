@@ -236,7 +236,7 @@ void ReportPreview::savePdf(const QString& path) {
     m_saving = job;
     m_savePdfAction->setEnabled(false);
     const int pages = m_renderer->pageCount();
-    m_progress = new QProgressDialog(kProgressText.arg(0).arg(pages), QStringLiteral("取消"), 0,
+    m_progress = new QProgressDialog(kProgressText.arg(1).arg(pages), QStringLiteral("取消"), 0,
                                      pages, this);
     m_progress->setObjectName(QStringLiteral("pdfProgress"));
     m_progress->setWindowTitle(QStringLiteral("Orlwen记账本"));

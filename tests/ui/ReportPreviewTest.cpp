@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -117,6 +118,18 @@ private slots:
         QCOMPARE(view->currentPage(), 2500);
         QTRY_VERIFY(painted.contains(QVariantList{2500}));
         QVERIFY(view->paintedPageCount() < 60);
+
+        // Zooming out shows more pages at once, still only those in view.
+        auto* zoomBox = preview->findChild<QComboBox*>(QStringLiteral("zoomBox"));
+        zoomBox->setCurrentText(QStringLiteral("25%"));
+        emit zoomBox->textActivated(QStringLiteral("25%"));
+        QCOMPARE(view->zoom(), 0.25);
+        QCOMPARE(zoomBox->currentText(), QStringLiteral("25%"));
+        QCOMPARE(view->currentPage(), 2500);
+        preview->findChild<QAction*>(QStringLiteral("zoomInAction"))->trigger();
+        QCOMPARE(zoomBox->currentText(), QStringLiteral("31.3%"));
+        QTRY_VERIFY(painted.contains(QVariantList{2501}));
+        QVERIFY(view->paintedPageCount() < 80);
 
         // The tools keep the texts of the platform's preview.
         for (const char* name :

@@ -279,6 +279,9 @@ void ReportPreview::endSave(int result) {
         job->cancel.store(true);
     }
     if (m_progress) {
+        for (QTimer* poll : m_progress->findChildren<QTimer*>(Qt::FindDirectChildrenOnly)) {
+            poll->stop();
+        }
         m_progress->hide();
         m_progress->deleteLater();
     }

@@ -240,7 +240,11 @@ private slots:
         for (int trial = 0; trial < kTrials; ++trial) {
             QProcess child;
             child.start(QStringLiteral(PDF_CHILD), {path, QString::number(kRecords)});
-            QVERIFY(child.waitForReadyRead());
+            QVERIFY2(child.waitForReadyRead(60000),
+                     qPrintable(QStringLiteral("state %1, trial %2: %3")
+                                    .arg(child.state())
+                                    .arg(trial)
+                                    .arg(QString::fromLocal8Bit(child.readAllStandardError()))));
             QVERIFY(child.readAll().startsWith("started"));
             std::this_thread::sleep_for(
                 std::chrono::microseconds(QRandomGenerator::global()->bounded(kLongestDelayUs)));

@@ -139,7 +139,7 @@ Save programSave(const std::shared_ptr<ReportTable>& table, Prompter& prompter,
     tick.start();
     clock.start();
     preview->savePdf(path);
-    if (preview->isSavingPdf()) {
+    if (preview->isBusy()) {
         loop.exec();
     }
     save.totalMs = msSince(clock);

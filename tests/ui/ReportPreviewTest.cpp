@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrinter>
 #include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -180,7 +181,7 @@ private slots:
         const QString target = dir.filePath(QStringLiteral("报表.pdf"));
         QVERIFY(bytesOf(target) == earlier);
         QVERIFY(temporariesOf(target).isEmpty());
-        QVERIFY(!preview->isSavingPdf());
+        QVERIFY(!preview->isBusy());
     }
 
     // Cancelling the progress dialog, or closing the preview, while the pages are written.
@@ -217,17 +218,52 @@ private slots:
             cancel->click();
             QTRY_COMPARE(ended.size(), 1);
             QCOMPARE(ended.first().first().toBool(), false);
-            QVERIFY(!preview->isSavingPdf());
+            QVERIFY(!preview->isBusy());
         }
         QVERIFY(prompter.shown.isEmpty());
         QVERIFY(bytesOf(path) == earlier);
         QVERIFY(temporariesOf(path).isEmpty());
     }
 
+    // 打印 paints the chosen pages on a worker; a printer that cannot be opened is told.
+    void printPaintsTheChosenPages_data() {
+        QTest::addColumn<bool>("openable");
+        QTest::newRow("pages 2 to 3") << true;
+        QTest::newRow("printer that cannot be opened") << false;
+    }
+    void printPaintsTheChosenPages() {
+        QFETCH(bool, openable);
+        QTemporaryDir dir;
+        const QString path = openable ? dir.filePath(QStringLiteral("打印.pdf"))
+                                      : dir.filePath(QStringLiteral("没有的文件夹/打印.pdf"));
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(path);
+        ScriptedPrompter prompter;
+        ReportPreview* preview = ReportPreview::open(sampleReport(21, 10, 5), prompter, nullptr);
+        QSignalSpy ended(preview, &ReportPreview::printEnded);
+        preview->printPages(std::move(printer), 2, 3);
+        QVERIFY(preview->isBusy());
+        QVERIFY(!preview->findChild<QAction*>(QStringLiteral("printAction"))->isEnabled());
+        QTRY_COMPARE(ended.size(), 1);
+        QCOMPARE(ended.first().first().toBool(), openable);
+        QVERIFY(!preview->isBusy());
+        if (!openable) {
+            QCOMPARE(prompter.lastText(), ReportPreview::kPrintFailedText);
+            return;
+        }
+        QVERIFY(prompter.shown.isEmpty());
+        QCOMPARE(pdfPages(path), 2);
+        const QStringList pages = pdfText(path).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+        QCOMPARE(pages.size(), 2);
+        QVERIFY2(pages[0].contains(QStringLiteral("第 2 页")), qPrintable(pages[0]));
+        QVERIFY(pages[1].contains(QStringLiteral("第 3 页")));
+    }
+
     // A program saving a long report over an earlier PDF is killed (SIGKILL) at random points:
-    // the file at the path is always a whole PDF, the earlier one byte for byte unless the save
-    // had ended, and its folder holds at most the temporary file of the killed save, which the
-    // next save removes.
+    // the file at the path is the earlier one byte for byte, or, when the save had renamed its
+    // file into place, the whole new one; and its folder holds at most the temporary file of the
+    // killed save, which the next save removes.
     void aKilledSaveLeavesTheEarlierFile() {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("报表.pdf"));
@@ -252,17 +288,19 @@ private slots:
             QVERIFY(child.waitForFinished());
             const QByteArray now = bytesOf(path);
             if (child.exitStatus() == QProcess::NormalExit) {
-                // The save ended before the kill: the new file is whole.
                 QCOMPARE(child.exitCode(), 0);
-                QCOMPARE(pdfPages(path), kRecords);
+            }
+            if (now != earlier) {
+                // The save had renamed its file into place (and perhaps ended) before the kill:
+                // the new file is whole.
+                QVERIFY2(pdfPages(path) == kRecords,
+                         qPrintable(QStringLiteral("trial %1").arg(trial)));
                 earlier = now;
                 ++finished;
-            } else {
-                QVERIFY2(now == earlier, qPrintable(QStringLiteral("trial %1").arg(trial)));
             }
             QVERIFY2(temporariesOf(path).size() <= 1, qPrintable(temporariesOf(path).join(u' ')));
         }
-        qInfo("%d of %d saves ended before the kill", finished, kTrials);
+        qInfo("%d of %d saves had replaced the file before the kill", finished, kTrials);
         QVERIFY(finished < kTrials);
         QVERIFY(ReportPreview::writePdf(*sampleReport(21, 10, 5), path));
         QCOMPARE(pdfPages(path), 3);

@@ -57,12 +57,12 @@ QString percentText(double zoom) {
 
 }  // namespace
 
-// A save of the pages to a PDF file, shared by the window and its worker.
-struct ReportPreview::PdfJob {
-    explicit PdfJob(const QString& path) : file(path) {}
-    ReportPdfFile file;
+// A save to a PDF file or a print, shared by the window and its worker.
+struct ReportPreview::Job {
     std::atomic<bool> cancel{false};
-    std::atomic<int> pagesWritten{0};
+    std::atomic<int> pagesDone{0};
+    std::optional<ReportPdfFile> file;  // a save
+    std::unique_ptr<QPrinter> printer;  // a print
 };
 
 ReportPreview::ReportPreview(std::shared_ptr<const ReportTable> table, Prompter& prompter,
@@ -91,9 +91,9 @@ ReportPreview::ReportPreview(std::shared_ptr<const ReportTable> table, Prompter&
 }
 
 ReportPreview::~ReportPreview() {
-    // A save still running stops at its next page and leaves no file of its own.
-    if (m_saving) {
-        m_saving->cancel.store(true);
+    // A save or print still running stops at its next page; a save leaves no file of its own.
+    if (m_job) {
+        m_job->cancel.store(true);
     }
 }
 
@@ -174,10 +174,9 @@ void ReportPreview::buildToolBar() {
             [this] { m_view->setCurrentPage(m_view->pageCount()); });
     toolBar->addSeparator();
 
-    QAction* printAction =
-        toolBar->addAction(toolIcon("document-print", this), previewText("Print"));
-    printAction->setObjectName(QStringLiteral("printAction"));
-    connect(printAction, &QAction::triggered, this, &ReportPreview::print);
+    m_printAction = toolBar->addAction(toolIcon("document-print", this), previewText("Print"));
+    m_printAction->setObjectName(QStringLiteral("printAction"));
+    connect(m_printAction, &QAction::triggered, this, &ReportPreview::print);
     toolBar->addSeparator();
     m_savePdfAction = toolBar->addAction(kSavePdfText);
     m_savePdfAction->setObjectName(QStringLiteral("savePdfAction"));
@@ -210,7 +209,7 @@ void ReportPreview::showZoom(double zoom) {
 }
 
 void ReportPreview::askAndSavePdf() {
-    if (isSavingPdf()) {
+    if (isBusy()) {
         return;
     }
     const QString path =
@@ -223,22 +222,14 @@ void ReportPreview::askAndSavePdf() {
     }
 }
 
-void ReportPreview::savePdf(const QString& path) {
-    if (isSavingPdf()) {
-        return;
-    }
-    auto job = std::make_shared<PdfJob>(path);
-    if (!job->file.open()) {
-        m_prompter.remind(this, kSaveFailedText);
-        emit pdfSaveEnded(false);
-        return;
-    }
-    m_saving = job;
+void ReportPreview::showProgress(const std::shared_ptr<Job>& job, const QString& format,
+                                 const QString& name, int pages) {
+    m_job = job;
     m_savePdfAction->setEnabled(false);
-    const int pages = m_renderer->pageCount();
-    m_progress = new QProgressDialog(kProgressText.arg(1).arg(pages), QStringLiteral("取消"), 0,
-                                     pages, this);
-    m_progress->setObjectName(QStringLiteral("pdfProgress"));
+    m_printAction->setEnabled(false);
+    m_progress =
+        new QProgressDialog(format.arg(1).arg(pages), QStringLiteral("取消"), 0, pages, this);
+    m_progress->setObjectName(name);
     m_progress->setWindowTitle(QStringLiteral("Orlwen记账本"));
     m_progress->setWindowModality(Qt::WindowModal);
     m_progress->setAutoClose(false);
@@ -246,39 +237,27 @@ void ReportPreview::savePdf(const QString& path) {
     m_progress->setMinimumDuration(0);
     // Polled from the worker's count: the worker never waits for the window.
     auto* poll = new QTimer(m_progress);
-    connect(poll, &QTimer::timeout, m_progress, [this, job, pages] {
+    connect(poll, &QTimer::timeout, m_progress, [this, job, format, pages] {
         if (m_progress->wasCanceled()) {
             job->cancel.store(true);
             return;
         }
-        const int written = std::min(job->pagesWritten.load() + 1, pages);
-        m_progress->setLabelText(kProgressText.arg(written).arg(pages));
-        m_progress->setValue(job->pagesWritten.load());
+        const int done = job->pagesDone.load();
+        m_progress->setLabelText(format.arg(std::min(done + 1, pages)).arg(pages));
+        m_progress->setValue(done);
     });
     poll->start(kProgressPollMs);
     connect(m_progress, &QProgressDialog::canceled, this, [job] { job->cancel.store(true); });
     m_progress->show();
-
-    AsyncTask::run(
-        *QThreadPool::globalInstance(), this,
-        [job, renderer = m_renderer, table = m_table] {
-            ReportPdfFile::Control control;
-            control.cancel = &job->cancel;
-            control.progress = [shared = job.get()](int written) {
-                shared->pagesWritten.store(written);
-            };
-            return static_cast<int>(job->file.write(*renderer, control));
-        },
-        [this](int result) { endSave(result); });
 }
 
-void ReportPreview::endSave(int result) {
-    const std::shared_ptr<PdfJob> job = std::move(m_saving);
-    m_saving.reset();
-    if (m_progress && m_progress->wasCanceled()) {
-        job->cancel.store(true);
-    }
+std::shared_ptr<ReportPreview::Job> ReportPreview::endProgress() {
+    std::shared_ptr<Job> job = std::move(m_job);
+    m_job.reset();
     if (m_progress) {
+        if (m_progress->wasCanceled()) {
+            job->cancel.store(true);
+        }
         for (QTimer* poll : m_progress->findChildren<QTimer*>(Qt::FindDirectChildrenOnly)) {
             poll->stop();
         }
@@ -286,10 +265,41 @@ void ReportPreview::endSave(int result) {
         m_progress->deleteLater();
     }
     m_savePdfAction->setEnabled(true);
+    m_printAction->setEnabled(true);
+    return job;
+}
+
+void ReportPreview::savePdf(const QString& path) {
+    if (isBusy()) {
+        return;
+    }
+    auto job = std::make_shared<Job>();
+    job->file.emplace(path);
+    if (!job->file->open()) {
+        m_prompter.remind(this, kSaveFailedText);
+        emit pdfSaveEnded(false);
+        return;
+    }
+    showProgress(job, kProgressText, QStringLiteral("pdfProgress"), m_renderer->pageCount());
+    AsyncTask::run(
+        *QThreadPool::globalInstance(), this,
+        [job, renderer = m_renderer, table = m_table] {
+            ReportPdfFile::Control control;
+            control.cancel = &job->cancel;
+            control.progress = [shared = job.get()](int written) {
+                shared->pagesDone.store(written);
+            };
+            return static_cast<int>(job->file->write(*renderer, control));
+        },
+        [this](int result) { endSave(result); });
+}
+
+void ReportPreview::endSave(int result) {
+    const std::shared_ptr<Job> job = endProgress();
     // A cancel that came after the last page still keeps the earlier file.
     if (static_cast<ReportPdfFile::Result>(result) == ReportPdfFile::Result::Written &&
         !job->cancel.load()) {
-        if (job->file.commit()) {
+        if (job->file->commit()) {
             emit pdfSaveEnded(true);
             return;
         }
@@ -297,7 +307,7 @@ void ReportPreview::endSave(int result) {
         emit pdfSaveEnded(false);
         return;
     }
-    job->file.discard();
+    job->file->discard();
     if (static_cast<ReportPdfFile::Result>(result) == ReportPdfFile::Result::Failed &&
         !job->cancel.load()) {
         m_prompter.remind(this, kSaveFailedText);
@@ -306,47 +316,74 @@ void ReportPreview::endSave(int result) {
 }
 
 void ReportPreview::print() {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setFullPage(true);
-    printer.setPageLayout(m_renderer->pageLayout());
+    if (isBusy()) {
+        return;
+    }
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setFullPage(true);
+    printer->setPageLayout(m_renderer->pageLayout());
     const int pages = m_renderer->pageCount();
-    printer.setFromTo(1, pages);
-    QPrintDialog dialog(&printer, this);
+    printer->setFromTo(1, pages);
+    QPrintDialog dialog(printer.get(), this);
     dialog.setMinMax(1, pages);
     if (dialog.exec() != QDialog::Accepted) {
         return;
     }
     int first = 1;
     int last = pages;
-    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
-        first = std::max(1, printer.fromPage());
-        last = std::min(pages, std::max(first, printer.toPage()));
-    } else if (printer.printRange() == QPrinter::CurrentPage) {
+    if (printer->printRange() == QPrinter::PageRange && printer->fromPage() > 0) {
+        first = std::max(1, printer->fromPage());
+        last = std::min(pages, std::max(first, printer->toPage()));
+    } else if (printer->printRange() == QPrinter::CurrentPage) {
         first = last = m_view->currentPage();
     }
-    printer.setPageLayout(m_renderer->pageLayout());
-    QPainter painter;
-    if (!painter.begin(&printer)) {
+    printPages(std::move(printer), first, last);
+}
+
+void ReportPreview::printPages(std::unique_ptr<QPrinter> printer, int first, int last) {
+    if (isBusy()) {
         return;
     }
-    // The printer is painted on the window thread (printers are not to be used from another);
-    // the modal progress dialog keeps the window answering between pages.
-    QProgressDialog progress(previewText("Print"), QStringLiteral("取消"), 0, last - first + 1,
-                             this);
-    progress.setWindowTitle(QStringLiteral("Orlwen记账本"));
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(500);
-    const double dotsPerMm = printer.logicalDpiX() / 25.4;
-    for (int page = first; page <= last; ++page) {
-        progress.setValue(page - first);
-        if (progress.wasCanceled()) {
-            printer.abort();
-            return;
-        }
-        if (page > first && !printer.newPage()) {
-            break;
-        }
-        m_renderer->paintPage(painter, page - 1, dotsPerMm);
+    first = std::clamp(first, 1, m_renderer->pageCount());
+    last = std::clamp(last, first, m_renderer->pageCount());
+    printer->setFullPage(true);
+    printer->setPageLayout(m_renderer->pageLayout());
+    auto job = std::make_shared<Job>();
+    job->printer = std::move(printer);
+    showProgress(job, kPrintProgressText, QStringLiteral("printProgress"), last - first + 1);
+    // Painted on a worker like a PDF file (a printer may be painted off the window thread).
+    AsyncTask::run(
+        *QThreadPool::globalInstance(), this,
+        [job, renderer = m_renderer, table = m_table, first, last] {
+            QPrinter& device = *job->printer;
+            QPainter painter;
+            if (!painter.begin(&device)) {
+                return false;
+            }
+            const double dotsPerMm = device.logicalDpiX() / 25.4;
+            for (int page = first; page <= last; ++page) {
+                if (job->cancel.load()) {
+                    device.abort();
+                    painter.end();
+                    return false;
+                }
+                if (page > first && !device.newPage()) {
+                    painter.end();
+                    return false;
+                }
+                renderer->paintPage(painter, page - 1, dotsPerMm);
+                job->pagesDone.store(page - first + 1);
+            }
+            return painter.end();
+        },
+        [this](bool printed) { endPrint(printed); });
+}
+
+void ReportPreview::endPrint(bool printed) {
+    const std::shared_ptr<Job> job = endProgress();
+    job->printer.reset();
+    if (!printed && !job->cancel.load()) {
+        m_prompter.remind(this, kPrintFailedText);
     }
-    painter.end();
+    emit printEnded(printed && !job->cancel.load());
 }

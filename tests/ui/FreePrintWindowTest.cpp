@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
@@ -19,6 +18,7 @@
 #include "core/store/IniFile.h"
 #include "support/TempProgramDir.h"
 #include "ui/print/FreePrintWindow.h"
+#include "ui/print/ReportPreview.h"
 
 namespace {
 
@@ -161,7 +161,7 @@ private slots:
             QVERIFY(!watched->isVisible());
             QVERIFY(QApplication::overrideCursor() == nullptr);
             QCOMPARE(openPreviews().size(), qsizetype(1));
-            QPrintPreviewDialog* preview = openPreviews().first();
+            ReportPreview* preview = openPreviews().first();
             QCOMPARE(preview, watched->preview());
             QCOMPARE(preview->windowTitle(), QStringLiteral("打印预览"));
             QVERIFY(!preview->isModal());

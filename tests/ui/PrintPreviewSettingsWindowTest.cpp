@@ -8,7 +8,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPrintPreviewDialog>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -157,7 +156,7 @@ private slots:
         QList<QPointer<QWidget>> left;
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             if (qobject_cast<PrintPreviewSettingsWindow*>(widget) != nullptr ||
-                qobject_cast<QPrintPreviewDialog*>(widget) != nullptr) {
+                qobject_cast<ReportPreview*>(widget) != nullptr) {
                 left << widget;
             }
         }
@@ -305,9 +304,9 @@ private slots:
         QCOMPARE(chosen.rowColourValues, (std::array<int, 3>{0x0000FF, 0x00FF00, 0xFF0000}));
         QCOMPARE(chosen.columnColourValues, (std::array<int, 3>{0x1E140A, 0x3C3228, 0x5A5046}));
 
-        QPrintPreviewDialog* opened = nullptr;
+        ReportPreview* opened = nullptr;
         connect(window.data(), &PrintPreviewSettingsWindow::previewOpened,
-                [&opened](QPrintPreviewDialog* preview) { opened = preview; });
+                [&opened](ReportPreview* preview) { opened = preview; });
         named<QPushButton>(*window, "previewButton")->click();
         QVERIFY(prompter().shown.isEmpty());
         QCOMPARE(openPreviews().size(), qsizetype(1));

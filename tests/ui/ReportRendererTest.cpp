@@ -1,5 +1,4 @@
 #include <QAction>
-#include <QPrintPreviewDialog>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -7,46 +6,12 @@
 #include <memory>
 
 #include "PrintChecks.h"
+#include "ReportSamples.h"
 #include "ScriptedFileDialogs.h"
+#include "ScriptedPrompter.h"
 #include "core/print/ReportTable.h"
 #include "ui/print/ReportPreview.h"
 #include "ui/print/ReportRenderer.h"
-
-namespace {
-
-// The report template with n records of three columns under a title, the column titles in the
-// fourth header row, framed with all inner lines.
-std::shared_ptr<ReportTable> records(int n, int rowsPerPage, int pageNumberPosition) {
-    auto table = std::make_shared<ReportTable>();
-    table->loadTemplate(ReportTable::Template::Report);
-    table->insertColumns(2, 1);
-    table->mergeCells({1, 1, 1, 3});
-    table->setText(1, 1, QStringLiteral("家庭账本收支明细"));
-    table->setFontSize({1, 1, 1, 3}, 80);
-    table->setFontAttributes({1, 1, 1, 3}, ReportTable::Bold);
-    table->setRowHeight(1, 1, 240);
-    table->setText(4, 1, QStringLiteral("时间"));
-    table->setText(4, 2, QStringLiteral("收支类别"));
-    table->setText(4, 3, QStringLiteral("收入"));
-    table->appendRows(n);
-    for (int j = 1; j <= n; ++j) {
-        table->setText(j + 4, 1, QStringLiteral("2024-05-%1").arg(j % 28 + 1, 2, 10, QChar('0')));
-        table->setText(j + 4, 2, j % 2 ? QStringLiteral("餐饮") : QStringLiteral("工资"));
-        table->setText(j + 4, 3, QString::number(j * 12.5));
-    }
-    table->setRowHeight(5, n, 60);
-    table->addLines({4, 1, n + 1, 3}, ReportTable::AllLines);
-    table->setBackColor({4, 1, 1, 3}, ReportTable::rgb(222, 223, 206));
-    table->setHeaderRowCount(4);
-    PrintSettings settings;
-    settings.rowsPerPage = rowsPerPage;
-    settings.pageNumberPosition = pageNumberPosition;
-    settings.marginLeft = settings.marginTop = settings.marginRight = settings.marginBottom = 180;
-    table->setPrintSettings(settings);
-    return table;
-}
-
-}  // namespace
 
 // The report renderer through PDF files: the pages, their header rows and page numbers as a PDF
 // reader finds them, and the preview window that uses the same renderer.
@@ -56,7 +21,7 @@ private slots:
     void pagesCarryHeadersAndPageNumbers() {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("report.pdf"));
-        const auto table = records(21, 10, 5);
+        const auto table = sampleReport(21, 10, 5);
         QVERIFY(ReportPreview::writePdf(*table, path));
         QCOMPARE(pdfPages(path), 3);
         const QString text = pdfText(path);
@@ -73,7 +38,7 @@ private slots:
 
         // Without a page-number position no numbers are printed; without rows per page the
         // 21 records fit on one A4 page.
-        const auto plain = records(21, 0, 0);
+        const auto plain = sampleReport(21, 0, 0);
         QVERIFY(ReportPreview::writePdf(*plain, path));
         QCOMPARE(pdfPages(path), 1);
         QVERIFY(!pdfText(path).contains(QStringLiteral("第 1 页")));
@@ -81,7 +46,7 @@ private slots:
         // A page as a picture, to look at when asked for.
         const QString shots = qEnvironmentVariable("ORLWEN_SCREENSHOT_DIR");
         if (!shots.isEmpty()) {
-            QVERIFY(ReportPreview::writePdf(*records(40, 0, 5), path));
+            QVERIFY(ReportPreview::writePdf(*sampleReport(40, 0, 5), path));
             runTool(QStringLiteral("pdftoppm"),
                     {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("80"),
                      QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
@@ -95,16 +60,27 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("保存.pdf"));
         ScriptedFileDialogs dialogs;
         dialogs.queuePath(path);
-        QPointer<QPrintPreviewDialog> preview = ReportPreview::open(records(21, 10, 5), nullptr);
+        ScriptedPrompter prompter;
+        QPointer<ReportPreview> preview =
+            ReportPreview::open(sampleReport(21, 10, 5), prompter, nullptr);
         QVERIFY(preview);
         QCOMPARE(preview->windowTitle(), QStringLiteral("打印预览"));
         QVERIFY(!preview->isModal());
         auto* save = preview->findChild<QAction*>(QStringLiteral("savePdfAction"));
         QVERIFY(save != nullptr);
         QCOMPARE(save->text(), QStringLiteral("保存为PDF"));
+        QSignalSpy ended(preview.data(), &ReportPreview::pdfSaveEnded);
         save->trigger();
         QCOMPARE(dialogs.requests.size(), 1);
+        QTRY_COMPARE(ended.size(), 1);
+        QCOMPARE(ended.first().first().toBool(), true);
+        QVERIFY(prompter.shown.isEmpty());
         QCOMPARE(pdfPages(path), 3);
+        // Written on a worker, with the fonts of the window thread's pages.
+        const QStringList pages = pdfText(path).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+        QCOMPARE(pages.size(), 3);
+        QVERIFY2(pages[2].contains(QStringLiteral("家庭账本收支明细")), qPrintable(pages[2]));
+        QVERIFY(pages[2].contains(QStringLiteral("第 3 页")));
         preview->close();
         QTRY_VERIFY(preview.isNull());  // it deletes itself
     }

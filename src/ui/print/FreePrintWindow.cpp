@@ -13,7 +13,6 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPixmap>
-#include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -324,7 +323,7 @@ void FreePrintWindow::showPreview() {
     }
 
     hide();
-    m_preview = ReportPreview::open(std::move(built.table), this);
+    m_preview = ReportPreview::open(std::move(built.table), m_prompter, this);
     m_previewOpen = true;
     // The preview deletes itself when closed; either signal ends this window once.
     connect(m_preview, &QDialog::finished, this, &FreePrintWindow::previewClosed);

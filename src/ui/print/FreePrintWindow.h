@@ -2,7 +2,6 @@
 
 #include <QFont>
 #include <QPointer>
-#include <QPrintPreviewDialog>
 #include <QString>
 #include <QWidget>
 
@@ -11,6 +10,7 @@
 
 #include "core/print/FreePrintSettings.h"
 #include "core/print/PrintSource.h"
+#include "ui/print/ReportPreview.h"
 
 class Prompter;
 class QButtonGroup;
@@ -43,7 +43,7 @@ public:
     // "打印预览(&P)".
     void showPreview();
     // The preview this window opened and that is still open; nullptr when none.
-    QPrintPreviewDialog* preview() const { return m_preview; }
+    ReportPreview* preview() const { return m_preview; }
 
     static inline const QString kProgressText = QStringLiteral("正在生成打印预览>>");
     static inline const QString kNoColumnText =
@@ -64,7 +64,7 @@ private:
     QString m_settingsPath;
     Prompter& m_prompter;
     FontChooser m_chooseFont;
-    QPointer<QPrintPreviewDialog> m_preview;
+    QPointer<ReportPreview> m_preview;
     bool m_previewOpen = false;
 
     QListWidget* m_columnList = nullptr;

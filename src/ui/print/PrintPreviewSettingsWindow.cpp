@@ -17,7 +17,6 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
-#include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
@@ -675,7 +674,7 @@ void PrintPreviewSettingsWindow::showPreview() {
     }
     auto table = std::make_shared<const ReportTable>(std::move(*built));
     // The preview outlives this window, so it belongs to the window that opened this one.
-    QPrintPreviewDialog* preview = ReportPreview::open(std::move(table), parentWidget());
+    ReportPreview* preview = ReportPreview::open(std::move(table), m_prompter, parentWidget());
     emit previewOpened(preview);
     close();
 }

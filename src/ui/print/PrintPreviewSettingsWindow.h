@@ -17,6 +17,7 @@
 
 class AppContext;
 class Prompter;
+class ReportPreview;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -24,7 +25,6 @@ class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
 class QMenu;
-class QPrintPreviewDialog;
 class QPushButton;
 class QRadioButton;
 class QTableView;
@@ -93,7 +93,7 @@ public:
 
 signals:
     // The preview of the report, just opened; this window closes next.
-    void previewOpened(QPrintPreviewDialog* preview);
+    void previewOpened(ReportPreview* preview);
 
 private:
     enum ColourPicker { TitleRow, Odd, Even };

@@ -1,13 +1,14 @@
 #include "PrintChecks.h"
 
 #include <QApplication>
-#include <QPrintPreviewDialog>
 #include <QProcess>
 
-QList<QPrintPreviewDialog*> openPreviews() {
-    QList<QPrintPreviewDialog*> previews;
+#include "ui/print/ReportPreview.h"
+
+QList<ReportPreview*> openPreviews() {
+    QList<ReportPreview*> previews;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* preview = qobject_cast<QPrintPreviewDialog*>(widget);
+        if (auto* preview = qobject_cast<ReportPreview*>(widget);
             preview != nullptr && preview->isVisible()) {
             previews << preview;
         }

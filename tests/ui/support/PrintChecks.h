@@ -4,13 +4,13 @@
 #include <QString>
 #include <QStringList>
 
-class QPrintPreviewDialog;
+class ReportPreview;
 
 // What the print tests look at from outside: the preview windows open on the screen, and PDF
 // files read back with poppler's tools.
 
 // Every visible print preview window.
-QList<QPrintPreviewDialog*> openPreviews();
+QList<ReportPreview*> openPreviews();
 
 // Runs a command and returns what it wrote to standard output; empty when it did not end within
 // a minute.

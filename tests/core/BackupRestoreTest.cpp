@@ -6,6 +6,8 @@
 
 #include "core/backup/BackupRestore.h"
 #include "core/backup/LedgerBackup.h"
+#include "core/startup/AppContext.h"
+#include "core/startup/Startup.h"
 #include "core/store/Database.h"
 #include "core/store/Schema.h"
 #include "support/FileBytes.h"
@@ -380,25 +382,26 @@ TEST_F(RestoreLedger, RefusesAFileThatIsNotTheOneListed) {
               BackupRestore::Result::Restored);
 }
 
-// Another copy of the program on the same ledger (its own connection) writes nothing after the
-// restore until it has taken the new content: its next transaction is refused.
-TEST_F(RestoreLedger, AnotherConnectionWritesNothingAfterTheRestoreUntilItReloads) {
-    Database other;
-    ASSERT_TRUE(other.open(program.dataDir() + QStringLiteral("zb.brov"), false));
+// Another copy of the program on the same ledger writes nothing after the restore until it has
+// read the restored ledger again (a new login): its next transaction is refused.
+TEST_F(RestoreLedger, AnotherCopyWritesNothingAfterTheRestoreUntilItLogsInAgain) {
+    AppContext other(program.path());
+    ASSERT_EQ(Startup::run(other, program.executable()), Startup::Result::Ok);
     int told = 0;
-    other.setReplacedHandler([&told] { ++told; });
+    other.ledgerDb().setReplacedHandler([&told] { ++told; });
     ASSERT_EQ(restoreFile(backupPath).result, BackupRestore::Result::Restored);
 
     {
-        Transaction stale(other);
+        Transaction stale(other.ledgerDb());
         EXPECT_FALSE(stale.isActive());
     }
-    EXPECT_TRUE(other.wasReplaced());
+    EXPECT_TRUE(other.ledgerDb().wasReplaced());
     EXPECT_EQ(told, 1);
     // The restoring copy's own connection goes on.
     ASSERT_NO_FATAL_FAILURE(addRecord(QStringLiteral("购物"), 9));
-    other.acceptReplacement();
-    Transaction reloaded(other);
+    ASSERT_EQ(Startup::run(other, program.executable()), Startup::Result::Ok);
+    EXPECT_FALSE(other.ledgerDb().wasReplaced());
+    Transaction reloaded(other.ledgerDb());
     EXPECT_TRUE(reloaded.isActive());
 }
 

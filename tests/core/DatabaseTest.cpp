@@ -241,8 +241,8 @@ TEST_F(OpenDb, BackupHoldsEveryCommittedRowInEitherJournalMode) {
 }
 
 // Two connections on one file: when one replaces the whole content with a copy of another
-// generation, the other's next transaction is refused (nothing written, the handler told once
-// per refusal) until it takes the new content as its own; the replacing connection goes on.
+// generation, the other's next transaction is refused (nothing written, the handler told once)
+// until it takes the new content as its own; the replacing connection goes on.
 TEST_F(OpenDb, ReplacedContentRefusesTheOtherConnectionsWrites) {
     ASSERT_TRUE(db.execute(QStringLiteral("insert into t (name) values ('旧')")));
     Database other;
@@ -265,7 +265,7 @@ TEST_F(OpenDb, ReplacedContentRefusesTheOtherConnectionsWrites) {
         Transaction refused(other);
         EXPECT_FALSE(refused.isActive());
         EXPECT_TRUE(other.wasReplaced());
-        EXPECT_EQ(told, attempt);
+        EXPECT_EQ(told, 1) << attempt;
         EXPECT_FALSE(other.inTransaction());
     }
     // The refusal held no lock: the replacing connection writes.
@@ -286,5 +286,5 @@ TEST_F(OpenDb, ReplacedContentRefusesTheOtherConnectionsWrites) {
         QStringLiteral("select group_concat(name, ',') from (select name from t order by id)"));
     ASSERT_TRUE(rs.next());
     EXPECT_EQ(rs.textAt(0), QStringLiteral("新,再,后"));
-    EXPECT_EQ(told, 2);
+    EXPECT_EQ(told, 1);
 }

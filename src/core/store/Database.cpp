@@ -121,8 +121,9 @@ bool Database::beginTransaction() {
     // The write lock is held now: no restore can land between this check and the commit.
     if (m_transactionDepth == 0 && (m_replaced || readGeneration() != m_generation)) {
         sqlite3_exec(m_db, "ROLLBACK TRANSACTION", nullptr, nullptr, nullptr);
+        // The handler hears of a replacement once, at the first refusal.
+        const std::function<void()> handler = m_replaced ? nullptr : m_replacedHandler;
         m_replaced = true;
-        const std::function<void()> handler = m_replacedHandler;
         m_mutex.unlock();
         if (handler) {
             handler();

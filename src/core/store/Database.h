@@ -53,8 +53,8 @@ public:
     // transaction wait (up to the busy timeout) once, before anything is written. Under that
     // lock the file's generation is compared with the one this connection read: when another
     // connection replaced the whole content since (a restore), the transaction is refused,
-    // wasReplaced() turns true and the replaced handler is called, so nothing is written on
-    // what this program still shows of the old content.
+    // wasReplaced() turns true and the replaced handler is called (at the first refusal), so
+    // nothing is written on what this program still shows of the old content.
     bool beginTransaction();
     // False, with nothing committed, when SQLite already ended the transaction or the commit
     // fails (then it is rolled back).
@@ -117,8 +117,8 @@ public:
     // Takes the file's generation as this connection's own again (after the program reloaded
     // what it shows), so transactions run again.
     void acceptReplacement();
-    // Called, on the thread that tried to begin the transaction and without the connection lock
-    // held, each time a transaction is refused because the content was replaced.
+    // Called once per replacement, at the first transaction refused because of it, on the
+    // thread that tried to begin the transaction and without the connection lock held.
     void setReplacedHandler(std::function<void()> handler);
     // A generation for new content: a random one other than the file's present generation, so
     // two restores from two copies at once never give the same one.

@@ -3,6 +3,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include "core/backup/BackupRestore.h"
 #include "core/backup/LedgerBackup.h"
@@ -403,6 +408,25 @@ TEST_F(RestoreLedger, AnotherCopyWritesNothingAfterTheRestoreUntilItLogsInAgain)
     EXPECT_FALSE(other.ledgerDb().wasReplaced());
     Transaction reloaded(other.ledgerDb());
     EXPECT_TRUE(reloaded.isActive());
+}
+
+// The restore works on a private copy beside the ledger that goes when it ends; the copies that
+// killed restores left (nobody holds them) go at the next restore, one a running restore holds
+// stays.
+TEST_F(RestoreLedger, PrivateCopiesGoWithTheirRestoreOrAtTheNext) {
+    const QStringList dataBefore = dataFolderNames();
+    const QString killed = program.dataDir() + QStringLiteral("zb_restore_a1B2c3.part");
+    const QString held = program.dataDir() + QStringLiteral("zb_restore_x9Y8z7.part");
+    for (const QString& path : {killed, killed + QStringLiteral("-journal"), held}) {
+        ASSERT_TRUE(writeFileBytes(path, "left over"));
+    }
+    const int holder = ::open(QFile::encodeName(held).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    const auto release = qScopeGuard([holder] { ::close(holder); });
+    ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+
+    ASSERT_EQ(restoreFile(backupPath).result, BackupRestore::Result::Restored);
+    EXPECT_EQ(dataFolderNames(), QStringList(dataBefore) << QFileInfo(held).fileName());
 }
 
 // The copy made before a restore is listed apart, as 还原前的备份.

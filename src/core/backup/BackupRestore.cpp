@@ -7,6 +7,10 @@
 
 #include <algorithm>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include "core/backup/BackupRetention.h"
 #include "core/backup/LedgerBackup.h"
 #include "core/import/ImportLedger.h"
@@ -51,22 +55,31 @@ BackupRestore::Result resultOf(Schema::Restorable restorable) {
 }
 
 // The private copy of the chosen backup, beside the ledger: readable by the owner only, removed
-// with the files SQLite may have put beside it.
+// with the files SQLite may have put beside it. While a restore uses it, it holds an exclusive
+// lock on it (flock, dropped by the system however the process ends), so the copies that restores
+// killed half-way left behind are known by nobody holding them and go at the next restore.
 class PrivateCopy {
 public:
     explicit PrivateCopy(const QString& folder) {
+        removeStale(folder);
         QTemporaryFile file(QDir(folder).filePath(QStringLiteral("zb_restore_XXXXXX.part")));
         file.setAutoRemove(false);
-        if (file.open()) {
-            m_path = file.fileName();
+        if (!file.open()) {
+            return;
+        }
+        m_path = file.fileName();
+        m_lock = ::open(QFile::encodeName(m_path).constData(), O_RDONLY | O_CLOEXEC);
+        if (m_lock >= 0) {
+            ::flock(m_lock, LOCK_EX | LOCK_NB);
         }
     }
     ~PrivateCopy() {
         db.close();
         if (!m_path.isEmpty()) {
-            for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
-                QFile::remove(m_path + QString::fromLatin1(suffix));
-            }
+            removeWithCompanions(m_path);
+        }
+        if (m_lock >= 0) {
+            ::close(m_lock);
         }
     }
     PrivateCopy(const PrivateCopy&) = delete;
@@ -76,7 +89,31 @@ public:
     Database db;
 
 private:
+    static void removeWithCompanions(const QString& path) {
+        for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
+            QFile::remove(path + QString::fromLatin1(suffix));
+        }
+    }
+    // Removes the private copies nobody holds (a restore of another copy of the program running
+    // now holds its own).
+    static void removeStale(const QString& folder) {
+        const QDir dir(folder);
+        for (const QString& name :
+             dir.entryList({QStringLiteral("zb_restore_??????.part")}, QDir::Files)) {
+            const QString path = dir.filePath(name);
+            const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0) {
+                continue;
+            }
+            if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+                removeWithCompanions(path);
+            }
+            ::close(fd);
+        }
+    }
+
     QString m_path;
+    int m_lock = -1;
 };
 
 // Puts the copy into a rollback journal and gives it a new generation. A backup into the ledger

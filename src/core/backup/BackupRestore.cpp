@@ -212,7 +212,7 @@ BackupRestore::Outcome BackupRestore::restore(AppContext& context, const BackupE
     // What is restored is a private copy, checked again: nobody can change it between the checks
     // and the restore, and it can be brought into the ledger's journal mode.
     PrivateCopy copy(context.dataDir());
-    outcome.result = Result::Failed;
+    outcome.result = Result::CopyFailed;
     if (copy.path().isEmpty() || !backup.backupTo(copy.path())) {
         return outcome;
     }
@@ -234,10 +234,11 @@ BackupRestore::Outcome BackupRestore::restore(AppContext& context, const BackupE
     if (outcome.result != Result::Restored) {
         return outcome;
     }
-    outcome.result = Result::Failed;
+    outcome.result = Result::CopyFailed;
     if (!prepareCopy(copy.db, context.ledgerDb().generation())) {
         return outcome;
     }
+    outcome.result = Result::Failed;
 
     const LedgerBackup::Outcome safety = LedgerBackup::makeBeforeRestore(
         context.ledgerDb(), backupFolder, context.now(), context.folders());
@@ -273,6 +274,10 @@ QString BackupRestore::failureText(Result result) {
             return QStringLiteral(
                 "所选备份文件在列出后已被改动或替换，没有还原！请重新打开还原窗口"
                 "后再试，当前账本没有任何改动。");
+        case Result::CopyFailed:
+            return QStringLiteral(
+                "无法在数据文件夹中准备还原，请检查磁盘空间是否足够！当前账本"
+                "没有任何改动。");
         case Result::SafetyBackupFailed:
             return QStringLiteral(
                 "还原前备份当前账本失败，请检查备份位置是否可以写入！当前账本没有任何改动。");

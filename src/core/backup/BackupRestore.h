@@ -54,6 +54,7 @@ enum class Result {
     ForeignTables,       // tables, columns or indexes that are not the program's own
     TriggersOrViews,     // triggers or views, which the program never makes
     Changed,             // the file is not the one listed: size, time or accounts differ
+    CopyFailed,          // the private copy beside the ledger could not be made (a full disk)
     SafetyBackupFailed,  // the ledger as it is now could not be backed up first
     Failed,              // the ledger is busy (a lock held, a list still being read)
 };

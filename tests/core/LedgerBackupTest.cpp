@@ -421,6 +421,55 @@ TEST(LedgerBackupKill, KilledAtRandomPointsLeavesAtMostOneStaleFileThatTheNextBa
     }
 }
 
+// A program restoring two backups in turn is killed (SIGKILL) at random points: the ledger then
+// holds one of the two whole, and the next restore removes the private copy a killed one left.
+TEST(LedgerBackupKill, KilledRestoresLeaveOneOfTheBackupsWholeAndNoCopyForGood) {
+    TempProgramDir program;
+    ASSERT_TRUE(fillSampleLedger(program, 20000));
+    const QString ledgerPath = program.dataDir() + QStringLiteral("zb.brov");
+    const QString folder = program.path() + QStringLiteral("/data_bak");
+    AppContext context(program.path());
+    ASSERT_TRUE(context.ledgerDb().open(ledgerPath, false));
+    const QString large = program.path() + QStringLiteral("/large.brov");
+    const QString small = program.path() + QStringLiteral("/small.brov");
+    ASSERT_TRUE(context.ledgerDb().backupTo(large));
+    ASSERT_TRUE(context.ledgerDb().execute(QStringLiteral("delete from main_brov where id > 50")));
+    ASSERT_TRUE(context.ledgerDb().backupTo(small));
+    context.ledgerDb().close();
+    constexpr int kTrials = 10;
+    constexpr int kLongestDelayUs = 150000;
+
+    for (int trial = 0; trial < kTrials; ++trial) {
+        SCOPED_TRACE(trial);
+        QProcess child;
+        child.start(QStringLiteral(BACKUP_CHILD),
+                    {QStringLiteral("--restore"), program.path(), large, small, folder});
+        ASSERT_TRUE(child.waitForReadyRead());
+        ASSERT_TRUE(child.readAll().startsWith("started"));
+        std::this_thread::sleep_for(
+            std::chrono::microseconds(QRandomGenerator::global()->bounded(kLongestDelayUs)));
+        child.kill();
+        ASSERT_TRUE(child.waitForFinished());
+
+        ASSERT_TRUE(context.ledgerDb().open(ledgerPath, false));
+        EXPECT_EQ(context.ledgerDb().checkIntegrity(Database::CheckDepth::Full),
+                  Database::Integrity::Sound);
+        RecordSet rs = context.ledgerDb().query(QStringLiteral("select count(*) from main_brov"));
+        ASSERT_TRUE(rs.next());
+        EXPECT_TRUE(rs.integerAt(0) == 20000 || rs.integerAt(0) == 50) << rs.integerAt(0);
+        rs = RecordSet();
+        QStringList copies = QDir(program.dataDir()).entryList({QStringLiteral("zb_restore_*")});
+        EXPECT_LE(copies.size(), 2) << copies.join(u' ').toStdString();  // with its journal
+
+        context.now = [trial] { return kNow.addYears(1).addSecs(trial); };
+        ASSERT_EQ(BackupRestore::restore(context, BackupRestore::entryOf(small), folder).result,
+                  BackupRestore::Result::Restored);
+        copies = QDir(program.dataDir()).entryList({QStringLiteral("zb_restore_*")});
+        EXPECT_TRUE(copies.isEmpty()) << copies.join(u' ').toStdString();
+        context.ledgerDb().close();
+    }
+}
+
 TEST(BackupRetentionSetting, NumberFromOneTo999OrEveryBackup) {
     const struct {
         const char* text;

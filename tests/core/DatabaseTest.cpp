@@ -239,3 +239,52 @@ TEST_F(OpenDb, BackupHoldsEveryCommittedRowInEitherJournalMode) {
         EXPECT_EQ(count.integer64(QStringLiteral("n")), rows);
     }
 }
+
+// Two connections on one file: when one replaces the whole content with a copy of another
+// generation, the other's next transaction is refused (nothing written, the handler told once)
+// until it takes the new content as its own; the replacing connection goes on.
+TEST_F(OpenDb, ReplacedContentRefusesTheOtherConnectionsWrites) {
+    ASSERT_TRUE(db.execute(QStringLiteral("insert into t (name) values ('旧')")));
+    Database other;
+    ASSERT_TRUE(other.open(program.path() + QStringLiteral("/t.db"), false));
+    int told = 0;
+    other.setReplacedHandler([&told] { ++told; });
+
+    Database source;
+    ASSERT_TRUE(source.open(program.path() + QStringLiteral("/source.db"), true));
+    ASSERT_TRUE(source.execute(
+        QStringLiteral("create table t (id INTEGER PRIMARY KEY, name VARCHAR(20), amount DOUBLE);"
+                       "insert into t (name) values ('新')")));
+    const int generation = Database::newGeneration(db.generation());
+    ASSERT_NE(generation, db.generation());
+    ASSERT_TRUE(source.setGeneration(generation));
+    ASSERT_TRUE(db.replaceContentWith(source));
+    EXPECT_EQ(db.generation(), generation);
+
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        Transaction refused(other);
+        EXPECT_FALSE(refused.isActive());
+        EXPECT_TRUE(other.wasReplaced());
+        EXPECT_EQ(told, 1) << attempt;
+        EXPECT_FALSE(other.inTransaction());
+    }
+    // The refusal held no lock: the replacing connection writes.
+    {
+        Transaction own(db);
+        ASSERT_TRUE(own.isActive());
+        ASSERT_TRUE(db.execute(QStringLiteral("insert into t (name) values ('再')")));
+        ASSERT_TRUE(own.commit());
+    }
+    other.acceptReplacement();
+    EXPECT_FALSE(other.wasReplaced());
+    EXPECT_EQ(other.generation(), generation);
+    Transaction accepted(other);
+    ASSERT_TRUE(accepted.isActive());
+    ASSERT_TRUE(other.execute(QStringLiteral("insert into t (name) values ('后')")));
+    ASSERT_TRUE(accepted.commit());
+    RecordSet rs = db.query(
+        QStringLiteral("select group_concat(name, ',') from (select name from t order by id)"));
+    ASSERT_TRUE(rs.next());
+    EXPECT_EQ(rs.textAt(0), QStringLiteral("新,再,后"));
+    EXPECT_EQ(told, 1);
+}

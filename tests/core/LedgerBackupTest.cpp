@@ -13,6 +13,7 @@
 #include <sqlite3.h>
 
 #include "core/backup/BackupPartFile.h"
+#include "core/backup/BackupRestore.h"
 #include "core/backup/BackupRetention.h"
 #include "core/backup/LedgerBackup.h"
 #include "core/backup/MainWindowClose.h"
@@ -168,6 +169,31 @@ TEST_F(BackupSource, BackupOfTheSameSecondIsReplacedWhole) {
               QStringLiteral("4"));
     EXPECT_EQ(readFileBytes(backupFolder() + QStringLiteral("/还原数据说明.txt")),
               LedgerBackup::helpFileBytes(folders));
+}
+
+// A backup of a ledger that did not change since the newest backup (a close cancelled, then
+// again) keeps no second copy, so it pushes no older backup out of the kept number.
+TEST_F(BackupSource, UnchangedLedgerKeepsNoSecondCopy) {
+    insertPair(db, 1);
+    const LedgerBackup::Outcome first = LedgerBackup::make(db, backupFolder(), kNow, folders);
+    ASSERT_TRUE(first.ok);
+    EXPECT_FALSE(first.sameAsNewest);
+    const LedgerBackup::Outcome again =
+        LedgerBackup::make(db, backupFolder(), kNow.addSecs(60), folders);
+    ASSERT_TRUE(again.ok);
+    EXPECT_TRUE(again.sameAsNewest);
+    EXPECT_EQ(again.backupPath, first.backupPath);
+    EXPECT_EQ(folderEntries(backupFolder()), QStringList({QStringLiteral("zb_20240305_140709.brov"),
+                                                          QStringLiteral("还原数据说明.txt")}));
+    // A change, even one that keeps the file's size, is a new backup.
+    ASSERT_TRUE(db.execute(QStringLiteral("update pairs set n = 7 where n = 1")));
+    const LedgerBackup::Outcome changed =
+        LedgerBackup::make(db, backupFolder(), kNow.addSecs(120), folders);
+    ASSERT_TRUE(changed.ok);
+    EXPECT_FALSE(changed.sameAsNewest);
+    EXPECT_EQ(QFileInfo(changed.backupPath).fileName(), QStringLiteral("zb_20240305_140909.brov"));
+    EXPECT_EQ(BackupFile(changed.backupPath).scalar("select max(n) from pairs"),
+              QStringLiteral("7"));
 }
 
 TEST_F(BackupSource, FailureLeavesNothingInTheFolder) {
@@ -395,6 +421,55 @@ TEST(LedgerBackupKill, KilledAtRandomPointsLeavesAtMostOneStaleFileThatTheNextBa
     }
 }
 
+// A program restoring two backups in turn is killed (SIGKILL) at random points: the ledger then
+// holds one of the two whole, and the next restore removes the private copy a killed one left.
+TEST(LedgerBackupKill, KilledRestoresLeaveOneOfTheBackupsWholeAndNoCopyForGood) {
+    TempProgramDir program;
+    ASSERT_TRUE(fillSampleLedger(program, 20000));
+    const QString ledgerPath = program.dataDir() + QStringLiteral("zb.brov");
+    const QString folder = program.path() + QStringLiteral("/data_bak");
+    AppContext context(program.path());
+    ASSERT_TRUE(context.ledgerDb().open(ledgerPath, false));
+    const QString large = program.path() + QStringLiteral("/large.brov");
+    const QString small = program.path() + QStringLiteral("/small.brov");
+    ASSERT_TRUE(context.ledgerDb().backupTo(large));
+    ASSERT_TRUE(context.ledgerDb().execute(QStringLiteral("delete from main_brov where id > 50")));
+    ASSERT_TRUE(context.ledgerDb().backupTo(small));
+    context.ledgerDb().close();
+    constexpr int kTrials = 10;
+    constexpr int kLongestDelayUs = 150000;
+
+    for (int trial = 0; trial < kTrials; ++trial) {
+        SCOPED_TRACE(trial);
+        QProcess child;
+        child.start(QStringLiteral(BACKUP_CHILD),
+                    {QStringLiteral("--restore"), program.path(), large, small, folder});
+        ASSERT_TRUE(child.waitForReadyRead());
+        ASSERT_TRUE(child.readAll().startsWith("started"));
+        std::this_thread::sleep_for(
+            std::chrono::microseconds(QRandomGenerator::global()->bounded(kLongestDelayUs)));
+        child.kill();
+        ASSERT_TRUE(child.waitForFinished());
+
+        ASSERT_TRUE(context.ledgerDb().open(ledgerPath, false));
+        EXPECT_EQ(context.ledgerDb().checkIntegrity(Database::CheckDepth::Full),
+                  Database::Integrity::Sound);
+        RecordSet rs = context.ledgerDb().query(QStringLiteral("select count(*) from main_brov"));
+        ASSERT_TRUE(rs.next());
+        EXPECT_TRUE(rs.integerAt(0) == 20000 || rs.integerAt(0) == 50) << rs.integerAt(0);
+        rs = RecordSet();
+        QStringList copies = QDir(program.dataDir()).entryList({QStringLiteral("zb_restore_*")});
+        EXPECT_LE(copies.size(), 2) << copies.join(u' ').toStdString();  // with its journal
+
+        context.now = [trial] { return kNow.addYears(1).addSecs(trial); };
+        ASSERT_EQ(BackupRestore::restore(context, BackupRestore::entryOf(small), folder).result,
+                  BackupRestore::Result::Restored);
+        copies = QDir(program.dataDir()).entryList({QStringLiteral("zb_restore_*")});
+        EXPECT_TRUE(copies.isEmpty()) << copies.join(u' ').toStdString();
+        context.ledgerDb().close();
+    }
+}
+
 TEST(BackupRetentionSetting, NumberFromOneTo999OrEveryBackup) {
     const struct {
         const char* text;
@@ -461,6 +536,24 @@ TEST_F(RetentionFolder, EveryBackupStaysWithoutASettingOrWithRoomForAll) {
     }
 }
 
+// The newest backup that passes integrity_check stays whatever the number kept: backups of a
+// ledger that went bad never rotate out the last sound one.
+TEST_F(RetentionFolder, TheNewestSoundBackupIsNeverRemoved) {
+    const QString sound = backups.at(3);
+    ASSERT_TRUE(QFile::remove(folder() + u'/' + sound));
+    {
+        Database db;
+        ASSERT_TRUE(db.open(folder() + u'/' + sound, true));
+        ASSERT_TRUE(db.execute(QStringLiteral("create table t (x)")));
+    }
+    // The older sound one goes; the newest sound one stays beside the kept newest.
+    EXPECT_EQ(BackupRetention::prune(folder(), 2, backups.first()),
+              QStringList({backups.at(2), backups.at(4)}));
+    QStringList expected = QStringList({backups.at(0), backups.at(1), sound}) + others;
+    expected.sort();
+    EXPECT_EQ(folderEntries(folder()), expected);
+}
+
 // A backup made now is kept even when a wrong clock once left backups with later names.
 TEST_F(RetentionFolder, TheBackupJustMadeAlwaysStays) {
     const QString now = backups.at(2);
@@ -480,6 +573,12 @@ struct ClosingLedger : ::testing::Test, LoggedInContext {
     }
     QStringList logNames() { return logRows(); }
     QString defaultFolder() const { return program.path() + QStringLiteral("/data_bak"); }
+    // A record more, so the next backup is not the same as the one before.
+    void changeLedger() {
+        ASSERT_TRUE(context.ledgerDb().execute(
+            QStringLiteral("insert into main_brov (addtime, lb, q2, userid) values "
+                           "('2024-03-01 08:00:00', '餐饮', 1, 7)")));
+    }
 };
 
 TEST_F(ClosingLedger, ActionByCloseModeWithLogEntryAndBackup) {
@@ -496,6 +595,7 @@ TEST_F(ClosingLedger, ActionByCloseModeWithLogEntryAndBackup) {
         SCOPED_TRACE(c.mode);
         context.settings().closeMode = QString::fromUtf8(c.mode);
         context.now = [clicks] { return kNow.addSecs(clicks); };
+        ASSERT_NO_FATAL_FAILURE(changeLedger());
         const MainWindowClose::Outcome outcome = MainWindowClose::onClick(context);
         ++clicks;
         EXPECT_EQ(outcome.action, c.action);
@@ -520,6 +620,7 @@ TEST_F(ClosingLedger, SessionEndLogsBacksUpAndEndsInEveryCloseMode) {
         SCOPED_TRACE(mode);
         context.settings().closeMode = QString::fromUtf8(mode);
         context.now = [ends] { return kNow.addSecs(ends); };
+        ASSERT_NO_FATAL_FAILURE(changeLedger());
         const MainWindowClose::Outcome outcome = MainWindowClose::onSessionEnd(context);
         ++ends;
         EXPECT_EQ(outcome.action, MainWindowClose::Action::EndProgram);
@@ -545,7 +646,8 @@ TEST_F(ClosingLedger, BackupFolderAndSwitchAsSetIniHoldsThem) {
         {"是 ", custom, QString()},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.backupOn + (" " + c.location.toStdString()));
+        SCOPED_TRACE(
+            QStringLiteral("%1 %2").arg(QString::fromUtf8(c.backupOn), c.location).toStdString());
         QDir(defaultFolder()).removeRecursively();
         QDir(program.path() + QStringLiteral("/我的备份")).removeRecursively();
         QFile::remove(context.settingsStore().settingsPath());
@@ -614,10 +716,38 @@ TEST_F(ClosingLedger, CloseKeepsTheSetNumberOfBackups) {
                                              QString::fromUtf8(c.setting));
         for (int click = 0; click < 4; ++click) {
             context.now = [click] { return kNow.addSecs(click); };
+            ASSERT_NO_FATAL_FAILURE(changeLedger());
             ASSERT_FALSE(MainWindowClose::onClick(context).backupFailed);
         }
         const QStringList names = BackupRetention::backupNames(defaultFolder());
         ASSERT_EQ(names.size(), c.backupsLeft);
         EXPECT_EQ(names.first(), LedgerBackup::fileName(kNow.addSecs(3)));
     }
+}
+
+// After a restore and closes with nothing changed, the earlier backups are still kept: the copy
+// made before the restore is kept apart from the number, and an unchanged close makes no copy.
+TEST_F(ClosingLedger, RestoreAndUnchangedClosesKeepTheEarlierBackups) {
+    context.settingsStore().writeSetting(BackupRetention::settingKey(), QStringLiteral("2"));
+    QStringList made;
+    for (int click = 0; click < 2; ++click) {
+        context.now = [click] { return kNow.addSecs(click); };
+        ASSERT_NO_FATAL_FAILURE(changeLedger());
+        const MainWindowClose::Outcome outcome = MainWindowClose::onClick(context);
+        ASSERT_FALSE(outcome.backupFailed);
+        made.prepend(QFileInfo(outcome.backupPath).fileName());
+    }
+    context.now = [] { return kNow.addSecs(10); };
+    const BackupRestore::Outcome restored = BackupRestore::restore(
+        context, BackupRestore::entryOf(defaultFolder() + u'/' + made.last()), defaultFolder());
+    ASSERT_EQ(restored.result, BackupRestore::Result::Restored);
+    for (int click = 20; click < 23; ++click) {
+        context.now = [click] { return kNow.addSecs(click); };
+        ASSERT_FALSE(MainWindowClose::onClick(context).backupFailed);
+    }
+    // One backup of the restored ledger, then the closes that changed nothing made none.
+    EXPECT_EQ(BackupRetention::backupNames(defaultFolder()),
+              QStringList({LedgerBackup::fileName(kNow.addSecs(20)), made.first()}));
+    EXPECT_EQ(BackupRetention::safetyNames(defaultFolder()),
+              QStringList({LedgerBackup::safetyFileName(kNow.addSecs(10))}));
 }

@@ -127,13 +127,11 @@ struct ClosingLedger {
     bool putAway() const { return !window->isVisible() || window->isMinimized(); }
 };
 
-QStringList expectedBackups(int count) {
-    QStringList names;
-    for (int i = 0; i < count; ++i) {
-        names << LedgerBackup::fileName(kNow.addSecs(i));
-    }
-    names << LedgerBackup::helpFileName();
-    return names;
+// The backup folder after clicks (at least one) on a ledger that did not change: the first
+// click's backup, since the later copies were the same and were not kept, and the help file.
+QStringList expectedBackups(int clicks) {
+    Q_ASSERT(clicks > 0);
+    return {LedgerBackup::fileName(kNow), LedgerBackup::helpFileName()};
 }
 
 }  // namespace

@@ -164,9 +164,18 @@ private slots:
         QCOMPARE(ledger.prompter.shown.at(3).title, QStringLiteral("Orlwen恭喜您："));
         QCOMPARE(ledger.prompter.shown.at(3).text, RestoreBackupWindow::kRestoredText);
         QCOMPARE(categories(ledger), QStringList(500, QStringLiteral("餐饮")));
-        QVERIFY(QFileInfo::exists(folder + QStringLiteral("/zb_20240601_090000.brov")));
+        QVERIFY(
+            QFileInfo::exists(folder + QStringLiteral("/zb_20240601_090000_before_restore.brov")));
         QCOMPARE(ledger.logTexts().last(), QStringLiteral("还原备份|zb_20240305_140709.brov"));
         QTRY_VERIFY(window.isNull());
+
+        // The list shows the copy made before the restore as such, newest first.
+        RestoreBackupWindow again(ledger.context, ledger.prompter);
+        auto* rows = again.findChild<QTreeWidget*>(QStringLiteral("backupList"));
+        QCOMPARE(rows->topLevelItemCount(), 3);
+        QCOMPARE(rows->topLevelItem(0)->text(0),
+                 QStringLiteral("2024-06-01 09:00:00（还原前的备份）"));
+        QCOMPARE(rows->topLevelItem(1)->text(0), QStringLiteral("2024-03-06 08:00:00"));
     }
 
     // The restore as the user reaches it: 高级设置 from the main window's toolbar, 账本超级管理

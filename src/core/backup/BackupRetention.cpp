@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "core/store/Database.h"
 #include "core/store/SettingsStore.h"
 
 QString BackupRetention::settingKey() {
@@ -26,8 +27,9 @@ int BackupRetention::keptFromSettings(const SettingsStore& store) {
     return keptFromText(store.readSetting(settingKey(), QString()));
 }
 
-QDateTime BackupRetention::timeOfName(const QString& name) {
-    static const QRegularExpression pattern(QStringLiteral("^zb_([0-9]{8})_([0-9]{6})\\.brov$"));
+namespace {
+
+QDateTime timeMatched(const QRegularExpression& pattern, const QString& name) {
     const QRegularExpressionMatch match = pattern.match(name);
     if (!match.hasMatch()) {
         return {};
@@ -41,18 +43,45 @@ QDateTime BackupRetention::timeOfName(const QString& name) {
     return QDateTime(date, time, Qt::UTC);
 }
 
-QStringList BackupRetention::backupNames(const QString& folder) {
+QStringList namesOf(const QString& folder, QDateTime (*timeOf)(const QString&)) {
     QStringList names;
     const QStringList entries = QDir(folder).entryList(
         {QStringLiteral("zb_*.brov")}, QDir::Files | QDir::CaseSensitive | QDir::NoDotAndDotDot);
     for (const QString& name : entries) {
-        if (timeOfName(name).isValid()) {
+        if (timeOf(name).isValid()) {
             names << name;
         }
     }
     // The names have one fixed width, so their order is the order of their times.
     std::sort(names.begin(), names.end(), std::greater<>());
     return names;
+}
+
+bool passesIntegrityCheck(const QString& path) {
+    Database backup;
+    return backup.openReadOnly(path) &&
+           backup.checkIntegrity(Database::CheckDepth::Full) == Database::Integrity::Sound;
+}
+
+}  // namespace
+
+QDateTime BackupRetention::timeOfName(const QString& name) {
+    static const QRegularExpression pattern(QStringLiteral("^zb_([0-9]{8})_([0-9]{6})\\.brov$"));
+    return timeMatched(pattern, name);
+}
+
+QDateTime BackupRetention::timeOfSafetyName(const QString& name) {
+    static const QRegularExpression pattern(
+        QStringLiteral("^zb_([0-9]{8})_([0-9]{6})_before_restore\\.brov$"));
+    return timeMatched(pattern, name);
+}
+
+QStringList BackupRetention::backupNames(const QString& folder) {
+    return namesOf(folder, &timeOfName);
+}
+
+QStringList BackupRetention::safetyNames(const QString& folder) {
+    return namesOf(folder, &timeOfSafetyName);
 }
 
 QStringList BackupRetention::prune(const QString& folder, int kept, const QString& justMade) {
@@ -65,8 +94,19 @@ QStringList BackupRetention::prune(const QString& folder, int kept, const QStrin
     }
     QStringList removed;
     const QDir dir(folder);
+    if (names.size() <= kept) {
+        return removed;
+    }
+    // Usually the backup just made is sound and the only one read.
+    QString newestSound;
+    for (const QString& name : std::as_const(names)) {
+        if (passesIntegrityCheck(dir.filePath(name))) {
+            newestSound = name;
+            break;
+        }
+    }
     for (qsizetype i = kept; i < names.size(); ++i) {
-        if (QFile::remove(dir.filePath(names.at(i)))) {
+        if (names.at(i) != newestSound && QFile::remove(dir.filePath(names.at(i)))) {
             removed << names.at(i);
         }
     }

@@ -30,13 +30,22 @@ int keptFromSettings(const SettingsStore& store);
 // other file is ever counted as a backup.
 QDateTime timeOfName(const QString& name);
 
-// The backups of the folder by their names' times, newest first.
+// The clock time of a copy made before a restore ("zb_" + YYYYMMDD + "_" + HHMMSS +
+// "_before_restore.brov"), as timeOfName does; invalid for every other name.
+QDateTime timeOfSafetyName(const QString& name);
+
+// The backups of the folder by their names' times, newest first (the copies made before a
+// restore are not among them).
 QStringList backupNames(const QString& folder);
+// The copies made before a restore, newest first. They are kept apart: never counted among the
+// kept backups and never removed by prune().
+QStringList safetyNames(const QString& folder);
 
 // Removes all but the kept newest backups of the folder. The backup just made (its file name) is
-// always one of those kept, also when a clock set wrong once left backups with later times. No
-// other file is touched; a removal that fails is passed over. kept 0 removes nothing. Returns the
-// names removed.
+// always one of those kept, also when a clock set wrong once left backups with later times. The
+// newest backup that passes PRAGMA integrity_check is never removed either: backups of a ledger
+// that got damaged never rotate out the last sound one. No other file is touched; a removal that
+// fails is passed over. kept 0 removes nothing. Returns the names removed.
 QStringList prune(const QString& folder, int kept, const QString& justMade);
 
 }  // namespace BackupRetention

@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include "core/backup/BackupPartFile.h"
+#include "core/backup/BackupRetention.h"
 #include "core/export/FileReplacement.h"
 #include "core/startup/ProgramFolders.h"
 #include "core/store/Database.h"
@@ -48,7 +49,80 @@ bool writeHelpFile(const QString& folder, const ProgramFolders& folders) {
     return file.commit();
 }
 
+// True when the two files hold the same bytes. The sizes and the database headers (with SQLite's
+// change counter) are compared first, so a ledger that changed costs no reading of the files.
+bool sameBytes(const QString& first, const QString& second) {
+    constexpr qint64 kHeaderBytes = 100;
+    constexpr qint64 kChunkBytes = 1 << 20;
+    QFile a(first);
+    QFile b(second);
+    if (!a.open(QIODevice::ReadOnly) || !b.open(QIODevice::ReadOnly) || a.size() != b.size() ||
+        a.read(kHeaderBytes) != b.read(kHeaderBytes)) {
+        return false;
+    }
+    while (!a.atEnd()) {
+        const QByteArray chunk = a.read(kChunkBytes);
+        if (chunk.isEmpty() || chunk != b.read(kChunkBytes)) {
+            return false;
+        }
+    }
+    return b.atEnd();
+}
+
+LedgerBackup::Outcome makeNamed(Database& ledgerDb, const QString& folder, const QString& name,
+                                const ProgramFolders& folders,
+                                const LedgerBackup::Progress& progress, bool skipSameAsNewest) {
+    constexpr int kWhole = 100;
+    if (folder.isEmpty() || !QDir().mkpath(folder)) {
+        return {};
+    }
+    const QDir dir(folder);
+    const QString target = dir.filePath(name);
+
+    // The copy goes into the folder's part file (same file system, so the rename is atomic); a
+    // backup of the same second is replaced only by a finished copy. A failed copy's part file
+    // goes with part.
+    QString kept;
+    bool sameAsNewest = false;
+    {
+        BackupPartFile part(folder);
+        if (!part.acquire()) {
+            return {};
+        }
+        Database::CopyProgress pages;
+        if (progress) {
+            pages = [&progress](int copied, int total) {
+                progress(total > 0 ? static_cast<int>(qint64(copied) * kWhole / total) : kWhole);
+            };
+        }
+        if (!ledgerDb.backupTo(part.path(), pages)) {
+            return {};
+        }
+        const QStringList names =
+            skipSameAsNewest ? BackupRetention::backupNames(folder) : QStringList();
+        sameAsNewest = !names.isEmpty() && sameBytes(part.path(), dir.filePath(names.first()));
+        if (sameAsNewest) {
+            kept = dir.filePath(names.first());
+        } else if (part.commitAs(target)) {
+            kept = target;
+        } else {
+            return {};
+        }
+    }
+    // A copy not kept is gone with its part file before the help file is written, so a kill
+    // leaves at most one file behind.
+
+    // The backup stays even when the help file cannot be rewritten; the failure is reported.
+    return {writeHelpFile(folder, folders), kept, sameAsNewest};
+}
+
 }  // namespace
+
+QString LedgerBackup::safetyFileName(const QDateTime& now) {
+    QString name = fileName(now);
+    name.insert(name.size() - int(sizeof(".brov") - 1), QStringLiteral("_before_restore"));
+    return name;
+}
 
 QString LedgerBackup::fileName(const QDateTime& now) {
     return QStringLiteral("zb_%1%2%3_%4%5%6.brov")
@@ -82,29 +156,11 @@ QString LedgerBackup::folderFor(const QString& configured, const QString& defaul
 LedgerBackup::Outcome LedgerBackup::make(Database& ledgerDb, const QString& folder,
                                          const QDateTime& now, const ProgramFolders& folders,
                                          const Progress& progress) {
-    constexpr int kWhole = 100;
-    if (folder.isEmpty() || !QDir().mkpath(folder)) {
-        return {};
-    }
-    const QString target = QDir(folder).filePath(fileName(now));
+    return makeNamed(ledgerDb, folder, fileName(now), folders, progress, true);
+}
 
-    // The copy goes into the folder's part file (same file system, so the rename is atomic); a
-    // backup of the same second is replaced only by a finished copy. A failed copy's part file
-    // goes with part.
-    BackupPartFile part(folder);
-    if (!part.acquire()) {
-        return {};
-    }
-    Database::CopyProgress pages;
-    if (progress) {
-        pages = [&progress](int copied, int total) {
-            progress(total > 0 ? static_cast<int>(qint64(copied) * kWhole / total) : kWhole);
-        };
-    }
-    if (!ledgerDb.backupTo(part.path(), pages) || !part.commitAs(target)) {
-        return {};
-    }
-
-    // The backup stays even when the help file cannot be rewritten; the failure is reported.
-    return {writeHelpFile(folder, folders), target};
+LedgerBackup::Outcome LedgerBackup::makeBeforeRestore(Database& ledgerDb, const QString& folder,
+                                                      const QDateTime& now,
+                                                      const ProgramFolders& folders) {
+    return makeNamed(ledgerDb, folder, safetyFileName(now), folders, {}, false);
 }

@@ -17,6 +17,11 @@ namespace LedgerBackup {
 // "zb_" + YYYYMMDD + "_" + HHMMSS + ".brov" of the local time now.
 QString fileName(const QDateTime& now);
 
+// The name of the copy of the ledger made before a restore: fileName(now) with
+// "_before_restore" before ".brov". The restore list shows it as 还原前的备份; the kept backups
+// never count it.
+QString safetyFileName(const QDateTime& now);
+
 // The name of the help file written beside the backups.
 QString helpFileName();
 // The help file's bytes: GB18030, lines separated by CR LF, no final line break, ending with
@@ -31,6 +36,9 @@ QString folderFor(const QString& configured, const QString& defaultFolder);
 struct Outcome {
     bool ok = false;
     QString backupPath;  // the finished backup; empty when no backup was made
+    // The copy was byte for byte the folder's newest backup (nothing changed since): no new file
+    // was kept, and backupPath is that newest backup.
+    bool sameAsNewest = false;
 };
 
 // The share of the copy done, 0 to 100, after each step of it; called on the thread that makes
@@ -42,8 +50,13 @@ using Progress = std::function<void(int percent)>;
 // it step by step and renames it into place as fileName(now), replacing a backup of the same
 // second, then rewrites the help file for the folders (through a temporary file). A failure
 // leaves no partly written file in the folder: neither a part file nor a backup under its final
-// name. A kill at any point leaves at most one such file, which the next backup removes.
+// name. A kill at any point leaves at most one such file, which the next backup removes. A copy
+// identical to the folder's newest backup is not kept (see Outcome::sameAsNewest), so backups of
+// a ledger that did not change never push older ones out of the kept number.
 Outcome make(Database& ledgerDb, const QString& folder, const QDateTime& now,
              const ProgramFolders& folders, const Progress& progress = {});
+// The same for the copy made before a restore, named safetyFileName(now) and always kept.
+Outcome makeBeforeRestore(Database& ledgerDb, const QString& folder, const QDateTime& now,
+                          const ProgramFolders& folders);
 
 }  // namespace LedgerBackup

@@ -66,6 +66,8 @@ Result run(AppContext& context, const QString& executablePath) {
     if (!ledger.isOpen() && !ledger.open(ledgerPath, false)) {
         return Result::OpenFailed;
     }
+    // A new login reads everything again: a ledger another copy restored is this one's now.
+    ledger.acceptReplacement();
     // The upgrade statements add tables and a column: run them only on a file that already is a
     // ledger (the fresh file made above is one), never on an empty file or another program's
     // database, which stay as they are.

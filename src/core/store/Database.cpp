@@ -3,12 +3,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
+#include <QRandomGenerator>
 
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 Database::Database() = default;
@@ -52,6 +54,8 @@ bool Database::openWith(const QString& path, int flags, bool mayCreate) {
     }
     m_db = db;
     m_transactionDepth = 0;
+    m_generation = std::max(readGeneration(), 0);
+    m_replaced = false;
     return true;
 }
 
@@ -114,8 +118,73 @@ bool Database::beginTransaction() {
         m_mutex.unlock();
         return false;
     }
+    // The write lock is held now: no restore can land between this check and the commit.
+    if (m_transactionDepth == 0 && (m_replaced || readGeneration() != m_generation)) {
+        sqlite3_exec(m_db, "ROLLBACK TRANSACTION", nullptr, nullptr, nullptr);
+        // The handler hears of a replacement once, at the first refusal.
+        const std::function<void()> handler = m_replaced ? nullptr : m_replacedHandler;
+        m_replaced = true;
+        m_mutex.unlock();
+        if (handler) {
+            handler();
+        }
+        return false;
+    }
     ++m_transactionDepth;
     return true;
+}
+
+int Database::readGeneration() const {
+    QMutexLocker lock(&m_mutex);
+    if (m_db == nullptr) {
+        return -1;
+    }
+    sqlite3_stmt* st = nullptr;
+    int value = -1;
+    if (sqlite3_prepare_v2(m_db, "PRAGMA user_version", -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW) {
+        value = sqlite3_column_int(st, 0);
+    }
+    sqlite3_finalize(st);
+    return value;
+}
+
+int Database::generation() const {
+    QMutexLocker lock(&m_mutex);
+    return m_generation;
+}
+
+bool Database::wasReplaced() const {
+    QMutexLocker lock(&m_mutex);
+    return m_replaced;
+}
+
+void Database::acceptReplacement() {
+    QMutexLocker lock(&m_mutex);
+    const int present = readGeneration();
+    if (present >= 0) {
+        m_generation = present;
+        m_replaced = false;
+    }
+}
+
+void Database::setReplacedHandler(std::function<void()> handler) {
+    QMutexLocker lock(&m_mutex);
+    m_replacedHandler = std::move(handler);
+}
+
+int Database::newGeneration(int present) {
+    int generation = present;
+    while (generation == present) {
+        generation = static_cast<int>(
+            QRandomGenerator::global()->bounded(1, std::numeric_limits<int>::max()));
+    }
+    return generation;
+}
+
+bool Database::setGeneration(int generation) {
+    // A pragma takes no bound value; the text is built from an int, never from input.
+    return execute(QStringLiteral("PRAGMA user_version = %1").arg(generation));
 }
 
 bool Database::transactionIntact() const {
@@ -331,9 +400,15 @@ bool Database::replaceContentWith(Database& source) {
     if (backup == nullptr) {
         return false;
     }
+    const int generation = source.readGeneration();
     // One step for all pages: the content is replaced in a single write transaction.
     const int rc = sqlite3_backup_step(backup, -1);
-    return sqlite3_backup_finish(backup) == SQLITE_OK && rc == SQLITE_DONE;
+    const bool ok = sqlite3_backup_finish(backup) == SQLITE_OK && rc == SQLITE_DONE;
+    if (ok) {
+        m_generation = std::max(generation, 0);
+        m_replaced = false;
+    }
+    return ok;
 }
 
 void Database::close() {

@@ -50,7 +50,11 @@ public:
     RecordSet query(const QString& sql, const QVariantList& params = {});
 
     // BEGIN IMMEDIATE: the write lock is taken at the start, so a busy ledger makes the
-    // transaction wait (up to the busy timeout) once, before anything is written.
+    // transaction wait (up to the busy timeout) once, before anything is written. Under that
+    // lock the file's generation is compared with the one this connection read: when another
+    // connection replaced the whole content since (a restore), the transaction is refused,
+    // wasReplaced() turns true and the replaced handler is called (at the first refusal), so
+    // nothing is written on what this program still shows of the old content.
     bool beginTransaction();
     // False, with nothing committed, when SQLite already ended the transaction or the commit
     // fails (then it is rolled back).
@@ -98,10 +102,29 @@ public:
     // program sees the old content or the new one, never a mixture, and a failure changes
     // nothing. Another program's lock is waited for up to the busy timeout. False when either
     // connection is closed, this connection is inside a transaction or still reading a query,
-    // or the copy fails.
+    // or the copy fails. The source's generation becomes this connection's own.
     bool replaceContentWith(Database& source);
 
     void close();
+
+    // The generation of the content: the file's PRAGMA user_version (a header field, not a
+    // table), read when the connection opens. Our own writes leave it alone; replacing the whole
+    // content (a restore) gives the file a new one.
+    int generation() const;
+    // True once a transaction was refused because the content was replaced by another
+    // connection; stays true until acceptReplacement().
+    bool wasReplaced() const;
+    // Takes the file's generation as this connection's own again (after the program reloaded
+    // what it shows), so transactions run again.
+    void acceptReplacement();
+    // Called once per replacement, at the first transaction refused because of it, on the
+    // thread that tried to begin the transaction and without the connection lock held.
+    void setReplacedHandler(std::function<void()> handler);
+    // A generation for new content: a random one other than the file's present generation, so
+    // two restores from two copies at once never give the same one.
+    static int newGeneration(int present);
+    // Sets the file's generation (only for a copy about to replace a ledger's content).
+    bool setGeneration(int generation);
 
     // The connection lock: held by a transaction from begin to commit/rollback and around
     // each single call. Statements and record sets step and read under it too.
@@ -115,8 +138,14 @@ private:
 
     sqlite3* m_db = nullptr;
     mutable QRecursiveMutex m_mutex;
+    // The file's user_version as read now, or -1.
+    int readGeneration() const;
+
     int m_transactionDepth = 0;
     std::atomic<int> m_busyTimeoutMs{kDefaultBusyTimeoutMs};
+    int m_generation = 0;
+    bool m_replaced = false;
+    std::function<void()> m_replacedHandler;
 };
 
 // Rolls back unless committed: the batch writes of the program either land whole or not at all.

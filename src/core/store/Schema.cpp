@@ -3,6 +3,12 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <QHash>
+#include <QMutexLocker>
+#include <QRegularExpression>
+
+#include <sqlite3.h>
+
 #include "core/store/Database.h"
 
 namespace Schema {
@@ -100,7 +106,177 @@ bool hasColumns(Database& db, const QString& table, const QStringList& required)
     return true;
 }
 
+// The columns the program uses of each of the five ledger tables, as the statements above make
+// them (main_brov's ljr and the last three tables come from the upgrade statements).
+const QHash<QString, QStringList>& ledgerTableColumns() {
+    static const QHash<QString, QStringList> tables = {
+        {QStringLiteral("admin_brov"),
+         {QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("pass"),
+          QStringLiteral("wt"), QStringLiteral("da")}},
+        {QStringLiteral("main_brov"),
+         {QStringLiteral("id"), QStringLiteral("addtime"), QStringLiteral("lb"),
+          QStringLiteral("q1"), QStringLiteral("q2"), QStringLiteral("fl"), QStringLiteral("bs"),
+          QStringLiteral("userid"), QStringLiteral("ljr")}},
+        {QStringLiteral("orlwen_set"),
+         {QStringLiteral("id"), QStringLiteral("userid"), QStringLiteral("name"),
+          QStringLiteral("nl")}},
+        {QStringLiteral("jk_main"),
+         {QStringLiteral("id"), QStringLiteral("userid"), QStringLiteral("name"),
+          QStringLiteral("jktime"), QStringLiteral("ddh"), QStringLiteral("lc"),
+          QStringLiteral("qqqq1"), QStringLiteral("qqqq2"), QStringLiteral("fl"),
+          QStringLiteral("bs")}},
+        {QStringLiteral("hk_list"),
+         {QStringLiteral("id"), QStringLiteral("userid"), QStringLiteral("name"),
+          QStringLiteral("jkid"), QStringLiteral("hktime"), QStringLiteral("hkqqqq"),
+          QStringLiteral("fl"), QStringLiteral("bs")}},
+    };
+    return tables;
+}
+
+bool isBuiltInCollation(const QString& name) {
+    const QString upper = name.toUpper();
+    return upper.isEmpty() || upper == QStringLiteral("BINARY") ||
+           upper == QStringLiteral("NOCASE") || upper == QStringLiteral("RTRIM");
+}
+
+// True when a CREATE TABLE statement has a CHECK constraint: the word CHECK outside quoted names
+// and string literals.
+bool hasCheckConstraint(const QString& sql) {
+    static const QRegularExpression quoted(
+        QStringLiteral("'(?:[^']|'')*'|\"(?:[^\"]|\"\")*\"|`(?:[^`]|``)*`|\\[[^\\]]*\\]"));
+    static const QRegularExpression check(QStringLiteral("\\bcheck\\b"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    QString bare = sql;
+    bare.replace(quoted, QStringLiteral(" "));
+    return check.match(bare).hasMatch();
+}
+
+// The collation SQLite gives a column, or an empty text when it cannot say.
+QString columnCollation(Database& db, const QString& table, const QString& column) {
+    QMutexLocker lock(&db.mutex());
+    const char* collation = nullptr;
+    if (db.handle() == nullptr ||
+        sqlite3_table_column_metadata(db.handle(), "main", table.toUtf8().constData(),
+                                      column.toUtf8().constData(), nullptr, &collation, nullptr,
+                                      nullptr, nullptr) != SQLITE_OK ||
+        collation == nullptr) {
+        return QStringLiteral("?");
+    }
+    return QString::fromUtf8(collation);
+}
+
+// One table of the program's own: the columns it must have present, its id the rowid, every
+// other column free to be left out of an insert, no constraint or index that a save of the
+// program could break.
+bool isOwnTableShape(Database& db, const QString& table, const QString& sql,
+                     const QStringList& required) {
+    if (hasCheckConstraint(sql)) {
+        return false;
+    }
+    RecordSet rs = db.query(QStringLiteral("select name, type, \"notnull\", dflt_value, pk, hidden "
+                                           "from pragma_table_xinfo(?)"),
+                            {table});
+    QStringList columns;
+    bool rowidKey = false;
+    while (rs.next()) {
+        const QString name = rs.textAt(0).toLower();
+        const bool notNull = rs.integerAt(2) != 0;
+        const bool hasDefault = !rs.isNullAt(3);
+        const qint64 pk = rs.integerAt(4);
+        columns << name;
+        if (rs.integerAt(5) != 0 || !isBuiltInCollation(columnCollation(db, table, rs.textAt(0)))) {
+            return false;
+        }
+        if (name == QStringLiteral("id") && pk == 1 &&
+            rs.textAt(1).compare(QStringLiteral("integer"), Qt::CaseInsensitive) == 0) {
+            rowidKey = true;
+            continue;
+        }
+        if (pk != 0 || (notNull && !hasDefault)) {
+            return false;
+        }
+    }
+    if (rs.failed() || !rowidKey) {
+        return false;
+    }
+    for (const QString& column : required) {
+        if (!columns.contains(column)) {
+            return false;
+        }
+    }
+    RecordSet indexes = db.query(
+        QStringLiteral("select name, \"unique\", partial from pragma_index_list(?)"), {table});
+    QList<std::pair<QString, bool>> named;
+    while (indexes.next()) {
+        if (indexes.integerAt(2) != 0) {
+            return false;
+        }
+        named.append({indexes.textAt(0), indexes.integerAt(1) != 0});
+    }
+    if (indexes.failed()) {
+        return false;
+    }
+    for (const auto& [index, unique] : named) {
+        RecordSet keys = db.query(
+            QStringLiteral("select cid, name, coll from pragma_index_xinfo(?) where key = 1"),
+            {index});
+        QStringList keyColumns;
+        while (keys.next()) {
+            if (keys.integerAt(0) < 0 || !isBuiltInCollation(keys.textAt(2))) {
+                return false;  // an expression, or a collation SQLite does not have
+            }
+            keyColumns << keys.textAt(1).toLower();
+        }
+        if (keys.failed() || (unique && keyColumns != QStringList{QStringLiteral("id")})) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
+
+Restorable restorable(Database& db, const QStringList& sideTables) {
+    RecordSet code = db.query(
+        QStringLiteral("select count(*) from sqlite_master where type in ('trigger', 'view')"));
+    if (!code.next() || code.integerAt(0) != 0) {
+        return code.failed() ? Restorable::ForeignTables : Restorable::TriggersOrViews;
+    }
+    RecordSet tables = db.query(
+        QStringLiteral("select l.name, l.type, l.wr, coalesce(m.sql, '') from pragma_table_list l "
+                       "left join sqlite_master m on m.type = 'table' and m.name = l.name where "
+                       "l.schema = 'main'"));
+    QStringList seen;
+    QList<std::pair<QString, QString>> own;
+    while (tables.next()) {
+        const QString name = tables.textAt(0);
+        const QString lower = name.toLower();
+        if (lower.startsWith(QStringLiteral("sqlite_"))) {
+            continue;  // SQLite's own: the schema table, sqlite_sequence, ANALYZE's statistics
+        }
+        if (tables.textAt(1) != QStringLiteral("table") || tables.integerAt(2) != 0 ||
+            (!ledgerTableColumns().contains(lower) &&
+             !sideTables.contains(lower, Qt::CaseInsensitive))) {
+            return Restorable::ForeignTables;
+        }
+        seen << lower;
+        own.append({name, tables.textAt(3)});
+    }
+    if (tables.failed()) {
+        return Restorable::ForeignTables;
+    }
+    for (auto it = ledgerTableColumns().cbegin(); it != ledgerTableColumns().cend(); ++it) {
+        if (!seen.contains(it.key())) {
+            return Restorable::ForeignTables;
+        }
+    }
+    for (const auto& [name, sql] : own) {
+        if (!isOwnTableShape(db, name, sql, ledgerTableColumns().value(name.toLower()))) {
+            return Restorable::ForeignTables;
+        }
+    }
+    return Restorable::Yes;
+}
 
 bool createLedgerFile(const QString& path) {
     return createFile(path, ledgerStatements());

@@ -36,4 +36,22 @@ bool hasLedgerColumns(Database& db);
 // backup of it is.
 bool isStartedLedger(Database& db);
 
+// Whether a database may take a ledger's place whole (a restore): only what the program itself
+// makes, so that every later save works on it as on the ledger it replaces.
+enum class Restorable {
+    Yes,
+    // A table that is not one of the five ledger tables or the given side tables (virtual and
+    // WITHOUT ROWID tables included); one of the five without a column the program uses; an
+    // id that is not the table's INTEGER PRIMARY KEY; a column that must not be NULL and has no
+    // default, a generated column, a CHECK constraint, a collation SQLite does not have, a
+    // unique, partial or expression index: each would make the program's saves fail or act
+    // otherwise than on its own ledger.
+    ForeignTables,
+    // A trigger or a view: code that would run with the program's own statements.
+    TriggersOrViews,
+};
+// Reads the schema of the open database (nothing is written). sideTables: the program's own side
+// tables, made by its features, with whatever columns their version gave them.
+Restorable restorable(Database& db, const QStringList& sideTables);
+
 }  // namespace Schema

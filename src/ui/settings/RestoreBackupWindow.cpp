@@ -113,7 +113,11 @@ void RestoreBackupWindow::fillList() {
     for (int row = 0; row < m_entries.size(); ++row) {
         const BackupRestore::BackupEntry& entry = m_entries.at(row);
         auto* item = new QTreeWidgetItem(m_list);
-        item->setText(TimeColumn, entry.time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+        QString time = entry.time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        if (entry.beforeRestore) {
+            time += kBeforeRestoreText;
+        }
+        item->setText(TimeColumn, time);
         item->setText(SizeColumn, sizeText(entry.size));
         item->setTextAlignment(SizeColumn, Qt::AlignRight | Qt::AlignVCenter);
         item->setText(RecordsColumn, kRecordsUnreadText);
@@ -140,6 +144,11 @@ void RestoreBackupWindow::readCurrentRecords() {
     AsyncTask::run(
         m_context.threadPool(), this, [path] { return BackupRestore::readAccounts(path); },
         [this, row](const BackupRestore::AccountsRead& read) {
+            // What the row shows is what the restore compares with the file.
+            if (read.ok && row < m_entries.size()) {
+                m_entries[row].accountsShown = true;
+                m_entries[row].accounts = read.accounts;
+            }
             if (QTreeWidgetItem* item = m_list->topLevelItem(row)) {
                 item->setText(RecordsColumn, recordsText(read));
                 item->setToolTip(RecordsColumn, item->text(RecordsColumn));
@@ -166,11 +175,11 @@ void RestoreBackupWindow::restoreChosen() {
     updateButtons();
     m_busy->start();
     AppContext& context = m_context;
-    const QString path = m_entries.at(row).path;
+    const BackupRestore::BackupEntry entry = m_entries.at(row);
     const QString folder = m_folder;
     AsyncTask::run(
         m_context.threadPool(), this,
-        [&context, path, folder] { return BackupRestore::restore(context, path, folder); },
+        [&context, entry, folder] { return BackupRestore::restore(context, entry, folder); },
         [this](const BackupRestore::Outcome& outcome) { restoreDone(outcome); });
 }
 

@@ -34,6 +34,8 @@ public:
     static inline const QString kRestoredText = QStringLiteral("还原成功！请重新登录账本。");
     static inline const QString kRecordsUnreadText = QStringLiteral("选中后读取");
     static inline const QString kRecordsReadingText = QStringLiteral("读取中……");
+    // After the time of a copy made before a restore.
+    static inline const QString kBeforeRestoreText = QStringLiteral("（还原前的备份）");
 
 signals:
     // The ledger now holds the chosen backup's content; the program returns to the login.

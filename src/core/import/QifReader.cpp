@@ -8,6 +8,8 @@
 
 #include "core/import/BillAmount.h"
 #include "core/import/BillDates.h"
+#include "core/import/BillLimits.h"
+#include "core/import/BillText.h"
 
 namespace QifReader {
 
@@ -106,6 +108,15 @@ BillReadResult read(QStringView text, const QString& dateOrder) {
     result.source = BillSource::Qif;
     result.formatName = QStringLiteral("QIF账单");
 
+    const auto refused = [](const QString& reason) {
+        BillReadResult refusal;
+        refusal.error = reason;
+        return refusal;
+    };
+    const QString rowTooLong =
+        QStringLiteral("账单中有一行超过%1个字符").arg(BillLimits::kMaxRowChars);
+    const qint64 allowed = BillLimits::memoryAllowed(text.size());
+    qint64 memory = text.size() * 2;
     QList<Record> records;
     bool inTransactions = false;
     bool inAccount = false;
@@ -162,9 +173,27 @@ BillReadResult read(QStringView text, const QString& dateOrder) {
             recordOpen = true;
         }
         if (code == u'^') {
+            if (records.size() >= BillLimits::kMaxRows) {
+                return refused(QStringLiteral("账单超过%1笔记录").arg(BillLimits::kMaxRows));
+            }
+            memory += BillLimits::kRowBytes + record.raw.size() * 4;
+            if (memory > allowed) {
+                return refused(QStringLiteral("账单内容过多，超出可读取的范围"));
+            }
             records.append(record);
             recordOpen = false;
             continue;
+        }
+        // A record's date or amount given twice: the "^" that ends each record is missing, and
+        // the records would run together into one.
+        if (((code == u'D' && !record.date.isEmpty()) ||
+             ((code == u'T' || code == u'U') && !record.amount.isEmpty() &&
+              record.amount != value)) &&
+            !value.isEmpty()) {
+            return refused(QStringLiteral("QIF记录之间缺少结束符“^”（第%1行）").arg(line));
+        }
+        if (record.raw.size() + lineText.size() > BillLimits::kMaxRowChars) {
+            return refused(rowTooLong);
         }
         if (!record.raw.isEmpty()) {
             record.raw += QStringLiteral(" | ");
@@ -245,10 +274,10 @@ BillReadResult read(QStringView text, const QString& dateOrder) {
             BillAmount::read(normalisedAmount(r.amount, commaDecimal));
         if (!date.isValid()) {
             row.readable = false;
-            row.problem = QStringLiteral("交易时间无法识别：") + r.date;
+            row.problem = QStringLiteral("交易时间无法识别：") + BillText::excerpt(r.date);
         } else if (!amount) {
             row.readable = false;
-            row.problem = QStringLiteral("金额无法识别：") + r.amount;
+            row.problem = QStringLiteral("金额无法识别：") + BillText::excerpt(r.amount);
         } else {
             row.time = BillDates::wallClock(date, QTime(0, 0));
             row.amount = std::fabs(*amount);

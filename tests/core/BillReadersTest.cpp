@@ -368,6 +368,14 @@ TEST(HostileBill, RefusedWithTheReasonNeverACrash) {
                       QByteArray("</r>").repeated(200000) + "</t></si>",
                   {}),
          u"无法识别的账单文件：工作簿的内容嵌套过深"},
+        // Deep nesting around the rows is passed over token by token.
+        {"200,000 nested elements in the sheet",
+         workbook({}, QByteArray("<x>").repeated(200000) + QByteArray("</x>").repeated(200000)),
+         u"无法识别的账单文件：账单中没有交易记录"},
+        {"200,000 nested <r> in an inline string",
+         workbook({}, "<row><c t=\"inlineStr\"><is>" + QByteArray("<r>").repeated(200000) +
+                          QByteArray("</r>").repeated(200000) + "</is></c></row>"),
+         u"无法识别的账单文件：工作簿的内容嵌套过深"},
         // One string of a million characters named by 100,000 cells: gigabytes if copied.
         {"a 1,000,000-character shared string",
          workbook("<si><t>" + QStringLiteral("长").toUtf8().repeated(1000000) + "</t></si>",

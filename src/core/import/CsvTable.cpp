@@ -41,7 +41,7 @@ Result parse(const QString& text, qint64 fileBytes) {
                 // or the line end is padding and dropped. A cell without doubled quotes is a place
                 // in the text; one with them is unescaped into a text of its own.
                 const qsizetype contentStart = start + 1;
-                qsizetype contentEnd = size;
+                qsizetype contentEnd = size;  // no closing quote: the cell runs to the end
                 bool doubled = false;
                 i = contentStart;
                 while (i < size) {
@@ -59,9 +59,6 @@ Result parse(const QString& text, qint64 fileBytes) {
                         ++line;
                     }
                     ++i;
-                }
-                if (i >= size && contentEnd == size) {
-                    contentEnd = size;  // no closing quote: the cell runs to the end
                 }
                 while (i < size && !isCellEnd(view[i])) {
                     ++i;

@@ -22,6 +22,10 @@ constexpr int kCentury = 100;
 constexpr int kNineteenHundred = 1900;
 constexpr int kTwoThousand = 2000;
 
+// What a record read costs until its row is made: its texts, its date's parts, its place in
+// the growing list.
+constexpr qint64 kRecordBytes = 240;
+
 struct Record {
     QString date;
     QString amount;
@@ -176,11 +180,13 @@ BillReadResult read(QStringView text, const QString& dateOrder) {
             if (records.size() >= BillLimits::kMaxRows) {
                 return refused(QStringLiteral("账单超过%1笔记录").arg(BillLimits::kMaxRows));
             }
-            memory += BillLimits::kRowBytes + record.raw.size() * 4;
+            // The record is held until the whole file is read, and then its row.
+            memory += BillLimits::kRowBytes + kRecordBytes + record.raw.size() * 4;
             if (memory > allowed) {
                 return refused(QStringLiteral("账单内容过多，超出可读取的范围"));
             }
-            records.append(record);
+            record.raw.squeeze();
+            records.append(std::move(record));
             recordOpen = false;
             continue;
         }
@@ -259,16 +265,18 @@ BillReadResult read(QStringView text, const QString& dateOrder) {
     }
     const bool commaDecimal = commaSeen && !pointSeen;
 
+    // The records' texts move into the rows: the file's texts are held once.
+    result.rows.reserve(records.size());
     for (qsizetype i = 0; i < records.size(); ++i) {
-        const Record& r = records.at(i);
+        Record& r = records[i];
         BillRow row;
         row.lineNumber = r.line;
-        row.rawLine = r.raw;
-        row.counterparty = r.payee;
-        row.item = r.memo;
-        row.category = r.category;
+        row.rawLine = std::move(r.raw);
+        row.counterparty = std::move(r.payee);
+        row.item = std::move(r.memo);
+        row.category = std::move(r.category);
         // N is a cheque number, no id of the transaction: it is kept as a remark.
-        row.remark = r.number;
+        row.remark = std::move(r.number);
         const QDate date = dateIn(dates.at(i), order);
         const std::optional<double> amount =
             BillAmount::read(normalisedAmount(r.amount, commaDecimal));

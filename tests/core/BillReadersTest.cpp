@@ -6,6 +6,12 @@
 #include <quazip.h>
 #include <quazipfile.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+
 #include "core/import/BillAmount.h"
 #include "core/import/BillDates.h"
 #include "core/import/BillFileReader.h"
@@ -408,6 +414,33 @@ TEST(HostileBill, RefusedWithTheReasonNeverACrash) {
         EXPECT_EQ(result.error, QString::fromUtf16(c.error)) << c.name;
         EXPECT_TRUE(result.rows.isEmpty()) << c.name;
     }
+}
+
+namespace {
+
+// Reads the bill with 32 MB more address space than the process holds, and ends the process:
+// 0 when the reader refused the bill for the memory it ran out of.
+[[noreturn]] void readWithLittleMemory(const QByteArray& bill) {
+    std::ifstream statm("/proc/self/statm");
+    unsigned long long pages = 0;
+    statm >> pages;
+    const rlim_t allowed = pages * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + 32ULL * 1024 * 1024;
+    const rlimit limit{allowed, allowed};
+    setrlimit(RLIMIT_AS, &limit);
+    const BillReadResult result = BillFileReader::readBytes(bill);
+    std::_Exit(result.error == QStringLiteral("无法识别的账单文件：文件内容过多，内存不足") ? 0
+                                                                                            : 1);
+}
+
+}  // namespace
+
+TEST(HostileBillDeathTest, RunningOutOfMemoryIsARefusalNotAnEnd) {
+    // 150,000 rows take about a hundred megabytes to read.
+    const QByteArray bill =
+        kAlipayHeader + QStringLiteral("2025-03-02 08:15:22,餐饮,店,面,支出,1.00,交易成功,A\n")
+                            .toUtf8()
+                            .repeated(150000);
+    EXPECT_EXIT(readWithLittleMemory(bill), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(HostileBill, TablesJustWithinTheBoundsAreRead) {

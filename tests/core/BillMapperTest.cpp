@@ -163,3 +163,45 @@ TEST(BillMapper, TextsAreCutToTheirColumns) {
     EXPECT_EQ(c.remark.size(), BillMapper::kRemarkBytes / 2);
     EXPECT_EQ(c.category.size(), BillMapper::kCategoryBytes / 2);
 }
+
+TEST(BillMapper, RowsOfAnImpossibleDateOrNoMoneyAreLeftToConfirm) {
+    const auto rule = [](const QString& keyword, const QString& category) {
+        ImportRule r;
+        r.keyword = keyword;
+        r.category = category;
+        return r;
+    };
+    BillMapper::Settings settings;
+    settings.rules.append(rule(QStringLiteral("便利店"), QStringLiteral("餐饮")));
+    const QByteArray ofx =
+        "OFXHEADER:100\n<OFX><BANKTRANLIST>\n"
+        "<STMTTRN><DTPOSTED>20250301<TRNAMT>-12.00<NAME>便利店</STMTTRN>\n"
+        "<STMTTRN><DTPOSTED>99991231<TRNAMT>-12.00<NAME>便利店</STMTTRN>\n"
+        "<STMTTRN><DTPOSTED>19000101<TRNAMT>-12.00<NAME>便利店</STMTTRN>\n"
+        "<STMTTRN><DTPOSTED>20250302<TRNAMT>-0.00<NAME>便利店</STMTTRN>\n"
+        "<STMTTRN><DTPOSTED>20250303<TRNAMT>0<NAME>便利店</STMTTRN>\n"
+        "</BANKTRANLIST></OFX>\n";
+    const BillReadResult bill = BillFileReader::readBytes(ofx);
+    ASSERT_TRUE(bill.ok) << bill.error.toStdString();
+    ImportCandidates rows = BillMapper::map(bill, settings);
+    const struct {
+        const char16_t* shown;
+        const char16_t* doubt;
+    } expected[] = {
+        {u"新|✓|2025-03-01 00:00:00|餐饮|银行卡|0.00|12.00|便利店", u""},
+        {u"需确认|-|9999-12-31 00:00:00|餐饮|银行卡|0.00|12.00|便利店",
+         u"交易日期不合常理：9999-12-31"},
+        {u"需确认|-|1900-01-01 00:00:00|餐饮|银行卡|0.00|12.00|便利店",
+         u"交易日期不合常理：1900-01-01"},
+        {u"需确认|-|2025-03-02 00:00:00|餐饮|银行卡|0.00|0.00|便利店", u"金额为0"},
+        {u"需确认|-|2025-03-03 00:00:00|餐饮|银行卡|0.00|0.00|便利店", u"金额为0"},
+    };
+    ASSERT_EQ(rows.size(), static_cast<qsizetype>(std::size(expected)));
+    for (int i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(shown(rows[i]), QString::fromUtf16(expected[i].shown)) << i;
+        EXPECT_EQ(rows[i].bill.problem, QString::fromUtf16(expected[i].doubt)) << i;
+    }
+    // A remembered rule does not make them ordinary rows.
+    EXPECT_TRUE(BillMapper::applyRule(rows, rule(QStringLiteral("便利店"), QStringLiteral("购物")))
+                    .isEmpty());
+}

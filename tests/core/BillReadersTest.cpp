@@ -1,10 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QTimeZone>
+
+#include <quazip.h>
+#include <quazipfile.h>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
 
 #include "core/import/BillAmount.h"
 #include "core/import/BillDates.h"
 #include "core/import/BillFileReader.h"
+#include "core/import/BillLimits.h"
 #include "core/import/BillText.h"
 #include "core/import/CsvTable.h"
 #include "core/import/OfxReader.h"
@@ -41,6 +52,38 @@ QDateTime local(const QDateTime& moment) {
 BillReadResult readFixture(const QString& name, const BillFileReader::Options& options = {}) {
     return BillFileReader::readFile(billFixture(name), options);
 }
+
+// An XLSX workbook made in memory from its shared strings' <si> items and its sheet's rows
+// below a WeChat header row.
+QByteArray workbook(const QByteArray& sharedItems, const QByteArray& rows) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    QuaZip zip(&buffer);
+    EXPECT_TRUE(zip.open(QuaZip::mdCreate));
+    const auto add = [&zip](const char* name, const QList<QByteArray>& parts) {
+        QuaZipFile file(&zip);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly, QuaZipNewInfo(QString::fromLatin1(name))));
+        for (const QByteArray& part : parts) {
+            file.write(part);
+        }
+        file.close();
+    };
+    add("xl/sharedStrings.xml", {"<?xml version=\"1.0\"?><sst>", sharedItems, "</sst>"});
+    QByteArray header = "<row r=\"1\">";
+    for (const char* name : {"交易时间", "交易类型", "交易对方", "商品", "收/支", "金额(元)",
+                             "支付方式", "当前状态", "交易单号"}) {
+        header += QByteArray("<c t=\"inlineStr\"><is><t>") + name + "</t></is></c>";
+    }
+    header += "</row>";
+    add("xl/worksheets/sheet1.xml", {"<?xml version=\"1.0\"?><worksheet><sheetData>", header, rows,
+                                     "</sheetData></worksheet>"});
+    zip.close();
+    return bytes;
+}
+
+const QByteArray kAlipayHeader =
+    QStringLiteral("交易时间,交易分类,交易对方,商品说明,收/支,金额,交易状态,交易订单号,\n")
+        .toUtf8();
 
 }  // namespace
 
@@ -99,15 +142,19 @@ TEST(BillText, DetectsTheEncodingOfBillBytes) {
 }
 
 TEST(CsvTable, DropsThePaddingBillsPutAroundCells) {
-    const TableRows rows = CsvTable::parse(
-        u"a, b ,\"c,d\"\t,\"e\"\"f\"\r\n2023001\t,\"3985734\"\t,x,\n\"multi\nline\",y");
+    const CsvTable::Result table = CsvTable::parse(QStringLiteral(
+        "a, b ,\"c,d\"\t,\" \"\"e\"\"f \"\r\n2023001\t,\"3985734\"\t,x,\n\"multi\nline\",y"));
+    ASSERT_TRUE(table.ok);
+    const TableRows& rows = table.rows;
     ASSERT_EQ(rows.size(), 3);
-    EXPECT_EQ(rows[0].cells, QStringList({"a", "b", "c,d", "e\"f"}));
-    EXPECT_EQ(rows[1].cells, QStringList({"2023001", "3985734", "x", ""}));
-    EXPECT_EQ(rows[1].raw, QStringLiteral("2023001\t,\"3985734\"\t,x,"));
-    EXPECT_EQ(rows[1].lineNumber, 2);
-    EXPECT_EQ(rows[2].cells, QStringList({"multi\nline", "y"}));
-    EXPECT_EQ(rows[2].lineNumber, 3);
+    EXPECT_EQ(rows[0].cells(), QStringList({"a", "b", "c,d", "\"e\"f"}));
+    EXPECT_EQ(rows[1].cells(), QStringList({"2023001", "3985734", "x", ""}));
+    EXPECT_EQ(rows[1].raw(), QStringLiteral("2023001\t,\"3985734\"\t,x,"));
+    EXPECT_EQ(rows[1].lineNumber(), 2);
+    EXPECT_EQ(rows[2].cells(), QStringList({"multi\nline", "y"}));
+    EXPECT_EQ(rows[2].lineNumber(), 3);
+    EXPECT_EQ(rows[2].cell(5), QString());
+    EXPECT_FALSE(rows[2].isBlank());
 }
 
 TEST(AlipayBill, BothAppLayoutsAndTheOldWebBillReadTheSameFields) {
@@ -312,4 +359,168 @@ TEST(AlipayBill, RowsThatCannotBeReadAreKeptWithTheirLine) {
     EXPECT_EQ(bill.rows[1].lineNumber, 3);
     EXPECT_EQ(bill.rows[2].problem, QStringLiteral("金额无法识别：十二元"));
     EXPECT_TRUE(bill.rows[2].rawLine.startsWith(QStringLiteral("2025-03-02 18:00:00,")));
+}
+
+TEST(HostileBill, RefusedWithTheReasonNeverACrash) {
+    const QByteArray sharedRow = "<row><c t=\"s\"><v>0</v></c></row>";
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char16_t* error;
+    } cases[] = {
+        // Nested deeper than any workbook: read without recursion, refused by its depth.
+        {"200,000 nested <r>",
+         workbook("<si><t>" + QByteArray("<r>").repeated(200000) + "x" +
+                      QByteArray("</r>").repeated(200000) + "</t></si>",
+                  {}),
+         u"无法识别的账单文件：工作簿的内容嵌套过深"},
+        // Deep nesting around the rows is passed over token by token.
+        {"200,000 nested elements in the sheet",
+         workbook({}, QByteArray("<x>").repeated(200000) + QByteArray("</x>").repeated(200000)),
+         u"无法识别的账单文件：账单中没有交易记录"},
+        {"200,000 nested <r> in an inline string",
+         workbook({}, "<row><c t=\"inlineStr\"><is>" + QByteArray("<r>").repeated(200000) +
+                          QByteArray("</r>").repeated(200000) + "</is></c></row>"),
+         u"无法识别的账单文件：工作簿的内容嵌套过深"},
+        // One string of a million characters named by 100,000 cells: gigabytes if copied.
+        {"a 1,000,000-character shared string",
+         workbook("<si><t>" + QStringLiteral("长").toUtf8().repeated(1000000) + "</t></si>",
+                  sharedRow.repeated(100000)),
+         u"无法识别的账单文件：工作簿中有单元格的文字超过32767个字符"},
+        // Within Excel's length, but its 100,000 copies are far more than the file's size allows.
+        {"a 16,000-character shared string named 100,000 times",
+         workbook("<si><t>" + QStringLiteral("长").toUtf8().repeated(16000) + "</t></si>",
+                  sharedRow.repeated(100000)),
+         u"无法识别的账单文件：账单内容过多，超出可读取的范围"},
+        {"200,001 rows", kAlipayHeader + QByteArray(127, 'x').append('\n').repeated(200001),
+         u"无法识别的账单文件：账单超过200000行"},
+        // Rows of one character: far fewer fit in the memory a file of their size may take.
+        {"200,000 rows of one character", kAlipayHeader + QByteArray("x\n").repeated(200000),
+         u"无法识别的账单文件：账单内容过多，超出可读取的范围"},
+        {"a row of 20,000 characters", kAlipayHeader + QByteArray("x,").repeated(10000) + "\n",
+         u"无法识别的账单文件：账单中有一行超过16384个字符"},
+        {"200,001 short OFX transactions",
+         "OFXHEADER:100\n<OFX>" + QByteArray("<STMTTRN><DTPOSTED>20250101<TRNAMT>-1.00</STMTTRN>\n")
+                                      .repeated(BillLimits::kMaxRows + 1),
+         u"无法识别的账单文件：账单内容过多，超出可读取的范围"},
+        // Records without the "^" that ends each would run together into one silent row.
+        {"QIF records without ^",
+         "!Type:Bank\n" + QByteArray("D01/02/2025\nT-1.00\nPshop\n").repeated(1000),
+         u"无法识别的账单文件：QIF记录之间缺少结束符“^”（第5行）"},
+    };
+    for (const auto& c : cases) {
+        const BillReadResult result = BillFileReader::readBytes(c.bytes);
+        EXPECT_FALSE(result.ok) << c.name;
+        EXPECT_EQ(result.error, QString::fromUtf16(c.error)) << c.name;
+        EXPECT_TRUE(result.rows.isEmpty()) << c.name;
+    }
+}
+
+namespace {
+
+// Reads the bill with 32 MB more address space than the process holds, and ends the process:
+// 0 when the reader refused the bill for the memory it ran out of.
+[[noreturn]] void readWithLittleMemory(const QByteArray& bill) {
+    std::ifstream statm("/proc/self/statm");
+    unsigned long long pages = 0;
+    statm >> pages;
+    const rlim_t allowed = pages * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + 32ULL * 1024 * 1024;
+    const rlimit limit{allowed, allowed};
+    setrlimit(RLIMIT_AS, &limit);
+    const BillReadResult result = BillFileReader::readBytes(bill);
+    std::_Exit(result.error == QStringLiteral("无法识别的账单文件：文件内容过多，内存不足") ? 0
+                                                                                            : 1);
+}
+
+}  // namespace
+
+TEST(HostileBillDeathTest, RunningOutOfMemoryIsARefusalNotAnEnd) {
+    // 150,000 rows take about a hundred megabytes to read.
+    const QByteArray bill =
+        kAlipayHeader + QStringLiteral("2025-03-02 08:15:22,餐饮,店,面,支出,1.00,交易成功,A\n")
+                            .toUtf8()
+                            .repeated(150000);
+    EXPECT_EXIT(readWithLittleMemory(bill), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(HostileBill, TablesJustWithinTheBoundsAreRead) {
+    // As many rows as allowed (the header is one of them), and a row as long as allowed.
+    const BillReadResult many = BillFileReader::readBytes(
+        kAlipayHeader + QStringLiteral("2025-03-02 08:15:22,餐饮,店,面,支出,1.00,交易成功,A\n")
+                            .toUtf8()
+                            .repeated(BillLimits::kMaxRows - 1));
+    ASSERT_TRUE(many.ok) << many.error.toStdString();
+    EXPECT_EQ(many.rows.size(), BillLimits::kMaxRows - 1);
+    const QByteArray longItem(BillLimits::kMaxRowChars - 60, 'x');
+    const BillReadResult wide = BillFileReader::readBytes(
+        kAlipayHeader + "2025-03-02 08:15:22,餐饮,店," + longItem + ",支出,1.00,交易成功,A\n");
+    ASSERT_TRUE(wide.ok) << wide.error.toStdString();
+    EXPECT_EQ(wide.rows[0].item, QString::fromLatin1(longItem));
+    // A cell too long to read is quoted in its problem by its start only.
+    const BillReadResult badAmount = BillFileReader::readBytes(
+        kAlipayHeader + "2025-03-02 08:15:22,餐饮,店,面,支出," + longItem + ",交易成功,A\n");
+    ASSERT_TRUE(badAmount.ok);
+    EXPECT_EQ(badAmount.rows[0].problem, QStringLiteral("金额无法识别：") +
+                                             QString(BillText::kExcerptChars, u'x') +
+                                             QStringLiteral("…"));
+    // A workbook whose shared strings are named by many cells shares them, not copies.
+    const BillReadResult shared = BillFileReader::readBytes(
+        workbook("<si><t>2025-03-02 08:15:22</t></si><si><t>支出</t></si>",
+                 QByteArray("<row><c t=\"s\"><v>0</v></c><c/><c/><c/><c t=\"s\"><v>1</v></c>"
+                            "<c><v>2.5</v></c></row>")
+                     .repeated(20000)));
+    ASSERT_TRUE(shared.ok) << shared.error.toStdString();
+    ASSERT_EQ(shared.rows.size(), 20000);
+    EXPECT_EQ(shared.rows[19999].amount, 2.5);
+    EXPECT_EQ(shared.rows[19999].rawLine, QStringLiteral("2025-03-02 08:15:22,,,,支出,2.5"));
+}
+
+TEST(BillText, ABillOfValidUtf8WithAFewBadBytesIsStillUtf8) {
+    const QString chinese = QStringLiteral("交易时间交易对方商品说明金额交易状态").repeated(10);
+    const QByteArray utf8 = chinese.toUtf8();
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool utf8;
+    } cases[] = {
+        {"valid throughout", utf8, true},
+        {"one bad byte among 180 characters", utf8.left(30) + "\xFF" + utf8.mid(30), true},
+        {"a character cut in two", utf8.left(31) + utf8.mid(32), true},
+        {"one bad byte among 2 characters", QStringLiteral("交易").toUtf8() + "\xFF", false},
+        {"five bad bytes among 180 characters", utf8 + "\xFF\xFF\xFF\xFF\xFF", false},
+        {"GB18030", toGb18030(chinese), false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(BillText::isMostlyUtf8(BillText::countUtf8(c.bytes)), c.utf8) << c.name;
+    }
+    EXPECT_EQ(BillText::decode(utf8.left(30) + "\xFF" + utf8.mid(30)),
+              chinese.left(10) + QChar(QChar::ReplacementCharacter) + chinese.mid(10));
+
+    // A WeChat bill without its byte-order mark and with one damaged byte in its last row keeps
+    // its column names and rows.
+    QByteArray damaged = billFixtureBytes(QStringLiteral("wechat-utf8.csv")).mid(3);
+    damaged.insert(damaged.lastIndexOf('\n', damaged.size() - 2) + 1, '\xFF');
+    const BillReadResult bill = BillFileReader::readBytes(damaged);
+    ASSERT_TRUE(bill.ok) << bill.error.toStdString();
+    EXPECT_EQ(bill.formatName, QStringLiteral("微信支付账单"));
+    EXPECT_EQ(bill.rows.size(), 6);
+}
+
+TEST(BillText, NulCharactersNeverReachTheRows) {
+    const QString text = QStringLiteral("交易时间,金额");
+    QByteArray utf16 = "\xFF\xFE";
+    utf16.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    EXPECT_EQ(BillText::decode(utf16), text);
+    EXPECT_EQ(BillText::decode(QByteArray("a\0b\0", 4)), QStringLiteral("ab"));
+
+    QByteArray row =
+        QStringLiteral("2025-03-02 08:15:22,餐饮,咖~啡店,拿~铁,支出,18.90,交易成功,A1~\n").toUtf8();
+    row.replace('~', '\0');
+    const BillReadResult bill = BillFileReader::readBytes(kAlipayHeader + row);
+    ASSERT_TRUE(bill.ok) << bill.error.toStdString();
+    ASSERT_EQ(bill.rows.size(), 1);
+    EXPECT_EQ(bill.rows[0].counterparty, QStringLiteral("咖啡店"));
+    EXPECT_EQ(bill.rows[0].item, QStringLiteral("拿铁"));
+    EXPECT_EQ(bill.rows[0].transactionId, QStringLiteral("A1"));
+    EXPECT_FALSE(bill.rows[0].rawLine.contains(QChar(0)));
 }

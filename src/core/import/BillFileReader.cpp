@@ -4,6 +4,8 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <exception>
+#include <new>
 
 #include "core/import/BillTableReader.h"
 #include "core/import/BillText.h"
@@ -56,7 +58,9 @@ QString errorText(const QString& reason) {
     return QStringLiteral("无法识别的账单文件：") + reason;
 }
 
-BillReadResult readBytes(const QByteArray& bytes, const Options& options) {
+namespace {
+
+BillReadResult readBytesUnguarded(QByteArray bytes, const Options& options) {
     if (bytes.size() > BillText::kMaxFileBytes) {
         return refused(tooLargeReason());
     }
@@ -67,21 +71,31 @@ BillReadResult readBytes(const QByteArray& bytes, const Options& options) {
     if (blank) {
         return refused(QStringLiteral("文件是空的"));
     }
+    const qint64 fileBytes = bytes.size();
     BillReadResult result;
     if (XlsxTable::looksLikeZip(bytes)) {
         const XlsxTable::Result table = XlsxTable::read(bytes);
         if (!table.ok) {
             return refused(table.problem);
         }
+        bytes = QByteArray();
         result = readTable(table.rows, options);
     } else {
-        const QString text = BillText::decode(bytes);
-        if (OfxReader::looksLikeOfx(text)) {
-            result = OfxReader::read(text);
-        } else if (QifReader::looksLikeQif(text)) {
-            result = QifReader::read(text, options.qifDateOrder);
+        QString text = BillText::decode(bytes);
+        bytes = QByteArray();  // the decoded text is all that is read from here on
+        const bool ofx = OfxReader::looksLikeOfx(text);
+        if (ofx || QifReader::looksLikeQif(text)) {
+            result = ofx ? OfxReader::read(text) : QifReader::read(text, options.qifDateOrder);
+            if (!result.ok) {
+                return refused(result.error);  // the reader gives the reason
+            }
         } else {
-            result = readTable(CsvTable::parse(text), options);
+            const CsvTable::Result table = CsvTable::parse(text, fileBytes);
+            text = QString();  // the rows share it
+            if (!table.ok) {
+                return refused(table.problem);
+            }
+            result = readTable(table.rows, options);
         }
     }
     if (result.ok && !result.needsMapping && result.rows.isEmpty()) {
@@ -90,7 +104,22 @@ BillReadResult readBytes(const QByteArray& bytes, const Options& options) {
     return result;
 }
 
-BillReadResult readFile(const QString& path, const Options& options) {
+// Whatever goes wrong while a bill is read ends as a refusal of the file, never as an exception
+// out of the reader (it runs on a worker whose result would carry it to the window).
+template <typename Read>
+BillReadResult guarded(Read read) {
+    try {
+        return read();
+    } catch (const std::bad_alloc&) {
+        return refused(QStringLiteral("文件内容过多，内存不足"));
+    } catch (const std::exception&) {
+        return refused(QStringLiteral("读取时出错"));
+    } catch (...) {
+        return refused(QStringLiteral("读取时出错"));
+    }
+}
+
+BillReadResult readFileUnguarded(const QString& path, const Options& options) {
     const QFileInfo info(path);
     if (!info.isFile()) {
         return refused(QStringLiteral("文件不存在或不是普通文件"));
@@ -103,7 +132,17 @@ BillReadResult readFile(const QString& path, const Options& options) {
         return refused(QStringLiteral("文件无法读取"));
     }
     // No more than the size seen: a file that grows meanwhile is not read past the limit.
-    return readBytes(file.read(info.size()), options);
+    return readBytesUnguarded(file.read(info.size()), options);
+}
+
+}  // namespace
+
+BillReadResult readBytes(QByteArray bytes, const Options& options) {
+    return guarded([&]() { return readBytesUnguarded(std::move(bytes), options); });
+}
+
+BillReadResult readFile(const QString& path, const Options& options) {
+    return guarded([&]() { return readFileUnguarded(path, options); });
 }
 
 }  // namespace BillFileReader

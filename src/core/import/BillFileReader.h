@@ -25,11 +25,13 @@ QString errorText(const QString& reason);
 
 // Reads the bytes of a bill. Refused (ok false, error set, no rows): more than
 // BillText::kMaxFileBytes, empty, a damaged or truncated workbook, a part that unpacks past its
-// limit, a table without a recognisable header row, a bill without any rows. A table no layout or
-// remembered mapping knows comes back with needsMapping set and its header names.
-BillReadResult readBytes(const QByteArray& bytes, const Options& options = {});
+// limit, a table without a recognisable header row, a bill without any rows, a bill past a bound
+// of BillLimits, and any failure while reading (running out of memory included): nothing is
+// thrown out of the reader. A table no layout or remembered mapping knows comes back with
+// needsMapping set and its header names. The bytes are let go of once decoded.
+BillReadResult readBytes(QByteArray bytes, const Options& options = {});
 
-// Reads the file at path; its size is checked before anything is read.
+// Reads the file at path; its size is checked before anything is read. Refused as readBytes.
 BillReadResult readFile(const QString& path, const Options& options = {});
 
 }  // namespace BillFileReader

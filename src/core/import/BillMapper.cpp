@@ -17,6 +17,24 @@ constexpr int kMaxCharBytes = 4;
 
 enum class Kind { Ordinary, OwnTransfer, Closed, Refund, YieldIncome };
 
+// Bill dates before this year are taken for a fault of the file, as are dates more than a year
+// ahead of today.
+constexpr int kEarliestYear = 1970;
+
+// Why a row that reads is still no record to store unseen: a date no bill can hold (99991231)
+// or no money at all ("-0.00"); "" for none.
+QString doubtOf(const BillRow& row) {
+    const QDate date = row.time.date();
+    if (date.year() < kEarliestYear || date > QDate::currentDate().addYears(1)) {
+        return QStringLiteral("交易日期不合常理：") +
+               row.time.toString(QStringLiteral("yyyy-MM-dd"));
+    }
+    if (row.amount == 0) {
+        return QStringLiteral("金额为0");
+    }
+    return QString();
+}
+
 // True when one of the texts holds one of the words.
 bool containsAny(std::initializer_list<const QString*> texts,
                  std::initializer_list<QStringView> words) {
@@ -276,6 +294,15 @@ ImportCandidates map(BillReadResult bill, const Settings& settings) {
                 }
                 break;
         }
+        // A row the user would store unseen is left for the user to look at first.
+        if (c.ticked) {
+            const QString doubt = doubtOf(c.bill);
+            if (!doubt.isEmpty()) {
+                c.status = CandidateStatus::NeedsReview;
+                c.ticked = false;
+                c.bill.problem = doubt;
+            }
+        }
         candidates.append(std::move(c));
     }
 
@@ -344,7 +371,8 @@ QList<int> applyRule(ImportCandidates& candidates, const ImportRule& rule) {
     QList<int> changed;
     for (int i = 0; i < candidates.size(); ++i) {
         ImportCandidate& c = candidates[i];
-        if (c.status != CandidateStatus::NeedsReview ||
+        // A row in doubt for its date or amount stays to be confirmed, whatever its category.
+        if (c.status != CandidateStatus::NeedsReview || !c.bill.problem.isEmpty() ||
             !rule.matches(c.bill.counterparty, c.bill.item, c.bill.amount)) {
             continue;
         }

@@ -48,9 +48,10 @@ QString cutToBytes(const QString& text, int maxBytes);
 // closed trades and unreadable rows unticked; refunds paired with their purchase (by the id the
 // refund's id starts with, else the merchant id) and made income in the purchase's category with
 // the remark "退款"; a bank row naming a wallet (支付宝, 财付通, 微信支付, 美团支付) marked
-// 疑似重复 and unticked. Nothing is looked up in the ledger here (see
-// ImportLedger::markDuplicates).
-// The bill is taken by value: its rows move into the candidates.
+// 疑似重复 and unticked; a row dated before 1970 or more than a year ahead, or of no money (0.00,
+// "-0.00"), marked 需确认 and unticked with the doubt as the bill row's problem. Nothing is looked
+// up in the ledger here (see ImportLedger::markDuplicates). The bill is taken by value: its rows
+// move into the candidates.
 ImportCandidates map(BillReadResult bill, const Settings& settings);
 
 // "记住这个分类": the rule a corrected row makes — its counterparty (its item when it names none)
@@ -58,7 +59,8 @@ ImportCandidates map(BillReadResult bill, const Settings& settings);
 ImportRule ruleFromRow(const ImportCandidate& candidate);
 
 // Gives the rule's category to the rows still 需确认 that it matches (they become 新); the rows
-// the user has seen categorised are left as they are. Returns the rows changed.
+// the user has seen categorised, and those in doubt for their date or amount, are left as they
+// are. Returns the rows changed.
 QList<int> applyRule(ImportCandidates& candidates, const ImportRule& rule);
 
 }  // namespace BillMapper

@@ -16,7 +16,9 @@ struct BillRow {
     // False for a row the reader could not read (a date or an amount that does not parse): it is
     // still listed, with its raw line and the problem, so no row is dropped silently.
     bool readable = true;
-    QString problem;  // why an unreadable row could not be read
+    // Why an unreadable row could not be read; for a row that reads, why it is in doubt (its date
+    // or amount, BillMapper::map) or "".
+    QString problem;
 
     QDateTime time;  // wall-clock time as the bill gives it (BillDates::wallClock)
     BillDirection direction = BillDirection::Expense;

@@ -7,16 +7,18 @@
 
 #include "core/import/BillAmount.h"
 #include "core/import/BillDates.h"
+#include "core/import/BillText.h"
 
 namespace BillTableReader {
 
 namespace {
 
 bool isFooter(const TableRow& row) {
-    QString first;
-    for (const QString& c : row.cells) {
-        if (!c.isEmpty()) {
-            first = c;
+    QStringView first;
+    const qsizetype count = row.cellCount();
+    for (qsizetype i = 0; i < count; ++i) {
+        if (!row.cellView(i).isEmpty()) {
+            first = row.cellView(i);
             break;
         }
     }
@@ -34,7 +36,7 @@ bool isFooter(const TableRow& row) {
 int declaredCountAbove(const TableRows& rows, int headerRow) {
     static const QRegularExpression count(QStringLiteral("共\\s*(\\d+)\\s*笔"));
     for (int i = 0; i < headerRow; ++i) {
-        for (const QString& cell : rows.at(i).cells) {
+        for (const QString& cell : rows.at(i).cells()) {
             const QRegularExpressionMatch match = count.match(cell);
             if (match.hasMatch()) {
                 return match.captured(1).toInt();
@@ -85,7 +87,7 @@ void readAmounts(BillRow& row, const TableRow& table, const Columns& columns) {
         const std::optional<double> amount = BillAmount::read(text);
         if (!amount) {
             row.readable = false;
-            row.problem = QStringLiteral("金额无法识别：") + text;
+            row.problem = QStringLiteral("金额无法识别：") + BillText::excerpt(text);
             return;
         }
         row.amount = std::fabs(*amount);
@@ -108,7 +110,7 @@ void readAmounts(BillRow& row, const TableRow& table, const Columns& columns) {
         const std::optional<double> amount = BillAmount::read(text);
         if (!amount) {
             row.readable = false;
-            row.problem = QStringLiteral("金额无法识别：") + text;
+            row.problem = QStringLiteral("金额无法识别：") + BillText::excerpt(text);
             return;
         }
         *sum = std::fabs(*amount);
@@ -134,7 +136,7 @@ void readAmounts(BillRow& row, const TableRow& table, const Columns& columns) {
 std::optional<HeaderMatch> findHeader(const TableRows& rows, const QList<BillLayout>& layouts) {
     const int last = std::min<int>(kHeaderSearchRows, rows.size());
     for (int r = 0; r < last; ++r) {
-        const QStringList& cells = rows.at(r).cells;
+        const QStringList cells = rows.at(r).cells();
         for (const BillLayout& layout : layouts) {
             HeaderMatch match;
             match.rowIndex = r;
@@ -165,12 +167,12 @@ BillReadResult readRows(const TableRows& rows, const HeaderMatch& header) {
     result.ok = true;
     result.source = header.layout.source;
     result.formatName = header.layout.formatName;
-    result.headerNames = rows.at(header.rowIndex).cells;
+    result.headerNames = rows.at(header.rowIndex).cells();
     result.declaredCount = declaredCountAbove(rows, header.rowIndex);
     const Columns columns(header.columns);
     result.rows.reserve(rows.size() - header.rowIndex - 1);
     for (qsizetype r = header.rowIndex + 1; r < rows.size(); ++r) {
-        const TableRow& table = rows.at(r);
+        const TableRow table = rows.at(r);
         if (table.isBlank()) {
             continue;
         }
@@ -178,8 +180,8 @@ BillReadResult readRows(const TableRows& rows, const HeaderMatch& header) {
             break;
         }
         BillRow row;
-        row.rawLine = table.raw;
-        row.lineNumber = table.lineNumber;
+        row.rawLine = table.raw();
+        row.lineNumber = table.lineNumber();
         row.counterparty = value(table, columns, BillField::Counterparty);
         row.item = value(table, columns, BillField::Item);
         row.method = value(table, columns, BillField::Method);
@@ -202,7 +204,7 @@ BillReadResult readRows(const TableRows& rows, const HeaderMatch& header) {
         }
         if (!row.time.isValid()) {
             row.readable = false;
-            row.problem = QStringLiteral("交易时间无法识别：") + timeText;
+            row.problem = QStringLiteral("交易时间无法识别：") + BillText::excerpt(timeText);
         } else {
             readAmounts(row, table, columns);
         }
@@ -218,7 +220,7 @@ QStringList guessHeader(const TableRows& rows) {
     for (int r = 0; r < last; ++r) {
         int count = 0;
         bool names = true;
-        for (const QString& cell : rows.at(r).cells) {
+        for (const QString& cell : rows.at(r).cells()) {
             if (cell.isEmpty()) {
                 continue;
             }
@@ -237,7 +239,7 @@ QStringList guessHeader(const TableRows& rows) {
     if (best < 0 || bestCount < 2) {
         return {};
     }
-    return rows.at(best).cells;
+    return rows.at(best).cells();
 }
 
 }  // namespace BillTableReader

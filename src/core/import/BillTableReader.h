@@ -7,7 +7,7 @@
 
 #include "core/import/BillLayout.h"
 #include "core/import/BillRow.h"
-#include "core/import/TableRow.h"
+#include "core/import/TableRows.h"
 
 // Reads a bill that is a table (CSV or worksheet) by the names of its columns: the header row is
 // looked for in the first rows, whatever stands above it (the preamble) or below the last row

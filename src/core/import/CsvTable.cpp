@@ -8,82 +8,106 @@ bool isPadding(QChar c) {
     return c == u' ' || c == u'\t' || c == QChar(0x3000) || c == QChar(0x00A0);
 }
 
-QString trimmedCell(const QString& cell) {
-    qsizetype start = 0;
-    qsizetype end = cell.size();
-    while (start < end && isPadding(cell[start])) {
-        ++start;
-    }
-    while (end > start && isPadding(cell[end - 1])) {
-        --end;
-    }
-    return start == 0 && end == cell.size() ? cell : cell.mid(start, end - start);
+bool isCellEnd(QChar c) {
+    return c == u',' || c == u'\n' || c == u'\r';
 }
 
 }  // namespace
 
-TableRows parse(QStringView text) {
-    TableRows rows;
-    const qsizetype size = text.size();
+Result parse(const QString& text, qint64 fileBytes) {
+    Result result;
+    result.rows = TableRows(text, fileBytes < 0 ? text.size() : fileBytes);
+    TableRows& rows = result.rows;
+    const QStringView view(text);
+    const qsizetype size = view.size();
     qsizetype i = 0;
     int line = 1;
-    qsizetype lastWidth = 0;
+    QString unescaped;
     while (i < size) {
-        TableRow row;
-        row.lineNumber = line;
-        row.cells.reserve(lastWidth);  // rows of a table are mostly as wide as the one before
         const qsizetype rowStart = i;
+        if (!rows.beginRow(line, rowStart)) {
+            break;
+        }
         bool rowEnded = false;
         while (!rowEnded) {
             // Leading padding, then a quoted cell or a plain one.
             qsizetype start = i;
-            while (start < size && isPadding(text[start])) {
+            while (start < size && isPadding(view[start])) {
                 ++start;
             }
-            if (start < size && text[start] == u'"') {
+            bool added = false;
+            if (start < size && view[start] == u'"') {
                 // Up to the closing quote, "" standing for one quote; what follows up to the comma
-                // or the line end is padding and dropped.
-                QString cell;
-                i = start + 1;
+                // or the line end is padding and dropped. A cell without doubled quotes is a place
+                // in the text; one with them is unescaped into a text of its own.
+                const qsizetype contentStart = start + 1;
+                qsizetype contentEnd = size;  // no closing quote: the cell runs to the end
+                bool doubled = false;
+                i = contentStart;
                 while (i < size) {
-                    if (text[i] == u'"') {
-                        if (i + 1 < size && text[i + 1] == u'"') {
-                            cell.append(u'"');
+                    if (view[i] == u'"') {
+                        if (i + 1 < size && view[i + 1] == u'"') {
+                            doubled = true;
                             i += 2;
                             continue;
                         }
+                        contentEnd = i;
                         ++i;
                         break;
                     }
-                    if (text[i] == u'\n') {
+                    if (view[i] == u'\n') {
                         ++line;
                     }
-                    cell.append(text[i]);
                     ++i;
                 }
-                while (i < size && text[i] != u',' && text[i] != u'\n' && text[i] != u'\r') {
+                while (i < size && !isCellEnd(view[i])) {
                     ++i;
                 }
-                row.cells.append(trimmedCell(cell));
+                QStringView content = view.mid(contentStart, contentEnd - contentStart);
+                if (doubled) {
+                    unescaped = content.toString();
+                    unescaped.replace(QLatin1String("\"\""), QLatin1String("\""));
+                    QStringView cell(unescaped);
+                    while (!cell.isEmpty() && isPadding(cell.front())) {
+                        cell = cell.mid(1);
+                    }
+                    while (!cell.isEmpty() && isPadding(cell.back())) {
+                        cell.chop(1);
+                    }
+                    added = rows.addCellText(cell);
+                } else {
+                    qsizetype from = contentStart;
+                    qsizetype to = contentEnd;
+                    while (from < to && isPadding(view[from])) {
+                        ++from;
+                    }
+                    while (to > from && isPadding(view[to - 1])) {
+                        --to;
+                    }
+                    added = rows.addCell(from, to - from);
+                }
             } else {
                 i = start;
-                while (i < size && text[i] != u',' && text[i] != u'\n' && text[i] != u'\r') {
+                while (i < size && !isCellEnd(view[i])) {
                     ++i;
                 }
                 qsizetype end = i;
-                while (end > start && isPadding(text[end - 1])) {
+                while (end > start && isPadding(view[end - 1])) {
                     --end;
                 }
-                row.cells.append(text.mid(start, end - start).toString());
+                added = rows.addCell(start, end - start);
+            }
+            if (!added) {
+                break;
             }
             if (i >= size) {
-                row.raw = text.mid(rowStart, i - rowStart).toString();
+                rows.endRow(i);
                 rowEnded = true;
-            } else if (text[i] == u',') {
+            } else if (view[i] == u',') {
                 ++i;
             } else {
-                row.raw = text.mid(rowStart, i - rowStart).toString();
-                if (text[i] == u'\r' && i + 1 < size && text[i + 1] == u'\n') {
+                rows.endRow(i);
+                if (view[i] == u'\r' && i + 1 < size && view[i + 1] == u'\n') {
                     ++i;
                 }
                 ++i;
@@ -91,10 +115,13 @@ TableRows parse(QStringView text) {
                 rowEnded = true;
             }
         }
-        lastWidth = row.cells.size();
-        rows.append(std::move(row));
+        if (rows.failed()) {
+            break;
+        }
     }
-    return rows;
+    result.ok = !rows.failed();
+    result.problem = rows.problem();
+    return result;
 }
 
 }  // namespace CsvTable

@@ -7,6 +7,8 @@
 
 #include "core/import/BillAmount.h"
 #include "core/import/BillDates.h"
+#include "core/import/BillLimits.h"
+#include "core/import/BillText.h"
 
 namespace OfxReader {
 
@@ -62,11 +64,50 @@ std::optional<int> offsetSeconds(QStringView zone) {
            static_cast<int>(minutes) * kSecondsPerMinute;
 }
 
+}  // namespace
+
+QDateTime parseDate(QStringView text);
+
+namespace {
+
 struct Transaction {
     QHash<QString, QString> fields;
     int line = 0;
     QString raw;
 };
+
+BillRow rowOf(const Transaction& transaction) {
+    const QHash<QString, QString>& f = transaction.fields;
+    BillRow row;
+    row.lineNumber = transaction.line;
+    row.rawLine = transaction.raw;
+    row.counterparty = f.value(QStringLiteral("NAME"), f.value(QStringLiteral("PAYEE")));
+    row.item = f.value(QStringLiteral("MEMO"));
+    row.category = f.value(QStringLiteral("TRNTYPE"));
+    row.transactionId = f.value(QStringLiteral("FITID"));
+    row.time = parseDate(f.value(QStringLiteral("DTPOSTED")));
+    const QString amountText = f.value(QStringLiteral("TRNAMT"));
+    const std::optional<double> amount = BillAmount::read(amountText);
+    if (!row.time.isValid()) {
+        row.readable = false;
+        row.problem = QStringLiteral("交易时间无法识别：") +
+                      BillText::excerpt(f.value(QStringLiteral("DTPOSTED")));
+    } else if (!amount) {
+        row.readable = false;
+        row.problem = QStringLiteral("金额无法识别：") + BillText::excerpt(amountText);
+    } else {
+        row.amount = std::fabs(*amount);
+        row.direction = *amount < 0 ? BillDirection::Expense : BillDirection::Income;
+    }
+    return row;
+}
+
+BillReadResult refusal(const QString& reason) {
+    BillReadResult result;
+    result.ok = false;
+    result.error = reason;
+    return result;
+}
 
 }  // namespace
 
@@ -117,39 +158,66 @@ BillReadResult read(QStringView text) {
     BillReadResult result;
     result.source = BillSource::Ofx;
     result.formatName = QStringLiteral("OFX对账单");
-    QList<Transaction> transactions;
-    Transaction* current = nullptr;
+    // Each transaction becomes a row as soon as it ends; its tags are not kept.
+    Transaction current;
+    bool open = false;
+    qsizetype transactionStart = 0;
+    // The memory the rows take, estimated as a table's are (TableRows): the text is held too.
+    const qint64 allowed = BillLimits::memoryAllowed(text.size());
+    qint64 memory = text.size() * 2;
+    const auto finish = [&](qsizetype end) {
+        if (end - transactionStart > BillLimits::kMaxRowChars) {
+            return false;
+        }
+        current.raw = text.mid(transactionStart, end - transactionStart).toString().simplified();
+        memory += BillLimits::kRowBytes + current.raw.size() * 4;
+        result.rows.append(rowOf(current));
+        current = Transaction();
+        open = false;
+        return true;
+    };
+    const QString rowTooLong =
+        QStringLiteral("账单中有一行超过%1个字符").arg(BillLimits::kMaxRowChars);
     int line = 1;
     qsizetype lastLineCount = 0;
     qsizetype i = 0;
-    qsizetype transactionStart = 0;
     const qsizetype size = text.size();
     while (i < size) {
-        const qsizetype open = text.indexOf(u'<', i);
-        if (open < 0) {
+        const qsizetype openAt = text.indexOf(u'<', i);
+        if (openAt < 0) {
             break;
         }
-        line += static_cast<int>(text.mid(lastLineCount, open - lastLineCount).count(u'\n'));
-        lastLineCount = open;
-        const qsizetype close = text.indexOf(u'>', open);
+        line += static_cast<int>(text.mid(lastLineCount, openAt - lastLineCount).count(u'\n'));
+        lastLineCount = openAt;
+        const qsizetype close = text.indexOf(u'>', openAt);
         if (close < 0) {
             break;
         }
-        const QString tag = text.mid(open + 1, close - open - 1).trimmed().toString().toUpper();
+        const QString tag = text.mid(openAt + 1, close - openAt - 1).trimmed().toString().toUpper();
         i = close + 1;
+        if (open && i - transactionStart > BillLimits::kMaxRowChars) {
+            return refusal(rowTooLong);
+        }
         if (tag == QLatin1String("STMTTRN")) {
-            transactions.append(Transaction());
-            current = &transactions.last();
-            current->line = line;
-            transactionStart = open;
+            // A transaction left open ends where the next one starts.
+            if (open && !finish(openAt)) {
+                return refusal(rowTooLong);
+            }
+            if (memory > allowed) {
+                return refusal(QStringLiteral("账单内容过多，超出可读取的范围"));
+            }
+            if (result.rows.size() >= BillLimits::kMaxRows) {
+                return refusal(QStringLiteral("账单超过%1笔交易").arg(BillLimits::kMaxRows));
+            }
+            open = true;
+            current.line = line;
+            transactionStart = openAt;
             continue;
         }
         if (tag == QLatin1String("/STMTTRN")) {
-            if (current != nullptr) {
-                current->raw =
-                    text.mid(transactionStart, i - transactionStart).toString().simplified();
+            if (open && !finish(i)) {
+                return refusal(rowTooLong);
             }
-            current = nullptr;
             continue;
         }
         if (tag.isEmpty() || tag.startsWith(u'/') || tag.startsWith(u'?') || tag.startsWith(u'!')) {
@@ -161,39 +229,17 @@ BillReadResult read(QStringView text) {
         if (value.isEmpty()) {
             continue;
         }
-        if (current != nullptr) {
-            current->fields.insert(tag, value);
+        if (open) {
+            current.fields.insert(tag, value);
         } else if (tag == QLatin1String("ACCTID") && result.account.isEmpty()) {
             result.account = value;
         }
     }
-    if (current != nullptr && current->raw.isEmpty()) {
-        current->raw = text.mid(transactionStart).left(kSniffChars).toString().simplified();
-    }
-    for (const Transaction& transaction : transactions) {
-        const QHash<QString, QString>& f = transaction.fields;
-        BillRow row;
-        row.lineNumber = transaction.line;
-        row.rawLine = transaction.raw;
-        row.counterparty = f.value(QStringLiteral("NAME"), f.value(QStringLiteral("PAYEE")));
-        row.item = f.value(QStringLiteral("MEMO"));
-        row.category = f.value(QStringLiteral("TRNTYPE"));
-        row.transactionId = f.value(QStringLiteral("FITID"));
-        row.time = parseDate(f.value(QStringLiteral("DTPOSTED")));
-        const QString amountText = f.value(QStringLiteral("TRNAMT"));
-        const std::optional<double> amount = BillAmount::read(amountText);
-        if (!row.time.isValid()) {
-            row.readable = false;
-            row.problem =
-                QStringLiteral("交易时间无法识别：") + f.value(QStringLiteral("DTPOSTED"));
-        } else if (!amount) {
-            row.readable = false;
-            row.problem = QStringLiteral("金额无法识别：") + amountText;
-        } else {
-            row.amount = std::fabs(*amount);
-            row.direction = *amount < 0 ? BillDirection::Expense : BillDirection::Income;
+    if (open) {
+        const qsizetype end = std::min(size, transactionStart + kSniffChars);
+        if (!finish(end)) {
+            return refusal(rowTooLong);
         }
-        result.rows.append(std::move(row));
     }
     result.ok = true;
     return result;

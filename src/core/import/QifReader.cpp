@@ -8,6 +8,8 @@
 
 #include "core/import/BillAmount.h"
 #include "core/import/BillDates.h"
+#include "core/import/BillLimits.h"
+#include "core/import/BillText.h"
 
 namespace QifReader {
 
@@ -19,6 +21,10 @@ constexpr int kCenturyPivot = 70;
 constexpr int kCentury = 100;
 constexpr int kNineteenHundred = 1900;
 constexpr int kTwoThousand = 2000;
+
+// What a record read costs until its row is made: its texts, its date's parts, its place in
+// the growing list.
+constexpr qint64 kRecordBytes = 240;
 
 struct Record {
     QString date;
@@ -106,6 +112,15 @@ BillReadResult read(QStringView text, const QString& dateOrder) {
     result.source = BillSource::Qif;
     result.formatName = QStringLiteral("QIF账单");
 
+    const auto refused = [](const QString& reason) {
+        BillReadResult refusal;
+        refusal.error = reason;
+        return refusal;
+    };
+    const QString rowTooLong =
+        QStringLiteral("账单中有一行超过%1个字符").arg(BillLimits::kMaxRowChars);
+    const qint64 allowed = BillLimits::memoryAllowed(text.size());
+    qint64 memory = text.size() * 2;
     QList<Record> records;
     bool inTransactions = false;
     bool inAccount = false;
@@ -162,9 +177,29 @@ BillReadResult read(QStringView text, const QString& dateOrder) {
             recordOpen = true;
         }
         if (code == u'^') {
-            records.append(record);
+            if (records.size() >= BillLimits::kMaxRows) {
+                return refused(QStringLiteral("账单超过%1笔记录").arg(BillLimits::kMaxRows));
+            }
+            // The record is held until the whole file is read, and then its row.
+            memory += BillLimits::kRowBytes + kRecordBytes + record.raw.size() * 4;
+            if (memory > allowed) {
+                return refused(QStringLiteral("账单内容过多，超出可读取的范围"));
+            }
+            record.raw.squeeze();
+            records.append(std::move(record));
             recordOpen = false;
             continue;
+        }
+        // A record's date or amount given twice: the "^" that ends each record is missing, and
+        // the records would run together into one.
+        if (((code == u'D' && !record.date.isEmpty()) ||
+             ((code == u'T' || code == u'U') && !record.amount.isEmpty() &&
+              record.amount != value)) &&
+            !value.isEmpty()) {
+            return refused(QStringLiteral("QIF记录之间缺少结束符“^”（第%1行）").arg(line));
+        }
+        if (record.raw.size() + lineText.size() > BillLimits::kMaxRowChars) {
+            return refused(rowTooLong);
         }
         if (!record.raw.isEmpty()) {
             record.raw += QStringLiteral(" | ");
@@ -230,25 +265,27 @@ BillReadResult read(QStringView text, const QString& dateOrder) {
     }
     const bool commaDecimal = commaSeen && !pointSeen;
 
+    // The records' texts move into the rows: the file's texts are held once.
+    result.rows.reserve(records.size());
     for (qsizetype i = 0; i < records.size(); ++i) {
-        const Record& r = records.at(i);
+        Record& r = records[i];
         BillRow row;
         row.lineNumber = r.line;
-        row.rawLine = r.raw;
-        row.counterparty = r.payee;
-        row.item = r.memo;
-        row.category = r.category;
+        row.rawLine = std::move(r.raw);
+        row.counterparty = std::move(r.payee);
+        row.item = std::move(r.memo);
+        row.category = std::move(r.category);
         // N is a cheque number, no id of the transaction: it is kept as a remark.
-        row.remark = r.number;
+        row.remark = std::move(r.number);
         const QDate date = dateIn(dates.at(i), order);
         const std::optional<double> amount =
             BillAmount::read(normalisedAmount(r.amount, commaDecimal));
         if (!date.isValid()) {
             row.readable = false;
-            row.problem = QStringLiteral("交易时间无法识别：") + r.date;
+            row.problem = QStringLiteral("交易时间无法识别：") + BillText::excerpt(r.date);
         } else if (!amount) {
             row.readable = false;
-            row.problem = QStringLiteral("金额无法识别：") + r.amount;
+            row.problem = QStringLiteral("金额无法识别：") + BillText::excerpt(r.amount);
         } else {
             row.time = BillDates::wallClock(date, QTime(0, 0));
             row.amount = std::fabs(*amount);

@@ -7,91 +7,146 @@
 #include <quazip.h>
 #include <quazipfile.h>
 
-#include <optional>
+#include <functional>
+
+#include "core/import/BillLimits.h"
+#include "core/import/XlsxPartDevice.h"
 
 namespace XlsxTable {
 
 namespace {
 
-constexpr qint64 kReadChunk = 64 * 1024;
 // Columns read of a row: a bill has about twenty; cells further right ("XFD1") are passed over
 // rather than padding every row to thousands of cells.
 constexpr int kMaxColumns = 256;
 constexpr int kLettersInAlphabet = 26;
 constexpr int kSignificantDigits = 15;
 
-enum class PartError { None, Missing, Damaged, TooLarge };
+QString damaged() {
+    return QStringLiteral("文件不完整或已损坏");
+}
+QString tooLarge() {
+    return QStringLiteral("解压后过大，疑似压缩炸弹");
+}
+QString cellTooLong() {
+    return QStringLiteral("工作簿中有单元格的文字超过%1个字符").arg(BillLimits::kMaxCellChars);
+}
+QString nestedTooDeep() {
+    return QStringLiteral("工作簿的内容嵌套过深");
+}
 
-// The unpacked bytes of one part, read at most kMaxPartBytes far whatever its header claims.
-QByteArray readPart(QuaZip& zip, const QString& name, PartError* error) {
-    *error = PartError::None;
+// Reads the part through an XML reader handed to read, which returns the problem it found (""
+// for none). The part's own faults come first: missing, cut short, a wrong checksum, unpacking
+// past its bounds. Returns "" when the part was read, missing set when there is no such part.
+QString readPart(QuaZip& zip, const QString& name,
+                 const std::function<QString(QXmlStreamReader&)>& read, bool* missing = nullptr) {
+    if (missing != nullptr) {
+        *missing = false;
+    }
     if (!zip.setCurrentFile(name)) {
-        *error = PartError::Missing;
-        return {};
+        if (missing != nullptr) {
+            *missing = true;
+        }
+        return QStringLiteral("不是Excel工作簿（缺少工作表）");
+    }
+    // A part whose header says it unpacks past the bound is not read; one whose header says
+    // less than it holds is stopped as it unpacks.
+    QuaZipFileInfo64 info;
+    if (zip.getCurrentFileInfo(&info) && info.uncompressedSize > quint64(kMaxPartBytes)) {
+        return tooLarge();
     }
     QuaZipFile file(&zip);
     if (!file.open(QIODevice::ReadOnly)) {
-        *error = PartError::Damaged;
-        return {};
+        return damaged();
     }
-    QByteArray bytes;
-    while (true) {
-        const QByteArray chunk = file.read(kReadChunk);
-        if (chunk.isEmpty()) {
-            break;
-        }
-        if (bytes.size() + chunk.size() > kMaxPartBytes) {
-            *error = PartError::TooLarge;
-            return {};
-        }
-        bytes.append(chunk);
-    }
+    XlsxPartDevice part(&file, kMaxPartBytes, kMaxTokenBytes);
+    QXmlStreamReader reader(&part);
+    const QString problem = read(reader);
     const bool readFailed = file.getZipError() != UNZ_OK;
+    switch (part.stopped()) {
+        case XlsxPartDevice::Stop::TooLarge:
+            return tooLarge();
+        case XlsxPartDevice::Stop::TokenTooLong:
+            return cellTooLong();
+        case XlsxPartDevice::Stop::None:
+            break;
+    }
     file.close();
     // A part cut short or with a wrong checksum reports it on close.
     if (readFailed || file.getZipError() != UNZ_OK) {
-        *error = PartError::Damaged;
-        return {};
+        return damaged();
     }
-    return bytes;
+    if (!problem.isEmpty()) {
+        return problem;
+    }
+    return reader.hasError() ? damaged() : QString();
 }
 
-QString problemText(PartError error) {
-    switch (error) {
-        case PartError::TooLarge:
-            return QStringLiteral("解压后过大，疑似压缩炸弹");
-        case PartError::Missing:
-            return QStringLiteral("不是Excel工作簿（缺少工作表）");
-        case PartError::Damaged:
-        case PartError::None:
-            break;
-    }
-    return QStringLiteral("文件不完整或已损坏");
-}
-
-QStringList sharedStrings(const QByteArray& xml, bool* ok) {
-    QStringList strings;
-    QXmlStreamReader reader(xml);
+// The texts of the shared strings: every <t> inside an <si>, at any depth (rich text runs put
+// them inside <r>), phonetic guides (<rPh>) left out. Read token by token, with the depth
+// counted, not by recursion.
+QString sharedStrings(QXmlStreamReader& reader, QStringList* strings, qint64 maxChars) {
+    qint64 total = 0;
     QString current;
     bool inItem = false;
+    int depth = 0;       // elements open inside the <si>
+    int textDepth = -1;  // the depth of the <t> being read, -1 outside one
+    int phoneticDepth = -1;
     while (!reader.atEnd()) {
         reader.readNext();
         if (reader.isStartElement()) {
-            if (reader.name() == QLatin1String("si")) {
-                inItem = true;
-                current.clear();
-            } else if (inItem && reader.name() == QLatin1String("t")) {
-                current += reader.readElementText(QXmlStreamReader::IncludeChildElements);
-            } else if (inItem && reader.name() == QLatin1String("rPh")) {
-                reader.skipCurrentElement();  // phonetic guides are no part of the text
+            if (!inItem) {
+                if (reader.name() == QLatin1String("si")) {
+                    inItem = true;
+                    depth = 0;
+                    current.clear();
+                }
+                continue;
             }
-        } else if (reader.isEndElement() && reader.name() == QLatin1String("si")) {
-            strings.append(current);
-            inItem = false;
+            ++depth;
+            if (depth > BillLimits::kMaxElementDepth) {
+                return nestedTooDeep();
+            }
+            if (phoneticDepth < 0 && reader.name() == QLatin1String("rPh")) {
+                phoneticDepth = depth;
+            } else if (phoneticDepth < 0 && textDepth < 0 && reader.name() == QLatin1String("t")) {
+                textDepth = depth;
+            }
+        } else if (reader.isEndElement()) {
+            if (!inItem) {
+                continue;
+            }
+            if (depth == 0) {  // </si>
+                if (strings->size() >= BillLimits::kMaxSharedStrings) {
+                    return QStringLiteral("工作簿中的文字过多");
+                }
+                // Cells are read trimmed and without NULs: so are the strings they name.
+                current = current.trimmed();
+                current.remove(QChar(0));
+                strings->append(current);
+                inItem = false;
+                continue;
+            }
+            if (depth == textDepth) {
+                textDepth = -1;
+            }
+            if (depth == phoneticDepth) {
+                phoneticDepth = -1;
+            }
+            --depth;
+        } else if (reader.isCharacters() && inItem && textDepth >= 0 && phoneticDepth < 0) {
+            const QStringView text = reader.text();
+            if (current.size() + text.size() > BillLimits::kMaxCellChars) {
+                return cellTooLong();
+            }
+            total += text.size();
+            if (total > maxChars) {
+                return QStringLiteral("工作簿中的文字过多");
+            }
+            current += text;
         }
     }
-    *ok = !reader.hasError();
-    return strings;
+    return QString();
 }
 
 // "C12" → 2; -1 when the reference has no letters; kMaxColumns for any column past the last read.
@@ -125,44 +180,79 @@ QString numberText(const QString& text) {
 // do not say.
 QString firstSheetName(QuaZip& zip) {
     const QString fallback = QStringLiteral("xl/worksheets/sheet1.xml");
-    PartError error = PartError::None;
-    const QByteArray workbook = readPart(zip, QStringLiteral("xl/workbook.xml"), &error);
-    const QByteArray relations =
-        readPart(zip, QStringLiteral("xl/_rels/workbook.xml.rels"), &error);
     QString id;
-    QXmlStreamReader book(workbook);
-    while (!book.atEnd() && id.isEmpty()) {
-        book.readNext();
-        if (book.isStartElement() && book.name() == QLatin1String("sheet")) {
-            for (const QXmlStreamAttribute& attribute : book.attributes()) {
-                if (attribute.name() == QLatin1String("id")) {
-                    id = attribute.value().toString();
+    readPart(zip, QStringLiteral("xl/workbook.xml"), [&id](QXmlStreamReader& book) {
+        while (!book.atEnd() && id.isEmpty()) {
+            book.readNext();
+            if (book.isStartElement() && book.name() == QLatin1String("sheet")) {
+                for (const QXmlStreamAttribute& attribute : book.attributes()) {
+                    if (attribute.name() == QLatin1String("id")) {
+                        id = attribute.value().toString();
+                    }
                 }
             }
         }
-    }
+        return QString();
+    });
     if (id.isEmpty()) {
         return fallback;
     }
-    QXmlStreamReader rels(relations);
-    while (!rels.atEnd()) {
-        rels.readNext();
-        if (rels.isStartElement() && rels.name() == QLatin1String("Relationship") &&
-            rels.attributes().value(QLatin1String("Id")) == id) {
-            QString target = rels.attributes().value(QLatin1String("Target")).toString();
-            if (target.startsWith(u'/')) {
-                return target.mid(1);
-            }
-            return QStringLiteral("xl/") + target;
-        }
+    QString target;
+    readPart(zip, QStringLiteral("xl/_rels/workbook.xml.rels"),
+             [&id, &target](QXmlStreamReader& rels) {
+                 while (!rels.atEnd() && target.isEmpty()) {
+                     rels.readNext();
+                     if (rels.isStartElement() && rels.name() == QLatin1String("Relationship") &&
+                         rels.attributes().value(QLatin1String("Id")) == id) {
+                         target = rels.attributes().value(QLatin1String("Target")).toString();
+                     }
+                 }
+                 return QString();
+             });
+    if (target.isEmpty()) {
+        return fallback;
     }
-    return fallback;
+    return target.startsWith(u'/') ? target.mid(1) : QStringLiteral("xl/") + target;
 }
 
-std::optional<TableRows> sheetRows(const QByteArray& xml, const QStringList& strings) {
-    TableRows rows;
-    QXmlStreamReader reader(xml);
-    TableRow row;
+// The text of one <c>: its <v>, or the <t> texts of an inline string, at any depth.
+QString cellText(QXmlStreamReader& reader, QString* problem) {
+    QString text;
+    int depth = 0;
+    bool inText = false;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement()) {
+            if (++depth > BillLimits::kMaxElementDepth) {
+                *problem = nestedTooDeep();
+                return {};
+            }
+            if (reader.name() == QLatin1String("v")) {
+                text.clear();
+                inText = true;
+            } else if (reader.name() == QLatin1String("t")) {
+                inText = true;
+            }
+        } else if (reader.isEndElement()) {
+            if (depth == 0) {
+                break;  // </c>
+            }
+            --depth;
+            inText = false;
+        } else if (reader.isCharacters() && inText) {
+            if (text.size() + reader.text().size() > BillLimits::kMaxCellChars) {
+                *problem = cellTooLong();
+                return {};
+            }
+            text += reader.text();
+        }
+    }
+    return text;
+}
+
+QString sheetRows(QXmlStreamReader& reader, const QStringList& strings, TableRows& rows) {
+    QStringList cells;
+    QList<int> shared;  // the shared string each cell is, -1 for none
     bool inRow = false;
     int rowNumber = 0;
     while (!reader.atEnd()) {
@@ -170,60 +260,58 @@ std::optional<TableRows> sheetRows(const QByteArray& xml, const QStringList& str
         if (reader.isStartElement()) {
             if (reader.name() == QLatin1String("row")) {
                 inRow = true;
-                row = TableRow();
+                cells.clear();
+                shared.clear();
                 const int r = reader.attributes().value(QLatin1String("r")).toInt();
                 rowNumber = r > 0 ? r : rowNumber + 1;
-                row.lineNumber = rowNumber;
             } else if (inRow && reader.name() == QLatin1String("c")) {
                 const QXmlStreamAttributes attributes = reader.attributes();
                 const QString type = attributes.value(QLatin1String("t")).toString();
                 int column = columnOf(attributes.value(QLatin1String("r")));
                 if (column < 0) {
-                    column = static_cast<int>(row.cells.size());
+                    column = static_cast<int>(cells.size());
                 }
-                QString text;
-                while (!reader.atEnd()) {
-                    reader.readNext();
-                    if (reader.isEndElement() && reader.name() == QLatin1String("c")) {
-                        break;
-                    }
-                    if (reader.isStartElement() && reader.name() == QLatin1String("v")) {
-                        text = reader.readElementText();
-                    } else if (reader.isStartElement() && reader.name() == QLatin1String("t")) {
-                        text += reader.readElementText();
-                    }
+                QString problem;
+                QString text = cellText(reader, &problem);
+                if (!problem.isEmpty()) {
+                    return problem;
                 }
+                int sharedIndex = -1;
                 if (type == QLatin1String("s")) {
                     bool ok = false;
                     const int index = text.toInt(&ok);
-                    text =
-                        ok && index >= 0 && index < strings.size() ? strings.at(index) : QString();
-                } else if (type.isEmpty() || type == QLatin1String("n")) {
-                    text = numberText(text);
+                    sharedIndex = ok && index >= 0 && index < strings.size() ? index : -1;
+                    text = sharedIndex >= 0 ? strings.at(index) : QString();
+                } else {
+                    if (type.isEmpty() || type == QLatin1String("n")) {
+                        text = numberText(text);
+                    }
+                    text = text.trimmed();
+                    text.remove(QChar(0));
                 }
-                text = text.trimmed();
                 if (column >= kMaxColumns) {
                     continue;
                 }
-                while (row.cells.size() < column) {
-                    row.cells.append(QString());
+                while (cells.size() < column) {
+                    cells.append(QString());
+                    shared.append(-1);
                 }
-                if (row.cells.size() == column) {
-                    row.cells.append(text);
+                if (cells.size() == column) {
+                    cells.append(text);
+                    shared.append(sharedIndex);
                 } else {
-                    row.cells[column] = text;
+                    cells[column] = text;
+                    shared[column] = sharedIndex;
                 }
             }
         } else if (reader.isEndElement() && reader.name() == QLatin1String("row")) {
-            row.raw = row.cells.join(u',');
-            rows.append(row);
+            if (!rows.addRow(rowNumber, cells, shared)) {
+                return rows.problem();
+            }
             inRow = false;
         }
     }
-    if (reader.hasError()) {
-        return std::nullopt;
-    }
-    return rows;
+    return QString();
 }
 
 }  // namespace
@@ -234,36 +322,36 @@ bool looksLikeZip(const QByteArray& bytes) {
 
 Result read(const QByteArray& bytes) {
     Result result;
-    QByteArray copy = bytes;
+    QByteArray copy = bytes;  // shares the bytes: the buffer only reads them
     QBuffer buffer(&copy);
     QuaZip zip(&buffer);
     if (!zip.open(QuaZip::mdUnzip)) {
-        result.problem = problemText(PartError::Damaged);
+        result.problem = damaged();
         return result;
     }
-    PartError error = PartError::None;
-    bool stringsOk = true;
+    // The shared strings may hold text the rows do not use; they are bounded as the rows are.
+    const qint64 maxChars = BillLimits::memoryAllowed(bytes.size()) / 2;
     QStringList strings;
-    const QByteArray stringsXml = readPart(zip, QStringLiteral("xl/sharedStrings.xml"), &error);
-    if (error == PartError::TooLarge || error == PartError::Damaged) {
-        result.problem = problemText(error);
+    bool missing = false;
+    QString problem = readPart(
+        zip, QStringLiteral("xl/sharedStrings.xml"),
+        [&](QXmlStreamReader& reader) { return sharedStrings(reader, &strings, maxChars); },
+        &missing);
+    if (!problem.isEmpty() && !missing) {
+        result.problem = problem;
         return result;
     }
-    if (error == PartError::None) {
-        strings = sharedStrings(stringsXml, &stringsOk);
-    }
-    const QByteArray sheet = readPart(zip, firstSheetName(zip), &error);
-    if (error != PartError::None) {
-        result.problem = problemText(error);
-        return result;
-    }
-    std::optional<TableRows> rows = sheetRows(sheet, strings);
-    if (!rows || !stringsOk) {
-        result.problem = problemText(PartError::Damaged);
+    result.rows = TableRows(QString(), bytes.size());
+    result.rows.setSharedStrings(strings);
+    problem = readPart(zip, firstSheetName(zip), [&](QXmlStreamReader& reader) {
+        return sheetRows(reader, strings, result.rows);
+    });
+    if (!problem.isEmpty()) {
+        result.rows = TableRows();
+        result.problem = problem;
         return result;
     }
     result.ok = true;
-    result.rows = std::move(*rows);
     return result;
 }
 

@@ -15,6 +15,44 @@ struct Preview {
     ImportCandidates candidates;
 };
 
+// Reads the bill, maps its rows and marks those already imported.
+Preview makePreview(AppContext& context, const QString& path,
+                    const BillFileReader::Options& options, BillMapper::Settings settings) {
+    Preview preview;
+    settings.ledgerCategories = ChoiceListFiles::listItems(
+        ChoiceListFiles::readListText(context.dataDir(), ChoiceListFiles::kCategories).text);
+    preview.bill = BillFileReader::readFile(path, options);
+    if (preview.bill.ok && !preview.bill.needsMapping) {
+        // The rows move into the candidates; the bill keeps its description.
+        BillReadResult rows;
+        rows.source = preview.bill.source;
+        rows.account = preview.bill.account;
+        rows.rows = std::move(preview.bill.rows);
+        preview.candidates = BillMapper::map(std::move(rows), settings);
+        ImportLedger::markDuplicates(context.ledgerDb(), context.loggedInId(), preview.candidates);
+    }
+    return preview;
+}
+
+// The reader refuses what goes wrong while it reads; the mapping after it may still run out of
+// memory on a bill just within the reader's bounds. That too ends as a refused file, never as an
+// exception carried to the window thread by the worker's result.
+Preview guardedPreview(AppContext& context, const QString& path,
+                       const BillFileReader::Options& options,
+                       const BillMapper::Settings& settings) {
+    QString reason;
+    try {
+        return makePreview(context, path, options, settings);
+    } catch (const std::bad_alloc&) {
+        reason = QStringLiteral("文件内容过多，内存不足");
+    } catch (...) {
+        reason = QStringLiteral("读取时出错");
+    }
+    Preview refused;
+    refused.bill.error = BillFileReader::errorText(reason);
+    return refused;
+}
+
 }  // namespace
 
 ImportBillsController::ImportBillsController(AppContext& context, QObject* parent)
@@ -65,23 +103,8 @@ void ImportBillsController::readPreview() {
     setBusy(1);
     AsyncTask::run(
         m_context.threadPool(), this,
-        [context, path, options, settings]() mutable {
-            Preview preview;
-            settings.ledgerCategories = ChoiceListFiles::listItems(
-                ChoiceListFiles::readListText(context->dataDir(), ChoiceListFiles::kCategories)
-                    .text);
-            preview.bill = BillFileReader::readFile(path, options);
-            if (preview.bill.ok && !preview.bill.needsMapping) {
-                // The rows move into the candidates; the bill keeps its description.
-                BillReadResult rows;
-                rows.source = preview.bill.source;
-                rows.account = preview.bill.account;
-                rows.rows = std::move(preview.bill.rows);
-                preview.candidates = BillMapper::map(std::move(rows), settings);
-                ImportLedger::markDuplicates(context->ledgerDb(), context->loggedInId(),
-                                             preview.candidates);
-            }
-            return preview;
+        [context, path, options, settings] {
+            return guardedPreview(*context, path, options, settings);
         },
         [this, request](Preview preview) {
             setBusy(-1);

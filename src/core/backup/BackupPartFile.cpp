@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 #include "core/backup/LedgerBackup.h"
-#include "core/export/FileReplacement.h"
+#include "core/common/FileReplacement.h"
 
 namespace {
 

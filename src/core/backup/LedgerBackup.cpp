@@ -5,7 +5,7 @@
 
 #include "core/backup/BackupPartFile.h"
 #include "core/backup/BackupRetention.h"
-#include "core/export/FileReplacement.h"
+#include "core/common/FileReplacement.h"
 #include "core/startup/ProgramFolders.h"
 #include "core/store/Database.h"
 #include "core/text/Gb18030.h"

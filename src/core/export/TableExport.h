@@ -7,9 +7,9 @@
 #include <atomic>
 #include <functional>
 
+#include "core/common/FileReplacement.h"
 #include "core/common/TextTable.h"
 #include "core/export/EncodedTable.h"
-#include "core/export/FileReplacement.h"
 
 class QAbstractItemModel;
 class QIODevice;

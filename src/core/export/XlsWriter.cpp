@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "core/export/FileReplacement.h"
+#include "core/common/FileReplacement.h"
 #include "core/export/Gb18030Table.h"
 
 namespace {

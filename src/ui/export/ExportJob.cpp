@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "core/common/AsyncTask.h"
-#include "core/export/FileReplacement.h"
+#include "core/common/FileReplacement.h"
 #include "core/export/SnapshotReader.h"
 
 namespace ExportJob {

@@ -5,7 +5,7 @@
 #include <atomic>
 #include <functional>
 
-#include "core/export/FileReplacement.h"
+#include "core/common/FileReplacement.h"
 
 class ReportRenderer;
 

@@ -1,4 +1,4 @@
-#include "core/export/FileReplacement.h"
+#include "core/common/FileReplacement.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -31,12 +31,11 @@
 #include <memory>
 #include <set>
 
-#include "core/backup/MainWindowClose.h"
-#include "core/common/AsyncTask.h"
 #include "core/print/PrintSource.h"
 #include "core/recordlist/ListStatusTexts.h"
 #include "core/recordlist/RecordListController.h"
 #include "core/recordlist/RecordListModel.h"
+#include "core/session/CloseController.h"
 #include "core/startup/AppContext.h"
 #include "core/store/SettingsStore.h"
 #include "ui/accounts/LedgerUnlockWindow.h"
@@ -86,6 +85,9 @@ MainWindow::MainWindow(AppContext& context, Prompter& prompter, QWidget* parent)
 
     m_controller = new RecordListController(m_context, this);
     m_controller->setObjectName(QStringLiteral("recordListController"));
+    m_session = new CloseController(m_context, this);
+    m_session->setObjectName(QStringLiteral("closeController"));
+    connectSession();
 
     m_reloadTimer.setObjectName(QStringLiteral("reloadTimer"));
     m_reloadTimer.setSingleShot(true);
@@ -160,9 +162,9 @@ MainWindow::MainWindow(AppContext& context, Prompter& prompter, QWidget* parent)
     // The end of the desktop session. The session manager's save request comes first and is
     // answered before the call returns (hence direct); its quit request follows once every
     // program has saved.
-    connect(qGuiApp, &QGuiApplication::commitDataRequest, this, &MainWindow::commitSessionData,
-            Qt::DirectConnection);
-    new QuitRequestFilter([this] { endSession(); }, this);
+    connect(qGuiApp, &QGuiApplication::commitDataRequest, m_session,
+            &CloseController::commitSession, Qt::DirectConnection);
+    new QuitRequestFilter([this] { m_session->quitSession(); }, this);
 
     // Settings, the first load and the login's log entry. Row styles are drawn by the list's
     // delegate from the model's row-colour roles.
@@ -385,7 +387,7 @@ void MainWindow::buildMenus() {
     m_listMenu->addSeparator();
     auto* exit = new ExitAction(this);
     m_listMenu->addAction(exit);
-    connect(exit, &QAction::triggered, this, &MainWindow::exitProgram);
+    connect(exit, &QAction::triggered, m_session, &CloseController::exitProgram);
 
     m_windowMenu = new QMenu(this);
     m_windowMenu->setObjectName(QStringLiteral("windowMenu"));
@@ -398,7 +400,7 @@ void MainWindow::buildMenus() {
     connect(download, &QAction::triggered, this,
             [] { QDesktopServices::openUrl(QUrl(QStringLiteral(ORLWEN_DOWNLOAD_URL))); });
     // The tray's exit: no log entry and no backup.
-    connect(quit, &QAction::triggered, this, &MainWindow::endProgram);
+    connect(quit, &QAction::triggered, m_session, &CloseController::endProgram);
 }
 
 void MainWindow::buildStatusBar() {
@@ -427,7 +429,7 @@ void MainWindow::buildTray() {
     m_tray->setContextMenu(m_windowMenu);
     connect(m_tray, &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) {
-                if (m_backingUp) {
+                if (m_session->isBackingUp()) {
                     return;  // the window shows the backup's progress until it ends
                 }
                 if (reason == QSystemTrayIcon::Trigger) {
@@ -805,126 +807,53 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    // The close button never closes the window: it writes the log entry and the backup, then
-    // hides the window, ends the program or asks, by the close mode.
+    // The close button never closes the window: the session writes the log entry and the
+    // backup, then hides the window, ends the program or asks, by the close mode.
     event->ignore();
-    if (m_backingUp) {
-        return;  // the close clicked before is still backing up
-    }
-    startClose(MainWindowClose::actionFor(m_context.settings().closeMode));
+    m_session->close();
 }
 
-void MainWindow::exitProgram() {
-    if (m_backingUp) {
-        // The log entry is written and the backup of this state is being copied: the program
-        // ends once it is in place.
-        endProgram();
-        return;
-    }
-    startClose(MainWindowClose::Action::EndProgram);
-}
-
-void MainWindow::startClose(MainWindowClose::Action action) {
-    MainWindowClose::logClose(m_context);
-    const MainWindowClose::BackupRequest request = MainWindowClose::backupRequest(m_context);
-    if (request.wanted) {
-        startCloseBackup(request, action);
-    } else {
-        MainWindowClose::Outcome outcome;
-        outcome.action = action;
-        finishClose(outcome);
-    }
-}
-
-void MainWindow::startCloseBackup(const MainWindowClose::BackupRequest& request,
-                                  MainWindowClose::Action action) {
-    m_backingUp = true;
-    auto percent = std::make_shared<std::atomic<int>>(0);
-    m_backupProgress = new BackupProgressWindow(percent, this);
-    m_backupProgress->setObjectName(QStringLiteral("backupProgress"));
-    m_backupProgress->show();
-
-    // The copy runs on the context's pool, which the end of the program waits for before the
-    // databases close; it uses only the ledger connection and the files.
-    Database& ledgerDb = m_context.ledgerDb();
-    const ProgramFolders folders = m_context.folders();
-    AsyncTask::run(
-        m_context.threadPool(), this,
-        [&ledgerDb, folders, request, action, percent] {
-            MainWindowClose::Outcome outcome;
-            outcome.action = action;
-            MainWindowClose::backUp(ledgerDb, folders, request, outcome,
-                                    [percent](int done) { percent->store(done); });
-            return outcome;
-        },
-        [this](MainWindowClose::Outcome outcome) {
-            m_backingUp = false;
-            if (m_backupProgress != nullptr) {
-                m_backupProgress->finish();
-                m_backupProgress = nullptr;
-            }
-            if (m_endAfterBackup) {
-                // 退出程序, the tray's exit or the session's end came while the copy ran.
-                outcome.action = MainWindowClose::Action::EndProgram;
-            }
-            finishClose(outcome);
-        });
-}
-
-void MainWindow::finishClose(const MainWindowClose::Outcome& outcome) {
-    if (outcome.backupFailed && !m_sessionCommitted) {
-        m_prompter.remind(this, QStringLiteral("自动备份失败，请检查备份位置是否可以写入！"));
-    }
-    switch (outcome.action) {
-        case MainWindowClose::Action::HideToTray:
-            hideToTray();
-            break;
-        case MainWindowClose::Action::EndProgram:
-            endProgram();
-            break;
-        case MainWindowClose::Action::Ask: {
-            auto* prompt = new ClosePromptWindow(m_context, this, m_trayAvailable());
-            prompt->setObjectName(QStringLiteral("closePrompt"));
-            connect(prompt, &QDialog::accepted, this, [this, prompt] {
-                if (prompt->toTray()) {
-                    hideToTray();
-                } else {
-                    endProgram();
-                }
-            });
-            prompt->open();
-            break;
-        }
-    }
+bool MainWindow::isBackingUp() const {
+    return m_session->isBackingUp();
 }
 
 void MainWindow::commitSessionData() {
-    // A close's backup copied now is the backup of this state already (the window has taken no
-    // command since); a second one would find that copy's part file held and fail.
-    if (!m_backingUp) {
-        const MainWindowClose::Outcome outcome = MainWindowClose::onSessionEnd(m_context);
-        if (outcome.backupFailed) {
-            qWarning("orlwen-ledger: the automatic backup at the end of the session failed");
-        }
-    } else {
-        MainWindowClose::logClose(m_context);
-    }
-    m_sessionCommitted = true;
+    m_session->commitSession();
 }
 
 void MainWindow::endSession() {
-    if (!m_sessionCommitted) {
-        commitSessionData();
-    }
-    endProgram();
+    m_session->quitSession();
+}
+
+void MainWindow::connectSession() {
+    connect(m_session, &CloseController::backupStarted, this,
+            [this](const std::shared_ptr<const std::atomic<int>>& percent) {
+                m_backupProgress = new BackupProgressWindow(percent, this);
+                m_backupProgress->setObjectName(QStringLiteral("backupProgress"));
+                m_backupProgress->show();
+            });
+    connect(m_session, &CloseController::backupEnded, this, [this] {
+        if (m_backupProgress != nullptr) {
+            m_backupProgress->finish();
+            m_backupProgress = nullptr;
+        }
+    });
+    connect(m_session, &CloseController::backupFailed, this,
+            [this](const QString& text) { m_prompter.remind(this, text); });
+    connect(m_session, &CloseController::hideRequested, this, &MainWindow::hideToTray);
+    connect(m_session, &CloseController::askRequested, this, &MainWindow::askHowToClose);
+    connect(m_session, &CloseController::endRequested, this, &MainWindow::endProgram);
+}
+
+void MainWindow::askHowToClose() {
+    auto* prompt = new ClosePromptWindow(m_context, this, m_trayAvailable());
+    prompt->setObjectName(QStringLiteral("closePrompt"));
+    connect(prompt, &QDialog::accepted, this,
+            [this, prompt] { m_session->promptAnswered(prompt->toTray()); });
+    prompt->open();
 }
 
 void MainWindow::endProgram() {
-    if (m_backingUp) {
-        // The program never ends before the backup has been made or has failed.
-        m_endAfterBackup = true;
-        return;
-    }
     if (m_tray != nullptr) {
         m_tray->hide();
     }

@@ -5,12 +5,12 @@
 
 #include <functional>
 
-#include "core/backup/MainWindowClose.h"
 #include "core/common/ProtectedOperation.h"
 #include "core/store/LedgerSettings.h"
 
 class AppContext;
 class BackupProgressWindow;
+class CloseController;
 class ElidedLabel;
 class ListExporter;
 class Prompter;
@@ -68,7 +68,7 @@ public:
     }
 
     // True from a click on the close button until the backup it started has ended.
-    bool isBackingUp() const { return m_backingUp; }
+    bool isBackingUp() const;
 
 signals:
     // A backup was restored into the ledger: this window has hidden itself and its tray icon and
@@ -129,23 +129,9 @@ private:
     // Hides the window to the tray; without a system tray it is minimised instead, since a
     // hidden window without a tray icon could never be shown again.
     void hideToTray();
-    // "退出程序" and Ctrl+Q (ExitAction): the log entry, the backup and the end, as the close
-    // prompt's 退出程序 after a click on the close button. While a close's backup is copied, the
-    // program ends once it is in place.
-    void exitProgram();
-    // What a close does before its action: the log entry "关闭账本", then the backup (on a worker,
-    // with its progress) when 是否备份 is "是", then finishClose() with the action.
-    void startClose(MainWindowClose::Action action);
-    // The end of the program from the close button, the close prompt or the tray's exit command.
-    // While the backup of a close runs, the end waits for it.
+    // What the session asks of the window: the close prompt, and the end of the program.
+    void askHowToClose();
     void endProgram();
-    // The close button's backup, copied on the context's pool while BackupProgressWindow shows
-    // its progress; then finishClose() with the outcome.
-    void startCloseBackup(const MainWindowClose::BackupRequest& request,
-                          MainWindowClose::Action action);
-    // After the close's log entry and backup: reports a failed backup, then hides the window,
-    // ends the program or asks, by the action.
-    void finishClose(const MainWindowClose::Outcome& outcome);
 
     void buildToolBar();
     void buildFilterRow(QWidget* parent);
@@ -155,6 +141,7 @@ private:
     void buildTray();
 
     void connectController();
+    void connectSession();
     void setCommandsEnabled(bool enabled);
     void sizeRemarkColumn();
     QList<int> selectedRows() const;
@@ -195,9 +182,7 @@ private:
     QSystemTrayIcon* m_tray = nullptr;
     std::function<void()> m_endProgram;
     std::function<bool()> m_trayAvailable;
-    bool m_reloadAfterExport = false;  // a reload asked for while an export read the list
-    bool m_sessionCommitted = false;   // commitSessionData() wrote the log entry and the backup
-    bool m_backingUp = false;          // the backup of a close is being copied
-    bool m_endAfterBackup = false;     // the program was asked to end while the copy ran
+    bool m_reloadAfterExport = false;      // a reload asked for while an export read the list
+    CloseController* m_session = nullptr;  // the close, the tray's exit and the desktop session
     BackupProgressWindow* m_backupProgress = nullptr;
 };

@@ -1,13 +1,12 @@
 #include "ui/mainwin/MainWindow.h"
 
-#include <QAction>
-#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDateTimeEdit>
 #include <QDesktopServices>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -22,42 +21,26 @@
 #include <QSystemTrayIcon>
 #include <QTableView>
 #include <QToolBar>
-#include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <atomic>
-#include <memory>
 #include <set>
 
-#include "core/print/PrintSource.h"
 #include "core/recordlist/ListStatusTexts.h"
 #include "core/recordlist/RecordListController.h"
 #include "core/recordlist/RecordListModel.h"
 #include "core/session/CloseController.h"
 #include "core/startup/AppContext.h"
-#include "core/store/SettingsStore.h"
-#include "ui/accounts/LedgerUnlockWindow.h"
-#include "ui/charts/IncomeExpenseChartWindow.h"
-#include "ui/charts/ItemChartWindow.h"
 #include "ui/common/AppIcon.h"
 #include "ui/common/ElidedLabel.h"
 #include "ui/common/Prompter.h"
-#include "ui/common/ToolIcons.h"
 #include "ui/export/ListExporter.h"
-#include "ui/import/ImportBillsWindow.h"
-#include "ui/loans/LoanManagementWindow.h"
-#include "ui/mainwin/AccountStatusWindow.h"
 #include "ui/mainwin/BackupProgressWindow.h"
-#include "ui/mainwin/ClosePromptWindow.h"
-#include "ui/mainwin/ExitAction.h"
+#include "ui/mainwin/PasswordGate.h"
 #include "ui/mainwin/QuitRequestFilter.h"
-#include "ui/mainwin/RecordWindowLauncher.h"
 #include "ui/mainwin/RowStyleDelegate.h"
-#include "ui/print/FreePrintWindow.h"
-#include "ui/print/PrintPreviewSettingsWindow.h"
-#include "ui/settings/AdvancedSettingsWindow.h"
+#include "ui/mainwin/WindowLauncher.h"
 
 namespace {
 
@@ -78,7 +61,16 @@ bool isSelectAll(QEvent* event) {
 }  // namespace
 
 MainWindow::MainWindow(AppContext& context, Prompter& prompter, QWidget* parent)
-    : QMainWindow(parent), m_context(context), m_prompter(prompter) {
+    : QMainWindow(parent),
+      m_context(context),
+      m_prompter(prompter),
+      m_launch{context,
+               prompter,
+               this,
+               nullptr,
+               [this] { m_reloadTimer.start(10); },
+               [this] { settingsChanged(); },
+               [this] { returnToLogin(); }} {
     setWindowTitle(kTitleBase);
     setWindowIcon(appIcon());
     resize(1020, 700);
@@ -91,8 +83,6 @@ MainWindow::MainWindow(AppContext& context, Prompter& prompter, QWidget* parent)
 
     m_reloadTimer.setObjectName(QStringLiteral("reloadTimer"));
     m_reloadTimer.setSingleShot(true);
-    m_pendingTimer.setObjectName(QStringLiteral("pendingOperationTimer"));
-    m_pendingTimer.setSingleShot(true);
     m_trayAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
     connect(&m_reloadTimer, &QTimer::timeout, this, [this] {
         m_reloadTimer.stop();
@@ -103,7 +93,14 @@ MainWindow::MainWindow(AppContext& context, Prompter& prompter, QWidget* parent)
         }
         m_controller->reloadAfterAdding();
     });
-    connect(&m_pendingTimer, &QTimer::timeout, this, &MainWindow::runPendingOperation);
+    m_gate = new PasswordGate(
+        m_launch,
+        [this](ProtectedOperation operation) {
+            if (const MainCommands::Row* row = MainCommands::guardedBy(operation)) {
+                perform(*row);
+            }
+        },
+        this);
 
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
@@ -111,6 +108,7 @@ MainWindow::MainWindow(AppContext& context, Prompter& prompter, QWidget* parent)
     layout->setSpacing(4);
 
     auto* toolRow = new QHBoxLayout;
+    buildMenus();
     buildToolBar();
     toolRow->addWidget(m_toolBar);
     toolRow->addStretch(1);
@@ -139,10 +137,10 @@ MainWindow::MainWindow(AppContext& context, Prompter& prompter, QWidget* parent)
     layout->addLayout(filterRow);
 
     buildList();
+    m_launch.list = m_list;
     layout->addWidget(m_list, 1);
     setCentralWidget(central);
 
-    buildMenus();
     buildStatusBar();
     connectController();
 
@@ -184,7 +182,6 @@ MainWindow::MainWindow(AppContext& context, Prompter& prompter, QWidget* parent)
 }
 
 MainWindow::~MainWindow() {
-    m_pendingTimer.stop();
     m_reloadTimer.stop();
     if (m_tray != nullptr) {
         m_tray->hide();
@@ -207,70 +204,7 @@ void MainWindow::buildToolBar() {
     m_toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     m_toolBar->setIconSize(QSize(24, 24));
 
-    m_rangeMenu = new QMenu(this);
-    m_rangeMenu->setObjectName(QStringLiteral("rangeMenu"));
-
-    // The tools in order. A tool opens its menu or runs its command. Icons go by freedesktop
-    // name (ToolIcons: the user's theme first, then the installed fallback).
-    struct Tool {
-        const char16_t* caption;  // nullptr: a separator
-        const char* objectName;
-        const char* icon;  // freedesktop icon name
-        void (MainWindow::*command)();
-        QMenu* MainWindow::*menu;
-    };
-    const Tool tools[] = {
-        {u"添加收支", "addTool", "list-add", &MainWindow::openAddRecords, nullptr},
-        {u"修改记录", "editTool", "document-edit", &MainWindow::requestEdit, nullptr},
-        {},
-        {u"删除记录", "deleteTool", "edit-delete", &MainWindow::requestDelete, nullptr},
-        {},
-        {u"查看方式", "rangeTool", "view-calendar", nullptr, &MainWindow::m_rangeMenu},
-        {u"收支图表", "compareChartTool", "office-chart-bar", &MainWindow::requestComparisonChart,
-         nullptr},
-        {u"项目图表", "itemChartTool", "office-chart-pie", &MainWindow::requestItemChart, nullptr},
-        {u"导出表格", "exportTool", "document-export", &MainWindow::requestExport, nullptr},
-        {u"导入账单", "importTool", "document-import", &MainWindow::openImportBills, nullptr},
-        {},
-        {u"收支类别", "categoryListTool", "view-list-details", &MainWindow::openCategoryList,
-         nullptr},
-        {u"收支账户", "accountListTool", "x-office-address-book", &MainWindow::openAccountList,
-         nullptr},
-        {},
-        {u"高级设置", "settingsTool", "preferences-system", &MainWindow::openAdvancedSettings,
-         nullptr},
-        {},
-        {u"打印本页", "printTool", "document-print", &MainWindow::requestPrint, nullptr},
-        {u"借款管理", "loanTool", "system-users", &MainWindow::openLoanRegister, nullptr},
-    };
-    for (const Tool& tool : tools) {
-        if (tool.caption == nullptr) {
-            m_toolBar->addSeparator();
-            continue;
-        }
-        const QString caption = QString::fromUtf16(tool.caption);
-        const QIcon icon = ToolIcons::icon(QString::fromLatin1(tool.icon));
-        QAction* action = nullptr;
-        if (tool.menu != nullptr) {
-            auto* button = new QToolButton(m_toolBar);
-            button->setObjectName(QStringLiteral("rangeButton"));
-            button->setText(caption);
-            button->setIcon(icon);
-            button->setMenu(this->*tool.menu);
-            button->setPopupMode(QToolButton::InstantPopup);
-            button->setToolButtonStyle(m_toolBar->toolButtonStyle());
-            button->setIconSize(m_toolBar->iconSize());
-            action = m_toolBar->addWidget(button);
-            action->setText(caption);
-        } else {
-            action = m_toolBar->addAction(caption);
-            connect(action, &QAction::triggered, this, tool.command);
-        }
-        action->setObjectName(QString::fromLatin1(tool.objectName));
-        if (action->icon().isNull()) {
-            action->setIcon(icon);
-        }
-    }
+    MainCommands::fillToolBar(m_toolBar, m_rangeMenu, [this](const auto& row) { run(row); });
 }
 
 void MainWindow::buildFilterRow(QWidget* parent) {
@@ -357,6 +291,8 @@ void MainWindow::buildList() {
 }
 
 void MainWindow::buildMenus() {
+    m_rangeMenu = new QMenu(this);
+    m_rangeMenu->setObjectName(QStringLiteral("rangeMenu"));
     const struct {
         const char16_t* caption;
         QuickRange range;
@@ -372,35 +308,13 @@ void MainWindow::buildMenus() {
                 [this, range = item.range] { m_controller->showRange(range); });
     }
 
+    const auto run = [this](const MainCommands::Row& row) { this->run(row); };
     m_listMenu = new QMenu(this);
     m_listMenu->setObjectName(QStringLiteral("listMenu"));
-    QAction* add = m_listMenu->addAction(QStringLiteral("添加收支"));
-    QAction* edit = m_listMenu->addAction(QStringLiteral("修改记录"));
-    m_listMenu->addSeparator();
-    QAction* remove = m_listMenu->addAction(QStringLiteral("删除记录"));
-    m_listMenu->addSeparator();
-    QAction* totals = m_listMenu->addAction(QStringLiteral("统计已选"));
-    connect(add, &QAction::triggered, this, &MainWindow::openAddRecords);
-    connect(edit, &QAction::triggered, this, &MainWindow::requestEdit);
-    connect(remove, &QAction::triggered, this, &MainWindow::requestDelete);
-    connect(totals, &QAction::triggered, this, &MainWindow::showSelectionTotals);
-    m_listMenu->addSeparator();
-    auto* exit = new ExitAction(this);
-    m_listMenu->addAction(exit);
-    connect(exit, &QAction::triggered, m_session, &CloseController::exitProgram);
-
+    MainCommands::fillMenu(m_listMenu, MainCommands::ListMenu, this, run);
     m_windowMenu = new QMenu(this);
     m_windowMenu->setObjectName(QStringLiteral("windowMenu"));
-    QAction* site = m_windowMenu->addAction(QStringLiteral("Tesmor官网"));
-    QAction* download = m_windowMenu->addAction(QStringLiteral("下载最新版本"));
-    m_windowMenu->addSeparator();
-    QAction* quit = m_windowMenu->addAction(QStringLiteral("退出Orlwen记账本"));
-    connect(site, &QAction::triggered, this,
-            [] { QDesktopServices::openUrl(QUrl(QStringLiteral(ORLWEN_SITE_URL))); });
-    connect(download, &QAction::triggered, this,
-            [] { QDesktopServices::openUrl(QUrl(QStringLiteral(ORLWEN_DOWNLOAD_URL))); });
-    // The tray's exit: no log entry and no backup.
-    connect(quit, &QAction::triggered, m_session, &CloseController::endProgram);
+    MainCommands::fillMenu(m_windowMenu, MainCommands::WindowMenu, this, run);
 }
 
 void MainWindow::buildStatusBar() {
@@ -502,85 +416,59 @@ void MainWindow::setCommandsEnabled(bool enabled) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Protected operations, editing, deleting
+// Commands
 
-const MainWindow::ProtectedCommand* MainWindow::protectedCommand(ProtectedOperation operation) {
-    // The protected operations of this window: the set.ini switch that puts each one behind
-    // the password gate, and what runs once it may.
-    static const ProtectedCommand commands[] = {
-        {ProtectedOperation::EditRecord, &LedgerSettings::protectEdit,
-         &MainWindow::editSelectedRecord},
-        {ProtectedOperation::DeleteRecords, &LedgerSettings::protectDelete,
-         &MainWindow::deleteSelectedRecords},
-        {ProtectedOperation::CompareChart, &LedgerSettings::protectCompareChart,
-         &MainWindow::openComparisonChart},
-        {ProtectedOperation::ItemChart, &LedgerSettings::protectItemChart,
-         &MainWindow::openItemChart},
-        {ProtectedOperation::Export, &LedgerSettings::protectExport, &MainWindow::exportRecordList},
-        {ProtectedOperation::Print, &LedgerSettings::protectPrint, &MainWindow::printCurrentList},
-    };
-    for (const ProtectedCommand& command : commands) {
-        if (command.operation == operation) {
-            return command.run != nullptr ? &command : nullptr;
-        }
-    }
-    return nullptr;
-}
-
-void MainWindow::runProtected(ProtectedOperation operation) {
-    const ProtectedCommand* command = protectedCommand(operation);
-    if (command == nullptr) {
+void MainWindow::run(const MainCommands::Row& row) {
+    if (!row.guard) {
+        perform(row);
         return;
     }
-    if (operation == ProtectedOperation::DeleteRecords &&
+    if (*row.guard == ProtectedOperation::DeleteRecords &&
         (m_controller->isDeleting() || m_controller->isLoading())) {
         // A deletion cannot run while the list is being filled or changed; do not ask for the
         // password of an operation that would then do nothing.
         return;
     }
-    if (!isYes(m_context.settings().*command->setting)) {
-        (this->*command->run)();
+    m_gate->request(*row.guard);
+}
+
+void MainWindow::run(MainCommands::Id id) {
+    run(*MainCommands::find(id));
+}
+
+void MainWindow::perform(const MainCommands::Row& row) {
+    if (row.open != nullptr) {
+        row.open(m_launch);
         return;
     }
-    m_context.pendingOperation = protectedOperationCode(operation);
-    LedgerUnlockWindow gate(m_context, m_prompter, this);
-    // A correct password arms the pending-operation timer, so the operation runs after the
-    // modal gate has closed and may open modal windows of its own.
-    connect(&gate, &LedgerUnlockWindow::unlocked, this, [this] { m_pendingTimer.start(10); });
-    gate.exec();
-}
-
-void MainWindow::requestEdit() {
-    runProtected(ProtectedOperation::EditRecord);
-}
-
-void MainWindow::requestDelete() {
-    runProtected(ProtectedOperation::DeleteRecords);
-}
-
-void MainWindow::requestExport() {
-    runProtected(ProtectedOperation::Export);
-}
-
-void MainWindow::requestComparisonChart() {
-    runProtected(ProtectedOperation::CompareChart);
-}
-
-void MainWindow::requestItemChart() {
-    runProtected(ProtectedOperation::ItemChart);
-}
-
-void MainWindow::requestPrint() {
-    runProtected(ProtectedOperation::Print);
-}
-
-void MainWindow::runPendingOperation() {
-    m_pendingTimer.stop();
-    if (const std::optional<ProtectedOperation> operation =
-            protectedOperationFromCode(m_context.pendingOperation)) {
-        if (const ProtectedCommand* command = protectedCommand(*operation)) {
-            (this->*command->run)();
-        }
+    using Id = MainCommands::Id;
+    switch (row.id) {
+        case Id::EditRecord:
+            editSelectedRecord();
+            break;
+        case Id::DeleteRecords:
+            deleteSelectedRecords();
+            break;
+        case Id::Export:
+            exportRecordList();
+            break;
+        case Id::SelectionTotals:
+            m_controller->showSelectionTotals(selectedRows());
+            break;
+        case Id::Exit:
+            m_session->exitProgram();
+            break;
+        case Id::TrayExit:
+            m_session->endProgram();
+            break;
+        case Id::WebSite:
+            QDesktopServices::openUrl(QUrl(QStringLiteral(ORLWEN_SITE_URL)));
+            break;
+        case Id::Download:
+            QDesktopServices::openUrl(QUrl(QStringLiteral(ORLWEN_DOWNLOAD_URL)));
+            break;
+        default:
+            break;
     }
 }
 
@@ -603,77 +491,6 @@ void MainWindow::exportRecordList() {
     m_exporter->exportListToFile();
 }
 
-void MainWindow::openAddRecords() {
-    // The window asks for a reload through the 10 ms reload timer, so the reload runs after
-    // the modal window has closed.
-    RecordWindowLauncher::openAddRecords(m_context, m_prompter, this,
-                                         [this] { m_reloadTimer.start(10); });
-}
-
-void MainWindow::openImportBills() {
-    // Not modal: the user may look at the list while checking a bill. Each import or undo
-    // reloads the list through the reload timer.
-    auto* window = new ImportBillsWindow(m_context, m_prompter, this);
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    connect(window, &ImportBillsWindow::recordsChanged, this, [this] { m_reloadTimer.start(10); });
-    window->show();
-}
-
-void MainWindow::openLoanRegister() {
-    // Not modal, and a new register at each click: several may be open at once.
-    auto* window = new LoanManagementWindow(m_context, m_prompter, this);
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->show();
-}
-
-void MainWindow::openComparisonChart() {
-    // Not modal, and a new window at each click.
-    auto* window = new IncomeExpenseChartWindow(m_context, m_prompter, this);
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->show();
-}
-
-void MainWindow::openItemChart() {
-    auto* window = new ItemChartWindow(m_context, this);
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->show();
-}
-
-void MainWindow::printCurrentList() {
-    // 打印方式 "a" is the quick free print of a copy of the list; any other value opens the
-    // multi-function print settings on the list itself.
-    if (m_context.settings().printMode == QLatin1String("a")) {
-        auto* window = new FreePrintWindow(
-            PrintSource::fromRecordList(*m_list->model()), QStringLiteral("打印本页设置"),
-            QStringLiteral("Orlwen记账本"), m_context.dataDir() + QStringLiteral("print.ini"),
-            m_prompter, this);
-        window->setAttribute(Qt::WA_DeleteOnClose);
-        window->show();
-        return;
-    }
-    auto* window = new PrintPreviewSettingsWindow(m_context, m_prompter, *m_list, this);
-    window->show();
-}
-
-void MainWindow::openCategoryList() {
-    // The main window shows no choices, so nothing is refreshed afterwards.
-    RecordWindowLauncher::openListEditor(m_context, m_prompter, QStringLiteral("收支类别"), this);
-}
-
-void MainWindow::openAccountList() {
-    RecordWindowLauncher::openListEditor(m_context, m_prompter, QStringLiteral("收支账户"), this);
-}
-
-void MainWindow::openAdvancedSettings() {
-    AdvancedSettingsWindow window(m_context, m_prompter, this);
-    if (window.exec() == QDialog::Accepted) {
-        settingsChanged();
-    }
-    if (window.backupRestored()) {
-        returnToLogin();
-    }
-}
-
 void MainWindow::returnToLogin() {
     if (m_tray != nullptr) {
         m_tray->hide();
@@ -692,8 +509,8 @@ void MainWindow::editSelectedRecord() {
     if (!current.isValid() || !m_controller->chooseRecordToEdit(current.row())) {
         return;
     }
-    RecordWindowLauncher::openEditRecord(
-        m_context, m_prompter, this, m_controller->editRecordId(), m_controller->editRecordTexts(),
+    WindowLauncher::openEditRecord(
+        m_launch, m_controller->editRecordId(), m_controller->editRecordTexts(),
         [this](const QStringList& texts) { m_controller->recordEdited(texts); });
 }
 
@@ -725,17 +542,6 @@ void MainWindow::deleteSelectedRecords() {
         return;
     }
     m_controller->deleteRows(rows);
-}
-
-void MainWindow::showSelectionTotals() {
-    m_controller->showSelectionTotals(selectedRows());
-}
-
-void MainWindow::showAccountStatus() {
-    auto* window = new AccountStatusWindow(this);
-    window->setObjectName(QStringLiteral("accountStatusWindow"));
-    window->showStatus(m_controller->filterStatus().text, m_controller->message());
-    window->show();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -777,7 +583,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
         if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
-            requestDelete();
+            run(MainCommands::Id::DeleteRecords);
             return true;
         }
     }
@@ -790,9 +596,9 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
             if (!m_list->indexAt(mouse->position().toPoint()).isValid()) {
                 // Empty list space: there is no current record.
                 m_list->setCurrentIndex(QModelIndex());
-                openAddRecords();
+                run(MainCommands::Id::AddRecords);
             } else {
-                requestEdit();
+                run(MainCommands::Id::EditRecord);
             }
             return true;
         }
@@ -800,7 +606,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if ((watched == statusBar() || watched == m_status0 || watched == m_status1) &&
         event->type() == QEvent::MouseButtonPress &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        showAccountStatus();
+        WindowLauncher::openAccountStatus(m_launch, m_controller->filterStatus().text,
+                                          m_controller->message());
         return true;
     }
     return QMainWindow::eventFilter(watched, event);
@@ -828,9 +635,7 @@ void MainWindow::endSession() {
 void MainWindow::connectSession() {
     connect(m_session, &CloseController::backupStarted, this,
             [this](const std::shared_ptr<const std::atomic<int>>& percent) {
-                m_backupProgress = new BackupProgressWindow(percent, this);
-                m_backupProgress->setObjectName(QStringLiteral("backupProgress"));
-                m_backupProgress->show();
+                m_backupProgress = WindowLauncher::openBackupProgress(m_launch, percent);
             });
     connect(m_session, &CloseController::backupEnded, this, [this] {
         if (m_backupProgress != nullptr) {
@@ -846,11 +651,8 @@ void MainWindow::connectSession() {
 }
 
 void MainWindow::askHowToClose() {
-    auto* prompt = new ClosePromptWindow(m_context, this, m_trayAvailable());
-    prompt->setObjectName(QStringLiteral("closePrompt"));
-    connect(prompt, &QDialog::accepted, this,
-            [this, prompt] { m_session->promptAnswered(prompt->toTray()); });
-    prompt->open();
+    WindowLauncher::openClosePrompt(m_launch, m_trayAvailable(),
+                                    [this](bool toTray) { m_session->promptAnswered(toTray); });
 }
 
 void MainWindow::endProgram() {

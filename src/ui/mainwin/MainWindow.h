@@ -5,14 +5,15 @@
 
 #include <functional>
 
-#include "core/common/ProtectedOperation.h"
-#include "core/store/LedgerSettings.h"
+#include "ui/mainwin/LaunchContext.h"
+#include "ui/mainwin/MainCommands.h"
 
 class AppContext;
 class BackupProgressWindow;
 class CloseController;
 class ElidedLabel;
 class ListExporter;
+class PasswordGate;
 class Prompter;
 class QCheckBox;
 class QComboBox;
@@ -89,40 +90,16 @@ private:
     // The "统计单笔结余" check box.
     void setBalanceColumn(bool on);
 
-    // The password gate in front of a protected operation: runs it at once when its set.ini
-    // switch is off, otherwise parks it in the context's pendingOperation and opens the gate.
-    void runProtected(ProtectedOperation operation);
-    // Editing and deleting as the toolbar, the list menu and the list's keys ask for them.
-    void requestEdit();
-    void requestDelete();
-    // "导出表格" as the toolbar asks for it.
-    void requestExport();
-    // "收支图表" and "项目图表" as the toolbar asks for them.
-    void requestComparisonChart();
-    void requestItemChart();
-    // "打印本页" as the toolbar asks for it.
-    void requestPrint();
-    // Runs the operation parked in the context's pendingOperation (after a correct password).
-    void runPendingOperation();
+    // A command of the table as the toolbar, a menu or the list's keys ask for it: a guarded
+    // one through the password gate, then perform().
+    void run(const MainCommands::Row& command);
+    void run(MainCommands::Id id);
+    // Runs the command: its window through the launcher, or the window's own command.
+    void perform(const MainCommands::Row& command);
 
-    void openAddRecords();
     void editSelectedRecord();
     void deleteSelectedRecords();
     void exportRecordList();
-    void showSelectionTotals();
-    void showAccountStatus();
-    // "导入账单": an import window of its own at each click.
-    void openImportBills();
-    // "借款管理": a loan register of its own.
-    void openLoanRegister();
-    // "收支图表" and "项目图表": a chart window of its own at each request.
-    void openComparisonChart();
-    void openItemChart();
-    // "打印本页": the free print window on the record list as shown (not modal).
-    void printCurrentList();
-    void openCategoryList();
-    void openAccountList();
-    void openAdvancedSettings();
     // After a restore: out of the ledger to the login window.
     void returnToLogin();
 
@@ -145,23 +122,15 @@ private:
     void setCommandsEnabled(bool enabled);
     void sizeRemarkColumn();
     QList<int> selectedRows() const;
-    struct ProtectedCommand {
-        ProtectedOperation operation;
-        QString LedgerSettings::*setting;  // "是" puts the operation behind the gate
-        void (MainWindow::*run)();
-    };
-    // The operation's entry of the protected-operation table; nullptr when this window cannot
-    // run it.
-    static const ProtectedCommand* protectedCommand(ProtectedOperation operation);
-
     AppContext& m_context;
     Prompter& m_prompter;
+    LaunchContext m_launch;  // what the windows this one opens need of it
 
     RecordListController* m_controller = nullptr;
     ListExporter* m_exporter = nullptr;  // made on the first export; remembers the last path
 
-    QTimer m_reloadTimer{this};   // armed by the add window after records were added
-    QTimer m_pendingTimer{this};  // armed by the unlock window after a correct password
+    QTimer m_reloadTimer{this};  // armed by the add window after records were added
+    PasswordGate* m_gate = nullptr;
 
     QToolBar* m_toolBar = nullptr;
     QCheckBox* m_balanceCheck = nullptr;

@@ -2,30 +2,20 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QContextMenuEvent>
-#include <QDateTimeEdit>
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QHeaderView>
-#include <QKeyEvent>
-#include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
-#include <QMouseEvent>
-#include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
 #include <QSystemTrayIcon>
-#include <QTableView>
 #include <QToolBar>
 #include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <set>
 
 #include "core/recordlist/ListStatusTexts.h"
 #include "core/recordlist/RecordListController.h"
@@ -33,32 +23,16 @@
 #include "core/session/CloseController.h"
 #include "core/startup/AppContext.h"
 #include "ui/common/AppIcon.h"
-#include "ui/common/ElidedLabel.h"
 #include "ui/common/Prompter.h"
 #include "ui/export/ListExporter.h"
 #include "ui/mainwin/BackupProgressWindow.h"
+#include "ui/mainwin/FilterRow.h"
+#include "ui/mainwin/MainTrayIcon.h"
 #include "ui/mainwin/PasswordGate.h"
 #include "ui/mainwin/QuitRequestFilter.h"
-#include "ui/mainwin/RowStyleDelegate.h"
+#include "ui/mainwin/RecordListView.h"
+#include "ui/mainwin/RecordStatusBar.h"
 #include "ui/mainwin/WindowLauncher.h"
-
-namespace {
-
-// Widths of list columns 0..8 and of the "结余" column.
-constexpr int kColumnWidths[] = {0, 60, 150, 150, 100, 100, 150, 125, 150};
-constexpr int kBalanceWidth = 60;
-// The remark column takes the list's width minus the other columns and the scroll bar.
-constexpr int kRemarkMargin = 866;
-constexpr int kRemarkMarginWithBalance = 926;
-
-const QString kTitleBase = QStringLiteral("Orlwen记账本");
-
-bool isSelectAll(QEvent* event) {
-    return event->type() == QEvent::KeyPress &&
-           static_cast<QKeyEvent*>(event)->matches(QKeySequence::SelectAll);
-}
-
-}  // namespace
 
 MainWindow::MainWindow(AppContext& context, Prompter& prompter, QWidget* parent)
     : QMainWindow(parent),
@@ -71,7 +45,7 @@ MainWindow::MainWindow(AppContext& context, Prompter& prompter, QWidget* parent)
                [this] { m_reloadTimer.start(10); },
                [this] { settingsChanged(); },
                [this] { returnToLogin(); }} {
-    setWindowTitle(kTitleBase);
+    setWindowTitle(QStringLiteral("Orlwen记账本"));
     setWindowIcon(appIcon());
     resize(1020, 700);
 
@@ -118,42 +92,34 @@ MainWindow::MainWindow(AppContext& context, Prompter& prompter, QWidget* parent)
     layout->addLayout(toolRow);
     connect(m_balanceCheck, &QCheckBox::clicked, this, &MainWindow::setBalanceColumn);
 
-    buildFilterRow(central);
-    auto* filterRow = new QHBoxLayout;
-    filterRow->setSpacing(6);
-    filterRow->addWidget(new QLabel(QStringLiteral("根据："), central));
-    filterRow->addWidget(m_fieldCombo);
-    filterRow->addWidget(m_containsCombo);
-    filterRow->addWidget(m_keywordEdit);
-    filterRow->addWidget(m_keywordSearch);
-    filterRow->addSpacing(12);
-    filterRow->addWidget(m_joinCombo);
-    filterRow->addWidget(new QLabel(QStringLiteral("时间从："), central));
-    filterRow->addWidget(m_dateFrom);
-    filterRow->addWidget(new QLabel(QStringLiteral("到"), central));
-    filterRow->addWidget(m_dateTo);
-    filterRow->addWidget(m_dateSearch);
-    filterRow->addStretch(1);
-    layout->addLayout(filterRow);
+    m_filterRow = new FilterRow(*m_controller, m_context.now(), central, layout);
 
-    buildList();
+    m_list = new RecordListView(*m_controller, this);
     m_launch.list = m_list;
+    connect(m_list, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { m_listMenu->popup(m_list->viewport()->mapToGlobal(pos)); });
+    connect(m_list, &RecordListView::deleteRequested, this,
+            [this] { run(MainCommands::Id::DeleteRecords); });
+    connect(m_list, &RecordListView::editRequested, this,
+            [this] { run(MainCommands::Id::EditRecord); });
+    connect(m_list, &RecordListView::addRequested, this,
+            [this] { run(MainCommands::Id::AddRecords); });
     layout->addWidget(m_list, 1);
     setCentralWidget(central);
 
-    buildStatusBar();
-    connectController();
-
-    // The date boxes: the first of this month to the end of today.
-    const QDateTime now = m_context.now();
-    m_dateFrom->setDateTime(
-        QDateTime(QDate(now.date().year(), now.date().month(), 1), QTime(0, 0)));
-    m_dateTo->setDateTime(QDateTime(now.date(), QTime(23, 59, 59)));
+    new RecordStatusBar(statusBar(), *m_controller, [this] {
+        WindowLauncher::openAccountStatus(m_launch, m_controller->filterStatus().text,
+                                          m_controller->message());
+    });
+    connect(m_controller, &RecordListController::commandsEnabledChanged, this,
+            &MainWindow::setCommandsEnabled);
 
     // Caption and tray icon.
     const QString name = m_context.loggedInName();
     setWindowTitle(QStringLiteral("Orlwen记账本    [ ") + name + QStringLiteral(" ]的账本"));
-    buildTray();
+    m_tray = new MainTrayIcon(
+        this, m_windowMenu, [this] { return m_session->isBackingUp(); },
+        [this] { return m_trayAvailable(); });
     m_tray->setToolTip(QStringLiteral("[ ") + name + QStringLiteral(" ]的账本 Orlwen记账本V9"));
     m_tray->show();
 
@@ -167,7 +133,7 @@ MainWindow::MainWindow(AppContext& context, Prompter& prompter, QWidget* parent)
     // Settings, the first load and the login's log entry. Row styles are drawn by the list's
     // delegate from the model's row-colour roles.
     m_controller->start();
-    sizeRemarkColumn();
+    m_list->sizeRemarkColumn();
 
     // The user starts in the record list, and the window opens in the middle of the screen
     // (pinned to its top left corner when the screen is smaller than the window).
@@ -183,16 +149,11 @@ MainWindow::MainWindow(AppContext& context, Prompter& prompter, QWidget* parent)
 
 MainWindow::~MainWindow() {
     m_reloadTimer.stop();
-    if (m_tray != nullptr) {
-        m_tray->hide();
-    }
+    m_tray->hide();
     // The controller stops a load and waits for a deletion before the list goes.
     delete m_controller;
     m_controller = nullptr;
 }
-
-// ---------------------------------------------------------------------------------------------
-// Building the controls
 
 void MainWindow::buildToolBar() {
     m_toolBar = new QToolBar(this);
@@ -203,91 +164,7 @@ void MainWindow::buildToolBar() {
     // the 1020 px window's row, and the last ones would hide behind the overflow button.
     m_toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     m_toolBar->setIconSize(QSize(24, 24));
-
     MainCommands::fillToolBar(m_toolBar, m_rangeMenu, [this](const auto& row) { run(row); });
-}
-
-void MainWindow::buildFilterRow(QWidget* parent) {
-    m_fieldCombo = new QComboBox(parent);
-    m_fieldCombo->setObjectName(QStringLiteral("fieldCombo"));
-    m_fieldCombo->addItems({QStringLiteral("收支类别"), QStringLiteral("收支账户"),
-                            QStringLiteral("经手人"), QStringLiteral("备注")});
-    m_fieldCombo->setCurrentIndex(-1);
-    m_fieldCombo->setMinimumWidth(90);
-
-    m_containsCombo = new QComboBox(parent);
-    m_containsCombo->setObjectName(QStringLiteral("containsCombo"));
-    m_containsCombo->addItems({QStringLiteral("包含"), QStringLiteral("不包含")});
-    connect(m_containsCombo, &QComboBox::currentTextChanged, this, [this](const QString& text) {
-        m_controller->setKeywordNegated(text == QStringLiteral("不包含"));
-    });
-
-    m_keywordEdit = new QLineEdit(parent);
-    m_keywordEdit->setObjectName(QStringLiteral("keywordEdit"));
-    m_keywordEdit->setFixedWidth(130);
-    m_keywordEdit->installEventFilter(this);
-    // Enter in the keyword box searches, as the button next to it does.
-    connect(m_keywordEdit, &QLineEdit::returnPressed, this, [this] {
-        if (m_keywordSearch->isEnabled()) {
-            searchByKeyword();
-        }
-    });
-
-    m_keywordSearch = new QPushButton(QStringLiteral("搜索"), parent);
-    m_keywordSearch->setObjectName(QStringLiteral("keywordSearch"));
-    connect(m_keywordSearch, &QPushButton::clicked, this, &MainWindow::searchByKeyword);
-
-    m_joinCombo = new QComboBox(parent);
-    m_joinCombo->setObjectName(QStringLiteral("joinCombo"));
-    m_joinCombo->addItems({QStringLiteral("并且"), QStringLiteral("或者")});
-
-    const QString pattern = QStringLiteral("yyyy-MM-dd HH:mm:ss");
-    m_dateFrom = new QDateTimeEdit(parent);
-    m_dateFrom->setObjectName(QStringLiteral("dateFrom"));
-    m_dateFrom->setDisplayFormat(pattern);
-    m_dateFrom->setCalendarPopup(true);
-    m_dateTo = new QDateTimeEdit(parent);
-    m_dateTo->setObjectName(QStringLiteral("dateTo"));
-    m_dateTo->setDisplayFormat(pattern);
-    m_dateTo->setCalendarPopup(true);
-
-    m_dateSearch = new QPushButton(QStringLiteral("搜索"), parent);
-    m_dateSearch->setObjectName(QStringLiteral("dateSearch"));
-    connect(m_dateSearch, &QPushButton::clicked, this, &MainWindow::searchByDate);
-}
-
-void MainWindow::buildList() {
-    m_list = new QTableView(this);
-    m_list->setObjectName(QStringLiteral("recordList"));
-    m_list->setModel(&m_controller->model());
-    m_list->setItemDelegate(new RowStyleDelegate(m_list));
-    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_list->setSortingEnabled(false);
-    m_list->setWordWrap(false);
-    m_list->setShowGrid(true);
-    m_list->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    m_list->verticalHeader()->hide();
-    m_list->verticalHeader()->setDefaultSectionSize(22);
-    m_list->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    QHeaderView* header = m_list->horizontalHeader();
-    header->setSectionsClickable(true);
-    header->setHighlightSections(false);
-    header->setStretchLastSection(false);
-    header->setMinimumSectionSize(0);
-    for (int column = 0; column < 9; ++column) {
-        m_list->setColumnWidth(column, kColumnWidths[column]);
-    }
-    m_list->setColumnHidden(RecordListModel::IdColumn, true);
-    connect(header, &QHeaderView::sectionClicked, m_controller,
-            &RecordListController::setSortColumn);
-
-    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_list, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& pos) { m_listMenu->popup(m_list->viewport()->mapToGlobal(pos)); });
-    m_list->installEventFilter(this);
-    m_list->viewport()->installEventFilter(this);
 }
 
 void MainWindow::buildMenus() {
@@ -317,102 +194,36 @@ void MainWindow::buildMenus() {
     MainCommands::fillMenu(m_windowMenu, MainCommands::WindowMenu, this, run);
 }
 
-void MainWindow::buildStatusBar() {
-    QStatusBar* bar = statusBar();
-    bar->setSizeGripEnabled(true);
-    // Part 0 is as wide as its text, at least the width its filter command gives it; part 1
-    // takes the rest. A text wider than its part is cut with "…" and shown whole as the
-    // tooltip (and in the account status window a click opens).
-    m_status0 = new ElidedLabel(m_controller->filterStatus().text, bar);
-    m_status0->setObjectName(QStringLiteral("statusPart0"));
-    m_status0->setMinimumWidth(m_controller->filterStatus().width);
-    m_status1 = new ElidedLabel(m_controller->message(), bar);
-    m_status1->setObjectName(QStringLiteral("statusPart1"));
-    m_status1->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    m_status1->setMinimumWidth(1);
-    bar->addWidget(m_status0);
-    bar->addWidget(m_status1, 1);
-    bar->installEventFilter(this);
-    m_status0->installEventFilter(this);
-    m_status1->installEventFilter(this);
-}
-
-void MainWindow::buildTray() {
-    m_tray = new QSystemTrayIcon(appIcon(), this);
-    m_tray->setObjectName(QStringLiteral("trayIcon"));
-    m_tray->setContextMenu(m_windowMenu);
-    connect(m_tray, &QSystemTrayIcon::activated, this,
-            [this](QSystemTrayIcon::ActivationReason reason) {
-                if (m_session->isBackingUp()) {
-                    return;  // the window shows the backup's progress until it ends
-                }
-                if (reason == QSystemTrayIcon::Trigger) {
-                    if (isVisible() && !isMinimized()) {
-                        hideToTray();
-                    } else {
-                        showNormal();
-                        activateWindow();
-                    }
-                } else if (reason == QSystemTrayIcon::DoubleClick) {
-                    if (isMinimized()) {
-                        showNormal();
-                    } else {
-                        show();
-                    }
-                    activateWindow();
-                }
+void MainWindow::connectSession() {
+    connect(m_session, &CloseController::backupStarted, this,
+            [this](const std::shared_ptr<const std::atomic<int>>& percent) {
+                m_backupProgress = WindowLauncher::openBackupProgress(m_launch, percent);
             });
-}
-
-void MainWindow::connectController() {
-    connect(m_controller, &RecordListController::filterStatusChanged, this,
-            [this](const QString& text, int width) {
-                m_status0->setText(text);
-                m_status0->setMinimumWidth(width);
-            });
-    connect(m_controller, &RecordListController::messageChanged, m_status1, &QLabel::setText);
-    connect(m_controller, &RecordListController::commandsEnabledChanged, this,
-            &MainWindow::setCommandsEnabled);
-}
-
-// ---------------------------------------------------------------------------------------------
-// Ranges and searches
-
-void MainWindow::searchByKeyword() {
-    m_controller->searchByKeyword(m_fieldCombo->currentText(), m_containsCombo->currentText(),
-                                  m_keywordEdit->text());
-}
-
-void MainWindow::searchByDate() {
-    m_controller->searchByDate(m_joinCombo->currentText(), m_dateFrom->dateTime(),
-                               m_dateTo->dateTime());
+    connect(m_session, &CloseController::backupEnded, this, [this] {
+        if (m_backupProgress != nullptr) {
+            m_backupProgress->finish();
+            m_backupProgress = nullptr;
+        }
+    });
+    connect(m_session, &CloseController::backupFailed, this,
+            [this](const QString& text) { m_prompter.remind(this, text); });
+    connect(m_session, &CloseController::hideRequested, this, [this] { m_tray->putAway(); });
+    connect(m_session, &CloseController::askRequested, this, [this] {
+        WindowLauncher::openClosePrompt(m_launch, m_trayAvailable(),
+                                        [this](bool toTray) { m_session->promptAnswered(toTray); });
+    });
+    connect(m_session, &CloseController::endRequested, this, &MainWindow::endProgram);
 }
 
 void MainWindow::setBalanceColumn(bool on) {
-    if (!m_controller->setBalanceShown(on)) {
-        return;
+    if (m_controller->setBalanceShown(on)) {
+        m_list->balanceColumnChanged(on);
     }
-    if (on) {
-        m_list->setColumnWidth(RecordListModel::BalanceColumn, kBalanceWidth);
-        // A row selection covers the columns it was made over; the new column joins the
-        // selected rows so their highlight goes across it too.
-        QItemSelectionModel* selection = m_list->selectionModel();
-        const QModelIndex current = selection->currentIndex();
-        QItemSelection rows;
-        for (const int row : selectedRows()) {
-            rows.select(m_list->model()->index(row, 0),
-                        m_list->model()->index(row, RecordListModel::BalanceColumn));
-        }
-        selection->select(rows, QItemSelectionModel::Select | QItemSelectionModel::Rows);
-        selection->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
-    }
-    sizeRemarkColumn();
 }
 
 void MainWindow::setCommandsEnabled(bool enabled) {
     m_toolBar->setEnabled(enabled);
-    m_keywordSearch->setEnabled(enabled);
-    m_dateSearch->setEnabled(enabled);
+    m_filterRow->setSearchEnabled(enabled);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -453,7 +264,7 @@ void MainWindow::perform(const MainCommands::Row& row) {
             exportRecordList();
             break;
         case Id::SelectionTotals:
-            m_controller->showSelectionTotals(selectedRows());
+            m_controller->showSelectionTotals(m_list->selectedRows());
             break;
         case Id::Exit:
             m_session->exitProgram();
@@ -470,6 +281,36 @@ void MainWindow::perform(const MainCommands::Row& row) {
         default:
             break;
     }
+}
+
+void MainWindow::editSelectedRecord() {
+    const QModelIndex current = m_list->currentIndex();
+    if (!current.isValid() || !m_controller->chooseRecordToEdit(current.row())) {
+        return;
+    }
+    WindowLauncher::openEditRecord(
+        m_launch, m_controller->editRecordId(), m_controller->editRecordTexts(),
+        [this](const QStringList& texts) { m_controller->recordEdited(texts); });
+}
+
+void MainWindow::deleteSelectedRecords() {
+    if (!m_controller->beginDeletion()) {
+        // The list is being filled or changed by another worker.
+        return;
+    }
+    const QList<int> rows = m_list->selectedRows();
+    if (rows.isEmpty()) {
+        m_prompter.remind(this, ListStatusTexts::deleteNothingSelectedText());
+        m_controller->cancelDeletion();
+        return;
+    }
+    if (m_prompter.prompt(this, Prompter::Icon::Question, Prompter::kRemindTitle,
+                          ListStatusTexts::deleteQuestionText(static_cast<int>(rows.size())),
+                          QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok) {
+        m_controller->cancelDeletion();
+        return;
+    }
+    m_controller->deleteRows(rows);
 }
 
 void MainWindow::exportRecordList() {
@@ -491,126 +332,28 @@ void MainWindow::exportRecordList() {
     m_exporter->exportListToFile();
 }
 
+void MainWindow::settingsChanged() {
+    m_controller->applyDisplaySettings();
+}
+
 void MainWindow::returnToLogin() {
-    if (m_tray != nullptr) {
-        m_tray->hide();
-    }
+    m_tray->hide();
     hide();
     m_context.setLoggedIn(QString(), 0);
     emit loginAgainRequested();
 }
 
-void MainWindow::settingsChanged() {
-    m_controller->applyDisplaySettings();
-}
-
-void MainWindow::editSelectedRecord() {
-    const QModelIndex current = m_list->currentIndex();
-    if (!current.isValid() || !m_controller->chooseRecordToEdit(current.row())) {
-        return;
-    }
-    WindowLauncher::openEditRecord(
-        m_launch, m_controller->editRecordId(), m_controller->editRecordTexts(),
-        [this](const QStringList& texts) { m_controller->recordEdited(texts); });
-}
-
-QList<int> MainWindow::selectedRows() const {
-    std::set<int> rows;
-    for (const QItemSelectionRange& range : m_list->selectionModel()->selection()) {
-        for (int row = range.top(); row <= range.bottom(); ++row) {
-            rows.insert(row);
-        }
-    }
-    return QList<int>(rows.begin(), rows.end());
-}
-
-void MainWindow::deleteSelectedRecords() {
-    if (!m_controller->beginDeletion()) {
-        // The list is being filled or changed by another worker.
-        return;
-    }
-    const QList<int> rows = selectedRows();
-    if (rows.isEmpty()) {
-        m_prompter.remind(this, ListStatusTexts::deleteNothingSelectedText());
-        m_controller->cancelDeletion();
-        return;
-    }
-    if (m_prompter.prompt(this, Prompter::Icon::Question, Prompter::kRemindTitle,
-                          ListStatusTexts::deleteQuestionText(static_cast<int>(rows.size())),
-                          QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok) {
-        m_controller->cancelDeletion();
-        return;
-    }
-    m_controller->deleteRows(rows);
-}
-
 // ---------------------------------------------------------------------------------------------
-// Window events
-
-void MainWindow::hideToTray() {
-    if (m_trayAvailable() && m_tray != nullptr && m_tray->isVisible()) {
-        hide();
-    } else {
-        showMinimized();
-    }
-}
-
-void MainWindow::sizeRemarkColumn() {
-    const int margin =
-        m_controller->model().balanceColumnShown() ? kRemarkMarginWithBalance : kRemarkMargin;
-    m_list->setColumnWidth(RecordListModel::RemarkColumn, std::max(0, m_list->width() - margin));
-}
+// Window events and the end of the session
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
-    sizeRemarkColumn();
+    m_list->sizeRemarkColumn();
 }
 
 void MainWindow::contextMenuEvent(QContextMenuEvent* event) {
     m_windowMenu->popup(event->globalPos());
     event->accept();
-}
-
-bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_keywordEdit && isSelectAll(event)) {
-        m_keywordEdit->selectAll();
-        return true;
-    }
-    if (watched == m_list && event->type() == QEvent::KeyPress) {
-        if (isSelectAll(event)) {
-            m_list->selectAll();
-            m_list->setFocus();
-            return true;
-        }
-        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
-            run(MainCommands::Id::DeleteRecords);
-            return true;
-        }
-    }
-    if (watched == m_list && event->type() == QEvent::Resize) {
-        sizeRemarkColumn();
-    }
-    if (watched == m_list->viewport() && event->type() == QEvent::MouseButtonDblClick) {
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() == Qt::LeftButton) {
-            if (!m_list->indexAt(mouse->position().toPoint()).isValid()) {
-                // Empty list space: there is no current record.
-                m_list->setCurrentIndex(QModelIndex());
-                run(MainCommands::Id::AddRecords);
-            } else {
-                run(MainCommands::Id::EditRecord);
-            }
-            return true;
-        }
-    }
-    if ((watched == statusBar() || watched == m_status0 || watched == m_status1) &&
-        event->type() == QEvent::MouseButtonPress &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        WindowLauncher::openAccountStatus(m_launch, m_controller->filterStatus().text,
-                                          m_controller->message());
-        return true;
-    }
-    return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -632,33 +375,8 @@ void MainWindow::endSession() {
     m_session->quitSession();
 }
 
-void MainWindow::connectSession() {
-    connect(m_session, &CloseController::backupStarted, this,
-            [this](const std::shared_ptr<const std::atomic<int>>& percent) {
-                m_backupProgress = WindowLauncher::openBackupProgress(m_launch, percent);
-            });
-    connect(m_session, &CloseController::backupEnded, this, [this] {
-        if (m_backupProgress != nullptr) {
-            m_backupProgress->finish();
-            m_backupProgress = nullptr;
-        }
-    });
-    connect(m_session, &CloseController::backupFailed, this,
-            [this](const QString& text) { m_prompter.remind(this, text); });
-    connect(m_session, &CloseController::hideRequested, this, &MainWindow::hideToTray);
-    connect(m_session, &CloseController::askRequested, this, &MainWindow::askHowToClose);
-    connect(m_session, &CloseController::endRequested, this, &MainWindow::endProgram);
-}
-
-void MainWindow::askHowToClose() {
-    WindowLauncher::openClosePrompt(m_launch, m_trayAvailable(),
-                                    [this](bool toTray) { m_session->promptAnswered(toTray); });
-}
-
 void MainWindow::endProgram() {
-    if (m_tray != nullptr) {
-        m_tray->hide();
-    }
+    m_tray->hide();
     if (m_endProgram) {
         m_endProgram();
     } else {

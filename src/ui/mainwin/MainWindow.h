@@ -11,28 +11,25 @@
 class AppContext;
 class BackupProgressWindow;
 class CloseController;
-class ElidedLabel;
+class FilterRow;
 class ListExporter;
+class MainTrayIcon;
 class PasswordGate;
 class Prompter;
 class QCheckBox;
-class QComboBox;
-class QDateTimeEdit;
-class QLabel;
-class QLineEdit;
 class QMenu;
-class QPushButton;
-class QSystemTrayIcon;
-class QTableView;
 class QToolBar;
 class RecordListController;
+class RecordListView;
 
-// The ledger window of the logged-in account: the record list with its filter row, the toolbar
-// that opens every other function, the popup menus, the status bar and the tray icon. It lives
-// from the login until the program ends. The list's behaviour is in its RecordListController;
-// this window builds the controls, forwards the user's actions, shows what comes back, asks
-// the user (Prompter) and opens the other windows. Controls carry object names (tests find
-// them with findChild).
+// The ledger window of the logged-in account, a shell around the parts that do the work: the
+// record list (RecordListView, its behaviour in RecordListController) with its search row
+// (FilterRow), the toolbar and the popup menus filled from the command table (MainCommands),
+// the password gate (PasswordGate), the windows it opens (WindowLauncher), the status bar
+// (RecordStatusBar), the
+// tray icon (MainTrayIcon) and the end of the session (CloseController, whose signals this
+// window only shows). It lives from the login until the program ends. Controls carry object
+// names (tests find them with findChild).
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -80,16 +77,9 @@ signals:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // The two "搜索" buttons.
-    void searchByKeyword();
-    void searchByDate();
-    // The "统计单笔结余" check box.
-    void setBalanceColumn(bool on);
-
     // A command of the table as the toolbar, a menu or the list's keys ask for it: a guarded
     // one through the password gate, then perform().
     void run(const MainCommands::Row& command);
@@ -100,58 +90,39 @@ private:
     void editSelectedRecord();
     void deleteSelectedRecords();
     void exportRecordList();
+    // The "统计单笔结余" check box.
+    void setBalanceColumn(bool on);
+    void setCommandsEnabled(bool enabled);
     // After a restore: out of the ledger to the login window.
     void returnToLogin();
-
-    // Hides the window to the tray; without a system tray it is minimised instead, since a
-    // hidden window without a tray icon could never be shown again.
-    void hideToTray();
-    // What the session asks of the window: the close prompt, and the end of the program.
-    void askHowToClose();
+    // The session's end of the program: the tray icon goes, then the program ends.
     void endProgram();
 
     void buildToolBar();
-    void buildFilterRow(QWidget* parent);
-    void buildList();
     void buildMenus();
-    void buildStatusBar();
-    void buildTray();
-
-    void connectController();
     void connectSession();
-    void setCommandsEnabled(bool enabled);
-    void sizeRemarkColumn();
-    QList<int> selectedRows() const;
+
     AppContext& m_context;
     Prompter& m_prompter;
     LaunchContext m_launch;  // what the windows this one opens need of it
 
     RecordListController* m_controller = nullptr;
+    CloseController* m_session = nullptr;  // the close, the tray's exit and the desktop session
+    PasswordGate* m_gate = nullptr;
     ListExporter* m_exporter = nullptr;  // made on the first export; remembers the last path
 
     QTimer m_reloadTimer{this};  // armed by the add window after records were added
-    PasswordGate* m_gate = nullptr;
 
     QToolBar* m_toolBar = nullptr;
     QCheckBox* m_balanceCheck = nullptr;
-    QComboBox* m_fieldCombo = nullptr;
-    QComboBox* m_containsCombo = nullptr;
-    QLineEdit* m_keywordEdit = nullptr;
-    QPushButton* m_keywordSearch = nullptr;
-    QComboBox* m_joinCombo = nullptr;
-    QDateTimeEdit* m_dateFrom = nullptr;
-    QDateTimeEdit* m_dateTo = nullptr;
-    QPushButton* m_dateSearch = nullptr;
-    QTableView* m_list = nullptr;
-    ElidedLabel* m_status0 = nullptr;
-    ElidedLabel* m_status1 = nullptr;
+    FilterRow* m_filterRow = nullptr;
+    RecordListView* m_list = nullptr;
     QMenu* m_rangeMenu = nullptr;
     QMenu* m_listMenu = nullptr;
     QMenu* m_windowMenu = nullptr;
-    QSystemTrayIcon* m_tray = nullptr;
+    MainTrayIcon* m_tray = nullptr;
+    BackupProgressWindow* m_backupProgress = nullptr;
     std::function<void()> m_endProgram;
     std::function<bool()> m_trayAvailable;
-    bool m_reloadAfterExport = false;      // a reload asked for while an export read the list
-    CloseController* m_session = nullptr;  // the close, the tray's exit and the desktop session
-    BackupProgressWindow* m_backupProgress = nullptr;
+    bool m_reloadAfterExport = false;  // a reload asked for while an export read the list
 };

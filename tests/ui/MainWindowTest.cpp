@@ -19,6 +19,7 @@
 #include <QToolTip>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 #include "GateAnswer.h"
@@ -38,6 +39,7 @@
 #include "ui/charts/ItemChartWindow.h"
 #include "ui/common/ProgramLocale.h"
 #include "ui/mainwin/AccountStatusWindow.h"
+#include "ui/mainwin/MainCommands.h"
 #include "ui/mainwin/MainWindow.h"
 #include "ui/print/FreePrintWindow.h"
 #include "ui/print/PrintPreviewSettingsWindow.h"
@@ -1278,7 +1280,12 @@ private slots:
                 buttons << ui.toolBar->widgetForAction(action);
             }
         }
-        QCOMPARE(buttons.size(), qsizetype(13));
+        // Every tool of the command table (their places: toolbarHasEighteenPlaces).
+        const auto tools = std::count_if(
+            MainCommands::rows().begin(), MainCommands::rows().end(), [](const auto& row) {
+                return (row.places & MainCommands::ToolBar) != 0 && row.caption != nullptr;
+            });
+        QCOMPARE(buttons.size(), qsizetype(tools));
         window->controller().commandsEnabledChanged(false);
         for (QWidget* button : buttons) {
             QVERIFY(!button->isEnabled());

@@ -363,18 +363,6 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     m_session->close();
 }
 
-bool MainWindow::isBackingUp() const {
-    return m_session->isBackingUp();
-}
-
-void MainWindow::commitSessionData() {
-    m_session->commitSession();
-}
-
-void MainWindow::endSession() {
-    m_session->quitSession();
-}
-
 void MainWindow::endProgram() {
     m_tray->hide();
     if (m_endProgram) {
@@ -382,7 +370,7 @@ void MainWindow::endProgram() {
     } else {
         // Leaves the event loop (and a modal dialog's loop inside it); main() then drains the
         // running work and closes the databases. Not quit(): its quit request would come back
-        // to endSession() and write the log entry and the backup a second time.
+        // to the session's quit request and write the log entry and the backup a second time.
         QCoreApplication::exit(0);
     }
 }

@@ -48,25 +48,16 @@ public:
     // Tests replace it to see the end without ending the test program.
     void setProgramEnd(std::function<void()> end) { m_endProgram = std::move(end); }
 
-    // The desktop session is about to end (QGuiApplication::commitDataRequest, when the user logs
-    // out or shuts down): writes the log entry "关闭账本" and, when 是否备份 is "是", the backup,
-    // as the close prompt's 退出程序 does, whatever the close mode and also while the window is
-    // hidden in the tray. Nothing asks: no prompt, no message box (a failed backup is only
-    // logged on the error output), so the logout is not held up. The program goes on running,
-    // since the session may still cancel the logout; the session's quit request ends it.
-    void commitSessionData();
-    // The session's quit request (the application's QEvent::Quit): ends the program as 退出程序
-    // does, writing the log entry and the backup first unless commitSessionData() already did.
-    void endSession();
+    // The end of the session behind this window: the close button, 退出程序, the tray's exit and
+    // the desktop session's save request (QGuiApplication::commitDataRequest) and quit request
+    // (the application's QEvent::Quit) go to it.
+    CloseController& session() const { return *m_session; }
 
     // Whether the desktop shows a system tray; by default QSystemTrayIcon's answer, asked at each
     // hide and each close prompt. Tests fix it.
     void setTrayAvailability(std::function<bool()> available) {
         m_trayAvailable = std::move(available);
     }
-
-    // True from a click on the close button until the backup it started has ended.
-    bool isBackingUp() const;
 
 signals:
     // A backup was restored into the ledger: this window has hidden itself and its tray icon and

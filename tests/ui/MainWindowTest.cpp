@@ -1269,6 +1269,39 @@ private slots:
         QToolTip::hideText();
     }
 
+    // The command table a new window adds its row to: each command once, each toolbar action
+    // with a name of its own, and each operation the password guards (but 账本超级管理, which the
+    // advanced settings guard) behind exactly one command, which the gate runs after the password.
+    void commandTableNamesEachCommandOnce() {
+        QSet<QString> names;
+        for (const MainCommands::Row& row : MainCommands::rows()) {
+            if (row.caption == nullptr) {
+                continue;
+            }
+            QCOMPARE(MainCommands::find(row.id), &row);
+            if (row.objectName != nullptr) {
+                const QString name = QString::fromLatin1(row.objectName);
+                QVERIFY2(!names.contains(name), row.objectName);
+                names.insert(name);
+            }
+        }
+        const ProtectedOperation operations[] = {
+            ProtectedOperation::SuperManagement, ProtectedOperation::EditRecord,
+            ProtectedOperation::DeleteRecords,   ProtectedOperation::CompareChart,
+            ProtectedOperation::ItemChart,       ProtectedOperation::Export,
+            ProtectedOperation::Print,
+        };
+        for (const ProtectedOperation operation : operations) {
+            const auto guarding =
+                std::count_if(MainCommands::rows().begin(), MainCommands::rows().end(),
+                              [operation](const auto& row) { return row.guard == operation; });
+            QCOMPARE(guarding, operation == ProtectedOperation::SuperManagement ? 0 : 1);
+            if (guarding == 1) {
+                QCOMPARE(MainCommands::guardedBy(operation)->guard, operation);
+            }
+        }
+    }
+
     // While a load runs every tool looks disabled, and enabled again afterwards.
     void everyToolLooksDisabledWhileTheToolbarIsOff() {
         Ledger ledger(at("2024-05-20 10:00:00"), {kNoInitialLoad});

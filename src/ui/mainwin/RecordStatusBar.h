@@ -8,11 +8,11 @@ class ElidedLabel;
 class QStatusBar;
 class RecordListController;
 
-// The two parts of the main window's status bar: part 0 the list's filter, part 1 its message,
-// both as the record list's controller says them. Part 0 is as wide as its text, at least the
-// width its filter command gives it; part 1 takes the rest. A text wider than its part is cut
-// with "…" and shown whole as the tooltip; a click on the bar runs clicked (the main window
-// shows both texts whole in the account status window).
+// The two parts of the main window's status bar: on the left the list's filter, on the right its
+// message, both as the record list's controller says them. The left one is as wide as its text,
+// at least the width its filter command gives it; the right one takes the rest. A text wider than
+// its part is cut with "…" and shown whole as the tooltip; a click on the bar runs clicked (the
+// main window shows both texts whole in the account status window).
 class RecordStatusBar : public QObject {
     Q_OBJECT
 public:

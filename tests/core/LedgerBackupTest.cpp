@@ -25,6 +25,7 @@
 #include "support/FileBytes.h"
 #include "support/LoggedInContext.h"
 #include "support/SampleLedger.h"
+#include "support/SessionClose.h"
 #include "support/TempProgramDir.h"
 
 namespace {
@@ -564,14 +565,13 @@ TEST_F(RetentionFolder, TheBackupJustMadeAlwaysStays) {
     EXPECT_EQ(folderEntries(folder()), expected);
 }
 
-// The close button's steps without the window.
+// The close prompt's answer without the window (the close itself: CloseControllerTest).
 struct ClosingLedger : ::testing::Test, LoggedInContext {
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(logIn(7, QStringLiteral("家庭")));
         context.now = [] { return kNow; };
         enableLog();
     }
-    QStringList logNames() { return logRows(); }
     QString defaultFolder() const { return program.path() + QStringLiteral("/data_bak"); }
     // A record more, so the next backup is not the same as the one before.
     void changeLedger() {
@@ -580,104 +580,6 @@ struct ClosingLedger : ::testing::Test, LoggedInContext {
                            "('2024-03-01 08:00:00', '餐饮', 1, 7)")));
     }
 };
-
-TEST_F(ClosingLedger, ActionByCloseModeWithLogEntryAndBackup) {
-    using MainWindowClose::Action;
-    const struct {
-        const char* mode;
-        Action action;
-    } cases[] = {
-        {"a", Action::HideToTray}, {"b", Action::EndProgram}, {"", Action::Ask},
-        {"A", Action::Ask},        {"c", Action::Ask},        {"b ", Action::Ask},
-    };
-    int clicks = 0;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.mode);
-        context.settings().closeMode = QString::fromUtf8(c.mode);
-        context.now = [clicks] { return kNow.addSecs(clicks); };
-        ASSERT_NO_FATAL_FAILURE(changeLedger());
-        const MainWindowClose::Outcome outcome = MainWindowClose::onClick(context);
-        ++clicks;
-        EXPECT_EQ(outcome.action, c.action);
-        EXPECT_FALSE(outcome.backupFailed);
-        EXPECT_EQ(QFileInfo(outcome.backupPath).path(), defaultFolder());
-        EXPECT_TRUE(QFileInfo::exists(outcome.backupPath));
-        // The databases stay open whatever the mode: ending the program closes them.
-        EXPECT_TRUE(context.ledgerDb().isOpen());
-        EXPECT_TRUE(context.logDb().isOpen());
-    }
-    // One log entry and one backup per click.
-    EXPECT_EQ(logNames(), QStringList(clicks, QStringLiteral("关闭账本||7")));
-    EXPECT_EQ(folderEntries(defaultFolder()).size(), clicks + 1);
-}
-
-// The end of the desktop session: the log entry and the backup of a click, and the end of the
-// program whatever the close mode (also "a", which would only hide the window, and the modes
-// that would ask).
-TEST_F(ClosingLedger, SessionEndLogsBacksUpAndEndsInEveryCloseMode) {
-    int ends = 0;
-    for (const char* mode : {"a", "b", "", "c"}) {
-        SCOPED_TRACE(mode);
-        context.settings().closeMode = QString::fromUtf8(mode);
-        context.now = [ends] { return kNow.addSecs(ends); };
-        ASSERT_NO_FATAL_FAILURE(changeLedger());
-        const MainWindowClose::Outcome outcome = MainWindowClose::onSessionEnd(context);
-        ++ends;
-        EXPECT_EQ(outcome.action, MainWindowClose::Action::EndProgram);
-        EXPECT_FALSE(outcome.backupFailed);
-        EXPECT_EQ(outcome.backupPath,
-                  defaultFolder() + u'/' + LedgerBackup::fileName(kNow.addSecs(ends - 1)));
-    }
-    EXPECT_EQ(logNames(), QStringList(ends, QStringLiteral("关闭账本||7")));
-    EXPECT_EQ(folderEntries(defaultFolder()).size(), ends + 1);
-}
-
-TEST_F(ClosingLedger, BackupFolderAndSwitchAsSetIniHoldsThem) {
-    const QString custom = program.path() + QStringLiteral("/我的备份/账本");
-    const struct {
-        const char* backupOn;
-        QString location;  // null: the key is absent
-        QString folder;    // where the backup lands; empty: none is made
-    } cases[] = {
-        {"是", QString(), defaultFolder()},
-        {"是", QStringLiteral(""), defaultFolder()},
-        {"是", custom, custom},
-        {"否", custom, QString()},
-        {"是 ", custom, QString()},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(
-            QStringLiteral("%1 %2").arg(QString::fromUtf8(c.backupOn), c.location).toStdString());
-        QDir(defaultFolder()).removeRecursively();
-        QDir(program.path() + QStringLiteral("/我的备份")).removeRecursively();
-        QFile::remove(context.settingsStore().settingsPath());
-        if (!c.location.isNull()) {
-            context.settingsStore().writeSetting(QStringLiteral("备份位置"), c.location);
-        }
-        context.settings().backupOnClose = QString::fromUtf8(c.backupOn);
-        const MainWindowClose::Outcome outcome = MainWindowClose::onClick(context);
-        EXPECT_FALSE(outcome.backupFailed);
-        if (c.folder.isEmpty()) {
-            EXPECT_TRUE(outcome.backupPath.isEmpty());
-            EXPECT_FALSE(QFileInfo::exists(defaultFolder()));
-            EXPECT_FALSE(QFileInfo::exists(custom));
-        } else {
-            EXPECT_EQ(outcome.backupPath, c.folder + QStringLiteral("/zb_20240305_140709.brov"));
-            EXPECT_EQ(folderEntries(c.folder).size(), 2);
-        }
-    }
-}
-
-TEST_F(ClosingLedger, UnwritableBackupFolderIsReportedAndTheCloseGoesOn) {
-    ASSERT_TRUE(writeFileBytes(program.path() + QStringLiteral("/plain"), "x"));
-    context.settingsStore().writeSetting(QStringLiteral("备份位置"),
-                                         program.path() + QStringLiteral("/plain/bak"));
-    context.settings().closeMode = QStringLiteral("b");
-    const MainWindowClose::Outcome outcome = MainWindowClose::onClick(context);
-    EXPECT_TRUE(outcome.backupFailed);
-    EXPECT_EQ(outcome.action, MainWindowClose::Action::EndProgram);
-    EXPECT_EQ(logNames(), QStringList({QStringLiteral("关闭账本||7")}));
-}
 
 TEST_F(ClosingLedger, PromptAnswerSetsCloseModeInMemoryAndFile) {
     const struct {
@@ -702,29 +604,6 @@ TEST_F(ClosingLedger, PromptAnswerSetsCloseModeInMemoryAndFile) {
     }
 }
 
-// 保留备份份数 in set.ini: each close keeps that many backups of the folder; an empty setting keeps
-// them all.
-TEST_F(ClosingLedger, CloseKeepsTheSetNumberOfBackups) {
-    const struct {
-        const char* setting;
-        int backupsLeft;
-    } cases[] = {{"2", 2}, {"", 4}, {"1", 1}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.setting);
-        QDir(defaultFolder()).removeRecursively();
-        context.settingsStore().writeSetting(BackupRetention::settingKey(),
-                                             QString::fromUtf8(c.setting));
-        for (int click = 0; click < 4; ++click) {
-            context.now = [click] { return kNow.addSecs(click); };
-            ASSERT_NO_FATAL_FAILURE(changeLedger());
-            ASSERT_FALSE(MainWindowClose::onClick(context).backupFailed);
-        }
-        const QStringList names = BackupRetention::backupNames(defaultFolder());
-        ASSERT_EQ(names.size(), c.backupsLeft);
-        EXPECT_EQ(names.first(), LedgerBackup::fileName(kNow.addSecs(3)));
-    }
-}
-
 // After a restore and closes with nothing changed, the earlier backups are still kept: the copy
 // made before the restore is kept apart from the number, and an unchanged close makes no copy.
 TEST_F(ClosingLedger, RestoreAndUnchangedClosesKeepTheEarlierBackups) {
@@ -733,7 +612,7 @@ TEST_F(ClosingLedger, RestoreAndUnchangedClosesKeepTheEarlierBackups) {
     for (int click = 0; click < 2; ++click) {
         context.now = [click] { return kNow.addSecs(click); };
         ASSERT_NO_FATAL_FAILURE(changeLedger());
-        const MainWindowClose::Outcome outcome = MainWindowClose::onClick(context);
+        const MainWindowClose::Outcome outcome = closeAsTheProgramDoes(context);
         ASSERT_FALSE(outcome.backupFailed);
         made.prepend(QFileInfo(outcome.backupPath).fileName());
     }
@@ -743,7 +622,7 @@ TEST_F(ClosingLedger, RestoreAndUnchangedClosesKeepTheEarlierBackups) {
     ASSERT_EQ(restored.result, BackupRestore::Result::Restored);
     for (int click = 20; click < 23; ++click) {
         context.now = [click] { return kNow.addSecs(click); };
-        ASSERT_FALSE(MainWindowClose::onClick(context).backupFailed);
+        ASSERT_FALSE(closeAsTheProgramDoes(context).backupFailed);
     }
     // One backup of the restored ledger, then the closes that changed nothing made none.
     EXPECT_EQ(BackupRetention::backupNames(defaultFolder()),

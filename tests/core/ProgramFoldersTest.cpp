@@ -6,13 +6,13 @@
 #include <QTemporaryDir>
 
 #include "core/backup/LedgerBackup.h"
-#include "core/backup/MainWindowClose.h"
 #include "core/startup/AppContext.h"
 #include "core/startup/ProgramFolders.h"
 #include "core/startup/Startup.h"
 #include "core/text/Gb18030.h"
 #include "support/FileBytes.h"
 #include "support/FileModes.h"
+#include "support/SessionClose.h"
 
 namespace {
 
@@ -173,7 +173,7 @@ TEST(ProgramFolders, StartUpAndBackupUseTheChosenFolders) {
         EXPECT_FALSE(QFileInfo::exists(layout.path("prefix/bin/data")));
 
         context.settings().backupOnClose = QStringLiteral("是");
-        const MainWindowClose::Outcome outcome = MainWindowClose::onClick(context);
+        const MainWindowClose::Outcome outcome = closeAsTheProgramDoes(context);
         EXPECT_FALSE(outcome.backupFailed);
         EXPECT_EQ(QFileInfo(outcome.backupPath).path(), c.base + QStringLiteral("/data_bak"));
         const QString help = fromGb18030(
@@ -225,7 +225,7 @@ TEST(ProgramFolders, StartUpTightensOnlyTheInstalledCopysOwnData) {
                 first.settingsStore().writeSetting(QStringLiteral("m6"), QStringLiteral("是")));
             ASSERT_TRUE(Startup::openLogDatabase(first));
             first.settings().backupOnClose = QStringLiteral("是");
-            backupPath = MainWindowClose::onClick(first).backupPath;
+            backupPath = closeAsTheProgramDoes(first).backupPath;
             ASSERT_FALSE(backupPath.isEmpty());
         }
         // As an earlier version left them.

@@ -4,7 +4,6 @@
 #include <QFileInfo>
 #include <QStringList>
 
-#include "core/backup/MainWindowClose.h"
 #include "core/import/ImportPreferences.h"
 #include "core/oplog/OperationLog.h"
 #include "core/startup/AppContext.h"
@@ -14,6 +13,7 @@
 #include "support/FileModes.h"
 #include "support/ForeignLock.h"
 #include "support/SampleLedger.h"
+#include "support/SessionClose.h"
 #include "support/TempProgramDir.h"
 
 namespace {
@@ -346,7 +346,7 @@ TEST(Startup, WhatTheProgramMakesIsItsUsersAlone) {
     ASSERT_TRUE(Startup::openLogDatabase(context));
     ASSERT_TRUE(ImportPreferences().save(context.dataDir()));
     context.settings().backupOnClose = QStringLiteral("是");
-    const MainWindowClose::Outcome outcome = MainWindowClose::onClick(context);
+    const MainWindowClose::Outcome outcome = closeAsTheProgramDoes(context);
     ASSERT_FALSE(outcome.backupFailed);
 
     const QString data = program.dataDir();

@@ -24,6 +24,7 @@
 #include "core/recordlist/RecordListController.h"
 #include "core/recordlist/RecordListModel.h"
 #include "core/records/RecordBatch.h"
+#include "core/session/CloseController.h"
 #include "support/FileBytes.h"
 #include "ui/mainwin/BackupProgressWindow.h"
 #include "ui/mainwin/ClosePromptWindow.h"
@@ -67,7 +68,7 @@ struct ClosingLedger {
     void clickClose() {
         window->close();
         ++clicks;
-        QVERIFY(QTest::qWaitFor([this] { return !window->isBackingUp(); }));
+        QVERIFY(QTest::qWaitFor([this] { return !window->session().isBackingUp(); }));
     }
     BackupProgressWindow* progress() const {
         return window->findChild<BackupProgressWindow*>(QStringLiteral("backupProgress"));
@@ -341,7 +342,7 @@ private slots:
         const bool promptBefore = c.prompt() != nullptr;
 
         if (saveRequest) {
-            c.window->commitSessionData();
+            c.window->session().commitSession();
             // The session may still cancel the logout: the program goes on meanwhile.
             QCOMPARE(c.ends, 0);
             QCOMPARE(c.closeEntries().size(), entries);
@@ -379,7 +380,7 @@ private slots:
         auto release = qScopeGuard([&connection] { connection.unlock(); });
 
         c.window->close();
-        QVERIFY(c.window->isBackingUp());
+        QVERIFY(c.window->session().isBackingUp());
         BackupProgressWindow* progress = c.progress();
         QVERIFY(progress != nullptr);
         QTRY_VERIFY(progress->isVisible());
@@ -411,7 +412,7 @@ private slots:
         release.dismiss();
         connection.unlock();
         QTRY_COMPARE(c.ends, 1);
-        QVERIFY(!c.window->isBackingUp());
+        QVERIFY(!c.window->session().isBackingUp());
         QTRY_VERIFY(c.progress() == nullptr);
         QCOMPARE(c.backups(c.defaultFolder()), expectedBackups(1));
         QCOMPARE(c.closeEntries(), QStringList{QStringLiteral("关闭账本|")});
@@ -426,8 +427,8 @@ private slots:
         connection.lock();
         auto release = qScopeGuard([&connection] { connection.unlock(); });
         c.window->close();
-        QVERIFY(c.window->isBackingUp());
-        c.window->commitSessionData();
+        QVERIFY(c.window->session().isBackingUp());
+        c.window->session().commitSession();
         QEvent quit(QEvent::Quit);
         QCoreApplication::sendEvent(qApp, &quit);
         QCOMPARE(c.ends, 0);
@@ -467,7 +468,7 @@ private slots:
             exit->trigger();
         }
         QTRY_COMPARE(c.ends, 1);
-        QVERIFY(!c.window->isBackingUp());
+        QVERIFY(!c.window->session().isBackingUp());
         QCOMPARE(c.closeEntries(), QStringList{QStringLiteral("关闭账本|")});
         QCOMPARE(c.backups(c.defaultFolder()), expectedBackups(1));
         QVERIFY(c.prompt() == nullptr);
@@ -549,7 +550,7 @@ private slots:
                 if (way.startsWith(QStringLiteral("tray"))) {
                     c.clickClose();  // hides the window
                 }
-                c.window->commitSessionData();
+                c.window->session().commitSession();
                 QEvent quit(QEvent::Quit);
                 QCoreApplication::sendEvent(qApp, &quit);
                 return;

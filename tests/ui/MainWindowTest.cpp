@@ -19,6 +19,7 @@
 #include <QToolTip>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 #include "GateAnswer.h"
@@ -38,6 +39,7 @@
 #include "ui/charts/ItemChartWindow.h"
 #include "ui/common/ProgramLocale.h"
 #include "ui/mainwin/AccountStatusWindow.h"
+#include "ui/mainwin/MainCommands.h"
 #include "ui/mainwin/MainWindow.h"
 #include "ui/print/FreePrintWindow.h"
 #include "ui/print/PrintPreviewSettingsWindow.h"
@@ -1267,6 +1269,39 @@ private slots:
         QToolTip::hideText();
     }
 
+    // The command table a new window adds its row to: each command once, each toolbar action
+    // with a name of its own, and each operation the password guards (but 账本超级管理, which the
+    // advanced settings guard) behind exactly one command, which the gate runs after the password.
+    void commandTableNamesEachCommandOnce() {
+        QSet<QString> names;
+        for (const MainCommands::Row& row : MainCommands::rows()) {
+            if (row.caption == nullptr) {
+                continue;
+            }
+            QCOMPARE(MainCommands::find(row.id), &row);
+            if (row.objectName != nullptr) {
+                const QString name = QString::fromLatin1(row.objectName);
+                QVERIFY2(!names.contains(name), row.objectName);
+                names.insert(name);
+            }
+        }
+        const ProtectedOperation operations[] = {
+            ProtectedOperation::SuperManagement, ProtectedOperation::EditRecord,
+            ProtectedOperation::DeleteRecords,   ProtectedOperation::CompareChart,
+            ProtectedOperation::ItemChart,       ProtectedOperation::Export,
+            ProtectedOperation::Print,
+        };
+        for (const ProtectedOperation operation : operations) {
+            const auto guarding =
+                std::count_if(MainCommands::rows().begin(), MainCommands::rows().end(),
+                              [operation](const auto& row) { return row.guard == operation; });
+            QCOMPARE(guarding, operation == ProtectedOperation::SuperManagement ? 0 : 1);
+            if (guarding == 1) {
+                QCOMPARE(MainCommands::guardedBy(operation)->guard, operation);
+            }
+        }
+    }
+
     // While a load runs every tool looks disabled, and enabled again afterwards.
     void everyToolLooksDisabledWhileTheToolbarIsOff() {
         Ledger ledger(at("2024-05-20 10:00:00"), {kNoInitialLoad});
@@ -1278,7 +1313,12 @@ private slots:
                 buttons << ui.toolBar->widgetForAction(action);
             }
         }
-        QCOMPARE(buttons.size(), qsizetype(13));
+        // Every tool of the command table (their places: toolbarHasEighteenPlaces).
+        const auto tools = std::count_if(
+            MainCommands::rows().begin(), MainCommands::rows().end(), [](const auto& row) {
+                return (row.places & MainCommands::ToolBar) != 0 && row.caption != nullptr;
+            });
+        QCOMPARE(buttons.size(), qsizetype(tools));
         window->controller().commandsEnabledChanged(false);
         for (QWidget* button : buttons) {
             QVERIFY(!button->isEnabled());

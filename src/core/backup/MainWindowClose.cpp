@@ -7,19 +7,6 @@
 #include "core/oplog/OperationLog.h"
 #include "core/startup/AppContext.h"
 
-namespace {
-
-// The log entry and, when 是否备份 is "是", the backup: what every close writes.
-MainWindowClose::Outcome logAndBackUp(AppContext& context) {
-    MainWindowClose::logClose(context);
-    MainWindowClose::Outcome outcome;
-    MainWindowClose::backUp(context.ledgerDb(), context.folders(),
-                            MainWindowClose::backupRequest(context), outcome);
-    return outcome;
-}
-
-}  // namespace
-
 void MainWindowClose::logClose(AppContext& context) {
     writeLogEntry(context, QStringLiteral("关闭账本"));
 }
@@ -53,24 +40,6 @@ void MainWindowClose::backUp(Database& ledgerDb, const ProgramFolders& folders,
         BackupRetention::prune(request.folder, request.kept,
                                QFileInfo(backup.backupPath).fileName());
     }
-}
-
-MainWindowClose::Action MainWindowClose::actionFor(const QString& closeMode) {
-    return closeMode == QStringLiteral("a")   ? Action::HideToTray
-           : closeMode == QStringLiteral("b") ? Action::EndProgram
-                                              : Action::Ask;
-}
-
-MainWindowClose::Outcome MainWindowClose::onClick(AppContext& context) {
-    Outcome outcome = logAndBackUp(context);
-    outcome.action = actionFor(context.settings().closeMode);
-    return outcome;
-}
-
-MainWindowClose::Outcome MainWindowClose::onSessionEnd(AppContext& context) {
-    Outcome outcome = logAndBackUp(context);
-    outcome.action = Action::EndProgram;
-    return outcome;
 }
 
 QString MainWindowClose::rememberAnswer(AppContext& context, bool toTray, bool dontAskAgain) {

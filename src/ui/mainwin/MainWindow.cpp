@@ -1,96 +1,62 @@
 #include "ui/mainwin/MainWindow.h"
 
-#include <QAction>
-#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QContextMenuEvent>
-#include <QDateTimeEdit>
 #include <QDesktopServices>
+#include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QHeaderView>
-#include <QKeyEvent>
-#include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
-#include <QMouseEvent>
-#include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
 #include <QSystemTrayIcon>
-#include <QTableView>
 #include <QToolBar>
-#include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <atomic>
-#include <memory>
-#include <set>
 
-#include "core/backup/MainWindowClose.h"
-#include "core/common/AsyncTask.h"
-#include "core/print/PrintSource.h"
 #include "core/recordlist/ListStatusTexts.h"
 #include "core/recordlist/RecordListController.h"
 #include "core/recordlist/RecordListModel.h"
+#include "core/session/CloseController.h"
 #include "core/startup/AppContext.h"
-#include "core/store/SettingsStore.h"
-#include "ui/accounts/LedgerUnlockWindow.h"
-#include "ui/charts/IncomeExpenseChartWindow.h"
-#include "ui/charts/ItemChartWindow.h"
 #include "ui/common/AppIcon.h"
-#include "ui/common/ElidedLabel.h"
 #include "ui/common/Prompter.h"
-#include "ui/common/ToolIcons.h"
 #include "ui/export/ListExporter.h"
-#include "ui/import/ImportBillsWindow.h"
-#include "ui/loans/LoanManagementWindow.h"
-#include "ui/mainwin/AccountStatusWindow.h"
 #include "ui/mainwin/BackupProgressWindow.h"
-#include "ui/mainwin/ClosePromptWindow.h"
-#include "ui/mainwin/ExitAction.h"
+#include "ui/mainwin/FilterRow.h"
+#include "ui/mainwin/MainTrayIcon.h"
+#include "ui/mainwin/PasswordGate.h"
 #include "ui/mainwin/QuitRequestFilter.h"
-#include "ui/mainwin/RecordWindowLauncher.h"
-#include "ui/mainwin/RowStyleDelegate.h"
-#include "ui/print/FreePrintWindow.h"
-#include "ui/print/PrintPreviewSettingsWindow.h"
-#include "ui/settings/AdvancedSettingsWindow.h"
-
-namespace {
-
-// Widths of list columns 0..8 and of the "结余" column.
-constexpr int kColumnWidths[] = {0, 60, 150, 150, 100, 100, 150, 125, 150};
-constexpr int kBalanceWidth = 60;
-// The remark column takes the list's width minus the other columns and the scroll bar.
-constexpr int kRemarkMargin = 866;
-constexpr int kRemarkMarginWithBalance = 926;
-
-const QString kTitleBase = QStringLiteral("Orlwen记账本");
-
-bool isSelectAll(QEvent* event) {
-    return event->type() == QEvent::KeyPress &&
-           static_cast<QKeyEvent*>(event)->matches(QKeySequence::SelectAll);
-}
-
-}  // namespace
+#include "ui/mainwin/RecordListView.h"
+#include "ui/mainwin/RecordStatusBar.h"
+#include "ui/mainwin/WindowLauncher.h"
 
 MainWindow::MainWindow(AppContext& context, Prompter& prompter, QWidget* parent)
-    : QMainWindow(parent), m_context(context), m_prompter(prompter) {
-    setWindowTitle(kTitleBase);
+    : QMainWindow(parent),
+      m_context(context),
+      m_prompter(prompter),
+      m_launch{context,
+               prompter,
+               this,
+               nullptr,
+               [this] { m_reloadTimer.start(10); },
+               [this] { settingsChanged(); },
+               [this] { returnToLogin(); }} {
+    setWindowTitle(QStringLiteral("Orlwen记账本"));
     setWindowIcon(appIcon());
     resize(1020, 700);
 
     m_controller = new RecordListController(m_context, this);
     m_controller->setObjectName(QStringLiteral("recordListController"));
+    m_session = new CloseController(m_context, this);
+    m_session->setObjectName(QStringLiteral("closeController"));
+    connectSession();
 
     m_reloadTimer.setObjectName(QStringLiteral("reloadTimer"));
     m_reloadTimer.setSingleShot(true);
-    m_pendingTimer.setObjectName(QStringLiteral("pendingOperationTimer"));
-    m_pendingTimer.setSingleShot(true);
     m_trayAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
     connect(&m_reloadTimer, &QTimer::timeout, this, [this] {
         m_reloadTimer.stop();
@@ -101,7 +67,14 @@ MainWindow::MainWindow(AppContext& context, Prompter& prompter, QWidget* parent)
         }
         m_controller->reloadAfterAdding();
     });
-    connect(&m_pendingTimer, &QTimer::timeout, this, &MainWindow::runPendingOperation);
+    m_gate = new PasswordGate(
+        m_launch,
+        [this](ProtectedOperation operation) {
+            if (const MainCommands::Row* row = MainCommands::guardedBy(operation)) {
+                perform(*row);
+            }
+        },
+        this);
 
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
@@ -109,6 +82,7 @@ MainWindow::MainWindow(AppContext& context, Prompter& prompter, QWidget* parent)
     layout->setSpacing(4);
 
     auto* toolRow = new QHBoxLayout;
+    buildMenus();
     buildToolBar();
     toolRow->addWidget(m_toolBar);
     toolRow->addStretch(1);
@@ -118,56 +92,48 @@ MainWindow::MainWindow(AppContext& context, Prompter& prompter, QWidget* parent)
     layout->addLayout(toolRow);
     connect(m_balanceCheck, &QCheckBox::clicked, this, &MainWindow::setBalanceColumn);
 
-    buildFilterRow(central);
-    auto* filterRow = new QHBoxLayout;
-    filterRow->setSpacing(6);
-    filterRow->addWidget(new QLabel(QStringLiteral("根据："), central));
-    filterRow->addWidget(m_fieldCombo);
-    filterRow->addWidget(m_containsCombo);
-    filterRow->addWidget(m_keywordEdit);
-    filterRow->addWidget(m_keywordSearch);
-    filterRow->addSpacing(12);
-    filterRow->addWidget(m_joinCombo);
-    filterRow->addWidget(new QLabel(QStringLiteral("时间从："), central));
-    filterRow->addWidget(m_dateFrom);
-    filterRow->addWidget(new QLabel(QStringLiteral("到"), central));
-    filterRow->addWidget(m_dateTo);
-    filterRow->addWidget(m_dateSearch);
-    filterRow->addStretch(1);
-    layout->addLayout(filterRow);
+    m_filterRow = new FilterRow(*m_controller, m_context.now(), central, layout);
 
-    buildList();
+    m_list = new RecordListView(*m_controller, this);
+    m_launch.list = m_list;
+    connect(m_list, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { m_listMenu->popup(m_list->viewport()->mapToGlobal(pos)); });
+    connect(m_list, &RecordListView::deleteRequested, this,
+            [this] { run(MainCommands::Id::DeleteRecords); });
+    connect(m_list, &RecordListView::editRequested, this,
+            [this] { run(MainCommands::Id::EditRecord); });
+    connect(m_list, &RecordListView::addRequested, this,
+            [this] { run(MainCommands::Id::AddRecords); });
     layout->addWidget(m_list, 1);
     setCentralWidget(central);
 
-    buildMenus();
-    buildStatusBar();
-    connectController();
-
-    // The date boxes: the first of this month to the end of today.
-    const QDateTime now = m_context.now();
-    m_dateFrom->setDateTime(
-        QDateTime(QDate(now.date().year(), now.date().month(), 1), QTime(0, 0)));
-    m_dateTo->setDateTime(QDateTime(now.date(), QTime(23, 59, 59)));
+    new RecordStatusBar(statusBar(), *m_controller, [this] {
+        WindowLauncher::openAccountStatus(m_launch, m_controller->filterStatus().text,
+                                          m_controller->message());
+    });
+    connect(m_controller, &RecordListController::commandsEnabledChanged, this,
+            &MainWindow::setCommandsEnabled);
 
     // Caption and tray icon.
     const QString name = m_context.loggedInName();
     setWindowTitle(QStringLiteral("Orlwen记账本    [ ") + name + QStringLiteral(" ]的账本"));
-    buildTray();
+    m_tray = new MainTrayIcon(
+        this, m_windowMenu, [this] { return m_session->isBackingUp(); },
+        [this] { return m_trayAvailable(); });
     m_tray->setToolTip(QStringLiteral("[ ") + name + QStringLiteral(" ]的账本 Orlwen记账本V9"));
     m_tray->show();
 
     // The end of the desktop session. The session manager's save request comes first and is
     // answered before the call returns (hence direct); its quit request follows once every
     // program has saved.
-    connect(qGuiApp, &QGuiApplication::commitDataRequest, this, &MainWindow::commitSessionData,
-            Qt::DirectConnection);
-    new QuitRequestFilter([this] { endSession(); }, this);
+    connect(qGuiApp, &QGuiApplication::commitDataRequest, m_session,
+            &CloseController::commitSession, Qt::DirectConnection);
+    new QuitRequestFilter([this] { m_session->quitSession(); }, this);
 
     // Settings, the first load and the login's log entry. Row styles are drawn by the list's
     // delegate from the model's row-colour roles.
     m_controller->start();
-    sizeRemarkColumn();
+    m_list->sizeRemarkColumn();
 
     // The user starts in the record list, and the window opens in the middle of the screen
     // (pinned to its top left corner when the screen is smaller than the window).
@@ -182,18 +148,12 @@ MainWindow::MainWindow(AppContext& context, Prompter& prompter, QWidget* parent)
 }
 
 MainWindow::~MainWindow() {
-    m_pendingTimer.stop();
     m_reloadTimer.stop();
-    if (m_tray != nullptr) {
-        m_tray->hide();
-    }
+    m_tray->hide();
     // The controller stops a load and waits for a deletion before the list goes.
     delete m_controller;
     m_controller = nullptr;
 }
-
-// ---------------------------------------------------------------------------------------------
-// Building the controls
 
 void MainWindow::buildToolBar() {
     m_toolBar = new QToolBar(this);
@@ -204,157 +164,12 @@ void MainWindow::buildToolBar() {
     // the 1020 px window's row, and the last ones would hide behind the overflow button.
     m_toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     m_toolBar->setIconSize(QSize(24, 24));
-
-    m_rangeMenu = new QMenu(this);
-    m_rangeMenu->setObjectName(QStringLiteral("rangeMenu"));
-
-    // The tools in order. A tool opens its menu or runs its command. Icons go by freedesktop
-    // name (ToolIcons: the user's theme first, then the installed fallback).
-    struct Tool {
-        const char16_t* caption;  // nullptr: a separator
-        const char* objectName;
-        const char* icon;  // freedesktop icon name
-        void (MainWindow::*command)();
-        QMenu* MainWindow::*menu;
-    };
-    const Tool tools[] = {
-        {u"添加收支", "addTool", "list-add", &MainWindow::openAddRecords, nullptr},
-        {u"修改记录", "editTool", "document-edit", &MainWindow::requestEdit, nullptr},
-        {},
-        {u"删除记录", "deleteTool", "edit-delete", &MainWindow::requestDelete, nullptr},
-        {},
-        {u"查看方式", "rangeTool", "view-calendar", nullptr, &MainWindow::m_rangeMenu},
-        {u"收支图表", "compareChartTool", "office-chart-bar", &MainWindow::requestComparisonChart,
-         nullptr},
-        {u"项目图表", "itemChartTool", "office-chart-pie", &MainWindow::requestItemChart, nullptr},
-        {u"导出表格", "exportTool", "document-export", &MainWindow::requestExport, nullptr},
-        {u"导入账单", "importTool", "document-import", &MainWindow::openImportBills, nullptr},
-        {},
-        {u"收支类别", "categoryListTool", "view-list-details", &MainWindow::openCategoryList,
-         nullptr},
-        {u"收支账户", "accountListTool", "x-office-address-book", &MainWindow::openAccountList,
-         nullptr},
-        {},
-        {u"高级设置", "settingsTool", "preferences-system", &MainWindow::openAdvancedSettings,
-         nullptr},
-        {},
-        {u"打印本页", "printTool", "document-print", &MainWindow::requestPrint, nullptr},
-        {u"借款管理", "loanTool", "system-users", &MainWindow::openLoanRegister, nullptr},
-    };
-    for (const Tool& tool : tools) {
-        if (tool.caption == nullptr) {
-            m_toolBar->addSeparator();
-            continue;
-        }
-        const QString caption = QString::fromUtf16(tool.caption);
-        const QIcon icon = ToolIcons::icon(QString::fromLatin1(tool.icon));
-        QAction* action = nullptr;
-        if (tool.menu != nullptr) {
-            auto* button = new QToolButton(m_toolBar);
-            button->setObjectName(QStringLiteral("rangeButton"));
-            button->setText(caption);
-            button->setIcon(icon);
-            button->setMenu(this->*tool.menu);
-            button->setPopupMode(QToolButton::InstantPopup);
-            button->setToolButtonStyle(m_toolBar->toolButtonStyle());
-            button->setIconSize(m_toolBar->iconSize());
-            action = m_toolBar->addWidget(button);
-            action->setText(caption);
-        } else {
-            action = m_toolBar->addAction(caption);
-            connect(action, &QAction::triggered, this, tool.command);
-        }
-        action->setObjectName(QString::fromLatin1(tool.objectName));
-        if (action->icon().isNull()) {
-            action->setIcon(icon);
-        }
-    }
-}
-
-void MainWindow::buildFilterRow(QWidget* parent) {
-    m_fieldCombo = new QComboBox(parent);
-    m_fieldCombo->setObjectName(QStringLiteral("fieldCombo"));
-    m_fieldCombo->addItems({QStringLiteral("收支类别"), QStringLiteral("收支账户"),
-                            QStringLiteral("经手人"), QStringLiteral("备注")});
-    m_fieldCombo->setCurrentIndex(-1);
-    m_fieldCombo->setMinimumWidth(90);
-
-    m_containsCombo = new QComboBox(parent);
-    m_containsCombo->setObjectName(QStringLiteral("containsCombo"));
-    m_containsCombo->addItems({QStringLiteral("包含"), QStringLiteral("不包含")});
-    connect(m_containsCombo, &QComboBox::currentTextChanged, this, [this](const QString& text) {
-        m_controller->setKeywordNegated(text == QStringLiteral("不包含"));
-    });
-
-    m_keywordEdit = new QLineEdit(parent);
-    m_keywordEdit->setObjectName(QStringLiteral("keywordEdit"));
-    m_keywordEdit->setFixedWidth(130);
-    m_keywordEdit->installEventFilter(this);
-    // Enter in the keyword box searches, as the button next to it does.
-    connect(m_keywordEdit, &QLineEdit::returnPressed, this, [this] {
-        if (m_keywordSearch->isEnabled()) {
-            searchByKeyword();
-        }
-    });
-
-    m_keywordSearch = new QPushButton(QStringLiteral("搜索"), parent);
-    m_keywordSearch->setObjectName(QStringLiteral("keywordSearch"));
-    connect(m_keywordSearch, &QPushButton::clicked, this, &MainWindow::searchByKeyword);
-
-    m_joinCombo = new QComboBox(parent);
-    m_joinCombo->setObjectName(QStringLiteral("joinCombo"));
-    m_joinCombo->addItems({QStringLiteral("并且"), QStringLiteral("或者")});
-
-    const QString pattern = QStringLiteral("yyyy-MM-dd HH:mm:ss");
-    m_dateFrom = new QDateTimeEdit(parent);
-    m_dateFrom->setObjectName(QStringLiteral("dateFrom"));
-    m_dateFrom->setDisplayFormat(pattern);
-    m_dateFrom->setCalendarPopup(true);
-    m_dateTo = new QDateTimeEdit(parent);
-    m_dateTo->setObjectName(QStringLiteral("dateTo"));
-    m_dateTo->setDisplayFormat(pattern);
-    m_dateTo->setCalendarPopup(true);
-
-    m_dateSearch = new QPushButton(QStringLiteral("搜索"), parent);
-    m_dateSearch->setObjectName(QStringLiteral("dateSearch"));
-    connect(m_dateSearch, &QPushButton::clicked, this, &MainWindow::searchByDate);
-}
-
-void MainWindow::buildList() {
-    m_list = new QTableView(this);
-    m_list->setObjectName(QStringLiteral("recordList"));
-    m_list->setModel(&m_controller->model());
-    m_list->setItemDelegate(new RowStyleDelegate(m_list));
-    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_list->setSortingEnabled(false);
-    m_list->setWordWrap(false);
-    m_list->setShowGrid(true);
-    m_list->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    m_list->verticalHeader()->hide();
-    m_list->verticalHeader()->setDefaultSectionSize(22);
-    m_list->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    QHeaderView* header = m_list->horizontalHeader();
-    header->setSectionsClickable(true);
-    header->setHighlightSections(false);
-    header->setStretchLastSection(false);
-    header->setMinimumSectionSize(0);
-    for (int column = 0; column < 9; ++column) {
-        m_list->setColumnWidth(column, kColumnWidths[column]);
-    }
-    m_list->setColumnHidden(RecordListModel::IdColumn, true);
-    connect(header, &QHeaderView::sectionClicked, m_controller,
-            &RecordListController::setSortColumn);
-
-    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_list, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& pos) { m_listMenu->popup(m_list->viewport()->mapToGlobal(pos)); });
-    m_list->installEventFilter(this);
-    m_list->viewport()->installEventFilter(this);
+    MainCommands::fillToolBar(m_toolBar, m_rangeMenu, [this](const auto& row) { run(row); });
 }
 
 void MainWindow::buildMenus() {
+    m_rangeMenu = new QMenu(this);
+    m_rangeMenu->setObjectName(QStringLiteral("rangeMenu"));
     const struct {
         const char16_t* caption;
         QuickRange range;
@@ -370,216 +185,132 @@ void MainWindow::buildMenus() {
                 [this, range = item.range] { m_controller->showRange(range); });
     }
 
+    const auto run = [this](const MainCommands::Row& row) { this->run(row); };
     m_listMenu = new QMenu(this);
     m_listMenu->setObjectName(QStringLiteral("listMenu"));
-    QAction* add = m_listMenu->addAction(QStringLiteral("添加收支"));
-    QAction* edit = m_listMenu->addAction(QStringLiteral("修改记录"));
-    m_listMenu->addSeparator();
-    QAction* remove = m_listMenu->addAction(QStringLiteral("删除记录"));
-    m_listMenu->addSeparator();
-    QAction* totals = m_listMenu->addAction(QStringLiteral("统计已选"));
-    connect(add, &QAction::triggered, this, &MainWindow::openAddRecords);
-    connect(edit, &QAction::triggered, this, &MainWindow::requestEdit);
-    connect(remove, &QAction::triggered, this, &MainWindow::requestDelete);
-    connect(totals, &QAction::triggered, this, &MainWindow::showSelectionTotals);
-    m_listMenu->addSeparator();
-    auto* exit = new ExitAction(this);
-    m_listMenu->addAction(exit);
-    connect(exit, &QAction::triggered, this, &MainWindow::exitProgram);
-
+    MainCommands::fillMenu(m_listMenu, MainCommands::ListMenu, this, run);
     m_windowMenu = new QMenu(this);
     m_windowMenu->setObjectName(QStringLiteral("windowMenu"));
-    QAction* site = m_windowMenu->addAction(QStringLiteral("Tesmor官网"));
-    QAction* download = m_windowMenu->addAction(QStringLiteral("下载最新版本"));
-    m_windowMenu->addSeparator();
-    QAction* quit = m_windowMenu->addAction(QStringLiteral("退出Orlwen记账本"));
-    connect(site, &QAction::triggered, this,
-            [] { QDesktopServices::openUrl(QUrl(QStringLiteral(ORLWEN_SITE_URL))); });
-    connect(download, &QAction::triggered, this,
-            [] { QDesktopServices::openUrl(QUrl(QStringLiteral(ORLWEN_DOWNLOAD_URL))); });
-    // The tray's exit: no log entry and no backup.
-    connect(quit, &QAction::triggered, this, &MainWindow::endProgram);
+    MainCommands::fillMenu(m_windowMenu, MainCommands::WindowMenu, this, run);
 }
 
-void MainWindow::buildStatusBar() {
-    QStatusBar* bar = statusBar();
-    bar->setSizeGripEnabled(true);
-    // Part 0 is as wide as its text, at least the width its filter command gives it; part 1
-    // takes the rest. A text wider than its part is cut with "…" and shown whole as the
-    // tooltip (and in the account status window a click opens).
-    m_status0 = new ElidedLabel(m_controller->filterStatus().text, bar);
-    m_status0->setObjectName(QStringLiteral("statusPart0"));
-    m_status0->setMinimumWidth(m_controller->filterStatus().width);
-    m_status1 = new ElidedLabel(m_controller->message(), bar);
-    m_status1->setObjectName(QStringLiteral("statusPart1"));
-    m_status1->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    m_status1->setMinimumWidth(1);
-    bar->addWidget(m_status0);
-    bar->addWidget(m_status1, 1);
-    bar->installEventFilter(this);
-    m_status0->installEventFilter(this);
-    m_status1->installEventFilter(this);
-}
-
-void MainWindow::buildTray() {
-    m_tray = new QSystemTrayIcon(appIcon(), this);
-    m_tray->setObjectName(QStringLiteral("trayIcon"));
-    m_tray->setContextMenu(m_windowMenu);
-    connect(m_tray, &QSystemTrayIcon::activated, this,
-            [this](QSystemTrayIcon::ActivationReason reason) {
-                if (m_backingUp) {
-                    return;  // the window shows the backup's progress until it ends
-                }
-                if (reason == QSystemTrayIcon::Trigger) {
-                    if (isVisible() && !isMinimized()) {
-                        hideToTray();
-                    } else {
-                        showNormal();
-                        activateWindow();
-                    }
-                } else if (reason == QSystemTrayIcon::DoubleClick) {
-                    if (isMinimized()) {
-                        showNormal();
-                    } else {
-                        show();
-                    }
-                    activateWindow();
-                }
+void MainWindow::connectSession() {
+    connect(m_session, &CloseController::backupStarted, this,
+            [this](const std::shared_ptr<const std::atomic<int>>& percent) {
+                m_backupProgress = WindowLauncher::openBackupProgress(m_launch, percent);
             });
-}
-
-void MainWindow::connectController() {
-    connect(m_controller, &RecordListController::filterStatusChanged, this,
-            [this](const QString& text, int width) {
-                m_status0->setText(text);
-                m_status0->setMinimumWidth(width);
-            });
-    connect(m_controller, &RecordListController::messageChanged, m_status1, &QLabel::setText);
-    connect(m_controller, &RecordListController::commandsEnabledChanged, this,
-            &MainWindow::setCommandsEnabled);
-}
-
-// ---------------------------------------------------------------------------------------------
-// Ranges and searches
-
-void MainWindow::searchByKeyword() {
-    m_controller->searchByKeyword(m_fieldCombo->currentText(), m_containsCombo->currentText(),
-                                  m_keywordEdit->text());
-}
-
-void MainWindow::searchByDate() {
-    m_controller->searchByDate(m_joinCombo->currentText(), m_dateFrom->dateTime(),
-                               m_dateTo->dateTime());
+    connect(m_session, &CloseController::backupEnded, this, [this] {
+        if (m_backupProgress != nullptr) {
+            m_backupProgress->finish();
+            m_backupProgress = nullptr;
+        }
+    });
+    connect(m_session, &CloseController::backupFailed, this,
+            [this](const QString& text) { m_prompter.remind(this, text); });
+    connect(m_session, &CloseController::hideRequested, this, [this] { m_tray->putAway(); });
+    connect(m_session, &CloseController::askRequested, this, [this] {
+        WindowLauncher::openClosePrompt(m_launch, m_trayAvailable(),
+                                        [this](bool toTray) { m_session->promptAnswered(toTray); });
+    });
+    connect(m_session, &CloseController::endRequested, this, &MainWindow::endProgram);
 }
 
 void MainWindow::setBalanceColumn(bool on) {
-    if (!m_controller->setBalanceShown(on)) {
-        return;
+    if (m_controller->setBalanceShown(on)) {
+        m_list->balanceColumnChanged(on);
     }
-    if (on) {
-        m_list->setColumnWidth(RecordListModel::BalanceColumn, kBalanceWidth);
-        // A row selection covers the columns it was made over; the new column joins the
-        // selected rows so their highlight goes across it too.
-        QItemSelectionModel* selection = m_list->selectionModel();
-        const QModelIndex current = selection->currentIndex();
-        QItemSelection rows;
-        for (const int row : selectedRows()) {
-            rows.select(m_list->model()->index(row, 0),
-                        m_list->model()->index(row, RecordListModel::BalanceColumn));
-        }
-        selection->select(rows, QItemSelectionModel::Select | QItemSelectionModel::Rows);
-        selection->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
-    }
-    sizeRemarkColumn();
 }
 
 void MainWindow::setCommandsEnabled(bool enabled) {
     m_toolBar->setEnabled(enabled);
-    m_keywordSearch->setEnabled(enabled);
-    m_dateSearch->setEnabled(enabled);
+    m_filterRow->setSearchEnabled(enabled);
 }
 
 // ---------------------------------------------------------------------------------------------
-// Protected operations, editing, deleting
+// Commands
 
-const MainWindow::ProtectedCommand* MainWindow::protectedCommand(ProtectedOperation operation) {
-    // The protected operations of this window: the set.ini switch that puts each one behind
-    // the password gate, and what runs once it may.
-    static const ProtectedCommand commands[] = {
-        {ProtectedOperation::EditRecord, &LedgerSettings::protectEdit,
-         &MainWindow::editSelectedRecord},
-        {ProtectedOperation::DeleteRecords, &LedgerSettings::protectDelete,
-         &MainWindow::deleteSelectedRecords},
-        {ProtectedOperation::CompareChart, &LedgerSettings::protectCompareChart,
-         &MainWindow::openComparisonChart},
-        {ProtectedOperation::ItemChart, &LedgerSettings::protectItemChart,
-         &MainWindow::openItemChart},
-        {ProtectedOperation::Export, &LedgerSettings::protectExport, &MainWindow::exportRecordList},
-        {ProtectedOperation::Print, &LedgerSettings::protectPrint, &MainWindow::printCurrentList},
-    };
-    for (const ProtectedCommand& command : commands) {
-        if (command.operation == operation) {
-            return command.run != nullptr ? &command : nullptr;
-        }
-    }
-    return nullptr;
-}
-
-void MainWindow::runProtected(ProtectedOperation operation) {
-    const ProtectedCommand* command = protectedCommand(operation);
-    if (command == nullptr) {
+void MainWindow::run(const MainCommands::Row& row) {
+    if (!row.guard) {
+        perform(row);
         return;
     }
-    if (operation == ProtectedOperation::DeleteRecords &&
+    if (*row.guard == ProtectedOperation::DeleteRecords &&
         (m_controller->isDeleting() || m_controller->isLoading())) {
         // A deletion cannot run while the list is being filled or changed; do not ask for the
         // password of an operation that would then do nothing.
         return;
     }
-    if (!isYes(m_context.settings().*command->setting)) {
-        (this->*command->run)();
+    m_gate->request(*row.guard);
+}
+
+void MainWindow::run(MainCommands::Id id) {
+    run(*MainCommands::find(id));
+}
+
+void MainWindow::perform(const MainCommands::Row& row) {
+    if (row.open != nullptr) {
+        row.open(m_launch);
         return;
     }
-    m_context.pendingOperation = protectedOperationCode(operation);
-    LedgerUnlockWindow gate(m_context, m_prompter, this);
-    // A correct password arms the pending-operation timer, so the operation runs after the
-    // modal gate has closed and may open modal windows of its own.
-    connect(&gate, &LedgerUnlockWindow::unlocked, this, [this] { m_pendingTimer.start(10); });
-    gate.exec();
-}
-
-void MainWindow::requestEdit() {
-    runProtected(ProtectedOperation::EditRecord);
-}
-
-void MainWindow::requestDelete() {
-    runProtected(ProtectedOperation::DeleteRecords);
-}
-
-void MainWindow::requestExport() {
-    runProtected(ProtectedOperation::Export);
-}
-
-void MainWindow::requestComparisonChart() {
-    runProtected(ProtectedOperation::CompareChart);
-}
-
-void MainWindow::requestItemChart() {
-    runProtected(ProtectedOperation::ItemChart);
-}
-
-void MainWindow::requestPrint() {
-    runProtected(ProtectedOperation::Print);
-}
-
-void MainWindow::runPendingOperation() {
-    m_pendingTimer.stop();
-    if (const std::optional<ProtectedOperation> operation =
-            protectedOperationFromCode(m_context.pendingOperation)) {
-        if (const ProtectedCommand* command = protectedCommand(*operation)) {
-            (this->*command->run)();
-        }
+    using Id = MainCommands::Id;
+    switch (row.id) {
+        case Id::EditRecord:
+            editSelectedRecord();
+            break;
+        case Id::DeleteRecords:
+            deleteSelectedRecords();
+            break;
+        case Id::Export:
+            exportRecordList();
+            break;
+        case Id::SelectionTotals:
+            m_controller->showSelectionTotals(m_list->selectedRows());
+            break;
+        case Id::Exit:
+            m_session->exitProgram();
+            break;
+        case Id::TrayExit:
+            m_session->endProgram();
+            break;
+        case Id::WebSite:
+            QDesktopServices::openUrl(QUrl(QStringLiteral(ORLWEN_SITE_URL)));
+            break;
+        case Id::Download:
+            QDesktopServices::openUrl(QUrl(QStringLiteral(ORLWEN_DOWNLOAD_URL)));
+            break;
+        default:
+            break;
     }
+}
+
+void MainWindow::editSelectedRecord() {
+    const QModelIndex current = m_list->currentIndex();
+    if (!current.isValid() || !m_controller->chooseRecordToEdit(current.row())) {
+        return;
+    }
+    WindowLauncher::openEditRecord(
+        m_launch, m_controller->editRecordId(), m_controller->editRecordTexts(),
+        [this](const QStringList& texts) { m_controller->recordEdited(texts); });
+}
+
+void MainWindow::deleteSelectedRecords() {
+    if (!m_controller->beginDeletion()) {
+        // The list is being filled or changed by another worker.
+        return;
+    }
+    const QList<int> rows = m_list->selectedRows();
+    if (rows.isEmpty()) {
+        m_prompter.remind(this, ListStatusTexts::deleteNothingSelectedText());
+        m_controller->cancelDeletion();
+        return;
+    }
+    if (m_prompter.prompt(this, Prompter::Icon::Question, Prompter::kRemindTitle,
+                          ListStatusTexts::deleteQuestionText(static_cast<int>(rows.size())),
+                          QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok) {
+        m_controller->cancelDeletion();
+        return;
+    }
+    m_controller->deleteRows(rows);
 }
 
 void MainWindow::exportRecordList() {
@@ -601,161 +332,23 @@ void MainWindow::exportRecordList() {
     m_exporter->exportListToFile();
 }
 
-void MainWindow::openAddRecords() {
-    // The window asks for a reload through the 10 ms reload timer, so the reload runs after
-    // the modal window has closed.
-    RecordWindowLauncher::openAddRecords(m_context, m_prompter, this,
-                                         [this] { m_reloadTimer.start(10); });
-}
-
-void MainWindow::openImportBills() {
-    // Not modal: the user may look at the list while checking a bill. Each import or undo
-    // reloads the list through the reload timer.
-    auto* window = new ImportBillsWindow(m_context, m_prompter, this);
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    connect(window, &ImportBillsWindow::recordsChanged, this, [this] { m_reloadTimer.start(10); });
-    window->show();
-}
-
-void MainWindow::openLoanRegister() {
-    // Not modal, and a new register at each click: several may be open at once.
-    auto* window = new LoanManagementWindow(m_context, m_prompter, this);
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->show();
-}
-
-void MainWindow::openComparisonChart() {
-    // Not modal, and a new window at each click.
-    auto* window = new IncomeExpenseChartWindow(m_context, m_prompter, this);
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->show();
-}
-
-void MainWindow::openItemChart() {
-    auto* window = new ItemChartWindow(m_context, this);
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->show();
-}
-
-void MainWindow::printCurrentList() {
-    // 打印方式 "a" is the quick free print of a copy of the list; any other value opens the
-    // multi-function print settings on the list itself.
-    if (m_context.settings().printMode == QLatin1String("a")) {
-        auto* window = new FreePrintWindow(
-            PrintSource::fromRecordList(*m_list->model()), QStringLiteral("打印本页设置"),
-            QStringLiteral("Orlwen记账本"), m_context.dataDir() + QStringLiteral("print.ini"),
-            m_prompter, this);
-        window->setAttribute(Qt::WA_DeleteOnClose);
-        window->show();
-        return;
-    }
-    auto* window = new PrintPreviewSettingsWindow(m_context, m_prompter, *m_list, this);
-    window->show();
-}
-
-void MainWindow::openCategoryList() {
-    // The main window shows no choices, so nothing is refreshed afterwards.
-    RecordWindowLauncher::openListEditor(m_context, m_prompter, QStringLiteral("收支类别"), this);
-}
-
-void MainWindow::openAccountList() {
-    RecordWindowLauncher::openListEditor(m_context, m_prompter, QStringLiteral("收支账户"), this);
-}
-
-void MainWindow::openAdvancedSettings() {
-    AdvancedSettingsWindow window(m_context, m_prompter, this);
-    if (window.exec() == QDialog::Accepted) {
-        settingsChanged();
-    }
-    if (window.backupRestored()) {
-        returnToLogin();
-    }
+void MainWindow::settingsChanged() {
+    m_controller->applyDisplaySettings();
 }
 
 void MainWindow::returnToLogin() {
-    if (m_tray != nullptr) {
-        m_tray->hide();
-    }
+    m_tray->hide();
     hide();
     m_context.setLoggedIn(QString(), 0);
     emit loginAgainRequested();
 }
 
-void MainWindow::settingsChanged() {
-    m_controller->applyDisplaySettings();
-}
-
-void MainWindow::editSelectedRecord() {
-    const QModelIndex current = m_list->currentIndex();
-    if (!current.isValid() || !m_controller->chooseRecordToEdit(current.row())) {
-        return;
-    }
-    RecordWindowLauncher::openEditRecord(
-        m_context, m_prompter, this, m_controller->editRecordId(), m_controller->editRecordTexts(),
-        [this](const QStringList& texts) { m_controller->recordEdited(texts); });
-}
-
-QList<int> MainWindow::selectedRows() const {
-    std::set<int> rows;
-    for (const QItemSelectionRange& range : m_list->selectionModel()->selection()) {
-        for (int row = range.top(); row <= range.bottom(); ++row) {
-            rows.insert(row);
-        }
-    }
-    return QList<int>(rows.begin(), rows.end());
-}
-
-void MainWindow::deleteSelectedRecords() {
-    if (!m_controller->beginDeletion()) {
-        // The list is being filled or changed by another worker.
-        return;
-    }
-    const QList<int> rows = selectedRows();
-    if (rows.isEmpty()) {
-        m_prompter.remind(this, ListStatusTexts::deleteNothingSelectedText());
-        m_controller->cancelDeletion();
-        return;
-    }
-    if (m_prompter.prompt(this, Prompter::Icon::Question, Prompter::kRemindTitle,
-                          ListStatusTexts::deleteQuestionText(static_cast<int>(rows.size())),
-                          QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok) {
-        m_controller->cancelDeletion();
-        return;
-    }
-    m_controller->deleteRows(rows);
-}
-
-void MainWindow::showSelectionTotals() {
-    m_controller->showSelectionTotals(selectedRows());
-}
-
-void MainWindow::showAccountStatus() {
-    auto* window = new AccountStatusWindow(this);
-    window->setObjectName(QStringLiteral("accountStatusWindow"));
-    window->showStatus(m_controller->filterStatus().text, m_controller->message());
-    window->show();
-}
-
 // ---------------------------------------------------------------------------------------------
-// Window events
-
-void MainWindow::hideToTray() {
-    if (m_trayAvailable() && m_tray != nullptr && m_tray->isVisible()) {
-        hide();
-    } else {
-        showMinimized();
-    }
-}
-
-void MainWindow::sizeRemarkColumn() {
-    const int margin =
-        m_controller->model().balanceColumnShown() ? kRemarkMarginWithBalance : kRemarkMargin;
-    m_list->setColumnWidth(RecordListModel::RemarkColumn, std::max(0, m_list->width() - margin));
-}
+// Window events and the end of the session
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
-    sizeRemarkColumn();
+    m_list->sizeRemarkColumn();
 }
 
 void MainWindow::contextMenuEvent(QContextMenuEvent* event) {
@@ -763,177 +356,21 @@ void MainWindow::contextMenuEvent(QContextMenuEvent* event) {
     event->accept();
 }
 
-bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_keywordEdit && isSelectAll(event)) {
-        m_keywordEdit->selectAll();
-        return true;
-    }
-    if (watched == m_list && event->type() == QEvent::KeyPress) {
-        if (isSelectAll(event)) {
-            m_list->selectAll();
-            m_list->setFocus();
-            return true;
-        }
-        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
-            requestDelete();
-            return true;
-        }
-    }
-    if (watched == m_list && event->type() == QEvent::Resize) {
-        sizeRemarkColumn();
-    }
-    if (watched == m_list->viewport() && event->type() == QEvent::MouseButtonDblClick) {
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() == Qt::LeftButton) {
-            if (!m_list->indexAt(mouse->position().toPoint()).isValid()) {
-                // Empty list space: there is no current record.
-                m_list->setCurrentIndex(QModelIndex());
-                openAddRecords();
-            } else {
-                requestEdit();
-            }
-            return true;
-        }
-    }
-    if ((watched == statusBar() || watched == m_status0 || watched == m_status1) &&
-        event->type() == QEvent::MouseButtonPress &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        showAccountStatus();
-        return true;
-    }
-    return QMainWindow::eventFilter(watched, event);
-}
-
 void MainWindow::closeEvent(QCloseEvent* event) {
-    // The close button never closes the window: it writes the log entry and the backup, then
-    // hides the window, ends the program or asks, by the close mode.
+    // The close button never closes the window: the session writes the log entry and the
+    // backup, then hides the window, ends the program or asks, by the close mode.
     event->ignore();
-    if (m_backingUp) {
-        return;  // the close clicked before is still backing up
-    }
-    startClose(MainWindowClose::actionFor(m_context.settings().closeMode));
-}
-
-void MainWindow::exitProgram() {
-    if (m_backingUp) {
-        // The log entry is written and the backup of this state is being copied: the program
-        // ends once it is in place.
-        endProgram();
-        return;
-    }
-    startClose(MainWindowClose::Action::EndProgram);
-}
-
-void MainWindow::startClose(MainWindowClose::Action action) {
-    MainWindowClose::logClose(m_context);
-    const MainWindowClose::BackupRequest request = MainWindowClose::backupRequest(m_context);
-    if (request.wanted) {
-        startCloseBackup(request, action);
-    } else {
-        MainWindowClose::Outcome outcome;
-        outcome.action = action;
-        finishClose(outcome);
-    }
-}
-
-void MainWindow::startCloseBackup(const MainWindowClose::BackupRequest& request,
-                                  MainWindowClose::Action action) {
-    m_backingUp = true;
-    auto percent = std::make_shared<std::atomic<int>>(0);
-    m_backupProgress = new BackupProgressWindow(percent, this);
-    m_backupProgress->setObjectName(QStringLiteral("backupProgress"));
-    m_backupProgress->show();
-
-    // The copy runs on the context's pool, which the end of the program waits for before the
-    // databases close; it uses only the ledger connection and the files.
-    Database& ledgerDb = m_context.ledgerDb();
-    const ProgramFolders folders = m_context.folders();
-    AsyncTask::run(
-        m_context.threadPool(), this,
-        [&ledgerDb, folders, request, action, percent] {
-            MainWindowClose::Outcome outcome;
-            outcome.action = action;
-            MainWindowClose::backUp(ledgerDb, folders, request, outcome,
-                                    [percent](int done) { percent->store(done); });
-            return outcome;
-        },
-        [this](MainWindowClose::Outcome outcome) {
-            m_backingUp = false;
-            if (m_backupProgress != nullptr) {
-                m_backupProgress->finish();
-                m_backupProgress = nullptr;
-            }
-            if (m_endAfterBackup) {
-                // 退出程序, the tray's exit or the session's end came while the copy ran.
-                outcome.action = MainWindowClose::Action::EndProgram;
-            }
-            finishClose(outcome);
-        });
-}
-
-void MainWindow::finishClose(const MainWindowClose::Outcome& outcome) {
-    if (outcome.backupFailed && !m_sessionCommitted) {
-        m_prompter.remind(this, QStringLiteral("自动备份失败，请检查备份位置是否可以写入！"));
-    }
-    switch (outcome.action) {
-        case MainWindowClose::Action::HideToTray:
-            hideToTray();
-            break;
-        case MainWindowClose::Action::EndProgram:
-            endProgram();
-            break;
-        case MainWindowClose::Action::Ask: {
-            auto* prompt = new ClosePromptWindow(m_context, this, m_trayAvailable());
-            prompt->setObjectName(QStringLiteral("closePrompt"));
-            connect(prompt, &QDialog::accepted, this, [this, prompt] {
-                if (prompt->toTray()) {
-                    hideToTray();
-                } else {
-                    endProgram();
-                }
-            });
-            prompt->open();
-            break;
-        }
-    }
-}
-
-void MainWindow::commitSessionData() {
-    // A close's backup copied now is the backup of this state already (the window has taken no
-    // command since); a second one would find that copy's part file held and fail.
-    if (!m_backingUp) {
-        const MainWindowClose::Outcome outcome = MainWindowClose::onSessionEnd(m_context);
-        if (outcome.backupFailed) {
-            qWarning("orlwen-ledger: the automatic backup at the end of the session failed");
-        }
-    } else {
-        MainWindowClose::logClose(m_context);
-    }
-    m_sessionCommitted = true;
-}
-
-void MainWindow::endSession() {
-    if (!m_sessionCommitted) {
-        commitSessionData();
-    }
-    endProgram();
+    m_session->close();
 }
 
 void MainWindow::endProgram() {
-    if (m_backingUp) {
-        // The program never ends before the backup has been made or has failed.
-        m_endAfterBackup = true;
-        return;
-    }
-    if (m_tray != nullptr) {
-        m_tray->hide();
-    }
+    m_tray->hide();
     if (m_endProgram) {
         m_endProgram();
     } else {
         // Leaves the event loop (and a modal dialog's loop inside it); main() then drains the
         // running work and closes the databases. Not quit(): its quit request would come back
-        // to endSession() and write the log entry and the backup a second time.
+        // to the session's quit request and write the log entry and the backup a second time.
         QCoreApplication::exit(0);
     }
 }

@@ -5,33 +5,31 @@
 
 #include <functional>
 
-#include "core/backup/MainWindowClose.h"
-#include "core/common/ProtectedOperation.h"
-#include "core/store/LedgerSettings.h"
+#include "ui/mainwin/LaunchContext.h"
+#include "ui/mainwin/MainCommands.h"
 
 class AppContext;
 class BackupProgressWindow;
-class ElidedLabel;
+class CloseController;
+class FilterRow;
 class ListExporter;
+class MainTrayIcon;
+class PasswordGate;
 class Prompter;
 class QCheckBox;
-class QComboBox;
-class QDateTimeEdit;
-class QLabel;
-class QLineEdit;
 class QMenu;
-class QPushButton;
-class QSystemTrayIcon;
-class QTableView;
 class QToolBar;
 class RecordListController;
+class RecordListView;
 
-// The ledger window of the logged-in account: the record list with its filter row, the toolbar
-// that opens every other function, the popup menus, the status bar and the tray icon. It lives
-// from the login until the program ends. The list's behaviour is in its RecordListController;
-// this window builds the controls, forwards the user's actions, shows what comes back, asks
-// the user (Prompter) and opens the other windows. Controls carry object names (tests find
-// them with findChild).
+// The ledger window of the logged-in account, a shell around the parts that do the work: the
+// record list (RecordListView, its behaviour in RecordListController) with its search row
+// (FilterRow), the toolbar and the popup menus filled from the command table (MainCommands),
+// the password gate (PasswordGate), the windows it opens (WindowLauncher), the status bar
+// (RecordStatusBar), the
+// tray icon (MainTrayIcon) and the end of the session (CloseController, whose signals this
+// window only shows). It lives from the login until the program ends. Controls carry object
+// names (tests find them with findChild).
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -50,25 +48,16 @@ public:
     // Tests replace it to see the end without ending the test program.
     void setProgramEnd(std::function<void()> end) { m_endProgram = std::move(end); }
 
-    // The desktop session is about to end (QGuiApplication::commitDataRequest, when the user logs
-    // out or shuts down): writes the log entry "关闭账本" and, when 是否备份 is "是", the backup,
-    // as the close prompt's 退出程序 does, whatever the close mode and also while the window is
-    // hidden in the tray. Nothing asks: no prompt, no message box (a failed backup is only
-    // logged on the error output), so the logout is not held up. The program goes on running,
-    // since the session may still cancel the logout; the session's quit request ends it.
-    void commitSessionData();
-    // The session's quit request (the application's QEvent::Quit): ends the program as 退出程序
-    // does, writing the log entry and the backup first unless commitSessionData() already did.
-    void endSession();
+    // The end of the session behind this window: the close button, 退出程序, the tray's exit and
+    // the desktop session's save request (QGuiApplication::commitDataRequest) and quit request
+    // (the application's QEvent::Quit) go to it.
+    CloseController& session() const { return *m_session; }
 
     // Whether the desktop shows a system tray; by default QSystemTrayIcon's answer, asked at each
     // hide and each close prompt. Tests fix it.
     void setTrayAvailability(std::function<bool()> available) {
         m_trayAvailable = std::move(available);
     }
-
-    // True from a click on the close button until the backup it started has ended.
-    bool isBackingUp() const { return m_backingUp; }
 
 signals:
     // A backup was restored into the ledger: this window has hidden itself and its tray icon and
@@ -79,125 +68,52 @@ signals:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // The two "搜索" buttons.
-    void searchByKeyword();
-    void searchByDate();
-    // The "统计单笔结余" check box.
-    void setBalanceColumn(bool on);
+    // A command of the table as the toolbar, a menu or the list's keys ask for it: a guarded
+    // one through the password gate, then perform().
+    void run(const MainCommands::Row& command);
+    void run(MainCommands::Id id);
+    // Runs the command: its window through the launcher, or the window's own command.
+    void perform(const MainCommands::Row& command);
 
-    // The password gate in front of a protected operation: runs it at once when its set.ini
-    // switch is off, otherwise parks it in the context's pendingOperation and opens the gate.
-    void runProtected(ProtectedOperation operation);
-    // Editing and deleting as the toolbar, the list menu and the list's keys ask for them.
-    void requestEdit();
-    void requestDelete();
-    // "导出表格" as the toolbar asks for it.
-    void requestExport();
-    // "收支图表" and "项目图表" as the toolbar asks for them.
-    void requestComparisonChart();
-    void requestItemChart();
-    // "打印本页" as the toolbar asks for it.
-    void requestPrint();
-    // Runs the operation parked in the context's pendingOperation (after a correct password).
-    void runPendingOperation();
-
-    void openAddRecords();
     void editSelectedRecord();
     void deleteSelectedRecords();
     void exportRecordList();
-    void showSelectionTotals();
-    void showAccountStatus();
-    // "导入账单": an import window of its own at each click.
-    void openImportBills();
-    // "借款管理": a loan register of its own.
-    void openLoanRegister();
-    // "收支图表" and "项目图表": a chart window of its own at each request.
-    void openComparisonChart();
-    void openItemChart();
-    // "打印本页": the free print window on the record list as shown (not modal).
-    void printCurrentList();
-    void openCategoryList();
-    void openAccountList();
-    void openAdvancedSettings();
+    // The "统计单笔结余" check box.
+    void setBalanceColumn(bool on);
+    void setCommandsEnabled(bool enabled);
     // After a restore: out of the ledger to the login window.
     void returnToLogin();
-
-    // Hides the window to the tray; without a system tray it is minimised instead, since a
-    // hidden window without a tray icon could never be shown again.
-    void hideToTray();
-    // "退出程序" and Ctrl+Q (ExitAction): the log entry, the backup and the end, as the close
-    // prompt's 退出程序 after a click on the close button. While a close's backup is copied, the
-    // program ends once it is in place.
-    void exitProgram();
-    // What a close does before its action: the log entry "关闭账本", then the backup (on a worker,
-    // with its progress) when 是否备份 is "是", then finishClose() with the action.
-    void startClose(MainWindowClose::Action action);
-    // The end of the program from the close button, the close prompt or the tray's exit command.
-    // While the backup of a close runs, the end waits for it.
+    // The session's end of the program: the tray icon goes, then the program ends.
     void endProgram();
-    // The close button's backup, copied on the context's pool while BackupProgressWindow shows
-    // its progress; then finishClose() with the outcome.
-    void startCloseBackup(const MainWindowClose::BackupRequest& request,
-                          MainWindowClose::Action action);
-    // After the close's log entry and backup: reports a failed backup, then hides the window,
-    // ends the program or asks, by the action.
-    void finishClose(const MainWindowClose::Outcome& outcome);
 
     void buildToolBar();
-    void buildFilterRow(QWidget* parent);
-    void buildList();
     void buildMenus();
-    void buildStatusBar();
-    void buildTray();
-
-    void connectController();
-    void setCommandsEnabled(bool enabled);
-    void sizeRemarkColumn();
-    QList<int> selectedRows() const;
-    struct ProtectedCommand {
-        ProtectedOperation operation;
-        QString LedgerSettings::*setting;  // "是" puts the operation behind the gate
-        void (MainWindow::*run)();
-    };
-    // The operation's entry of the protected-operation table; nullptr when this window cannot
-    // run it.
-    static const ProtectedCommand* protectedCommand(ProtectedOperation operation);
+    void connectSession();
 
     AppContext& m_context;
     Prompter& m_prompter;
+    LaunchContext m_launch;  // what the windows this one opens need of it
 
     RecordListController* m_controller = nullptr;
+    CloseController* m_session = nullptr;  // the close, the tray's exit and the desktop session
+    PasswordGate* m_gate = nullptr;
     ListExporter* m_exporter = nullptr;  // made on the first export; remembers the last path
 
-    QTimer m_reloadTimer{this};   // armed by the add window after records were added
-    QTimer m_pendingTimer{this};  // armed by the unlock window after a correct password
+    QTimer m_reloadTimer{this};  // armed by the add window after records were added
 
     QToolBar* m_toolBar = nullptr;
     QCheckBox* m_balanceCheck = nullptr;
-    QComboBox* m_fieldCombo = nullptr;
-    QComboBox* m_containsCombo = nullptr;
-    QLineEdit* m_keywordEdit = nullptr;
-    QPushButton* m_keywordSearch = nullptr;
-    QComboBox* m_joinCombo = nullptr;
-    QDateTimeEdit* m_dateFrom = nullptr;
-    QDateTimeEdit* m_dateTo = nullptr;
-    QPushButton* m_dateSearch = nullptr;
-    QTableView* m_list = nullptr;
-    ElidedLabel* m_status0 = nullptr;
-    ElidedLabel* m_status1 = nullptr;
+    FilterRow* m_filterRow = nullptr;
+    RecordListView* m_list = nullptr;
     QMenu* m_rangeMenu = nullptr;
     QMenu* m_listMenu = nullptr;
     QMenu* m_windowMenu = nullptr;
-    QSystemTrayIcon* m_tray = nullptr;
+    MainTrayIcon* m_tray = nullptr;
+    BackupProgressWindow* m_backupProgress = nullptr;
     std::function<void()> m_endProgram;
     std::function<bool()> m_trayAvailable;
     bool m_reloadAfterExport = false;  // a reload asked for while an export read the list
-    bool m_sessionCommitted = false;   // commitSessionData() wrote the log entry and the backup
-    bool m_backingUp = false;          // the backup of a close is being copied
-    bool m_endAfterBackup = false;     // the program was asked to end while the copy ran
-    BackupProgressWindow* m_backupProgress = nullptr;
 };

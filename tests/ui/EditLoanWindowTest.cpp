@@ -17,6 +17,7 @@
 #include "core/loans/LoanEdit.h"
 #include "core/loans/LoanRepayments.h"
 #include "core/startup/AppContext.h"
+#include "support/ForeignLock.h"
 #include "ui/loans/EditLoanWindow.h"
 #include "ui/records/ChoiceComboFiller.h"
 #include "ui/records/ListEditorWindow.h"
@@ -43,7 +44,10 @@ struct Ledger : LoggedInLedger {
     Loan stored() { return LoanEdit::readLoan(context.ledgerDb(), 3, loan).value_or(Loan{}); }
 };
 
+// Waits until the loan read when the window opened is shown and the accounts list is in.
 void waitForAccounts(EditLoanWindow& w) {
+    QSignalSpy read(&w, &EditLoanWindow::loanRead);
+    QVERIFY(!w.isReading() || read.wait());
     QSignalSpy settled(w.choiceFiller(), &ChoiceComboFiller::settled);
     QVERIFY(!w.choiceFiller()->isBusy() || settled.wait());
 }
@@ -54,6 +58,7 @@ class EditLoanWindowTest : public QObject {
     Q_OBJECT
 private slots:
     void opensWithTheLoan();
+    void readsTheLoanOffTheWindowThread();
     void savedEditKeepsRepaymentsAndLogs_data();
     void savedEditKeepsRepaymentsAndLogs();
     void requiredFields();
@@ -82,6 +87,27 @@ void EditLoanWindowTest::opensWithTheLoan() {
     // The lunar label follows the date box.
     w.dateBox()->setDate(QDate(2023, 3, 22));
     QCOMPARE(w.lunarLabel()->text(), QStringLiteral("闰二月 初一 星期三"));
+}
+
+// Another program holding the ledger: the window opens at once with its boxes and button waiting,
+// and shows the loan once the ledger is free.
+void EditLoanWindowTest::readsTheLoanOffTheWindowThread() {
+    Ledger ledger;
+    ForeignLock other(ledger.dir.dataDir() + QStringLiteral("zb.brov"),
+                      ForeignLock::Kind::Exclusive);
+    QVERIFY(other.holding());
+    EditLoanWindow w(ledger.context, ledger.prompter, int(ledger.loan));
+    QSignalSpy read(&w, &EditLoanWindow::loanRead);
+    QVERIFY(w.isReading());
+    QVERIFY(!w.saveButton()->isEnabled());
+    QVERIFY(!w.amountBox()->isEnabled());
+    w.saveLoanEdit();  // nothing to save yet
+    QVERIFY(ledger.prompter.shown.isEmpty());
+    other.release();
+    QVERIFY(read.wait());
+    QVERIFY(w.saveButton()->isEnabled());
+    QCOMPARE(w.nameBox()->text(), QStringLiteral("张三"));
+    QCOMPARE(w.amountBox()->text(), QStringLiteral("100"));
 }
 
 void EditLoanWindowTest::savedEditKeepsRepaymentsAndLogs_data() {

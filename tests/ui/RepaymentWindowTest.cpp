@@ -95,6 +95,7 @@ private slots:
     void deletedLoanIsReportedAndNothingIsWritten();
     void loadReadBeforeAChangeIsDropped();
     void unreadableLedgerKeepsWhatIsShown();
+    void readsTheLoanOffTheWindowThread();
 };
 
 void RepaymentWindowTest::opensWithTheLoan() {
@@ -285,6 +286,7 @@ void RepaymentWindowTest::longRemarkIsShownWhole() {
     RepaymentWindow w(ledger.context, ledger.prompter, int(ledger.loan));
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
+    waitForLoad(w);
     // The label cuts a long remark; it never widens the window.
     QCOMPARE(w.width(), 873);
     QTest::mouseClick(w.infoLabel(5), Qt::LeftButton);
@@ -361,6 +363,28 @@ void RepaymentWindowTest::unreadableLedgerKeepsWhatIsShown() {
     QCOMPARE(w.registerGroup()->title(), QStringLiteral("还款登记"));
     QCOMPARE(w.outstanding(), 70.0);
     QCOMPARE(w.restLabel()->text(), QStringLiteral("元，还款后还剩余 70 元未还。"));
+}
+
+// Another program holding the ledger when the window opens: it opens at once with registering
+// waiting, and shows the loan and its repayments once the ledger is free.
+void RepaymentWindowTest::readsTheLoanOffTheWindowThread() {
+    Ledger ledger;
+    ForeignLock other(ledger.dir.dataDir() + QStringLiteral("zb.brov"),
+                      ForeignLock::Kind::Exclusive);
+    QVERIFY(other.holding());
+    RepaymentWindow w(ledger.context, ledger.prompter, int(ledger.loan));
+    QSignalSpy loaded(&w, &RepaymentWindow::repaymentsLoaded);
+    QVERIFY(!w.loanRead());
+    QVERIFY(!w.registerButton()->isEnabled());
+    w.amountBox()->setText(QStringLiteral("30"));
+    w.registerRepayment();  // nothing to register against yet
+    QVERIFY(ledger.prompter.shown.isEmpty());
+    other.release();
+    QVERIFY(loaded.wait());
+    QVERIFY(w.loanRead());
+    QVERIFY(w.registerButton()->isEnabled());
+    QCOMPARE(w.kindCaption()->text(), QStringLiteral("借出金额："));
+    QCOMPARE(w.outstanding(), 100.0);
 }
 
 QTEST_MAIN(RepaymentWindowTest)

@@ -303,7 +303,23 @@ void LoanManagementWindow::requestReload(int delayMs) {
 }
 
 void LoanManagementWindow::loanChanged(qint64 loanId) {
-    m_model->replaceLoan(LoanQuery::loadOne(m_context.ledgerDb(), m_context.loggedInId(), loanId));
+    // Read on a worker; of two reads of one loan on their way, the later one is shown.
+    const int request = ++m_rowRequests[loanId];
+    AppContext* context = &m_context;
+    const int userId = m_context.loggedInId();
+    AsyncTask::run(
+        m_context.threadPool(), this,
+        [context, userId, loanId] {
+            return LoanQuery::loadOne(context->ledgerDb(), userId, loanId);
+        },
+        [this, loanId, request](const LoanRows& row) {
+            if (m_rowRequests.value(loanId) != request) {
+                return;
+            }
+            m_rowRequests.remove(loanId);
+            m_model->replaceLoan(row);
+            emit loanRowRewritten(loanId);
+        });
 }
 
 void LoanManagementWindow::sortLoanList(int column) {

@@ -21,8 +21,10 @@ class QToolButton;
 class QTreeWidget;
 
 // "登记还款信息": one loan of the logged-in account, its repayments, and the registering and
-// cancelling of repayments. The outstanding amount shown and checked against is the one stored
-// in the ledger, read with every load and returned by every change.
+// cancelling of repayments. The loan is read on a worker when the window opens; the first load
+// of the repayment list follows it, and registering waits for it. The outstanding amount shown and
+// checked against is the one stored in the ledger, read with every load and returned by every
+// change.
 class RepaymentWindow : public QDialog {
     Q_OBJECT
 public:
@@ -57,7 +59,10 @@ public:
     // The outstanding amount the window works with.
     double outstanding() const { return m_outstanding; }
 
-    // "确定还款".
+    // True once the loan read when the window opened is shown.
+    bool loanRead() const { return m_loanRead; }
+
+    // "确定还款"; nothing before the loan is read.
     void registerRepayment();
     // The popup menu's "取消还款" on the selected repayment.
     void cancelRepayment();
@@ -79,6 +84,8 @@ protected:
 
 private:
     void fillAccounts(const QString& selected);
+    void readLoan();
+    void showLoan(const Loan& loan);
     void requestReload();
     void loadRepayments();
     void showRepayments(const RepaymentList& list);
@@ -91,6 +98,7 @@ private:
     int m_loanId;
     Loan m_loan;
     double m_outstanding = 0;
+    bool m_loanRead = false;
     int m_loadRequest = 0;
     ChoiceComboFiller* m_choiceFiller = nullptr;
     QTimer* m_reloadTimer = nullptr;

@@ -15,6 +15,7 @@
 #include "core/startup/AppContext.h"
 #include "core/startup/Startup.h"
 #include "core/text/Gb18030.h"
+#include "support/ForeignLock.h"
 #include "support/TempProgramDir.h"
 #include "ui/records/ChoiceComboFiller.h"
 #include "ui/records/EditRecordWindow.h"
@@ -55,6 +56,12 @@ void waitForLists(QWidget& window) {
     QVERIFY(!filler->isBusy() || settled.wait());
 }
 
+// The window reads the stored amounts on a worker: waits until they are in their boxes.
+void waitForAmounts(EditRecordWindow& w) {
+    QSignalSpy read(&w, &EditRecordWindow::amountsRead);
+    QVERIFY(!w.isReadingAmounts() || read.wait());
+}
+
 QStringList row(const QString& time) {
     return {time,
             QStringLiteral("餐饮"),
@@ -79,6 +86,7 @@ private slots:
     void plusButtonEditsTheListAndRestoresTheValue();
     void amountsShowWhatIsStored();
     void enterSaves();
+    void readsTheAmountsOffTheWindowThread();
 };
 
 void EditRecordWindowTest::recordTimeForEachTimeDisplay_data() {
@@ -97,6 +105,7 @@ void EditRecordWindowTest::recordTimeForEachTimeDisplay() {
     QFETCH(QString, expected);
     Ledger ledger;
     EditRecordWindow w(ledger.context, ledger.prompter, QStringLiteral("1"), row(shown));
+    waitForAmounts(w);
     QSignalSpy saved(&w, &EditRecordWindow::recordSaved);
     QCOMPARE(w.dateBox()->displayFormat(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     QCOMPARE(w.dateBox()->text(), expected);
@@ -111,6 +120,7 @@ void EditRecordWindowTest::showsTheRowAndTheLists() {
     Ledger ledger;
     EditRecordWindow w(ledger.context, ledger.prompter, QStringLiteral("1"),
                        row(QStringLiteral("2024-05-01 08:30:00")));
+    waitForAmounts(w);
     QCOMPARE(w.windowTitle(), QStringLiteral("修改收支"));
     // The category need not be in the list; the list is offered anyway.
     QCOMPARE(w.categoryBox()->currentText(), QStringLiteral("餐饮"));
@@ -133,6 +143,7 @@ void EditRecordWindowTest::amountExpressionIsStoredAndLogged() {
     ledger.enableLog();
     EditRecordWindow w(ledger.context, ledger.prompter, QStringLiteral("1"),
                        row(QStringLiteral("2024-05-01 08:30:00")));
+    waitForAmounts(w);
     QSignalSpy saved(&w, &EditRecordWindow::recordSaved);
     w.show();
     w.incomeBox()->setText(QStringLiteral("20*3"));
@@ -155,6 +166,7 @@ void EditRecordWindowTest::phraseIsAppendedToTheRemark() {
     Ledger ledger;
     EditRecordWindow w(ledger.context, ledger.prompter, QStringLiteral("1"),
                        row(QStringLiteral("2024-05-01 08:30:00")));
+    waitForAmounts(w);
     waitForLists(w);
     const int lunch = w.phraseBox()->findText(QStringLiteral("午餐"));
     QVERIFY(lunch >= 0);
@@ -171,6 +183,7 @@ void EditRecordWindowTest::failedUpdateKeepsTheWindowOpen() {
     // Record 2 belongs to another account.
     EditRecordWindow w(ledger.context, ledger.prompter, QStringLiteral("2"),
                        row(QStringLiteral("2024-05-01 08:30:00")));
+    waitForAmounts(w);
     QSignalSpy saved(&w, &EditRecordWindow::recordSaved);
     w.show();
     w.incomeBox()->setText(QStringLiteral("5"));
@@ -189,6 +202,7 @@ void EditRecordWindowTest::plusButtonEditsTheListAndRestoresTheValue() {
     Ledger ledger;
     EditRecordWindow w(ledger.context, ledger.prompter, QStringLiteral("1"),
                        row(QStringLiteral("2024-05-01 08:30:00")));
+    waitForAmounts(w);
     w.show();
     w.categoryBox()->setEditText(QStringLiteral("交通"));  // replaced after the editor
     QTimer::singleShot(0, [] {
@@ -215,6 +229,7 @@ void EditRecordWindowTest::amountsShowWhatIsStored() {
         "(3, '2024-05-01 08:30:00', '餐饮', '', 12, '现金', '公司', 3, '张三')")));
     EditRecordWindow w(ledger.context, ledger.prompter, QStringLiteral("3"),
                        row(QStringLiteral("2024-05-01 08:30:00")));
+    waitForAmounts(w);
     QCOMPARE(w.incomeBox()->text(), QString());
     QCOMPARE(w.expenseBox()->text(), QStringLiteral("12"));
     // Saved untouched, the amount stays as it was stored.
@@ -231,6 +246,7 @@ void EditRecordWindowTest::enterSaves() {
         Ledger ledger;
         EditRecordWindow w(ledger.context, ledger.prompter, QStringLiteral("1"),
                            row(QStringLiteral("2024-05-01 08:30:00")));
+        waitForAmounts(w);
         QSignalSpy saved(&w, &EditRecordWindow::recordSaved);
         w.show();
         QVERIFY(QTest::qWaitForWindowActive(&w));
@@ -245,6 +261,7 @@ void EditRecordWindowTest::enterSaves() {
     Ledger ledger;
     EditRecordWindow w(ledger.context, ledger.prompter, QStringLiteral("1"),
                        row(QStringLiteral("2024-05-01 08:30:00")));
+    waitForAmounts(w);
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));
     w.remarkBox()->setFocus();
@@ -252,6 +269,31 @@ void EditRecordWindowTest::enterSaves() {
     QTest::keyClick(w.remarkBox(), Qt::Key_Return);
     QCOMPARE(w.remarkBox()->toPlainText(), QStringLiteral("公司\n"));
     QVERIFY(w.isVisible());
+}
+
+// Another program holding the ledger: the window opens at once with the amount boxes and the
+// button waiting, and shows the stored amounts once the ledger is free.
+void EditRecordWindowTest::readsTheAmountsOffTheWindowThread() {
+    Ledger ledger;
+    QVERIFY(ledger.context.ledgerDb().execute(QStringLiteral(
+        "insert into main_brov (id, addtime, lb, q1, q2, fl, bs, userid, ljr) values "
+        "(3, '2024-05-01 08:30:00', '餐饮', '', 12, '现金', '公司', 3, '张三')")));
+    ForeignLock other(ledger.dir.dataDir() + QStringLiteral("zb.brov"),
+                      ForeignLock::Kind::Exclusive);
+    QVERIFY(other.holding());
+    EditRecordWindow w(ledger.context, ledger.prompter, QStringLiteral("3"),
+                       row(QStringLiteral("2024-05-01 08:30:00")));
+    QSignalSpy saved(&w, &EditRecordWindow::recordSaved);
+    QVERIFY(w.isReadingAmounts());
+    QVERIFY(!w.saveButton()->isEnabled());
+    QVERIFY(!w.incomeBox()->isEnabled());
+    w.saveRecordEdit();  // nothing is saved before the amounts are in
+    QCOMPARE(saved.count(), 0);
+    other.release();
+    waitForAmounts(w);
+    QVERIFY(w.saveButton()->isEnabled());
+    QCOMPARE(w.incomeBox()->text(), QString());
+    QCOMPARE(w.expenseBox()->text(), QStringLiteral("12"));
 }
 
 QTEST_MAIN(EditRecordWindowTest)

@@ -221,13 +221,10 @@ void ImportBillsWindow::showPreview() {
     m_formatLabel->setStyleSheet(m_controller->countDiffers() ? QStringLiteral("color: #C00000;")
                                                               : QString());
     showCounts();
-    if (bill.dateOrders.size() > 1 && m_dateOrderAskedFor != m_controller->filePath()) {
-        m_dateOrderAskedFor = m_controller->filePath();
-        const bool monthFirst = m_prompter.askYesNo(
-            this, QStringLiteral("账单中的日期既可以读作“月/日/年”，也可以读作“日/月/年”。\n"
-                                 "选“是”按“月/日/年”读取，选“否”按“日/月/年”读取。"));
-        const QString order = monthFirst ? QStringLiteral("mdy") : QStringLiteral("dmy");
-        if (bill.dateOrders.contains(order) && order != bill.dateOrders.first()) {
+    if (m_dateOrder.askFor(m_controller->filePath(), bill.dateOrders)) {
+        const QString order = DateOrderQuestion::orderToReadAgain(
+            bill.dateOrders, m_prompter.askYesNo(this, DateOrderQuestion::kQuestion));
+        if (!order.isEmpty()) {
             m_controller->chooseDateOrder(order);
             return;
         }

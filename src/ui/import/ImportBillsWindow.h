@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include "core/import/DateOrderQuestion.h"
 #include "core/import/ImportLedger.h"
 
 class AppContext;
@@ -80,6 +81,6 @@ private:
     QPushButton* m_rememberButton;
     QLabel* m_countsLabel;
     QPushButton* m_importButton;
-    // The file whose QIF date order was asked for: asked once per file.
-    QString m_dateOrderAskedFor;
+    // The QIF date order: asked once per file.
+    DateOrderQuestion m_dateOrder;
 };

@@ -224,6 +224,32 @@ private slots:
         QCOMPARE(form.answer->text(), QStringLiteral("1 3"));
     }
 
+    // A change under way keeps the window open: closing it then would leave the change made
+    // but neither logged nor told.
+    void theWindowStaysOpenWhileTheChangeIsMade() {
+        Ledger ledger;
+        LedgerInfoWindow window(ledger.context, ledger.prompter);
+        window.show();
+        waitForRow(window);
+        Form form(window);
+        form.fill(QStringLiteral("新名"), QStringLiteral("旧密码"), "n", "n", "q", "a");
+        ForeignLock other(ledger.program.dataDir() + QStringLiteral("zb.brov"),
+                          ForeignLock::Kind::Write);
+        QVERIFY(other.holding());
+        QSignalSpy finished(&window, &LedgerInfoWindow::saveFinished);
+        QTest::mouseClick(form.save, Qt::LeftButton);
+        QVERIFY(window.isWorking());
+        QVERIFY(!form.save->isEnabled());
+        window.close();
+        QVERIFY(window.isVisible());
+        other.release();
+        QVERIFY(finished.wait());
+        QCOMPARE(ledger.prompter.lastText(), QStringLiteral("修改信息成功！"));
+        QCOMPARE(window.result(), int(QDialog::Accepted));
+        QCOMPARE(ledger.context.loggedInName(), QStringLiteral("新名"));
+        QCOMPARE(ledger.logEntries(), 1);
+    }
+
     void aBusyLedgerIsReportedAndNothingChanges() {
         // Busy when the window opens (the stored row cannot be read) or only when it saves:
         // either way nothing changes, and the same form saves once the ledger is free.

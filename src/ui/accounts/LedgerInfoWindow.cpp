@@ -88,6 +88,12 @@ void LedgerInfoWindow::readAccountRow() {
         });
 }
 
+void LedgerInfoWindow::reject() {
+    if (!m_saving) {
+        QDialog::reject();
+    }
+}
+
 bool LedgerInfoWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_oldPassword && event->type() == QEvent::FocusOut) {
         fillStoredQuestion();
@@ -116,8 +122,10 @@ void LedgerInfoWindow::save() {
         AccountService::AccountRow row;
         QString problem;
     };
-    // The checks and the change read and write the ledger: on a worker, the button waiting.
+    // The checks and the change read and write the ledger: on a worker, the button waiting and
+    // the window staying open until the change is told and logged.
     m_working = true;
+    m_saving = true;
     m_saveButton->setEnabled(false);
     AppContext* context = &m_context;
     const int accountId = m_context.loggedInId();
@@ -137,6 +145,7 @@ void LedgerInfoWindow::save() {
         [this, change](const Outcome& outcome) {
             m_accountRow = outcome.row;
             m_working = false;
+            m_saving = false;
             m_saveButton->setEnabled(true);
             if (!outcome.problem.isEmpty()) {
                 m_prompter.remind(this, outcome.problem);

@@ -22,6 +22,8 @@ public:
 
     // True while the stored row is read or a change is checked and made.
     bool isWorking() const { return m_working; }
+    // Closes the window, except while a change is being made: it closes once told.
+    void reject() override;
 
 signals:
     // The stored row read when the window opened has come back (read or not).
@@ -41,6 +43,7 @@ private:
     Prompter& m_prompter;
     AccountService::AccountRow m_accountRow;
     bool m_working = false;
+    bool m_saving = false;
 
     QLineEdit* m_name = nullptr;
     QLineEdit* m_oldPassword = nullptr;

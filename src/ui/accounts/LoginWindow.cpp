@@ -233,8 +233,8 @@ void LoginWindow::loadAccountList() {
 
 void LoginWindow::loadAccountList(const QString& password) {
     // Read on a worker, so another program holding the ledger does not freeze the window; the
-    // newest load wins, and "登录账本" waits for it.
-    m_loginButton->setEnabled(false);
+    // newest load wins, and the login form waits for it (nothing typed meanwhile is replaced).
+    setLoginFormEnabled(false);
     AppContext* context = &m_context;
     m_accountLoad.start(
         m_context.threadPool(), this,
@@ -244,10 +244,17 @@ void LoginWindow::loadAccountList(const QString& password) {
             if (!password.isEmpty()) {
                 m_password->setText(password);
             }
-            m_loginButton->setEnabled(true);
+            setLoginFormEnabled(true);
             focusWhereTheUserTypes();
             emit accountListLoaded();
         });
+}
+
+void LoginWindow::setLoginFormEnabled(bool enabled) {
+    for (QWidget* field :
+         std::initializer_list<QWidget*>{m_accountList, m_password, m_remember, m_loginButton}) {
+        field->setEnabled(enabled);
+    }
 }
 
 void LoginWindow::showAccountList(const QStringList& names) {

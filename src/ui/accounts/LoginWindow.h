@@ -31,7 +31,7 @@ public:
 
     // Reads the account names on a worker, then fills the account list (sorted by name),
     // selects the account just created or the first one, and shows its remembered password;
-    // without accounts opens the "添加账户" tab. accountListLoaded follows; "登录账本" waits.
+    // without accounts opens the "添加账户" tab. accountListLoaded follows; the login form waits.
     void loadAccountList();
     // True while the account list is being read.
     bool isLoadingAccounts() const { return m_accountLoad.isRunning(); }
@@ -54,6 +54,7 @@ private:
     // The load, then the password box set to password unless it is empty.
     void loadAccountList(const QString& password);
     void showAccountList(const QStringList& names);
+    void setLoginFormEnabled(bool enabled);
     void buildAddTab();
     void buildRecoverTab();
 

@@ -165,6 +165,27 @@ QByteArray alipayMonth() {
 class ImportBillsWindowTest : public QObject {
     Q_OBJECT
 private slots:
+    // A bill whose dates read either way asks once which way; "否" reads it again day first, and
+    // the same file opened again is not asked about again.
+    void ambiguousDatesAreAskedAboutOncePerFile() {
+        Ledger ledger;
+        ImportBillsWindow window(ledger.context, ledger.prompter);
+        const QString path = billFixture(QStringLiteral("ambiguous.qif"));
+        ledger.prompter.queueAnswer(QMessageBox::No);
+        QVERIFY(waitForPreview(window, [&] { window.openFile(path); }));
+        QCOMPARE(ledger.prompter.shown.size(), 1);
+        QCOMPARE(ledger.prompter.lastText(),
+                 QStringLiteral("账单中的日期既可以读作“月/日/年”，也可以读作“日/月/年”。\n"
+                                "选“是”按“月/日/年”读取，选“否”按“日/月/年”读取。"));
+        QCOMPARE(window.controller().model().candidate(0).time,
+                 QStringLiteral("2025-02-01 00:00:00"));
+
+        QVERIFY(waitForPreview(window, [&] { window.openFile(path); }));
+        QCOMPARE(ledger.prompter.shown.size(), 1);
+        QCOMPARE(window.controller().model().candidate(0).time,
+                 QStringLiteral("2025-01-02 00:00:00"));
+    }
+
     // Another program holding the ledger: "撤销导入" returns at once with the window's commands
     // waiting, and the list of imports opens once the ledger is free.
     void importListIsReadOffTheWindowThread() {

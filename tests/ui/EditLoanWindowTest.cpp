@@ -52,6 +52,13 @@ void waitForAccounts(EditLoanWindow& w) {
     QVERIFY(!w.choiceFiller()->isBusy() || settled.wait());
 }
 
+// Clicks "保存修改" and waits until the save written on a worker is told.
+void clickSave(EditLoanWindow& w) {
+    QSignalSpy finished(&w, &EditLoanWindow::saveFinished);
+    QTest::mouseClick(w.saveButton(), Qt::LeftButton);
+    QVERIFY(finished.wait());
+}
+
 }  // namespace
 
 class EditLoanWindowTest : public QObject {
@@ -63,6 +70,7 @@ private slots:
     void savedEditKeepsRepaymentsAndLogs();
     void requiredFields();
     void deletedLoanIsReported();
+    void theWindowStaysOpenWhileTheSaveRuns();
     void plusButtonReselectsTheLoansAccount();
 };
 
@@ -137,7 +145,7 @@ void EditLoanWindowTest::savedEditKeepsRepaymentsAndLogs() {
     w.amountBox()->setText(amount);
     w.accountBox()->setCurrentIndex(1);
     w.remarkBox()->setText(QStringLiteral("改了"));
-    QTest::mouseClick(w.saveButton(), Qt::LeftButton);
+    clickSave(w);
 
     QVERIFY(ledger.prompter.shown.isEmpty());
     QCOMPARE(w.result(), int(QDialog::Accepted));
@@ -186,7 +194,7 @@ void EditLoanWindowTest::deletedLoanIsReported() {
     waitForAccounts(w);
     QVERIFY(ledger.context.ledgerDb().execute(QStringLiteral("delete from jk_main")));
     w.amountBox()->setText(QStringLiteral("150"));
-    QTest::mouseClick(w.saveButton(), Qt::LeftButton);
+    clickSave(w);
     QCOMPARE(ledger.prompter.shown.size(), 1);
     QCOMPARE(ledger.prompter.shown[0].text,
              QStringLiteral("保存修改失败，这笔借款可能已被删除，或数据库正被其他程序占用。"));
@@ -196,6 +204,30 @@ void EditLoanWindowTest::deletedLoanIsReported() {
         ledger.context.ledgerDb().query(QStringLiteral("select count(*) as n from jk_main"));
     QVERIFY(rs.next());
     QCOMPARE(rs.integer("n"), 0);
+}
+
+// The save runs on a worker while another program holds the ledger for writing: the window
+// stays open (closing it then would drop the register's update), and saves once it is free.
+void EditLoanWindowTest::theWindowStaysOpenWhileTheSaveRuns() {
+    Ledger ledger;
+    EditLoanWindow w(ledger.context, ledger.prompter, int(ledger.loan));
+    QSignalSpy saved(&w, &EditLoanWindow::loanSaved);
+    QSignalSpy finished(&w, &EditLoanWindow::saveFinished);
+    w.show();
+    waitForAccounts(w);
+    w.amountBox()->setText(QStringLiteral("150"));
+    ForeignLock other(ledger.dir.dataDir() + QStringLiteral("zb.brov"), ForeignLock::Kind::Write);
+    QVERIFY(other.holding());
+    QTest::mouseClick(w.saveButton(), Qt::LeftButton);
+    QVERIFY(!w.saveButton()->isEnabled());
+    w.close();
+    QVERIFY(w.isVisible());
+    other.release();
+    QVERIFY(finished.wait());
+    QCOMPARE(saved.count(), 1);
+    QCOMPARE(w.result(), int(QDialog::Accepted));
+    QVERIFY(!w.isVisible());
+    QCOMPARE(ledger.stored().amount, 150.0);
 }
 
 void EditLoanWindowTest::plusButtonReselectsTheLoansAccount() {

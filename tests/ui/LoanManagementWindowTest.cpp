@@ -647,7 +647,9 @@ void LoanManagementWindowTest::loanWindowsOpenFromTheRegister() {
         QSignalSpy read(&edit, &EditLoanWindow::loanRead);
         QVERIFY(!edit.isReading() || read.wait());
         edit.amountBox()->setText(QStringLiteral("650"));
+        QSignalSpy finished(&edit, &EditLoanWindow::saveFinished);
         QTest::mouseClick(edit.saveButton(), Qt::LeftButton);
+        QVERIFY(finished.wait());
     });
     QSignalSpy rewritten(window.get(), &LoanManagementWindow::loanRowRewritten);
     QTest::mouseClick(named<QPushButton>(*window, "loanEdit"), Qt::LeftButton);

@@ -145,7 +145,7 @@ void EditLoanWindow::fillAccounts() {
 }
 
 void EditLoanWindow::saveLoanEdit() {
-    if (m_reading) {
+    if (m_reading || m_saving) {
         return;
     }
     const QString name = m_name->text();
@@ -162,14 +162,36 @@ void EditLoanWindow::saveLoanEdit() {
                             *amount,
                             account,
                             m_remark->text()};
-    const LoanEditOutcome outcome =
-        LoanEdit::updateAndLog(m_context, m_loanId, change, m_amount->text().trimmed());
-    if (!outcome.saved) {
-        m_prompter.remind(this, QStringLiteral("保存修改失败，这笔借款可能已被删除，或数据库正被"
-                                               "其他程序占用。"));
-        return;
+    // Written on a worker; the window stays open until the outcome is told.
+    m_saving = true;
+    m_save->setEnabled(false);
+    AppContext* context = &m_context;
+    const int loanId = m_loanId;
+    const QString typed = m_amount->text().trimmed();
+    AsyncTask::run(
+        m_context.threadPool(), this,
+        [context, loanId, change, typed] {
+            return LoanEdit::updateAndLog(*context, loanId, change, typed);
+        },
+        [this](const LoanEditOutcome& outcome) {
+            m_saving = false;
+            m_save->setEnabled(true);
+            if (!outcome.saved) {
+                m_prompter.remind(this,
+                                  QStringLiteral("保存修改失败，这笔借款可能已被删除，或数据库正被"
+                                                 "其他程序占用。"));
+                emit saveFinished();
+                return;
+            }
+            emit loanSaved(m_loanId, outcome.outstanding);
+            emit loansChanged();
+            accept();
+            emit saveFinished();
+        });
+}
+
+void EditLoanWindow::reject() {
+    if (!m_saving) {
+        QDialog::reject();
     }
-    emit loanSaved(m_loanId, outcome.outstanding);
-    emit loansChanged();
-    accept();
 }

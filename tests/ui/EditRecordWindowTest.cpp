@@ -62,6 +62,13 @@ void waitForAmounts(EditRecordWindow& w) {
     QVERIFY(!w.isReadingAmounts() || read.wait());
 }
 
+// Clicks "保存修改" and waits until the save written on a worker is told.
+void clickSave(EditRecordWindow& w) {
+    QSignalSpy finished(&w, &EditRecordWindow::saveFinished);
+    QTest::mouseClick(w.saveButton(), Qt::LeftButton);
+    QVERIFY(finished.wait());
+}
+
 QStringList row(const QString& time) {
     return {time,
             QStringLiteral("餐饮"),
@@ -87,6 +94,7 @@ private slots:
     void amountsShowWhatIsStored();
     void enterSaves();
     void readsTheAmountsOffTheWindowThread();
+    void theWindowStaysOpenWhileTheSaveRuns();
 };
 
 void EditRecordWindowTest::recordTimeForEachTimeDisplay_data() {
@@ -110,7 +118,7 @@ void EditRecordWindowTest::recordTimeForEachTimeDisplay() {
     QCOMPARE(w.dateBox()->displayFormat(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     QCOMPARE(w.dateBox()->text(), expected);
     // Saving without changes stores that time, and the list row gets the full date-time.
-    QTest::mouseClick(w.saveButton(), Qt::LeftButton);
+    clickSave(w);
     QCOMPARE(ledger.stored(QStringLiteral("addtime")), expected);
     QCOMPARE(saved.count(), 1);
     QCOMPARE(saved[0][0].toStringList().value(0), expected);
@@ -149,7 +157,7 @@ void EditRecordWindowTest::amountExpressionIsStoredAndLogged() {
     w.incomeBox()->setText(QStringLiteral("20*3"));
     w.expenseBox()->setText(QStringLiteral("abc"));
     w.categoryBox()->setEditText(QStringLiteral("工资"));
-    QTest::mouseClick(w.saveButton(), Qt::LeftButton);
+    clickSave(w);
 
     QCOMPARE(ledger.stored(QStringLiteral("addtime, lb, q1, q2, fl, ljr, bs")),
              QStringLiteral("2024-05-01 08:30:00|工资|60.0||现金|张三|公司"));
@@ -173,7 +181,7 @@ void EditRecordWindowTest::phraseIsAppendedToTheRemark() {
     w.phraseBox()->setCurrentIndex(lunch);
     emit w.phraseBox()->activated(lunch);  // what a pick from the list sends
     QCOMPARE(w.remarkBox()->toPlainText(), QStringLiteral("公司午餐"));
-    QTest::mouseClick(w.saveButton(), Qt::LeftButton);
+    clickSave(w);
     QCOMPARE(ledger.stored(QStringLiteral("bs")), QStringLiteral("公司午餐"));
 }
 
@@ -187,7 +195,7 @@ void EditRecordWindowTest::failedUpdateKeepsTheWindowOpen() {
     QSignalSpy saved(&w, &EditRecordWindow::recordSaved);
     w.show();
     w.incomeBox()->setText(QStringLiteral("5"));
-    QTest::mouseClick(w.saveButton(), Qt::LeftButton);
+    clickSave(w);
     QCOMPARE(ledger.prompter.shown.size(), 1);
     QCOMPARE(ledger.prompter.shown[0].title, QStringLiteral("Orlwen提醒您："));
     QCOMPARE(ledger.prompter.shown[0].text,
@@ -233,7 +241,7 @@ void EditRecordWindowTest::amountsShowWhatIsStored() {
     QCOMPARE(w.incomeBox()->text(), QString());
     QCOMPARE(w.expenseBox()->text(), QStringLiteral("12"));
     // Saved untouched, the amount stays as it was stored.
-    QTest::mouseClick(w.saveButton(), Qt::LeftButton);
+    clickSave(w);
     QCOMPARE(ledger.stored(QStringLiteral("q1, q2"), 3), QStringLiteral("|12.0"));
 }
 
@@ -253,7 +261,9 @@ void EditRecordWindowTest::enterSaves() {
         w.incomeBox()->setText(QStringLiteral("20*3"));
         QWidget* box = boxes(w).at(i);
         box->setFocus();
+        QSignalSpy finished(&w, &EditRecordWindow::saveFinished);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY2(finished.wait(), box->metaObject()->className());
         QVERIFY2(saved.count() == 1, box->metaObject()->className());
         QCOMPARE(ledger.stored(QStringLiteral("q1")), QStringLiteral("60.0"));
         QVERIFY(!w.isVisible());
@@ -294,6 +304,30 @@ void EditRecordWindowTest::readsTheAmountsOffTheWindowThread() {
     QVERIFY(w.saveButton()->isEnabled());
     QCOMPARE(w.incomeBox()->text(), QString());
     QCOMPARE(w.expenseBox()->text(), QStringLiteral("12"));
+}
+
+// The save runs on a worker while another program holds the ledger for writing: the window
+// stays open (closing it then would drop the list's update), and saves once it is free.
+void EditRecordWindowTest::theWindowStaysOpenWhileTheSaveRuns() {
+    Ledger ledger;
+    EditRecordWindow w(ledger.context, ledger.prompter, QStringLiteral("1"),
+                       row(QStringLiteral("2024-05-01 08:30:00")));
+    QSignalSpy saved(&w, &EditRecordWindow::recordSaved);
+    QSignalSpy finished(&w, &EditRecordWindow::saveFinished);
+    w.show();
+    waitForAmounts(w);
+    w.incomeBox()->setText(QStringLiteral("7"));
+    ForeignLock other(ledger.dir.dataDir() + QStringLiteral("zb.brov"), ForeignLock::Kind::Write);
+    QVERIFY(other.holding());
+    QTest::mouseClick(w.saveButton(), Qt::LeftButton);
+    QVERIFY(!w.saveButton()->isEnabled());
+    w.close();
+    QVERIFY(w.isVisible());
+    other.release();
+    QVERIFY(finished.wait());
+    QCOMPARE(saved.count(), 1);
+    QVERIFY(!w.isVisible());
+    QCOMPARE(ledger.stored(QStringLiteral("q1")), QStringLiteral("7.0"));
 }
 
 QTEST_MAIN(EditRecordWindowTest)

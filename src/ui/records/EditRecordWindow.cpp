@@ -177,7 +177,7 @@ void EditRecordWindow::fillChoices(int index) {
 }
 
 void EditRecordWindow::saveRecordEdit() {
-    if (m_readingAmounts) {
+    if (m_readingAmounts || m_saving) {
         return;
     }
     const RecordChange change{dateTimeText(m_dateBox->dateTime()),
@@ -187,14 +187,40 @@ void EditRecordWindow::saveRecordEdit() {
                               m_account->currentText(),
                               m_handler->currentText(),
                               m_remark->toPlainText()};
-    if (!RecordEdit::update(m_context.ledgerDb(), m_context.loggedInId(), m_recordId, change)) {
-        m_prompter.remind(this, QStringLiteral("保存修改失败，请检查输入的信息是否有误？"));
-        return;
+    // Written on a worker; the window stays open until the outcome is told.
+    m_saving = true;
+    m_save->setEnabled(false);
+    AppContext* context = &m_context;
+    const int userId = m_context.loggedInId();
+    const QString recordId = m_recordId;
+    const QString logText = RecordEdit::logText(rowText(IncomeText), change.income,
+                                                rowText(ExpenseText), change.expense);
+    AsyncTask::run(
+        m_context.threadPool(), this,
+        [context, userId, recordId, change, logText] {
+            if (!RecordEdit::update(context->ledgerDb(), userId, recordId, change)) {
+                return false;
+            }
+            writeLogEntry(*context, QStringLiteral("修改收支"), logText);
+            return true;
+        },
+        [this, change](bool saved) {
+            m_saving = false;
+            m_save->setEnabled(true);
+            if (!saved) {
+                m_prompter.remind(this, QStringLiteral("保存修改失败，请检查输入的信息是否有误？"));
+                emit saveFinished();
+                return;
+            }
+            emit recordSaved({change.recordTime, change.category, change.income, change.expense,
+                              change.account, change.handler, change.remark});
+            accept();
+            emit saveFinished();
+        });
+}
+
+void EditRecordWindow::reject() {
+    if (!m_saving) {
+        QDialog::reject();
     }
-    writeLogEntry(m_context, QStringLiteral("修改收支"),
-                  RecordEdit::logText(rowText(IncomeText), change.income, rowText(ExpenseText),
-                                      change.expense));
-    emit recordSaved({change.recordTime, change.category, change.income, change.expense,
-                      change.account, change.handler, change.remark});
-    accept();
 }

@@ -34,8 +34,11 @@ public:
     QPushButton* saveButton() const { return m_save; }
     QToolButton* manageButton(int index) const { return m_manage[index]; }
 
-    // The "保存修改" button; nothing while the amounts are being read.
+    // The "保存修改" button: stores the record and logs the change on a worker (saveFinished
+    // follows); nothing while the amounts are being read or a save runs.
     void saveRecordEdit();
+    // Closes the window, except while a save runs: it closes once the save is told.
+    void reject() override;
     // True until the stored amounts read when the window opened are in their boxes.
     bool isReadingAmounts() const { return m_readingAmounts; }
 
@@ -45,6 +48,8 @@ signals:
     // The record was stored; the texts are the new list row (columns 2 to 8): the full
     // date-time, category, income, expense, account, handler, remark.
     void recordSaved(const QStringList& newRowTexts);
+    // A save has ended: stored and accepted, or refused with its message.
+    void saveFinished();
 
 private:
     void fillChoices(int index);
@@ -57,6 +62,7 @@ private:
     QString m_recordId;
     QStringList m_rowTexts;
     bool m_readingAmounts = false;
+    bool m_saving = false;
 
     QDateTimeEdit* m_dateBox = nullptr;
     QComboBox* m_category = nullptr;

@@ -83,7 +83,11 @@ void saveEditedRemark(const QString& remark, QStringList* given, bool* opened) {
                   edit->handlerBox()->currentText(),
                   edit->remarkBox()->toPlainText()};
         edit->remarkBox()->setPlainText(remark);
+        QSignalSpy finished(edit, &EditRecordWindow::saveFinished);
         edit->saveRecordEdit();
+        if (!finished.wait()) {
+            qWarning("the edit window did not finish its save");
+        }
         if (edit->isVisible()) {
             edit->reject();  // refused: never leave a modal window open behind a test
         }

@@ -140,6 +140,9 @@ void LedgerInfoWindow::save() {
                 outcome.row = accounts.accountRow(accountId);
             }
             outcome.problem = accounts.changeLedgerInfo(accountId, outcome.row, change);
+            if (outcome.problem.isEmpty()) {
+                writeLogEntry(*context, QStringLiteral("修改设置"), QStringLiteral("修改账本信息"));
+            }
             return outcome;
         },
         [this, change](const Outcome& outcome) {
@@ -152,7 +155,6 @@ void LedgerInfoWindow::save() {
                 emit saveFinished();
                 return;
             }
-            writeLogEntry(m_context, QStringLiteral("修改设置"), QStringLiteral("修改账本信息"));
             m_context.setLoggedInName(change.name);
             m_prompter.congratulate(this, QStringLiteral("修改信息成功！"));
             accept();

@@ -383,14 +383,20 @@ void LoanManagementWindow::deleteLoan() {
 }
 
 void LoanManagementWindow::runDeletion(Database* db, int userId, qint64 id) {
+    AppContext* context = &m_context;
     AsyncTask::run(
         m_context.threadPool(), this,
-        [db, userId, id] { return LoanDeletion::deleteLoan(*db, userId, id); },
+        [context, db, userId, id] {
+            LoanDeletion::Result result = LoanDeletion::deleteLoan(*db, userId, id);
+            if (result.outcome == LoanDeletion::Outcome::Deleted) {
+                writeLogEntry(*context, LoanDeletion::kLogName, result.logDetails);
+            }
+            return result;
+        },
         [this](const LoanDeletion::Result& result) {
             m_deleting = false;
             switch (result.outcome) {
                 case LoanDeletion::Outcome::Deleted:
-                    writeLogEntry(m_context, LoanDeletion::kLogName, result.logDetails);
                     requestReload(100);
                     break;
                 case LoanDeletion::Outcome::HasRepayments:

@@ -272,7 +272,7 @@ void RepaymentWindow::setOutstanding(double outstanding) {
 }
 
 void RepaymentWindow::registerRepayment() {
-    if (!m_loanRead) {
+    if (!m_loanRead || m_changing) {
         return;
     }
     const double amount = LoanBatch::loanAmount(m_amount->text()).value_or(0);
@@ -289,18 +289,47 @@ void RepaymentWindow::registerRepayment() {
         m_prompter.remind(this, QStringLiteral("收支账户必须选择的。"));
         return;
     }
-    const RepaymentOutcome outcome = LoanRepayments::registerAndLog(
-        m_context, m_loanId,
-        {dateTimeText(m_dateBox->dateTime()), amount, account, m_remark->text()});
-    if (!outcome.done) {
-        m_prompter.remind(this, QStringLiteral("还款登记失败，这笔借款可能已被删除，或数据库正被"
+    AppContext* context = &m_context;
+    const qint64 loanId = m_loanId;
+    const NewRepayment repayment{dateTimeText(m_dateBox->dateTime()), amount, account,
+                                 m_remark->text()};
+    runChange([context, loanId,
+               repayment] { return LoanRepayments::registerAndLog(*context, loanId, repayment); },
+              [this](const RepaymentOutcome& outcome) {
+                  if (!outcome.done) {
+                      m_prompter.remind(
+                          this, QStringLiteral("还款登记失败，这笔借款可能已被删除，或数据库正被"
                                                "其他程序占用。"));
-        return;
+                      return;
+                  }
+                  setOutstanding(outcome.outstanding);
+                  m_amount->clear();
+                  m_remark->clear();
+                  requestReload();
+              });
+}
+
+void RepaymentWindow::runChange(std::function<RepaymentOutcome()> work,
+                                std::function<void(const RepaymentOutcome&)> shown) {
+    // The change is written on a worker; registering and cancelling wait for it, and the window
+    // stays open until it is shown.
+    m_changing = true;
+    m_register->setEnabled(false);
+    m_cancelAction->setEnabled(false);
+    AsyncTask::run(m_context.threadPool(), this, std::move(work),
+                   [this, shown = std::move(shown)](const RepaymentOutcome& outcome) {
+                       m_changing = false;
+                       m_register->setEnabled(true);
+                       m_cancelAction->setEnabled(true);
+                       shown(outcome);
+                       emit changeFinished();
+                   });
+}
+
+void RepaymentWindow::reject() {
+    if (!m_changing) {
+        QDialog::reject();
     }
-    setOutstanding(outcome.outstanding);
-    m_amount->clear();
-    m_remark->clear();
-    requestReload();
 }
 
 qint64 RepaymentWindow::selectedRepaymentId() const {
@@ -321,7 +350,7 @@ void RepaymentWindow::listMenuRequested(const QPoint& pos) {
 void RepaymentWindow::cancelRepayment() {
     const qint64 id = selectedRepaymentId();
     const QTreeWidgetItem* item = m_list->currentItem();
-    if (id <= 0 || !item) {
+    if (id <= 0 || !item || m_changing) {
         return;
     }
     if (!m_prompter.askYesNo(this, QStringLiteral("确定要将") + item->text(DateColumn) +
@@ -330,15 +359,20 @@ void RepaymentWindow::cancelRepayment() {
                                        QStringLiteral("元取消掉吗？"))) {
         return;
     }
-    const RepaymentOutcome outcome = LoanRepayments::cancelAndLog(m_context, m_loanId, id);
-    if (!outcome.done) {
-        m_prompter.remind(this, QStringLiteral("取消还款失败，这笔还款可能已被取消，或数据库正被"
+    AppContext* context = &m_context;
+    const qint64 loanId = m_loanId;
+    runChange([context, loanId, id] { return LoanRepayments::cancelAndLog(*context, loanId, id); },
+              [this](const RepaymentOutcome& outcome) {
+                  if (!outcome.done) {
+                      m_prompter.remind(
+                          this, QStringLiteral("取消还款失败，这笔还款可能已被取消，或数据库正被"
                                                "其他程序占用。"));
-        requestReload();
-        return;
-    }
-    setOutstanding(outcome.outstanding);
-    requestReload();
+                      requestReload();
+                      return;
+                  }
+                  setOutstanding(outcome.outstanding);
+                  requestReload();
+              });
 }
 
 void RepaymentWindow::showWholeRemark() {

@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 #include "core/loans/LoanEdit.h"
 #include "core/loans/LoanRepayments.h"
 
@@ -62,10 +64,16 @@ public:
     // True once the loan read when the window opened is shown.
     bool loanRead() const { return m_loanRead; }
 
-    // "确定还款"; nothing before the loan is read.
+    // "确定还款": checks and asks, then registers on a worker (changeFinished follows); nothing
+    // before the loan is read or while a change runs.
     void registerRepayment();
-    // The popup menu's "取消还款" on the selected repayment.
+    // The popup menu's "取消还款" on the selected repayment: asks, then cancels on a worker
+    // (changeFinished follows).
     void cancelRepayment();
+    // True while a registration or a cancel is being written.
+    bool isChanging() const { return m_changing; }
+    // Closes the window, except while a change is written: it closes once the change is shown.
+    void reject() override;
     // The id of the selected repayment row; 0 when none is selected.
     qint64 selectedRepaymentId() const;
     // A click on the loan's remark: the whole remark in a box when it is longer than 20 bytes.
@@ -78,6 +86,8 @@ signals:
     void loansChanged();
     // A load of the repayment list has been shown.
     void repaymentsLoaded();
+    // A registration or cancel written on a worker has been shown (done or refused).
+    void changeFinished();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -85,6 +95,9 @@ protected:
 private:
     void fillAccounts(const QString& selected);
     void readLoan();
+    // Writes a change on a worker, then shows its outcome.
+    void runChange(std::function<RepaymentOutcome()> work,
+                   std::function<void(const RepaymentOutcome&)> shown);
     void showLoan(const Loan& loan);
     void requestReload();
     void loadRepayments();
@@ -99,6 +112,7 @@ private:
     Loan m_loan;
     double m_outstanding = 0;
     bool m_loanRead = false;
+    bool m_changing = false;
     int m_loadRequest = 0;
     ChoiceComboFiller* m_choiceFiller = nullptr;
     QTimer* m_reloadTimer = nullptr;

@@ -17,6 +17,7 @@
 #include "core/loans/LoanEdit.h"
 #include "core/loans/LoanRepayments.h"
 #include "core/startup/AppContext.h"
+#include "support/ForeignLock.h"
 #include "ui/loans/EditLoanWindow.h"
 #include "ui/records/ChoiceComboFiller.h"
 #include "ui/records/ListEditorWindow.h"
@@ -43,9 +44,19 @@ struct Ledger : LoggedInLedger {
     Loan stored() { return LoanEdit::readLoan(context.ledgerDb(), 3, loan).value_or(Loan{}); }
 };
 
+// Waits until the loan read when the window opened is shown and the accounts list is in.
 void waitForAccounts(EditLoanWindow& w) {
+    QSignalSpy read(&w, &EditLoanWindow::loanRead);
+    QVERIFY(!w.isReading() || read.wait());
     QSignalSpy settled(w.choiceFiller(), &ChoiceComboFiller::settled);
     QVERIFY(!w.choiceFiller()->isBusy() || settled.wait());
+}
+
+// Clicks "保存修改" and waits until the save written on a worker is told.
+void clickSave(EditLoanWindow& w) {
+    QSignalSpy finished(&w, &EditLoanWindow::saveFinished);
+    QTest::mouseClick(w.saveButton(), Qt::LeftButton);
+    QVERIFY(finished.wait());
 }
 
 }  // namespace
@@ -54,10 +65,12 @@ class EditLoanWindowTest : public QObject {
     Q_OBJECT
 private slots:
     void opensWithTheLoan();
+    void readsTheLoanOffTheWindowThread();
     void savedEditKeepsRepaymentsAndLogs_data();
     void savedEditKeepsRepaymentsAndLogs();
     void requiredFields();
     void deletedLoanIsReported();
+    void theWindowStaysOpenWhileTheSaveRuns();
     void plusButtonReselectsTheLoansAccount();
 };
 
@@ -82,6 +95,27 @@ void EditLoanWindowTest::opensWithTheLoan() {
     // The lunar label follows the date box.
     w.dateBox()->setDate(QDate(2023, 3, 22));
     QCOMPARE(w.lunarLabel()->text(), QStringLiteral("闰二月 初一 星期三"));
+}
+
+// Another program holding the ledger: the window opens at once with its boxes and button waiting,
+// and shows the loan once the ledger is free.
+void EditLoanWindowTest::readsTheLoanOffTheWindowThread() {
+    Ledger ledger;
+    ForeignLock other(ledger.dir.dataDir() + QStringLiteral("zb.brov"),
+                      ForeignLock::Kind::Exclusive);
+    QVERIFY(other.holding());
+    EditLoanWindow w(ledger.context, ledger.prompter, int(ledger.loan));
+    QSignalSpy read(&w, &EditLoanWindow::loanRead);
+    QVERIFY(w.isReading());
+    QVERIFY(!w.saveButton()->isEnabled());
+    QVERIFY(!w.amountBox()->isEnabled());
+    w.saveLoanEdit();  // nothing to save yet
+    QVERIFY(ledger.prompter.shown.isEmpty());
+    other.release();
+    QVERIFY(read.wait());
+    QVERIFY(w.saveButton()->isEnabled());
+    QCOMPARE(w.nameBox()->text(), QStringLiteral("张三"));
+    QCOMPARE(w.amountBox()->text(), QStringLiteral("100"));
 }
 
 void EditLoanWindowTest::savedEditKeepsRepaymentsAndLogs_data() {
@@ -111,7 +145,7 @@ void EditLoanWindowTest::savedEditKeepsRepaymentsAndLogs() {
     w.amountBox()->setText(amount);
     w.accountBox()->setCurrentIndex(1);
     w.remarkBox()->setText(QStringLiteral("改了"));
-    QTest::mouseClick(w.saveButton(), Qt::LeftButton);
+    clickSave(w);
 
     QVERIFY(ledger.prompter.shown.isEmpty());
     QCOMPARE(w.result(), int(QDialog::Accepted));
@@ -160,7 +194,7 @@ void EditLoanWindowTest::deletedLoanIsReported() {
     waitForAccounts(w);
     QVERIFY(ledger.context.ledgerDb().execute(QStringLiteral("delete from jk_main")));
     w.amountBox()->setText(QStringLiteral("150"));
-    QTest::mouseClick(w.saveButton(), Qt::LeftButton);
+    clickSave(w);
     QCOMPARE(ledger.prompter.shown.size(), 1);
     QCOMPARE(ledger.prompter.shown[0].text,
              QStringLiteral("保存修改失败，这笔借款可能已被删除，或数据库正被其他程序占用。"));
@@ -170,6 +204,30 @@ void EditLoanWindowTest::deletedLoanIsReported() {
         ledger.context.ledgerDb().query(QStringLiteral("select count(*) as n from jk_main"));
     QVERIFY(rs.next());
     QCOMPARE(rs.integer("n"), 0);
+}
+
+// The save runs on a worker while another program holds the ledger for writing: the window
+// stays open (closing it then would drop the register's update), and saves once it is free.
+void EditLoanWindowTest::theWindowStaysOpenWhileTheSaveRuns() {
+    Ledger ledger;
+    EditLoanWindow w(ledger.context, ledger.prompter, int(ledger.loan));
+    QSignalSpy saved(&w, &EditLoanWindow::loanSaved);
+    QSignalSpy finished(&w, &EditLoanWindow::saveFinished);
+    w.show();
+    waitForAccounts(w);
+    w.amountBox()->setText(QStringLiteral("150"));
+    ForeignLock other(ledger.dir.dataDir() + QStringLiteral("zb.brov"), ForeignLock::Kind::Write);
+    QVERIFY(other.holding());
+    QTest::mouseClick(w.saveButton(), Qt::LeftButton);
+    QVERIFY(!w.saveButton()->isEnabled());
+    w.close();
+    QVERIFY(w.isVisible());
+    other.release();
+    QVERIFY(finished.wait());
+    QCOMPARE(saved.count(), 1);
+    QCOMPARE(w.result(), int(QDialog::Accepted));
+    QVERIFY(!w.isVisible());
+    QCOMPARE(ledger.stored().amount, 150.0);
 }
 
 void EditLoanWindowTest::plusButtonReselectsTheLoansAccount() {

@@ -15,6 +15,7 @@
 #include "core/startup/AppContext.h"
 #include "core/startup/Startup.h"
 #include "core/text/Gb18030.h"
+#include "support/ForeignLock.h"
 #include "support/TempProgramDir.h"
 #include "ui/records/ChoiceComboFiller.h"
 #include "ui/records/EditRecordWindow.h"
@@ -55,6 +56,19 @@ void waitForLists(QWidget& window) {
     QVERIFY(!filler->isBusy() || settled.wait());
 }
 
+// The window reads the stored amounts on a worker: waits until they are in their boxes.
+void waitForAmounts(EditRecordWindow& w) {
+    QSignalSpy read(&w, &EditRecordWindow::amountsRead);
+    QVERIFY(!w.isReadingAmounts() || read.wait());
+}
+
+// Clicks "保存修改" and waits until the save written on a worker is told.
+void clickSave(EditRecordWindow& w) {
+    QSignalSpy finished(&w, &EditRecordWindow::saveFinished);
+    QTest::mouseClick(w.saveButton(), Qt::LeftButton);
+    QVERIFY(finished.wait());
+}
+
 QStringList row(const QString& time) {
     return {time,
             QStringLiteral("餐饮"),
@@ -79,6 +93,8 @@ private slots:
     void plusButtonEditsTheListAndRestoresTheValue();
     void amountsShowWhatIsStored();
     void enterSaves();
+    void readsTheAmountsOffTheWindowThread();
+    void theWindowStaysOpenWhileTheSaveRuns();
 };
 
 void EditRecordWindowTest::recordTimeForEachTimeDisplay_data() {
@@ -97,11 +113,12 @@ void EditRecordWindowTest::recordTimeForEachTimeDisplay() {
     QFETCH(QString, expected);
     Ledger ledger;
     EditRecordWindow w(ledger.context, ledger.prompter, QStringLiteral("1"), row(shown));
+    waitForAmounts(w);
     QSignalSpy saved(&w, &EditRecordWindow::recordSaved);
     QCOMPARE(w.dateBox()->displayFormat(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     QCOMPARE(w.dateBox()->text(), expected);
     // Saving without changes stores that time, and the list row gets the full date-time.
-    QTest::mouseClick(w.saveButton(), Qt::LeftButton);
+    clickSave(w);
     QCOMPARE(ledger.stored(QStringLiteral("addtime")), expected);
     QCOMPARE(saved.count(), 1);
     QCOMPARE(saved[0][0].toStringList().value(0), expected);
@@ -111,6 +128,7 @@ void EditRecordWindowTest::showsTheRowAndTheLists() {
     Ledger ledger;
     EditRecordWindow w(ledger.context, ledger.prompter, QStringLiteral("1"),
                        row(QStringLiteral("2024-05-01 08:30:00")));
+    waitForAmounts(w);
     QCOMPARE(w.windowTitle(), QStringLiteral("修改收支"));
     // The category need not be in the list; the list is offered anyway.
     QCOMPARE(w.categoryBox()->currentText(), QStringLiteral("餐饮"));
@@ -133,12 +151,13 @@ void EditRecordWindowTest::amountExpressionIsStoredAndLogged() {
     ledger.enableLog();
     EditRecordWindow w(ledger.context, ledger.prompter, QStringLiteral("1"),
                        row(QStringLiteral("2024-05-01 08:30:00")));
+    waitForAmounts(w);
     QSignalSpy saved(&w, &EditRecordWindow::recordSaved);
     w.show();
     w.incomeBox()->setText(QStringLiteral("20*3"));
     w.expenseBox()->setText(QStringLiteral("abc"));
     w.categoryBox()->setEditText(QStringLiteral("工资"));
-    QTest::mouseClick(w.saveButton(), Qt::LeftButton);
+    clickSave(w);
 
     QCOMPARE(ledger.stored(QStringLiteral("addtime, lb, q1, q2, fl, ljr, bs")),
              QStringLiteral("2024-05-01 08:30:00|工资|60.0||现金|张三|公司"));
@@ -155,13 +174,14 @@ void EditRecordWindowTest::phraseIsAppendedToTheRemark() {
     Ledger ledger;
     EditRecordWindow w(ledger.context, ledger.prompter, QStringLiteral("1"),
                        row(QStringLiteral("2024-05-01 08:30:00")));
+    waitForAmounts(w);
     waitForLists(w);
     const int lunch = w.phraseBox()->findText(QStringLiteral("午餐"));
     QVERIFY(lunch >= 0);
     w.phraseBox()->setCurrentIndex(lunch);
     emit w.phraseBox()->activated(lunch);  // what a pick from the list sends
     QCOMPARE(w.remarkBox()->toPlainText(), QStringLiteral("公司午餐"));
-    QTest::mouseClick(w.saveButton(), Qt::LeftButton);
+    clickSave(w);
     QCOMPARE(ledger.stored(QStringLiteral("bs")), QStringLiteral("公司午餐"));
 }
 
@@ -171,10 +191,11 @@ void EditRecordWindowTest::failedUpdateKeepsTheWindowOpen() {
     // Record 2 belongs to another account.
     EditRecordWindow w(ledger.context, ledger.prompter, QStringLiteral("2"),
                        row(QStringLiteral("2024-05-01 08:30:00")));
+    waitForAmounts(w);
     QSignalSpy saved(&w, &EditRecordWindow::recordSaved);
     w.show();
     w.incomeBox()->setText(QStringLiteral("5"));
-    QTest::mouseClick(w.saveButton(), Qt::LeftButton);
+    clickSave(w);
     QCOMPARE(ledger.prompter.shown.size(), 1);
     QCOMPARE(ledger.prompter.shown[0].title, QStringLiteral("Orlwen提醒您："));
     QCOMPARE(ledger.prompter.shown[0].text,
@@ -189,6 +210,7 @@ void EditRecordWindowTest::plusButtonEditsTheListAndRestoresTheValue() {
     Ledger ledger;
     EditRecordWindow w(ledger.context, ledger.prompter, QStringLiteral("1"),
                        row(QStringLiteral("2024-05-01 08:30:00")));
+    waitForAmounts(w);
     w.show();
     w.categoryBox()->setEditText(QStringLiteral("交通"));  // replaced after the editor
     QTimer::singleShot(0, [] {
@@ -215,10 +237,11 @@ void EditRecordWindowTest::amountsShowWhatIsStored() {
         "(3, '2024-05-01 08:30:00', '餐饮', '', 12, '现金', '公司', 3, '张三')")));
     EditRecordWindow w(ledger.context, ledger.prompter, QStringLiteral("3"),
                        row(QStringLiteral("2024-05-01 08:30:00")));
+    waitForAmounts(w);
     QCOMPARE(w.incomeBox()->text(), QString());
     QCOMPARE(w.expenseBox()->text(), QStringLiteral("12"));
     // Saved untouched, the amount stays as it was stored.
-    QTest::mouseClick(w.saveButton(), Qt::LeftButton);
+    clickSave(w);
     QCOMPARE(ledger.stored(QStringLiteral("q1, q2"), 3), QStringLiteral("|12.0"));
 }
 
@@ -231,13 +254,16 @@ void EditRecordWindowTest::enterSaves() {
         Ledger ledger;
         EditRecordWindow w(ledger.context, ledger.prompter, QStringLiteral("1"),
                            row(QStringLiteral("2024-05-01 08:30:00")));
+        waitForAmounts(w);
         QSignalSpy saved(&w, &EditRecordWindow::recordSaved);
         w.show();
         QVERIFY(QTest::qWaitForWindowActive(&w));
         w.incomeBox()->setText(QStringLiteral("20*3"));
         QWidget* box = boxes(w).at(i);
         box->setFocus();
+        QSignalSpy finished(&w, &EditRecordWindow::saveFinished);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY2(finished.wait(), box->metaObject()->className());
         QVERIFY2(saved.count() == 1, box->metaObject()->className());
         QCOMPARE(ledger.stored(QStringLiteral("q1")), QStringLiteral("60.0"));
         QVERIFY(!w.isVisible());
@@ -245,6 +271,7 @@ void EditRecordWindowTest::enterSaves() {
     Ledger ledger;
     EditRecordWindow w(ledger.context, ledger.prompter, QStringLiteral("1"),
                        row(QStringLiteral("2024-05-01 08:30:00")));
+    waitForAmounts(w);
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));
     w.remarkBox()->setFocus();
@@ -252,6 +279,55 @@ void EditRecordWindowTest::enterSaves() {
     QTest::keyClick(w.remarkBox(), Qt::Key_Return);
     QCOMPARE(w.remarkBox()->toPlainText(), QStringLiteral("公司\n"));
     QVERIFY(w.isVisible());
+}
+
+// Another program holding the ledger: the window opens at once with the amount boxes and the
+// button waiting, and shows the stored amounts once the ledger is free.
+void EditRecordWindowTest::readsTheAmountsOffTheWindowThread() {
+    Ledger ledger;
+    QVERIFY(ledger.context.ledgerDb().execute(QStringLiteral(
+        "insert into main_brov (id, addtime, lb, q1, q2, fl, bs, userid, ljr) values "
+        "(3, '2024-05-01 08:30:00', '餐饮', '', 12, '现金', '公司', 3, '张三')")));
+    ForeignLock other(ledger.dir.dataDir() + QStringLiteral("zb.brov"),
+                      ForeignLock::Kind::Exclusive);
+    QVERIFY(other.holding());
+    EditRecordWindow w(ledger.context, ledger.prompter, QStringLiteral("3"),
+                       row(QStringLiteral("2024-05-01 08:30:00")));
+    QSignalSpy saved(&w, &EditRecordWindow::recordSaved);
+    QVERIFY(w.isReadingAmounts());
+    QVERIFY(!w.saveButton()->isEnabled());
+    QVERIFY(!w.incomeBox()->isEnabled());
+    w.saveRecordEdit();  // nothing is saved before the amounts are in
+    QCOMPARE(saved.count(), 0);
+    other.release();
+    waitForAmounts(w);
+    QVERIFY(w.saveButton()->isEnabled());
+    QCOMPARE(w.incomeBox()->text(), QString());
+    QCOMPARE(w.expenseBox()->text(), QStringLiteral("12"));
+}
+
+// The save runs on a worker while another program holds the ledger for writing: the window
+// stays open (closing it then would drop the list's update), and saves once it is free.
+void EditRecordWindowTest::theWindowStaysOpenWhileTheSaveRuns() {
+    Ledger ledger;
+    EditRecordWindow w(ledger.context, ledger.prompter, QStringLiteral("1"),
+                       row(QStringLiteral("2024-05-01 08:30:00")));
+    QSignalSpy saved(&w, &EditRecordWindow::recordSaved);
+    QSignalSpy finished(&w, &EditRecordWindow::saveFinished);
+    w.show();
+    waitForAmounts(w);
+    w.incomeBox()->setText(QStringLiteral("7"));
+    ForeignLock other(ledger.dir.dataDir() + QStringLiteral("zb.brov"), ForeignLock::Kind::Write);
+    QVERIFY(other.holding());
+    QTest::mouseClick(w.saveButton(), Qt::LeftButton);
+    QVERIFY(!w.saveButton()->isEnabled());
+    w.close();
+    QVERIFY(w.isVisible());
+    other.release();
+    QVERIFY(finished.wait());
+    QCOMPARE(saved.count(), 1);
+    QVERIFY(!w.isVisible());
+    QCOMPARE(ledger.stored(QStringLiteral("q1")), QStringLiteral("7.0"));
 }
 
 QTEST_MAIN(EditRecordWindowTest)

@@ -22,6 +22,7 @@
 #include "core/recordlist/RecordListModel.h"
 #include "core/text/Gb18030.h"
 #include "support/BillFixtures.h"
+#include "support/ForeignLock.h"
 #include "ui/import/ColumnMappingWindow.h"
 #include "ui/import/ImportBillsWindow.h"
 #include "ui/import/ImportUndoWindow.h"
@@ -164,6 +165,49 @@ QByteArray alipayMonth() {
 class ImportBillsWindowTest : public QObject {
     Q_OBJECT
 private slots:
+    // A bill whose dates read either way asks once which way; "否" reads it again day first, and
+    // the same file opened again is not asked about again.
+    void ambiguousDatesAreAskedAboutOncePerFile() {
+        Ledger ledger;
+        ImportBillsWindow window(ledger.context, ledger.prompter);
+        const QString path = billFixture(QStringLiteral("ambiguous.qif"));
+        ledger.prompter.queueAnswer(QMessageBox::No);
+        QVERIFY(waitForPreview(window, [&] { window.openFile(path); }));
+        QCOMPARE(ledger.prompter.shown.size(), 1);
+        QCOMPARE(ledger.prompter.lastText(),
+                 QStringLiteral("账单中的日期既可以读作“月/日/年”，也可以读作“日/月/年”。\n"
+                                "选“是”按“月/日/年”读取，选“否”按“日/月/年”读取。"));
+        QCOMPARE(window.controller().model().candidate(0).time,
+                 QStringLiteral("2025-02-01 00:00:00"));
+
+        QVERIFY(waitForPreview(window, [&] { window.openFile(path); }));
+        QCOMPARE(ledger.prompter.shown.size(), 1);
+        QCOMPARE(window.controller().model().candidate(0).time,
+                 QStringLiteral("2025-01-02 00:00:00"));
+    }
+
+    // Another program holding the ledger: "撤销导入" returns at once with the window's commands
+    // waiting, and the list of imports opens once the ledger is free.
+    void importListIsReadOffTheWindowThread() {
+        Ledger ledger;
+        ImportBillsWindow window(ledger.context, ledger.prompter);
+        ForeignLock other(ledger.dir.dataDir() + QStringLiteral("zb.brov"),
+                          ForeignLock::Kind::Exclusive);
+        QVERIFY(other.holding());
+        QSignalSpy listShown(&window, &ImportBillsWindow::importListShown);
+        named<QPushButton>(window, "undoImportsButton")->click();
+        QVERIFY(window.controller().isBusy());
+        QVERIFY(!named<QPushButton>(window, "undoImportsButton")->isEnabled());
+        QVERIFY(window.findChild<ImportUndoWindow*>() == nullptr);
+        other.release();
+        QVERIFY(listShown.wait());
+        QVERIFY(!window.controller().isBusy());
+        QVERIFY(named<QPushButton>(window, "undoImportsButton")->isEnabled());
+        QCOMPARE(
+            named<QTableWidget>(*window.findChild<ImportUndoWindow*>(), "importList")->rowCount(),
+            0);
+    }
+
     // The toolbar button after 导出表格 opens the window; a chosen file fills the preview with
     // the bill's kind and count, badges and greyed rows.
     void toolbarOpensTheWindowAndAChosenFileIsPreviewed() {
@@ -255,7 +299,9 @@ private slots:
         QCOMPARE(again.controller().model().tickedCount(), 0);
 
         // 撤销导入: the list of imports, a confirmation, the records gone, the list reloaded.
+        QSignalSpy listShown(&window, &ImportBillsWindow::importListShown);
         named<QPushButton>(window, "undoImportsButton")->click();
+        QVERIFY(listShown.wait());
         auto* undoWindow = window.findChild<ImportUndoWindow*>();
         QVERIFY(undoWindow != nullptr);
         QCOMPARE(undoWindow->windowTitle(), QStringLiteral("撤销导入"));
@@ -269,7 +315,9 @@ private slots:
         QVERIFY(ledger.context.ledgerDb().execute(
             QStringLiteral("update main_brov set bs = '改过' where lb = '加油'")));
         ledger.prompter.queueAnswer(QMessageBox::Cancel);
+        QSignalSpy answered(&window, &ImportBillsWindow::undoAnswered);
         named<QPushButton>(*undoWindow, "undoImportButton")->click();
+        QVERIFY(answered.wait());
         QCOMPARE(ledger.prompter.lastText(),
                  QStringLiteral("这次导入的 7 笔记录中，有 1 笔在导入后被修改过，是否一并撤销？\n"
                                 "选“是”删除全部 7 笔；选“否”只删除未修改的 6 笔，保留修改过的 1 "
@@ -280,7 +328,11 @@ private slots:
 
         // 否: the six records as imported go, the edited one stays under the import.
         const auto undoWith = [&](QMessageBox::StandardButton answer) {
+            QSignalSpy shown(&window, &ImportBillsWindow::importListShown);
             named<QPushButton>(window, "undoImportsButton")->click();
+            if (!shown.wait()) {
+                return false;
+            }
             // A list answered before is closed and on its way out; the new one is the last.
             undoWindow = window.findChildren<ImportUndoWindow*>().last();
             ledger.prompter.queueAnswer(answer);

@@ -226,7 +226,9 @@ private slots:
         });
         login->show();
         QVERIFY(QTest::qWaitForWindowExposed(login));
-        QCOMPARE(login->tabs()->tabText(login->tabs()->currentIndex()), QStringLiteral("添加账户"));
+        // The account list is read on a worker; without accounts the window turns to this tab.
+        QTRY_COMPARE(login->tabs()->tabText(login->tabs()->currentIndex()),
+                     QStringLiteral("添加账户"));
 
         retype(named<QLineEdit>(*login, "newName"), kName);
         retype(named<QLineEdit>(*login, "newPassword"), kPassword);
@@ -241,7 +243,7 @@ private slots:
         // Back on "登录账本" with the new account chosen.
         QTRY_COMPARE(login->tabs()->tabText(login->tabs()->currentIndex()),
                      QStringLiteral("登录账本"));
-        QCOMPARE(named<QComboBox>(*login, "accountList")->currentText(), kName);
+        QTRY_COMPARE(named<QComboBox>(*login, "accountList")->currentText(), kName);
         retype(named<QLineEdit>(*login, "loginPassword"), kPassword);
         QTest::mouseClick(named<QPushButton>(*login, "loginButton"), Qt::LeftButton);
         QTRY_VERIFY(m_main != nullptr);

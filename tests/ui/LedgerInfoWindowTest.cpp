@@ -4,6 +4,7 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QtTest>
 
 #include <optional>
@@ -87,6 +88,19 @@ struct Form {
     QPushButton* save;
 };
 
+// The window reads the stored row on a worker: waits until it is in.
+void waitForRow(LedgerInfoWindow& window) {
+    QSignalSpy read(&window, &LedgerInfoWindow::accountRowRead);
+    QVERIFY(!window.isWorking() || read.wait());
+}
+
+// Clicks "确定修改" and waits until the click is answered.
+void clickSave(LedgerInfoWindow& window, QPushButton* save) {
+    QSignalSpy finished(&window, &LedgerInfoWindow::saveFinished);
+    QTest::mouseClick(save, Qt::LeftButton);
+    QVERIFY(finished.wait());
+}
+
 }  // namespace
 
 class LedgerInfoWindowTest : public QObject {
@@ -96,6 +110,7 @@ private slots:
         Ledger ledger;
         LedgerInfoWindow window(ledger.context, ledger.prompter);
         window.show();
+        waitForRow(window);
         QVERIFY(QTest::qWaitForWindowActive(&window));
         Form form(window);
         QCOMPARE(window.windowTitle(), QStringLiteral("修改账本信息"));
@@ -123,6 +138,7 @@ private slots:
         Ledger ledger;
         LedgerInfoWindow window(ledger.context, ledger.prompter);
         window.show();
+        waitForRow(window);
         Form form(window);
         const QString name = QStringLiteral("家庭账本");
         const QString old = QStringLiteral("旧密码");
@@ -145,7 +161,7 @@ private slots:
         for (const auto& c : cases) {
             form.fill(c.name, c.old, c.fresh, c.confirm, c.question, c.answer);
             const qsizetype before = ledger.prompter.shown.size();
-            QTest::mouseClick(form.save, Qt::LeftButton);
+            clickSave(window, form.save);
             QCOMPARE(ledger.prompter.shown.size(), before + 1);
             QCOMPARE(ledger.prompter.shown.last().title, QStringLiteral("Orlwen提醒您："));
             QCOMPARE(ledger.prompter.lastText(), c.message);
@@ -162,12 +178,13 @@ private slots:
         Ledger ledger;
         LedgerInfoWindow window(ledger.context, ledger.prompter);
         window.show();
+        waitForRow(window);
         Form form(window);
         // Spaces are kept here; the same password may be kept.
         const QString renamed = QStringLiteral("it's 新 账本%");
         form.fill(renamed, QStringLiteral("旧密码"), QStringLiteral("旧密码"),
                   QStringLiteral("旧密码"), QStringLiteral("新的 问题"), QStringLiteral(" 答 "));
-        QTest::mouseClick(form.save, Qt::LeftButton);
+        clickSave(window, form.save);
         QCOMPARE(ledger.prompter.shown.size(), 1);
         QCOMPARE(ledger.prompter.shown.last().title, QStringLiteral("Orlwen恭喜您："));
         QCOMPARE(ledger.prompter.lastText(), QStringLiteral("修改信息成功！"));
@@ -182,6 +199,55 @@ private slots:
         const auto row = accounts.accountRow(ledger.id);
         QCOMPARE(row.question, QStringLiteral("新的 问题"));
         QCOMPARE(row.answer, QStringLiteral(" 答 "));
+    }
+
+    // Another program holding the ledger: the window opens at once and its button waits for
+    // the stored row, which comes once the ledger is free.
+    void theRowIsReadOffTheWindowThread() {
+        Ledger ledger;
+        ForeignLock other(ledger.program.dataDir() + QStringLiteral("zb.brov"),
+                          ForeignLock::Kind::Exclusive);
+        QVERIFY(other.holding());
+        LedgerInfoWindow window(ledger.context, ledger.prompter);
+        QSignalSpy read(&window, &LedgerInfoWindow::accountRowRead);
+        Form form(window);
+        QVERIFY(window.isWorking());
+        QVERIFY(!form.save->isEnabled());
+        other.release();
+        QVERIFY(read.wait());
+        QVERIFY(form.save->isEnabled());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        form.oldPassword->setFocus();
+        typeText(form.oldPassword, QStringLiteral("旧密码"));
+        QTest::keyClick(form.oldPassword, Qt::Key_Tab);
+        QCOMPARE(form.answer->text(), QStringLiteral("1 3"));
+    }
+
+    // A change under way keeps the window open: closing it then would leave the change made
+    // but neither logged nor told.
+    void theWindowStaysOpenWhileTheChangeIsMade() {
+        Ledger ledger;
+        LedgerInfoWindow window(ledger.context, ledger.prompter);
+        window.show();
+        waitForRow(window);
+        Form form(window);
+        form.fill(QStringLiteral("新名"), QStringLiteral("旧密码"), "n", "n", "q", "a");
+        ForeignLock other(ledger.program.dataDir() + QStringLiteral("zb.brov"),
+                          ForeignLock::Kind::Write);
+        QVERIFY(other.holding());
+        QSignalSpy finished(&window, &LedgerInfoWindow::saveFinished);
+        QTest::mouseClick(form.save, Qt::LeftButton);
+        QVERIFY(window.isWorking());
+        QVERIFY(!form.save->isEnabled());
+        window.close();
+        QVERIFY(window.isVisible());
+        other.release();
+        QVERIFY(finished.wait());
+        QCOMPARE(ledger.prompter.lastText(), QStringLiteral("修改信息成功！"));
+        QCOMPARE(window.result(), int(QDialog::Accepted));
+        QCOMPARE(ledger.context.loggedInName(), QStringLiteral("新名"));
+        QCOMPARE(ledger.logEntries(), 1);
     }
 
     void aBusyLedgerIsReportedAndNothingChanges() {
@@ -201,13 +267,14 @@ private slots:
             }
             LedgerInfoWindow window(ledger.context, ledger.prompter);
             window.show();
+            waitForRow(window);
             if (!busyAtOpening) {
                 hold();
             }
             Form form(window);
             const QString renamed = QStringLiteral("新名");
             form.fill(renamed, QStringLiteral("旧密码"), "n", "n", "q", "a");
-            QTest::mouseClick(form.save, Qt::LeftButton);
+            clickSave(window, form.save);
             QCOMPARE(ledger.prompter.shown.size(), 1);
             QCOMPARE(ledger.prompter.shown.last().title, QStringLiteral("Orlwen提醒您："));
             QCOMPARE(ledger.prompter.lastText(), QStringLiteral("账本数据库正忙，请稍后再试。"));
@@ -219,7 +286,7 @@ private slots:
             AccountService accounts(ledger.context.ledgerDb());
             QCOMPARE(accounts.loginCheck(QStringLiteral("家庭账本"), QStringLiteral("旧密码")).id,
                      ledger.id);
-            QTest::mouseClick(form.save, Qt::LeftButton);
+            clickSave(window, form.save);
             QCOMPARE(ledger.prompter.lastText(), QStringLiteral("修改信息成功！"));
             QCOMPARE(ledger.context.loggedInName(), renamed);
             QCOMPARE(accounts.loginCheck(renamed, QStringLiteral("n")).id, ledger.id);

@@ -234,7 +234,9 @@ private slots:
         Ledger ledger;
         {
             LedgerInfoWindow info(ledger.context, ledger.prompter);
+            QSignalSpy rowRead(&info, &LedgerInfoWindow::accountRowRead);
             info.show();
+            QVERIFY(!info.isWorking() || rowRead.wait());  // the row is read on a worker
             auto* name = info.findChild<QLineEdit*>(QStringLiteral("infoName"));
             name->selectAll();
             typeText(name, QStringLiteral("新名字"));
@@ -244,8 +246,10 @@ private slots:
             typeText(info.findChild<QLineEdit*>(QStringLiteral("infoConfirmPassword")), "new pw");
             typeText(info.findChild<QComboBox*>(QStringLiteral("infoQuestion"))->lineEdit(), "q");
             typeText(info.findChild<QLineEdit*>(QStringLiteral("infoAnswer")), "a");
+            QSignalSpy saved(&info, &LedgerInfoWindow::saveFinished);
             QTest::mouseClick(info.findChild<QPushButton*>(QStringLiteral("infoSaveButton")),
                               Qt::LeftButton);
+            QVERIFY(saved.wait());
             QCOMPARE(ledger.prompter.lastText(), QStringLiteral("修改信息成功！"));
         }
         QCOMPARE(ledger.context.loggedInName(), QStringLiteral("新名字"));

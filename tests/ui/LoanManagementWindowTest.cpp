@@ -644,11 +644,17 @@ void LoanManagementWindowTest::loanWindowsOpenFromTheRegister() {
     view.list->selectRow(zhangRow);
     bool opened = false;
     onNextModal<EditLoanWindow>(&opened, [](EditLoanWindow& edit) {
+        QSignalSpy read(&edit, &EditLoanWindow::loanRead);
+        QVERIFY(!edit.isReading() || read.wait());
         edit.amountBox()->setText(QStringLiteral("650"));
+        QSignalSpy finished(&edit, &EditLoanWindow::saveFinished);
         QTest::mouseClick(edit.saveButton(), Qt::LeftButton);
+        QVERIFY(finished.wait());
     });
+    QSignalSpy rewritten(window.get(), &LoanManagementWindow::loanRowRewritten);
     QTest::mouseClick(named<QPushButton>(*window, "loanEdit"), Qt::LeftButton);
     QVERIFY(opened);
+    QVERIFY(!rewritten.isEmpty() || rewritten.wait());
     QCOMPARE(view.cells(zhangRow).mid(6, 2), QStringList({"650", "650"}));
     QCOMPARE(view.status1->text(), QStringLiteral("修改成功"));
 
@@ -684,7 +690,7 @@ void LoanManagementWindowTest::repaymentsKeepTheRowAndDecideDeletion() {
     });
     QTest::mouseClick(named<QPushButton>(*window, "loanRepay"), Qt::LeftButton);
     QVERIFY(opened);
-    QCOMPARE(view.cells(zhangRow).mid(6, 2), QStringList({"500", "300"}));
+    QTRY_COMPARE(view.cells(zhangRow).mid(6, 2), QStringList({"500", "300"}));
 
     askToDelete(*window);
     QCOMPARE(ledger.prompter.lastText(),
@@ -700,7 +706,7 @@ void LoanManagementWindowTest::repaymentsKeepTheRowAndDecideDeletion() {
     });
     QTest::mouseClick(named<QPushButton>(*window, "loanRepay"), Qt::LeftButton);
     QVERIFY(opened);
-    QCOMPARE(view.cells(zhangRow).mid(6, 2), QStringList({"500", "500"}));
+    QTRY_COMPARE(view.cells(zhangRow).mid(6, 2), QStringList({"500", "500"}));
 
     ledger.prompter.queueAnswer(QMessageBox::Yes);
     QSignalSpy finished(window.get(), &LoanManagementWindow::deletionFinished);

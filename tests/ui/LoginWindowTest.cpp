@@ -90,8 +90,12 @@ public:
         // Waits until the work started on the workers has ended and its result is applied,
         // including a hand-over it scheduled.
         void workDone() const {
-            context->threadPool().waitForDone();
-            QCoreApplication::processEvents();
+            // A result may start more work (a created account reloads the account list).
+            QVERIFY(QTest::qWaitFor([this] {
+                context->threadPool().waitForDone();
+                QCoreApplication::processEvents();
+                return !window->isLoadingAccounts();
+            }));
             auto* handOver = find<QTimer>("handOverTimer");
             QVERIFY(QTest::qWaitFor([handOver] { return !handOver->isActive(); }));
         }
@@ -103,10 +107,15 @@ public:
         run->window = std::make_unique<LoginWindow>(*run->context, run->prompter, dir.executable());
         run->handedOver =
             std::make_unique<QSignalSpy>(run->window.get(), &LoginWindow::loginSucceeded);
+        QSignalSpy listLoaded(run->window.get(), &LoginWindow::accountListLoaded);
         run->window->show();
         // A damaged ledger may close the window before it is ever exposed.
         if (!QTest::qWaitForWindowExposed(run->window.get()) && run->window->isVisible()) {
             qFatal("window not shown");
+        }
+        // The account list is read on a worker.
+        if (run->window->isLoadingAccounts() && !listLoaded.wait()) {
+            qFatal("account list not loaded");
         }
         return run;
     }

@@ -64,7 +64,12 @@ void repay(RepaymentWindow& w, const QString& amount, const QString& account,
     w.amountBox()->setText(amount);
     w.accountBox()->setCurrentIndex(w.accountBox()->findText(account));
     w.remarkBox()->setText(remark);
+    QSignalSpy finished(&w, &RepaymentWindow::changeFinished);
     QTest::mouseClick(w.registerButton(), Qt::LeftButton);
+    // A registration that passed the checks is written on a worker.
+    if (w.isChanging()) {
+        QVERIFY(finished.wait());
+    }
 }
 
 QStringList listRows(RepaymentWindow& w) {
@@ -95,6 +100,8 @@ private slots:
     void deletedLoanIsReportedAndNothingIsWritten();
     void loadReadBeforeAChangeIsDropped();
     void unreadableLedgerKeepsWhatIsShown();
+    void readsTheLoanOffTheWindowThread();
+    void theWindowStaysOpenWhileARegistrationIsWritten();
 };
 
 void RepaymentWindowTest::opensWithTheLoan() {
@@ -285,6 +292,7 @@ void RepaymentWindowTest::longRemarkIsShownWhole() {
     RepaymentWindow w(ledger.context, ledger.prompter, int(ledger.loan));
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
+    waitForLoad(w);
     // The label cuts a long remark; it never widens the window.
     QCOMPARE(w.width(), 873);
     QTest::mouseClick(w.infoLabel(5), Qt::LeftButton);
@@ -361,6 +369,58 @@ void RepaymentWindowTest::unreadableLedgerKeepsWhatIsShown() {
     QCOMPARE(w.registerGroup()->title(), QStringLiteral("还款登记"));
     QCOMPARE(w.outstanding(), 70.0);
     QCOMPARE(w.restLabel()->text(), QStringLiteral("元，还款后还剩余 70 元未还。"));
+}
+
+// Another program holding the ledger when the window opens: it opens at once with registering
+// waiting, and shows the loan and its repayments once the ledger is free.
+void RepaymentWindowTest::readsTheLoanOffTheWindowThread() {
+    Ledger ledger;
+    ForeignLock other(ledger.dir.dataDir() + QStringLiteral("zb.brov"),
+                      ForeignLock::Kind::Exclusive);
+    QVERIFY(other.holding());
+    RepaymentWindow w(ledger.context, ledger.prompter, int(ledger.loan));
+    QSignalSpy loaded(&w, &RepaymentWindow::repaymentsLoaded);
+    QVERIFY(!w.loanRead());
+    QVERIFY(!w.registerButton()->isEnabled());
+    w.amountBox()->setText(QStringLiteral("30"));
+    w.registerRepayment();  // nothing to register against yet
+    QVERIFY(ledger.prompter.shown.isEmpty());
+    other.release();
+    QVERIFY(loaded.wait());
+    QVERIFY(w.loanRead());
+    QVERIFY(w.registerButton()->isEnabled());
+    QCOMPARE(w.kindCaption()->text(), QStringLiteral("借出金额："));
+    QCOMPARE(w.outstanding(), 100.0);
+}
+
+// A registration is written on a worker while another program holds the ledger for writing: the
+// window stays open (closing it then would drop the register's update) and registering waits;
+// once the ledger is free the registration is shown.
+void RepaymentWindowTest::theWindowStaysOpenWhileARegistrationIsWritten() {
+    Ledger ledger;
+    RepaymentWindow w(ledger.context, ledger.prompter, int(ledger.loan));
+    QSignalSpy changed(&w, &RepaymentWindow::outstandingChanged);
+    QSignalSpy finished(&w, &RepaymentWindow::changeFinished);
+    w.show();
+    waitForLoad(w);
+    waitForAccounts(w);
+    ForeignLock other(ledger.dir.dataDir() + QStringLiteral("zb.brov"), ForeignLock::Kind::Write);
+    QVERIFY(other.holding());
+    w.amountBox()->setText(QStringLiteral("30"));
+    w.accountBox()->setCurrentIndex(w.accountBox()->findText(QStringLiteral("现金")));
+    QTest::mouseClick(w.registerButton(), Qt::LeftButton);
+    QVERIFY(w.isChanging());
+    QVERIFY(!w.registerButton()->isEnabled());
+    w.close();
+    QVERIFY(w.isVisible());
+    other.release();
+    QVERIFY(finished.wait());
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(w.outstanding(), 70.0);
+    QCOMPARE(w.amountBox()->text(), QString());
+    QCOMPARE(ledger.stored(), 70.0);
+    w.close();
+    QVERIFY(!w.isVisible());
 }
 
 QTEST_MAIN(RepaymentWindowTest)

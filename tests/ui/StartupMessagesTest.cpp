@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QtTest>
 
@@ -17,9 +18,11 @@ private slots:
         AppContext context(program.path());
         ScriptedPrompter prompter;
         LoginWindow window(context, prompter, program.executable());
+        QSignalSpy listLoaded(&window, &LoginWindow::accountListLoaded);
         QVERIFY(window.startupSucceeded());
         QVERIFY(prompter.shown.isEmpty());
         QCOMPARE(window.windowTitle(), QStringLiteral("Orlwen记账本"));
+        QVERIFY(listLoaded.wait());  // the account list is read on a worker
         QCOMPARE(window.tabs()->tabText(window.tabs()->currentIndex()), QStringLiteral("添加账户"));
         QVERIFY(QFile::exists(program.dataDir() + QStringLiteral("zb.brov")));
     }

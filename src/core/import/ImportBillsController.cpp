@@ -200,13 +200,39 @@ void ImportBillsController::importTicked() {
         });
 }
 
-QList<ImportLedger::ImportEntry> ImportBillsController::imports() const {
-    return ImportLedger::imports(m_context.ledgerDb(), m_context.loggedInId());
+void ImportBillsController::readImports() {
+    AppContext* context = &m_context;
+    const int userId = m_context.loggedInId();
+    // A request that replaces one still running keeps the one busy count.
+    if (!m_importsRead.isRunning()) {
+        setBusy(1);
+    }
+    m_importsRead.start(
+        m_context.threadPool(), this,
+        [context, userId](std::stop_token) {
+            return ImportLedger::imports(context->ledgerDb(), userId);
+        },
+        [this](const QList<ImportLedger::ImportEntry>& entries) {
+            setBusy(-1);
+            emit importsRead(entries);
+        });
 }
 
-ImportLedger::UndoPlan ImportBillsController::undoPlan(
-    const ImportLedger::ImportEntry& entry) const {
-    return ImportLedger::undoPlan(m_context.ledgerDb(), m_context.loggedInId(), entry.importId);
+void ImportBillsController::readUndoPlan(const ImportLedger::ImportEntry& entry) {
+    AppContext* context = &m_context;
+    const int userId = m_context.loggedInId();
+    if (!m_planRead.isRunning()) {
+        setBusy(1);
+    }
+    m_planRead.start(
+        m_context.threadPool(), this,
+        [context, userId, importId = entry.importId](std::stop_token) {
+            return ImportLedger::undoPlan(context->ledgerDb(), userId, importId);
+        },
+        [this, entry](const ImportLedger::UndoPlan& plan) {
+            setBusy(-1);
+            emit undoPlanRead(entry, plan);
+        });
 }
 
 void ImportBillsController::undo(const ImportLedger::ImportEntry& entry,

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/common/LatestRun.h"
 #include "core/import/BillFileReader.h"
 #include "core/import/ImportLedger.h"
 #include "core/import/ImportPreferences.h"
@@ -55,10 +56,12 @@ public:
     // remembered for the next import.
     void importTicked();
 
-    // The imports of the logged-in account, newest first (read on the calling thread).
-    QList<ImportLedger::ImportEntry> imports() const;
-    // The import's records still as stored and those changed since (read on the calling thread).
-    ImportLedger::UndoPlan undoPlan(const ImportLedger::ImportEntry& entry) const;
+    // Reads the imports of the logged-in account, newest first, on a worker; importsRead
+    // follows. The newest request wins.
+    void readImports();
+    // Reads on a worker which of the import's records are still as stored and which changed
+    // since; undoPlanRead follows. The newest request wins.
+    void readUndoPlan(const ImportLedger::ImportEntry& entry);
     // Removes one import's records on a worker (those changed since only with Remove); undone
     // follows.
     void undo(const ImportLedger::ImportEntry& entry, ImportLedger::ChangedRecords changed);
@@ -72,6 +75,8 @@ signals:
     void imported(int count, int skipped);
     void importFailed();
     void undone(bool committed, int removed, int kept);
+    void importsRead(const QList<ImportLedger::ImportEntry>& imports);
+    void undoPlanRead(const ImportLedger::ImportEntry& entry, const ImportLedger::UndoPlan& plan);
 
 private:
     void readPreview();
@@ -86,4 +91,6 @@ private:
     BillReadResult m_bill;
     int m_request = 0;
     int m_busy = 0;
+    LatestRun m_importsRead;
+    LatestRun m_planRead;
 };

@@ -1,6 +1,5 @@
 #include "core/loans/LoanLoader.h"
 
-#include "core/common/AsyncTask.h"
 #include "core/startup/AppContext.h"
 
 LoanLoader::LoanLoader(AppContext& context, QObject* parent)
@@ -10,17 +9,12 @@ quint64 LoanLoader::start(const LoanView& view) {
     const quint64 request = ++m_request;
     Database* db = &m_context.ledgerDb();
     const int userId = m_context.loggedInId();
-    AsyncTask::run(
+    // LatestRun drops the result of a load a newer one has taken over.
+    m_run.start(
         m_context.threadPool(), this,
-        [db, userId, view, spare = std::move(m_spare)]() mutable {
+        [db, userId, view, spare = std::move(m_spare)](std::stop_token) mutable {
             return std::make_shared<LoanList>(LoanQuery::load(*db, userId, view, std::move(spare)));
         },
-        [this, request](const std::shared_ptr<LoanList>& loans) {
-            if (request != m_request) {
-                return;  // a newer load has taken over
-            }
-            m_finished = request;
-            emit loaded(request, loans);
-        });
+        [this, request](const std::shared_ptr<LoanList>& loans) { emit loaded(request, loans); });
     return request;
 }

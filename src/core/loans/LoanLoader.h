@@ -5,14 +5,15 @@
 #include <memory>
 #include <utility>
 
+#include "core/common/LatestRun.h"
 #include "core/loans/LoanQuery.h"
 
 class AppContext;
 
 // Runs the register's loads on the context's thread pool, for the account logged in when the
 // load starts. A load started while another runs takes over: only the newest load's loans are
-// handed on, so the list always ends up showing the view asked for last. The loans are read
-// whole on the worker and handed over without a copy.
+// handed on (LatestRun), so the list always ends up showing the view asked for last. The loans are
+// read whole on the worker and handed over without a copy.
 class LoanLoader : public QObject {
     Q_OBJECT
 public:
@@ -20,7 +21,7 @@ public:
 
     // Starts loading the view; returns the request number of this load.
     quint64 start(const LoanView& view);
-    bool isLoading() const { return m_finished != m_request; }
+    bool isLoading() const { return m_run.isRunning(); }
     quint64 currentRequest() const { return m_request; }
     // Rows no longer shown: the next load reads into their memory.
     void recycle(LoanRows rows) { m_spare = std::move(rows); }
@@ -31,7 +32,7 @@ signals:
 
 private:
     AppContext& m_context;
+    LatestRun m_run;
     quint64 m_request = 0;
-    quint64 m_finished = 0;
     LoanRows m_spare;
 };

@@ -14,6 +14,7 @@
 #include "core/loans/LoanQuery.h"
 #include "core/loans/LoanSort.h"
 #include "core/text/TextFormats.h"
+#include "core/text/Utf8Decoder.h"
 
 namespace {
 
@@ -52,48 +53,6 @@ qint64 plainDay(std::string_view time) {
         return kNoDay;
     }
     return QDate(parts[0], parts[1], parts[2]).toJulianDay();
-}
-
-// The code point of the first UTF-8 sequence of a text and its length; length 0 when the text
-// does not start with a well-formed sequence.
-struct FirstCharacter {
-    char32_t code = 0;
-    int length = 0;
-};
-FirstCharacter firstCharacter(std::string_view text) {
-    const auto lead = static_cast<unsigned char>(text[0]);
-    int length = 0;
-    char32_t code = 0;
-    char32_t minimum = 0;
-    if ((lead & 0xE0) == 0xC0) {
-        length = 2;
-        code = lead & 0x1F;
-        minimum = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3;
-        code = lead & 0x0F;
-        minimum = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4;
-        code = lead & 0x07;
-        minimum = 0x10000;
-    } else {
-        return {};
-    }
-    if (text.size() < static_cast<size_t>(length)) {
-        return {};
-    }
-    for (int i = 1; i < length; ++i) {
-        const auto next = static_cast<unsigned char>(text[static_cast<size_t>(i)]);
-        if ((next & 0xC0) != 0x80) {
-            return {};
-        }
-        code = (code << 6) | (next & 0x3F);
-    }
-    if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-        return {};
-    }
-    return {code, length};
 }
 
 // The key of an amount cell, the amount's text read back and truncated, without writing the text
@@ -309,7 +268,7 @@ std::vector<double> LoanRows::entryKeys(int column) const {
         if (lead < 0x80) {
             return static_cast<double>(lead);  // ASCII is itself in GB18030
         }
-        const FirstCharacter first = firstCharacter(utf8);
+        const Utf8Decoder::Character first = Utf8Decoder::firstCharacter(utf8);
         if (first.length == 0) {
             return LoanSort::key(column, textCell(utf8));
         }

@@ -1,6 +1,5 @@
 #include "core/oplog/LogLoader.h"
 
-#include "core/common/AsyncTask.h"
 #include "core/startup/AppContext.h"
 
 LogLoader::LogLoader(AppContext& context, QObject* parent) : QObject(parent), m_context(context) {}
@@ -8,15 +7,10 @@ LogLoader::LogLoader(AppContext& context, QObject* parent) : QObject(parent), m_
 quint64 LogLoader::start(const LogFilter& filter) {
     const quint64 request = ++m_request;
     AppContext* context = &m_context;
-    AsyncTask::run(
+    // LatestRun drops the result of a search a newer one has taken over.
+    m_run.start(
         m_context.threadPool(), this,
-        [context, filter] { return LogQuery::load(*context, filter); },
-        [this, request](const QList<LogEntry>& entries) {
-            if (request != m_request) {
-                return;  // a newer search has taken over
-            }
-            m_finished = request;
-            emit loaded(request, entries);
-        });
+        [context, filter](std::stop_token) { return LogQuery::load(*context, filter); },
+        [this, request](const QList<LogEntry>& entries) { emit loaded(request, entries); });
     return request;
 }

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/common/AsyncTask.h"
 #include "core/oplog/OperationLog.h"
 #include "core/startup/AppContext.h"
 #include "ui/common/AppIcon.h"
@@ -66,7 +67,31 @@ LedgerInfoWindow::LedgerInfoWindow(AppContext& context, Prompter& prompter, QWid
     layout->addStretch();
     layout->addLayout(buttons);
 
-    m_accountRow = AccountService(m_context.ledgerDb()).accountRow(m_context.loggedInId());
+    readAccountRow();
+}
+
+void LedgerInfoWindow::readAccountRow() {
+    // Read on a worker, so another program holding the ledger does not freeze the window;
+    // "确定修改" waits for it.
+    m_working = true;
+    m_saveButton->setEnabled(false);
+    AppContext* context = &m_context;
+    const int accountId = m_context.loggedInId();
+    AsyncTask::run(
+        m_context.threadPool(), this,
+        [context, accountId] { return AccountService(context->ledgerDb()).accountRow(accountId); },
+        [this](const AccountService::AccountRow& row) {
+            m_accountRow = row;
+            m_working = false;
+            m_saveButton->setEnabled(true);
+            emit accountRowRead();
+        });
+}
+
+void LedgerInfoWindow::reject() {
+    if (!m_saving) {
+        QDialog::reject();
+    }
 }
 
 bool LedgerInfoWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -84,10 +109,8 @@ void LedgerInfoWindow::fillStoredQuestion() {
 }
 
 void LedgerInfoWindow::save() {
-    AccountService accounts(m_context.ledgerDb());
-    // The row could not be read when the window opened (a busy ledger): try again now.
-    if (m_accountRow.readFailed) {
-        m_accountRow = accounts.accountRow(m_context.loggedInId());
+    if (m_working) {
+        return;
     }
     const AccountService::LedgerInfoChange change{m_name->text(),
                                                   m_oldPassword->text(),
@@ -95,13 +118,46 @@ void LedgerInfoWindow::save() {
                                                   m_confirmPassword->text(),
                                                   m_question->currentText(),
                                                   m_answer->text()};
-    const QString problem = accounts.changeLedgerInfo(m_context.loggedInId(), m_accountRow, change);
-    if (!problem.isEmpty()) {
-        m_prompter.remind(this, problem);
-        return;
-    }
-    writeLogEntry(m_context, QStringLiteral("修改设置"), QStringLiteral("修改账本信息"));
-    m_context.setLoggedInName(change.name);
-    m_prompter.congratulate(this, QStringLiteral("修改信息成功！"));
-    accept();
+    struct Outcome {
+        AccountService::AccountRow row;
+        QString problem;
+    };
+    // The checks and the change read and write the ledger: on a worker, the button waiting and
+    // the window staying open until the change is told and logged.
+    m_working = true;
+    m_saving = true;
+    m_saveButton->setEnabled(false);
+    AppContext* context = &m_context;
+    const int accountId = m_context.loggedInId();
+    const AccountService::AccountRow row = m_accountRow;
+    AsyncTask::run(
+        m_context.threadPool(), this,
+        [context, accountId, row, change] {
+            AccountService accounts(context->ledgerDb());
+            Outcome outcome{row, QString()};
+            // The row could not be read when the window opened (a busy ledger): try again now.
+            if (outcome.row.readFailed) {
+                outcome.row = accounts.accountRow(accountId);
+            }
+            outcome.problem = accounts.changeLedgerInfo(accountId, outcome.row, change);
+            if (outcome.problem.isEmpty()) {
+                writeLogEntry(*context, QStringLiteral("修改设置"), QStringLiteral("修改账本信息"));
+            }
+            return outcome;
+        },
+        [this, change](const Outcome& outcome) {
+            m_accountRow = outcome.row;
+            m_working = false;
+            m_saving = false;
+            m_saveButton->setEnabled(true);
+            if (!outcome.problem.isEmpty()) {
+                m_prompter.remind(this, outcome.problem);
+                emit saveFinished();
+                return;
+            }
+            m_context.setLoggedInName(change.name);
+            m_prompter.congratulate(this, QStringLiteral("修改信息成功！"));
+            accept();
+            emit saveFinished();
+        });
 }

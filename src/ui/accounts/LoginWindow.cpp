@@ -15,6 +15,7 @@
 
 #include "core/accounts/AccountService.h"
 #include "core/common/AsyncTask.h"
+#include "core/common/LatestRun.h"
 #include "core/startup/AppContext.h"
 #include "core/startup/Startup.h"
 #include "ui/common/AppIcon.h"
@@ -227,8 +228,38 @@ void LoginWindow::buildRecoverTab() {
 }
 
 void LoginWindow::loadAccountList() {
+    loadAccountList(QString());
+}
+
+void LoginWindow::loadAccountList(const QString& password) {
+    // Read on a worker, so another program holding the ledger does not freeze the window; the
+    // newest load wins, and the login form waits for it (nothing typed meanwhile is replaced).
+    setLoginFormEnabled(false);
+    AppContext* context = &m_context;
+    m_accountLoad.start(
+        m_context.threadPool(), this,
+        [context](std::stop_token) { return AccountService(context->ledgerDb()).accountNames(); },
+        [this, password](const QStringList& names) {
+            showAccountList(names);
+            if (!password.isEmpty()) {
+                m_password->setText(password);
+            }
+            setLoginFormEnabled(true);
+            focusWhereTheUserTypes();
+            emit accountListLoaded();
+        });
+}
+
+void LoginWindow::setLoginFormEnabled(bool enabled) {
+    for (QWidget* field :
+         std::initializer_list<QWidget*>{m_accountList, m_password, m_remember, m_loginButton}) {
+        field->setEnabled(enabled);
+    }
+}
+
+void LoginWindow::showAccountList(const QStringList& names) {
     m_accountList->clear();
-    m_accountList->addItems(AccountService(m_context.ledgerDb()).accountNames());
+    m_accountList->addItems(names);
     int index = 0;
     if (m_justAdded) {
         index = qMax(0, m_accountList->findText(m_addedName));
@@ -252,7 +283,8 @@ void LoginWindow::logIn() {
     const QString name = m_accountList->currentText();
     const QString password = m_password->text();
     // One check at a time: a second click while one runs would only race it for login.ini.
-    if (name.isEmpty() || password.isEmpty() || m_loginRunning || m_handedOver) {
+    if (name.isEmpty() || password.isEmpty() || m_loginRunning || m_handedOver ||
+        m_accountLoad.isRunning()) {
         return;
     }
     m_loginRunning = true;
@@ -338,9 +370,7 @@ void LoginWindow::addAccount() {
             m_justAdded = true;
             m_addedName = form.name;
             m_tabs->setCurrentIndex(0);
-            loadAccountList();
-            m_password->setText(form.password);
-            focusWhereTheUserTypes();
+            loadAccountList(form.password);
         });
 }
 

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include "core/accounts/RememberedPassword.h"
+#include "core/common/LatestRun.h"
 #include "core/store/Database.h"
 
 class AppContext;
@@ -28,9 +29,12 @@ public:
     // False when start-up ended the program (its message was shown); the caller then exits.
     bool startupSucceeded() const { return m_startupOk; }
 
-    // Fills the account list (sorted by name), selects the account just created or the first
-    // one, and shows its remembered password; without accounts opens the "添加账户" tab.
+    // Reads the account names on a worker, then fills the account list (sorted by name),
+    // selects the account just created or the first one, and shows its remembered password;
+    // without accounts opens the "添加账户" tab. accountListLoaded follows; the login form waits.
     void loadAccountList();
+    // True while the account list is being read.
+    bool isLoadingAccounts() const { return m_accountLoad.isRunning(); }
     // Puts the remembered password of the listed account into the password box and ticks
     // "记住密码", or empties and unticks both when it has none.
     void loadRememberedPassword();
@@ -42,9 +46,15 @@ signals:
     // window thread, 10 ms after the check, so the receiver may open the main window and
     // delete this window.
     void loginSucceeded();
+    // A load of the account list has been shown.
+    void accountListLoaded();
 
 private:
     void buildLoginTab();
+    // The load, then the password box set to password unless it is empty.
+    void loadAccountList(const QString& password);
+    void showAccountList(const QStringList& names);
+    void setLoginFormEnabled(bool enabled);
     void buildAddTab();
     void buildRecoverTab();
 
@@ -73,6 +83,7 @@ private:
     bool m_handedOver = false;
     QTimer* m_handOverTimer = nullptr;
     QFuture<Database::Integrity> m_integrity;
+    LatestRun m_accountLoad;
 
     QTabWidget* m_tabs = nullptr;
     // 登录账本

@@ -132,6 +132,10 @@ ImportBillsWindow::ImportBillsWindow(AppContext& context, Prompter& prompter, QW
     layout->addLayout(bottom);
 
     connect(m_controller, &ImportBillsController::busyChanged, this, &ImportBillsWindow::setBusy);
+    connect(m_controller, &ImportBillsController::importsRead, this,
+            &ImportBillsWindow::openImportList);
+    connect(m_controller, &ImportBillsController::undoPlanRead, this,
+            &ImportBillsWindow::askAndUndo);
     connect(m_controller, &ImportBillsController::previewReady, this,
             &ImportBillsWindow::showPreview);
     connect(m_controller, &ImportBillsController::previewFailed, this,
@@ -217,13 +221,10 @@ void ImportBillsWindow::showPreview() {
     m_formatLabel->setStyleSheet(m_controller->countDiffers() ? QStringLiteral("color: #C00000;")
                                                               : QString());
     showCounts();
-    if (bill.dateOrders.size() > 1 && m_dateOrderAskedFor != m_controller->filePath()) {
-        m_dateOrderAskedFor = m_controller->filePath();
-        const bool monthFirst = m_prompter.askYesNo(
-            this, QStringLiteral("账单中的日期既可以读作“月/日/年”，也可以读作“日/月/年”。\n"
-                                 "选“是”按“月/日/年”读取，选“否”按“日/月/年”读取。"));
-        const QString order = monthFirst ? QStringLiteral("mdy") : QStringLiteral("dmy");
-        if (bill.dateOrders.contains(order) && order != bill.dateOrders.first()) {
+    if (m_dateOrder.askFor(m_controller->filePath(), bill.dateOrders)) {
+        const QString order = DateOrderQuestion::orderToReadAgain(
+            bill.dateOrders, m_prompter.askYesNo(this, DateOrderQuestion::kQuestion));
+        if (!order.isEmpty()) {
             m_controller->chooseDateOrder(order);
             return;
         }
@@ -271,15 +272,26 @@ void ImportBillsWindow::importTicked() {
 }
 
 void ImportBillsWindow::showImports() {
-    auto* window = new ImportUndoWindow(m_controller->imports(), this);
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    connect(window, &ImportUndoWindow::undoRequested, this,
-            [this](const ImportLedger::ImportEntry& entry) { askAndUndo(entry); });
-    window->open();
+    m_controller->readImports();
 }
 
-void ImportBillsWindow::askAndUndo(const ImportLedger::ImportEntry& entry) {
-    const ImportLedger::UndoPlan plan = m_controller->undoPlan(entry);
+void ImportBillsWindow::openImportList(const QList<ImportLedger::ImportEntry>& entries) {
+    auto* window = new ImportUndoWindow(entries, this);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    connect(window, &ImportUndoWindow::undoRequested, this,
+            [this](const ImportLedger::ImportEntry& entry) { m_controller->readUndoPlan(entry); });
+    window->open();
+    emit importListShown();
+}
+
+void ImportBillsWindow::askAndUndo(const ImportLedger::ImportEntry& entry,
+                                   const ImportLedger::UndoPlan& plan) {
+    askUndoQuestion(entry, plan);
+    emit undoAnswered();
+}
+
+void ImportBillsWindow::askUndoQuestion(const ImportLedger::ImportEntry& entry,
+                                        const ImportLedger::UndoPlan& plan) {
     const int all = plan.unchanged + plan.changed;
     if (all == 0) {
         m_prompter.remind(this, QStringLiteral("这次导入的记录都已被删除，没有可撤销的记录。"));

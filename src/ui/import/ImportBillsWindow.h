@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include "core/import/DateOrderQuestion.h"
 #include "core/import/ImportLedger.h"
 
 class AppContext;
@@ -36,7 +37,7 @@ public:
     void rememberCategory();
     // "导入选中的记录".
     void importTicked();
-    // "撤销导入".
+    // "撤销导入": the imports are read on a worker, then listed (importListShown follows).
     void showImports();
 
     static inline const QString kTitle = QStringLiteral("导入账单");
@@ -46,6 +47,10 @@ signals:
     void recordsChanged();
     // The preview shows a newly read file (or its failure was told).
     void previewShown();
+    // The list of imports of "撤销导入" is open.
+    void importListShown();
+    // An undo asked for in that list has been answered: refused, declined or started.
+    void undoAnswered();
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -55,9 +60,12 @@ private:
     void showPreview();
     void showCounts();
     void setBusy(bool busy);
-    // Asks how to undo the import (how many records go, how many changed since stay) and starts
-    // the undo that was chosen.
-    void askAndUndo(const ImportLedger::ImportEntry& entry);
+    void openImportList(const QList<ImportLedger::ImportEntry>& entries);
+    // With the import's plan read: asks how to undo the import (how many records go, how many
+    // changed since stay) and starts the undo that was chosen.
+    void askAndUndo(const ImportLedger::ImportEntry& entry, const ImportLedger::UndoPlan& plan);
+    void askUndoQuestion(const ImportLedger::ImportEntry& entry,
+                         const ImportLedger::UndoPlan& plan);
 
     Prompter& m_prompter;
     ImportBillsController* m_controller;
@@ -73,6 +81,6 @@ private:
     QPushButton* m_rememberButton;
     QLabel* m_countsLabel;
     QPushButton* m_importButton;
-    // The file whose QIF date order was asked for: asked once per file.
-    QString m_dateOrderAskedFor;
+    // The QIF date order: asked once per file.
+    DateOrderQuestion m_dateOrder;
 };

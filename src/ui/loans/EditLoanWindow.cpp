@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QToolButton>
 
+#include "core/common/AsyncTask.h"
 #include "core/loans/LoanBatch.h"
 #include "core/records/ChoiceListFiles.h"
 #include "core/records/LunarDate.h"
@@ -27,24 +28,20 @@ EditLoanWindow::EditLoanWindow(AppContext& context, Prompter& prompter, int loan
     setWindowIcon(appIcon());
     resize(342, 528);
     m_choiceFiller = new ChoiceComboFiller(context, prompter, this);
-    // A loan that is not there (deleted meanwhile) opens empty; saving it reports the failure.
-    m_loan = LoanEdit::readLoan(context.ledgerDb(), context.loggedInId(), loanId).value_or(Loan{});
 
-    m_name = new QLineEdit(m_loan.name, this);
+    m_name = new QLineEdit(this);
     m_dateBox = new QDateEdit(this);
     m_dateBox->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     m_dateBox->setCalendarPopup(true);
-    const QDateTime loanTime = parseDateTimeText(m_loan.loanTime);
-    m_dateBox->setDate(loanTime.isValid() ? loanTime.date() : context.now().date());
+    m_dateBox->setDate(context.now().date());
     m_lunarLabel = new QLabel(lunarMonthDayLabel(m_dateBox->date()), this);
-    m_orderNo = new QLineEdit(m_loan.orderNo, this);
+    m_orderNo = new QLineEdit(this);
     m_lent = new QRadioButton(LoanBatch::kLent, this);
     m_borrowed = new QRadioButton(LoanBatch::kBorrowed, this);
     auto* kinds = new QButtonGroup(this);
     kinds->addButton(m_lent);
     kinds->addButton(m_borrowed);
-    (m_loan.kind == LoanBatch::kLent ? m_lent : m_borrowed)->setChecked(true);
-    m_amount = new QLineEdit(m_loan.id > 0 ? amountText(m_loan.amount) : QString(), this);
+    m_amount = new QLineEdit(this);
     m_account = new QComboBox(this);
     m_account->setEditable(true);
     m_account->setInsertPolicy(QComboBox::NoInsert);
@@ -52,7 +49,7 @@ EditLoanWindow::EditLoanWindow(AppContext& context, Prompter& prompter, int loan
     m_manageAccounts = new QToolButton(this);
     m_manageAccounts->setText(QStringLiteral("+"));
     m_manageAccounts->setToolTip(QStringLiteral("管理收支账户"));
-    m_remark = new QLineEdit(m_loan.remark, this);
+    m_remark = new QLineEdit(this);
     m_save = new QPushButton(QStringLiteral("保存修改"), this);
     m_save->setAutoDefault(false);
     m_save->setDefault(true);
@@ -88,8 +85,6 @@ EditLoanWindow::EditLoanWindow(AppContext& context, Prompter& prompter, int loan
     grid->addWidget(m_save, row, 0, 1, 3, Qt::AlignHCenter);
     grid->setColumnStretch(1, 1);
 
-    fillAccounts();
-
     connect(m_dateBox, &QDateEdit::dateChanged, this,
             [this](const QDate& date) { m_lunarLabel->setText(lunarMonthDayLabel(date)); });
     connect(m_manageAccounts, &QToolButton::clicked, this, [this] {
@@ -97,6 +92,50 @@ EditLoanWindow::EditLoanWindow(AppContext& context, Prompter& prompter, int loan
         fillAccounts();
     });
     connect(m_save, &QPushButton::clicked, this, &EditLoanWindow::saveLoanEdit);
+    readLoan();
+}
+
+void EditLoanWindow::readLoan() {
+    // Read on a worker: another program holding the ledger must not freeze the window. Until
+    // the loan is there the boxes and the button wait.
+    m_reading = true;
+    setFieldsEnabled(false);
+    AppContext* context = &m_context;
+    const int userId = m_context.loggedInId();
+    const int loanId = m_loanId;
+    AsyncTask::run(
+        m_context.threadPool(), this,
+        [context, userId, loanId] {
+            return LoanEdit::readLoan(context->ledgerDb(), userId, loanId);
+        },
+        [this](const std::optional<Loan>& loan) {
+            // A loan that is not there (deleted meanwhile) opens empty; saving it reports the
+            // failure.
+            showLoan(loan.value_or(Loan{}));
+        });
+}
+
+void EditLoanWindow::showLoan(const Loan& loan) {
+    m_loan = loan;
+    m_name->setText(m_loan.name);
+    const QDateTime loanTime = parseDateTimeText(m_loan.loanTime);
+    m_dateBox->setDate(loanTime.isValid() ? loanTime.date() : m_context.now().date());
+    m_orderNo->setText(m_loan.orderNo);
+    (m_loan.kind == LoanBatch::kLent ? m_lent : m_borrowed)->setChecked(true);
+    m_amount->setText(m_loan.id > 0 ? amountText(m_loan.amount) : QString());
+    m_remark->setText(m_loan.remark);
+    fillAccounts();
+    m_reading = false;
+    setFieldsEnabled(true);
+    emit loanRead();
+}
+
+void EditLoanWindow::setFieldsEnabled(bool enabled) {
+    for (QWidget* field :
+         std::initializer_list<QWidget*>{m_name, m_dateBox, m_orderNo, m_lent, m_borrowed, m_amount,
+                                         m_account, m_manageAccounts, m_remark, m_save}) {
+        field->setEnabled(enabled);
+    }
 }
 
 void EditLoanWindow::fillAccounts() {
@@ -106,6 +145,9 @@ void EditLoanWindow::fillAccounts() {
 }
 
 void EditLoanWindow::saveLoanEdit() {
+    if (m_reading || m_saving) {
+        return;
+    }
     const QString name = m_name->text();
     const QString account = m_account->currentText();
     const std::optional<double> amount = LoanBatch::loanAmount(m_amount->text());
@@ -120,14 +162,36 @@ void EditLoanWindow::saveLoanEdit() {
                             *amount,
                             account,
                             m_remark->text()};
-    const LoanEditOutcome outcome =
-        LoanEdit::updateAndLog(m_context, m_loanId, change, m_amount->text().trimmed());
-    if (!outcome.saved) {
-        m_prompter.remind(this, QStringLiteral("保存修改失败，这笔借款可能已被删除，或数据库正被"
-                                               "其他程序占用。"));
-        return;
+    // Written on a worker; the window stays open until the outcome is told.
+    m_saving = true;
+    m_save->setEnabled(false);
+    AppContext* context = &m_context;
+    const int loanId = m_loanId;
+    const QString typed = m_amount->text().trimmed();
+    AsyncTask::run(
+        m_context.threadPool(), this,
+        [context, loanId, change, typed] {
+            return LoanEdit::updateAndLog(*context, loanId, change, typed);
+        },
+        [this](const LoanEditOutcome& outcome) {
+            m_saving = false;
+            m_save->setEnabled(true);
+            if (!outcome.saved) {
+                m_prompter.remind(this,
+                                  QStringLiteral("保存修改失败，这笔借款可能已被删除，或数据库正被"
+                                                 "其他程序占用。"));
+                emit saveFinished();
+                return;
+            }
+            emit loanSaved(m_loanId, outcome.outstanding);
+            emit loansChanged();
+            accept();
+            emit saveFinished();
+        });
+}
+
+void EditLoanWindow::reject() {
+    if (!m_saving) {
+        QDialog::reject();
     }
-    emit loanSaved(m_loanId, outcome.outstanding);
-    emit loansChanged();
-    accept();
 }

@@ -303,7 +303,23 @@ void LoanManagementWindow::requestReload(int delayMs) {
 }
 
 void LoanManagementWindow::loanChanged(qint64 loanId) {
-    m_model->replaceLoan(LoanQuery::loadOne(m_context.ledgerDb(), m_context.loggedInId(), loanId));
+    // Read on a worker; of two reads of one loan on their way, the later one is shown.
+    const int request = ++m_rowRequests[loanId];
+    AppContext* context = &m_context;
+    const int userId = m_context.loggedInId();
+    AsyncTask::run(
+        m_context.threadPool(), this,
+        [context, userId, loanId] {
+            return LoanQuery::loadOne(context->ledgerDb(), userId, loanId);
+        },
+        [this, loanId, request](const LoanRows& row) {
+            if (m_rowRequests.value(loanId) != request) {
+                return;
+            }
+            m_rowRequests.remove(loanId);
+            m_model->replaceLoan(row);
+            emit loanRowRewritten(loanId);
+        });
 }
 
 void LoanManagementWindow::sortLoanList(int column) {
@@ -367,14 +383,20 @@ void LoanManagementWindow::deleteLoan() {
 }
 
 void LoanManagementWindow::runDeletion(Database* db, int userId, qint64 id) {
+    AppContext* context = &m_context;
     AsyncTask::run(
         m_context.threadPool(), this,
-        [db, userId, id] { return LoanDeletion::deleteLoan(*db, userId, id); },
+        [context, db, userId, id] {
+            LoanDeletion::Result result = LoanDeletion::deleteLoan(*db, userId, id);
+            if (result.outcome == LoanDeletion::Outcome::Deleted) {
+                writeLogEntry(*context, LoanDeletion::kLogName, result.logDetails);
+            }
+            return result;
+        },
         [this](const LoanDeletion::Result& result) {
             m_deleting = false;
             switch (result.outcome) {
                 case LoanDeletion::Outcome::Deleted:
-                    writeLogEntry(m_context, LoanDeletion::kLogName, result.logDetails);
                     requestReload(100);
                     break;
                 case LoanDeletion::Outcome::HasRepayments:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QTimer>
 #include <QWidget>
 
@@ -44,7 +45,7 @@ public:
     // Reloads the current view after delay milliseconds (a later request restarts the wait).
     void requestReload(int delayMs);
     // Rewrites the row of one loan from the ledger (after an edit or a repayment), keeping its
-    // number; the sums stay as loaded.
+    // number; the sums stay as loaded. Read on a worker; loanRowRewritten follows.
     void loanChanged(qint64 loanId);
 
     // "删除记录" of the popup menu.
@@ -76,6 +77,8 @@ public:
 signals:
     // A load has ended and the list and status bar show it.
     void loansShown();
+    // The row of a changed loan has been read again and shown.
+    void loanRowRewritten(qint64 loanId);
     // A deletion the user confirmed has ended.
     void deletionFinished(LoanDeletion::Outcome outcome);
     // A deletion asked for has been checked against the ledger and refused or answered.
@@ -104,6 +107,7 @@ private:
     ListExporter* m_exporter = nullptr;
     QTimer m_reloadTimer;
     bool m_deleting = false;
+    QHash<qint64, int> m_rowRequests;  // the newest row read of each changed loan
 
     QWidget* m_controls = nullptr;
     QPushButton* m_addButton = nullptr;

@@ -50,19 +50,11 @@ RepaymentWindow::RepaymentWindow(AppContext& context, Prompter& prompter, int lo
     setWindowIcon(appIcon());
     resize(873, 579);
     m_choiceFiller = new ChoiceComboFiller(context, prompter, this);
-    m_loan = LoanEdit::readLoan(context.ledgerDb(), context.loggedInId(), loanId).value_or(Loan{});
-    m_outstanding = m_loan.outstanding;
 
     // 基本信息
     m_infoGroup = new QGroupBox(QStringLiteral("基本信息"), this);
-    const QString values[6] = {m_loan.name,
-                               m_loan.orderNo,
-                               m_loan.loanTime.left(10),
-                               m_loan.id > 0 ? amountText(m_loan.amount) : QString(),
-                               m_loan.account,
-                               m_loan.remark};
     for (int i = 0; i < 6; ++i) {
-        m_info[i] = new QLabel(values[i], m_infoGroup);
+        m_info[i] = new QLabel(m_infoGroup);
         m_info[i]->setTextInteractionFlags(Qt::TextSelectableByMouse);
         // A long remark or order number is cut at the label's edge instead of widening the
         // window; a click on the remark shows it whole.
@@ -70,7 +62,7 @@ RepaymentWindow::RepaymentWindow(AppContext& context, Prompter& prompter, int lo
     }
     m_info[5]->setCursor(Qt::PointingHandCursor);
     m_info[5]->installEventFilter(this);
-    m_kindCaption = new QLabel(m_loan.kind + QStringLiteral("金额："), m_infoGroup);
+    m_kindCaption = new QLabel(QStringLiteral("金额："), m_infoGroup);
     auto* info = new QGridLayout(m_infoGroup);
     const QString captions[6] = {QStringLiteral("名 字："),    QStringLiteral("订单号："),
                                  QStringLiteral("借款日期："), QString(),
@@ -145,8 +137,6 @@ RepaymentWindow::RepaymentWindow(AppContext& context, Prompter& prompter, int lo
     layout->addWidget(m_registerGroup);
     layout->addWidget(m_recordsGroup, 1);
 
-    fillAccounts(m_loan.account);
-
     m_reloadTimer = new QTimer(this);
     m_reloadTimer->setSingleShot(true);
     m_reloadTimer->setInterval(kReloadDelayMs);
@@ -161,6 +151,42 @@ RepaymentWindow::RepaymentWindow(AppContext& context, Prompter& prompter, int lo
         openListEditor(m_context, m_prompter, ChoiceListFiles::kAccounts, this);
         fillAccounts(chosen);
     });
+    readLoan();
+}
+
+void RepaymentWindow::readLoan() {
+    // Read on a worker: another program holding the ledger must not freeze the window. The
+    // registering waits for the loan, and the first list load follows it.
+    m_register->setEnabled(false);
+    m_manageAccounts->setEnabled(false);
+    AppContext* context = &m_context;
+    const int userId = m_context.loggedInId();
+    const int loanId = m_loanId;
+    AsyncTask::run(
+        m_context.threadPool(), this,
+        [context, userId, loanId] {
+            return LoanEdit::readLoan(context->ledgerDb(), userId, loanId);
+        },
+        [this](const std::optional<Loan>& loan) { showLoan(loan.value_or(Loan{})); });
+}
+
+void RepaymentWindow::showLoan(const Loan& loan) {
+    m_loan = loan;
+    m_outstanding = m_loan.outstanding;
+    const QString values[6] = {m_loan.name,
+                               m_loan.orderNo,
+                               m_loan.loanTime.left(10),
+                               m_loan.id > 0 ? amountText(m_loan.amount) : QString(),
+                               m_loan.account,
+                               m_loan.remark};
+    for (int i = 0; i < 6; ++i) {
+        m_info[i]->setText(values[i]);
+    }
+    m_kindCaption->setText(m_loan.kind + QStringLiteral("金额："));
+    fillAccounts(m_loan.account);
+    m_loanRead = true;
+    m_register->setEnabled(true);
+    m_manageAccounts->setEnabled(true);
     requestReload();
 }
 
@@ -246,6 +272,9 @@ void RepaymentWindow::setOutstanding(double outstanding) {
 }
 
 void RepaymentWindow::registerRepayment() {
+    if (!m_loanRead || m_changing) {
+        return;
+    }
     const double amount = LoanBatch::loanAmount(m_amount->text()).value_or(0);
     if (amount <= kZero) {
         m_prompter.remind(this, QStringLiteral("还款金额还未输入呢？！"));
@@ -260,18 +289,47 @@ void RepaymentWindow::registerRepayment() {
         m_prompter.remind(this, QStringLiteral("收支账户必须选择的。"));
         return;
     }
-    const RepaymentOutcome outcome = LoanRepayments::registerAndLog(
-        m_context, m_loanId,
-        {dateTimeText(m_dateBox->dateTime()), amount, account, m_remark->text()});
-    if (!outcome.done) {
-        m_prompter.remind(this, QStringLiteral("还款登记失败，这笔借款可能已被删除，或数据库正被"
+    AppContext* context = &m_context;
+    const qint64 loanId = m_loanId;
+    const NewRepayment repayment{dateTimeText(m_dateBox->dateTime()), amount, account,
+                                 m_remark->text()};
+    runChange([context, loanId,
+               repayment] { return LoanRepayments::registerAndLog(*context, loanId, repayment); },
+              [this](const RepaymentOutcome& outcome) {
+                  if (!outcome.done) {
+                      m_prompter.remind(
+                          this, QStringLiteral("还款登记失败，这笔借款可能已被删除，或数据库正被"
                                                "其他程序占用。"));
-        return;
+                      return;
+                  }
+                  setOutstanding(outcome.outstanding);
+                  m_amount->clear();
+                  m_remark->clear();
+                  requestReload();
+              });
+}
+
+void RepaymentWindow::runChange(std::function<RepaymentOutcome()> work,
+                                std::function<void(const RepaymentOutcome&)> shown) {
+    // The change is written on a worker; registering and cancelling wait for it, and the window
+    // stays open until it is shown.
+    m_changing = true;
+    m_register->setEnabled(false);
+    m_cancelAction->setEnabled(false);
+    AsyncTask::run(m_context.threadPool(), this, std::move(work),
+                   [this, shown = std::move(shown)](const RepaymentOutcome& outcome) {
+                       m_changing = false;
+                       m_register->setEnabled(true);
+                       m_cancelAction->setEnabled(true);
+                       shown(outcome);
+                       emit changeFinished();
+                   });
+}
+
+void RepaymentWindow::reject() {
+    if (!m_changing) {
+        QDialog::reject();
     }
-    setOutstanding(outcome.outstanding);
-    m_amount->clear();
-    m_remark->clear();
-    requestReload();
 }
 
 qint64 RepaymentWindow::selectedRepaymentId() const {
@@ -292,7 +350,7 @@ void RepaymentWindow::listMenuRequested(const QPoint& pos) {
 void RepaymentWindow::cancelRepayment() {
     const qint64 id = selectedRepaymentId();
     const QTreeWidgetItem* item = m_list->currentItem();
-    if (id <= 0 || !item) {
+    if (id <= 0 || !item || m_changing) {
         return;
     }
     if (!m_prompter.askYesNo(this, QStringLiteral("确定要将") + item->text(DateColumn) +
@@ -301,15 +359,20 @@ void RepaymentWindow::cancelRepayment() {
                                        QStringLiteral("元取消掉吗？"))) {
         return;
     }
-    const RepaymentOutcome outcome = LoanRepayments::cancelAndLog(m_context, m_loanId, id);
-    if (!outcome.done) {
-        m_prompter.remind(this, QStringLiteral("取消还款失败，这笔还款可能已被取消，或数据库正被"
+    AppContext* context = &m_context;
+    const qint64 loanId = m_loanId;
+    runChange([context, loanId, id] { return LoanRepayments::cancelAndLog(*context, loanId, id); },
+              [this](const RepaymentOutcome& outcome) {
+                  if (!outcome.done) {
+                      m_prompter.remind(
+                          this, QStringLiteral("取消还款失败，这笔还款可能已被取消，或数据库正被"
                                                "其他程序占用。"));
-        requestReload();
-        return;
-    }
-    setOutstanding(outcome.outstanding);
-    requestReload();
+                      requestReload();
+                      return;
+                  }
+                  setOutstanding(outcome.outstanding);
+                  requestReload();
+              });
 }
 
 void RepaymentWindow::showWholeRemark() {

@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 #include "core/loans/LoanEdit.h"
 #include "core/loans/LoanRepayments.h"
 
@@ -21,8 +23,10 @@ class QToolButton;
 class QTreeWidget;
 
 // "登记还款信息": one loan of the logged-in account, its repayments, and the registering and
-// cancelling of repayments. The outstanding amount shown and checked against is the one stored
-// in the ledger, read with every load and returned by every change.
+// cancelling of repayments. The loan is read on a worker when the window opens; the first load
+// of the repayment list follows it, and registering waits for it. The outstanding amount shown and
+// checked against is the one stored in the ledger, read with every load and returned by every
+// change.
 class RepaymentWindow : public QDialog {
     Q_OBJECT
 public:
@@ -57,10 +61,19 @@ public:
     // The outstanding amount the window works with.
     double outstanding() const { return m_outstanding; }
 
-    // "确定还款".
+    // True once the loan read when the window opened is shown.
+    bool loanRead() const { return m_loanRead; }
+
+    // "确定还款": checks and asks, then registers on a worker (changeFinished follows); nothing
+    // before the loan is read or while a change runs.
     void registerRepayment();
-    // The popup menu's "取消还款" on the selected repayment.
+    // The popup menu's "取消还款" on the selected repayment: asks, then cancels on a worker
+    // (changeFinished follows).
     void cancelRepayment();
+    // True while a registration or a cancel is being written.
+    bool isChanging() const { return m_changing; }
+    // Closes the window, except while a change is written: it closes once the change is shown.
+    void reject() override;
     // The id of the selected repayment row; 0 when none is selected.
     qint64 selectedRepaymentId() const;
     // A click on the loan's remark: the whole remark in a box when it is longer than 20 bytes.
@@ -73,12 +86,19 @@ signals:
     void loansChanged();
     // A load of the repayment list has been shown.
     void repaymentsLoaded();
+    // A registration or cancel written on a worker has been shown (done or refused).
+    void changeFinished();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void fillAccounts(const QString& selected);
+    void readLoan();
+    // Writes a change on a worker, then shows its outcome.
+    void runChange(std::function<RepaymentOutcome()> work,
+                   std::function<void(const RepaymentOutcome&)> shown);
+    void showLoan(const Loan& loan);
     void requestReload();
     void loadRepayments();
     void showRepayments(const RepaymentList& list);
@@ -91,6 +111,8 @@ private:
     int m_loanId;
     Loan m_loan;
     double m_outstanding = 0;
+    bool m_loanRead = false;
+    bool m_changing = false;
     int m_loadRequest = 0;
     ChoiceComboFiller* m_choiceFiller = nullptr;
     QTimer* m_reloadTimer = nullptr;

@@ -19,12 +19,14 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <memory>
 
+#include "core/print/PrintSettingsRules.h"
 #include "core/print/ReportBuilder.h"
 #include "core/print/ReportTable.h"
 #include "core/settings/SettingColour.h"
@@ -158,8 +160,8 @@ PrintPreviewSettingsWindow::PrintPreviewSettingsWindow(AppContext& context, Prom
 
     // One print at a time: while a print preview is open the window opens without content.
     if (previewIsOpen()) {
+        m_rules.openEmpty();
         showConfig(ReportConfig{});
-        m_openedEmpty = true;
         return;
     }
     fillFromSource();
@@ -174,8 +176,7 @@ PrintPreviewSettingsWindow::PrintPreviewSettingsWindow(AppContext& context, Prom
 }
 
 QString PrintPreviewSettingsWindow::dateLine(const QDate& date) {
-    return kDatePrefix +
-           QStringLiteral("%1年%2月%3日").arg(date.year()).arg(date.month()).arg(date.day());
+    return PrintSettingsRules::dateLine(date);
 }
 
 void PrintPreviewSettingsWindow::buildControls() {
@@ -400,12 +401,16 @@ QWidget* PrintPreviewSettingsWindow::buildTotalsGroup() {
     m_sumList->setObjectName(QStringLiteral("sumList"));
     m_noTotalsRadio->setChecked(true);
     m_sumList->setEnabled(false);
+    connect(m_sumList, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
+        m_rules.setSumTicked(m_sumList->row(item), item->checkState() == Qt::Checked);
+    });
     connect(m_noTotalsRadio, &QRadioButton::clicked, this,
             [this] { m_sumList->setEnabled(false); });
     connect(m_countRadio, &QRadioButton::clicked, this, [this] { m_sumList->setEnabled(false); });
     connect(m_statisticsRadio, &QRadioButton::clicked, this, [this] {
         m_sumList->setEnabled(true);
-        refillSumList();
+        m_rules.refillSumList(m_formulas.names());
+        showSumList();
     });
 
     auto* radios = new QHBoxLayout;
@@ -421,17 +426,15 @@ QWidget* PrintPreviewSettingsWindow::buildTotalsGroup() {
 }
 
 void PrintPreviewSettingsWindow::fillFromSource() {
-    const QStringList titles = ReportSourceReader::columnTitles(*m_source);
+    m_rules.setColumns(ReportSourceReader::columnTitles(*m_source));
     {
         const QSignalBlocker quiet(m_columnList);
-        for (const QString& title : titles) {
-            m_columnList->addItem(checkableItem(title, true));
+        const QStringList titles = m_rules.columnTitles();
+        for (int column = 0; column < titles.size(); ++column) {
+            m_columnList->addItem(checkableItem(titles.at(column), m_rules.isColumnTicked(column)));
         }
     }
-    m_sumList->clear();
-    for (const QString& title : titles) {
-        m_sumList->addItem(checkableItem(title, false));
-    }
+    showSumList();
     m_dateEdit->setText(dateLine(m_context.now().date()));
     m_formulas.clear();
     showFormulaNames();
@@ -452,14 +455,8 @@ void PrintPreviewSettingsWindow::showConfig(const ReportConfig& config) {
         showColour(true, i);
         showColour(false, i);
     }
-    // Ticking one colour choice unticks the others, so they are ticked in the order that lets
-    // the row colours win over the column colours.
-    m_defaultColoursCheck->setChecked(config.defaultColours);
-    m_builtInColoursCheck->setChecked(config.builtInColours);
-    m_rowColoursCheck->setChecked(config.rowColours);
-    if (!config.rowColours) {
-        m_columnColoursCheck->setChecked(config.columnColours);
-    }
+    m_rules.showConfigColours(config);
+    showColourChoice();
 }
 
 ReportConfig PrintPreviewSettingsWindow::chosenConfig() const {
@@ -482,53 +479,48 @@ ReportConfig PrintPreviewSettingsWindow::chosenConfig() const {
 }
 
 void PrintPreviewSettingsWindow::columnTickChanged(QListWidgetItem* item) {
-    const QString title = item->text();
-    if (item->checkState() == Qt::Checked) {
-        if (m_sumList->findItems(title, Qt::MatchExactly).isEmpty()) {
-            m_sumList->addItem(checkableItem(title, false));
-        }
-        return;
-    }
-    for (QListWidgetItem* entry : m_sumList->findItems(title, Qt::MatchExactly)) {
-        delete entry;
-    }
+    m_rules.setColumnTicked(m_columnList->row(item), item->checkState() == Qt::Checked);
+    showSumList();
 }
 
-void PrintPreviewSettingsWindow::refillSumList() {
+void PrintPreviewSettingsWindow::showSumList() {
+    // Rewritten whole from the rules; where the list was scrolled to stays.
+    const QSignalBlocker quiet(m_sumList);
+    const int scrolled = m_sumList->verticalScrollBar()->value();
     m_sumList->clear();
-    for (const QString& title : tickedColumnTitles() + m_formulas.names()) {
-        m_sumList->addItem(checkableItem(title, false));
+    for (const PrintSettingsRules::SumEntry& entry : m_rules.sumList()) {
+        m_sumList->addItem(checkableItem(entry.title, entry.ticked));
     }
+    m_sumList->verticalScrollBar()->setValue(scrolled);
 }
 
 void PrintPreviewSettingsWindow::colourChoiceToggled(QCheckBox* box, bool ticked) {
-    const auto enable = [](const std::array<QPushButton*, 3>& pickers, bool enabled) {
-        for (QPushButton* picker : pickers) {
-            picker->setEnabled(enabled);
-        }
+    const PrintSettingsRules::ColourChoice choice =
+        box == m_defaultColoursCheck   ? PrintSettingsRules::ColourChoice::Default
+        : box == m_builtInColoursCheck ? PrintSettingsRules::ColourChoice::BuiltIn
+        : box == m_rowColoursCheck     ? PrintSettingsRules::ColourChoice::Rows
+                                       : PrintSettingsRules::ColourChoice::Columns;
+    m_rules.setColourTicked(choice, ticked);
+    showColourChoice();
+}
+
+void PrintPreviewSettingsWindow::showColourChoice() {
+    const std::pair<QCheckBox*, PrintSettingsRules::ColourChoice> boxes[] = {
+        {m_defaultColoursCheck, PrintSettingsRules::ColourChoice::Default},
+        {m_builtInColoursCheck, PrintSettingsRules::ColourChoice::BuiltIn},
+        {m_rowColoursCheck, PrintSettingsRules::ColourChoice::Rows},
+        {m_columnColoursCheck, PrintSettingsRules::ColourChoice::Columns},
     };
-    const auto untickAllBut = [this](QCheckBox* kept) {
-        for (QCheckBox* other : {m_defaultColoursCheck, m_builtInColoursCheck, m_rowColoursCheck,
-                                 m_columnColoursCheck}) {
-            if (other != kept) {
-                other->setChecked(false);
-            }
-        }
-    };
-    if (box == m_defaultColoursCheck || box == m_builtInColoursCheck) {
-        if (ticked) {
-            untickAllBut(box);
-            enable(m_rowPickers, false);
-            enable(m_columnPickers, false);
-        }
-        return;
+    for (const auto& [box, choice] : boxes) {
+        const QSignalBlocker quiet(box);
+        box->setChecked(m_rules.isColourTicked(choice));
     }
-    const bool rows = box == m_rowColoursCheck;
-    if (ticked) {
-        untickAllBut(box);
-        enable(rows ? m_columnPickers : m_rowPickers, false);
+    for (QPushButton* picker : m_rowPickers) {
+        picker->setEnabled(m_rules.rowPickersEnabled());
     }
-    enable(rows ? m_rowPickers : m_columnPickers, ticked);
+    for (QPushButton* picker : m_columnPickers) {
+        picker->setEnabled(m_rules.columnPickersEnabled());
+    }
 }
 
 void PrintPreviewSettingsWindow::chooseTitleFont() {
@@ -560,9 +552,10 @@ void PrintPreviewSettingsWindow::addFormulaColumn() {
     window->setAttribute(Qt::WA_DeleteOnClose);
     connect(window, &QDialog::accepted, this, [this] {
         showFormulaNames();
-        // The new column can be summed too; it joins the sum list unticked.
+        // The new column can be summed too.
         if (!m_formulas.isEmpty()) {
-            m_sumList->addItem(checkableItem(m_formulas.columns().last().name, false));
+            m_rules.formulaAdded(m_formulas.columns().last().name);
+            showSumList();
         }
     });
     window->show();
@@ -581,25 +574,14 @@ void PrintPreviewSettingsWindow::deleteFormulaColumn() {
         return;
     }
     QListWidgetItem* item = selected.first();
-    for (QListWidgetItem* entry : m_sumList->findItems(item->text(), Qt::MatchExactly)) {
-        delete entry;
-    }
+    m_rules.formulaDeleted(item->text());
+    showSumList();
     m_formulas.removeAt({m_formulaList->row(item)});
     delete item;
 }
 
-QStringList PrintPreviewSettingsWindow::tickedTexts(const QListWidget& list) {
-    QStringList texts;
-    for (int i = 0; i < list.count(); ++i) {
-        if (list.item(i)->checkState() == Qt::Checked) {
-            texts.append(list.item(i)->text());
-        }
-    }
-    return texts;
-}
-
 QStringList PrintPreviewSettingsWindow::tickedColumnTitles() const {
-    return tickedTexts(*m_columnList);
+    return m_rules.tickedColumnTitles();
 }
 
 double PrintPreviewSettingsWindow::sourceFontPoints() const {
@@ -611,29 +593,22 @@ double PrintPreviewSettingsWindow::sourceFontPoints() const {
 }
 
 std::optional<ReportRequest> PrintPreviewSettingsWindow::makeReportRequest() {
-    ReportRequest request;
-    for (int i = 0; i < m_columnList->count(); ++i) {
-        if (m_columnList->item(i)->checkState() == Qt::Checked) {
-            request.columns.append(i);
-        }
-    }
-    if (request.columns.isEmpty()) {
-        m_prompter.prompt(this, Prompter::Icon::Error, kErrorTitle, kNoColumnText, QMessageBox::Ok);
+    const ReportRequest::Totals totals = m_countRadio->isChecked() ? ReportRequest::Totals::Count
+                                         : m_statisticsRadio->isChecked()
+                                             ? ReportRequest::Totals::Statistics
+                                             : ReportRequest::Totals::None;
+    const QString problem = m_rules.requestProblem(totals);
+    if (!problem.isEmpty()) {
+        m_prompter.prompt(this, Prompter::Icon::Error, kErrorTitle, problem, QMessageBox::Ok);
         return std::nullopt;
     }
+    ReportRequest request;
+    request.columns = m_rules.tickedColumns();
     request.lineStyle = std::max(0, m_lineStyles->checkedId());
     chosenConfig().fillRequest(request, sourceFontPoints());
-
-    if (m_countRadio->isChecked()) {
-        request.totals = ReportRequest::Totals::Count;
-    } else if (m_statisticsRadio->isChecked()) {
-        request.totals = ReportRequest::Totals::Statistics;
-        request.statisticsColumns = tickedTexts(*m_sumList);
-        if (request.statisticsColumns.isEmpty()) {
-            m_prompter.prompt(this, Prompter::Icon::Error, kErrorTitle, kNoSumColumnText,
-                              QMessageBox::Ok);
-            return std::nullopt;
-        }
+    request.totals = totals;
+    if (totals == ReportRequest::Totals::Statistics) {
+        request.statisticsColumns = m_rules.tickedSumTitles();
     }
 
     const QFont& titleFont = m_titleFont.font;
@@ -650,7 +625,7 @@ std::optional<ReportRequest> PrintPreviewSettingsWindow::makeReportRequest() {
 void PrintPreviewSettingsWindow::showPreview() {
     // A window opened without content (a preview was open) never touches the saved settings:
     // its unticked 保存配置 would delete the file the user chose to keep.
-    if (!m_openedEmpty) {
+    if (m_rules.touchesKeptSettings()) {
         saveReportConfig(m_context.dataDir(), chosenConfig(), m_saveCheck->isChecked());
     }
     const std::optional<ReportRequest> request = makeReportRequest();

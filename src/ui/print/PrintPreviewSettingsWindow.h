@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "core/print/FormulaColumnList.h"
+#include "core/print/PrintSettingsRules.h"
 #include "core/print/ReportConfig.h"
 #include "core/print/ReportRequest.h"
 
@@ -39,7 +40,8 @@ class QTableView;
 // (tests find them with findChild).
 //
 // While a print preview is open the window opens without content: no columns, no date, nothing
-// restored from dy.dat.
+// restored from dy.dat. The rules of the ticks, the sum list, the colour choices and the request
+// are PrintSettingsRules'; the window shows them and passes the clicks on.
 class PrintPreviewSettingsWindow : public QWidget {
     Q_OBJECT
 public:
@@ -78,15 +80,16 @@ public:
     const FormulaColumnList& formulaColumns() const { return m_formulas; }
 
     static inline const QString kTitle = QStringLiteral("打印预览设置");
-    static inline const QString kDatePrefix = QStringLiteral("打印日期:");
-    static inline const QString kErrorTitle = QStringLiteral("错误");
-    static inline const QString kNoColumnText = QStringLiteral("没有选择要进行打印的列！");
-    static inline const QString kNoSumColumnText = QStringLiteral("没有选择要进行统计的列！");
-    static inline const QString kNoticeTitle = QStringLiteral("提示");
-    static inline const QString kNothingToDeleteText = QStringLiteral("没有选择任何要删除的列名！");
-    static inline const QString kFileLostText = QStringLiteral("重要文件丢失！");
-    static inline const QString kNotAListText = QStringLiteral("非报表型列表框，不能预览");
-    static inline const QString kNoTemplateText = QStringLiteral("找不到打印表格模板！");
+    // The messages are the rules'.
+    static inline const QString kDatePrefix = PrintSettingsRules::kDatePrefix;
+    static inline const QString kErrorTitle = PrintSettingsRules::kErrorTitle;
+    static inline const QString kNoColumnText = PrintSettingsRules::kNoColumnText;
+    static inline const QString kNoSumColumnText = PrintSettingsRules::kNoSumColumnText;
+    static inline const QString kNoticeTitle = PrintSettingsRules::kNoticeTitle;
+    static inline const QString kNothingToDeleteText = PrintSettingsRules::kNothingToDeleteText;
+    static inline const QString kFileLostText = PrintSettingsRules::kFileLostText;
+    static inline const QString kNotAListText = PrintSettingsRules::kNotAListText;
+    static inline const QString kNoTemplateText = PrintSettingsRules::kNoTemplateText;
 
     // "打印日期:" and the date as 2024年6月5日.
     static QString dateLine(const QDate& date);
@@ -105,8 +108,11 @@ private:
     void showConfig(const ReportConfig& config);
 
     void columnTickChanged(QListWidgetItem* item);
-    void refillSumList();
+    // The sum list as the rules hold it.
+    void showSumList();
     void colourChoiceToggled(QCheckBox* box, bool ticked);
+    // The colour boxes and pickers as the rules hold them.
+    void showColourChoice();
     void chooseTitleFont();
     void chooseColour(bool rows, int picker);
     void showColour(bool rows, int picker);
@@ -115,13 +121,12 @@ private:
     void deleteFormulaColumn();
 
     QStringList tickedColumnTitles() const;
-    static QStringList tickedTexts(const QListWidget& list);
     double sourceFontPoints() const;
 
     AppContext& m_context;
     Prompter& m_prompter;
     QPointer<const QTableView> m_source;
-    bool m_openedEmpty = false;  // opened while a preview was open
+    PrintSettingsRules m_rules;
     FontChooser m_chooseFont;
     ColourChooser m_chooseColour;
     TitleFont m_titleFont;

@@ -10,6 +10,7 @@
 #include <QTextCursor>
 #include <QToolButton>
 
+#include "core/common/AsyncTask.h"
 #include "core/oplog/OperationLog.h"
 #include "core/records/AmountExpression.h"
 #include "core/records/ChoiceListFiles.h"
@@ -69,12 +70,8 @@ EditRecordWindow::EditRecordWindow(AppContext& context, Prompter& prompter, cons
     m_account = makeCombo(true);
     m_handler = makeCombo(true);
     m_phrase = makeCombo(false);
-    // The list shows an amount left empty as 0; the boxes show what is stored.
-    const RecordEdit::AmountTexts amounts =
-        RecordEdit::shownAmounts(context.ledgerDb(), context.loggedInId(), recordId,
-                                 {rowText(IncomeText), rowText(ExpenseText)});
-    m_income = new QLineEdit(amounts.income, this);
-    m_expense = new QLineEdit(amounts.expense, this);
+    m_income = new QLineEdit(rowText(IncomeText), this);
+    m_expense = new QLineEdit(rowText(ExpenseText), this);
     m_remark = new QPlainTextEdit(this);
     m_remark->setPlainText(rowText(RemarkText));
     m_save = new QPushButton(QStringLiteral("保存修改"), this);
@@ -126,6 +123,35 @@ EditRecordWindow::EditRecordWindow(AppContext& context, Prompter& prompter, cons
         m_remark->insertPlainText(m_phrase->itemText(index));
     });
     connect(m_save, &QPushButton::clicked, this, &EditRecordWindow::saveRecordEdit);
+    readAmounts();
+}
+
+void EditRecordWindow::readAmounts() {
+    // The list shows an amount left empty as 0; the boxes show what is stored. Read on a
+    // worker, so another program holding the ledger does not freeze the window; the amount
+    // boxes and the button wait for it.
+    m_readingAmounts = true;
+    for (QWidget* waiting : std::initializer_list<QWidget*>{m_income, m_expense, m_save}) {
+        waiting->setEnabled(false);
+    }
+    AppContext* context = &m_context;
+    const int userId = m_context.loggedInId();
+    const QString recordId = m_recordId;
+    const RecordEdit::AmountTexts listed{rowText(IncomeText), rowText(ExpenseText)};
+    AsyncTask::run(
+        m_context.threadPool(), this,
+        [context, userId, recordId, listed] {
+            return RecordEdit::shownAmounts(context->ledgerDb(), userId, recordId, listed);
+        },
+        [this](const RecordEdit::AmountTexts& amounts) {
+            m_income->setText(amounts.income);
+            m_expense->setText(amounts.expense);
+            m_readingAmounts = false;
+            for (QWidget* waiting : std::initializer_list<QWidget*>{m_income, m_expense, m_save}) {
+                waiting->setEnabled(true);
+            }
+            emit amountsRead();
+        });
 }
 
 void EditRecordWindow::fillChoices(int index) {
@@ -151,6 +177,9 @@ void EditRecordWindow::fillChoices(int index) {
 }
 
 void EditRecordWindow::saveRecordEdit() {
+    if (m_readingAmounts || m_saving) {
+        return;
+    }
     const RecordChange change{dateTimeText(m_dateBox->dateTime()),
                               m_category->currentText(),
                               evaluateAmount(m_income->text()),
@@ -158,14 +187,40 @@ void EditRecordWindow::saveRecordEdit() {
                               m_account->currentText(),
                               m_handler->currentText(),
                               m_remark->toPlainText()};
-    if (!RecordEdit::update(m_context.ledgerDb(), m_context.loggedInId(), m_recordId, change)) {
-        m_prompter.remind(this, QStringLiteral("保存修改失败，请检查输入的信息是否有误？"));
-        return;
+    // Written on a worker; the window stays open until the outcome is told.
+    m_saving = true;
+    m_save->setEnabled(false);
+    AppContext* context = &m_context;
+    const int userId = m_context.loggedInId();
+    const QString recordId = m_recordId;
+    const QString logText = RecordEdit::logText(rowText(IncomeText), change.income,
+                                                rowText(ExpenseText), change.expense);
+    AsyncTask::run(
+        m_context.threadPool(), this,
+        [context, userId, recordId, change, logText] {
+            if (!RecordEdit::update(context->ledgerDb(), userId, recordId, change)) {
+                return false;
+            }
+            writeLogEntry(*context, QStringLiteral("修改收支"), logText);
+            return true;
+        },
+        [this, change](bool saved) {
+            m_saving = false;
+            m_save->setEnabled(true);
+            if (!saved) {
+                m_prompter.remind(this, QStringLiteral("保存修改失败，请检查输入的信息是否有误？"));
+                emit saveFinished();
+                return;
+            }
+            emit recordSaved({change.recordTime, change.category, change.income, change.expense,
+                              change.account, change.handler, change.remark});
+            accept();
+            emit saveFinished();
+        });
+}
+
+void EditRecordWindow::reject() {
+    if (!m_saving) {
+        QDialog::reject();
     }
-    writeLogEntry(m_context, QStringLiteral("修改收支"),
-                  RecordEdit::logText(rowText(IncomeText), change.income, rowText(ExpenseText),
-                                      change.expense));
-    emit recordSaved({change.recordTime, change.category, change.income, change.expense,
-                      change.account, change.handler, change.remark});
-    accept();
 }

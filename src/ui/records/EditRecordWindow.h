@@ -14,7 +14,9 @@ class QPushButton;
 class QToolButton;
 
 // "修改收支": changes one record. It receives the record id and the texts of the list row as
-// the list shows them (time, category, income, expense, account, handler, remark).
+// the list shows them (time, category, income, expense, account, handler, remark). The stored
+// amounts are read on a worker when the window opens; the amount boxes and "保存修改" wait for
+// them (amountsRead follows).
 class EditRecordWindow : public QDialog {
     Q_OBJECT
 public:
@@ -32,16 +34,26 @@ public:
     QPushButton* saveButton() const { return m_save; }
     QToolButton* manageButton(int index) const { return m_manage[index]; }
 
-    // The "保存修改" button.
+    // The "保存修改" button: stores the record and logs the change on a worker (saveFinished
+    // follows); nothing while the amounts are being read or a save runs.
     void saveRecordEdit();
+    // Closes the window, except while a save runs: it closes once the save is told.
+    void reject() override;
+    // True until the stored amounts read when the window opened are in their boxes.
+    bool isReadingAmounts() const { return m_readingAmounts; }
 
 signals:
+    // The stored amounts read when the window opened are in their boxes.
+    void amountsRead();
     // The record was stored; the texts are the new list row (columns 2 to 8): the full
     // date-time, category, income, expense, account, handler, remark.
     void recordSaved(const QStringList& newRowTexts);
+    // A save has ended: stored and accepted, or refused with its message.
+    void saveFinished();
 
 private:
     void fillChoices(int index);
+    void readAmounts();
     QString rowText(int index) const { return m_rowTexts.value(index); }
 
     AppContext& m_context;
@@ -49,6 +61,8 @@ private:
     ChoiceComboFiller* m_choiceFiller = nullptr;  // reads the lists for the drop-downs
     QString m_recordId;
     QStringList m_rowTexts;
+    bool m_readingAmounts = false;
+    bool m_saving = false;
 
     QDateTimeEdit* m_dateBox = nullptr;
     QComboBox* m_category = nullptr;

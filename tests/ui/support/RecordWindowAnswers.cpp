@@ -5,6 +5,7 @@
 #include <QDateTimeEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSignalSpy>
 #include <QTableWidget>
 #include <QTimer>
 
@@ -70,6 +71,10 @@ void closeAddWindow(bool* opened) {
 
 void saveEditedRemark(const QString& remark, QStringList* given, bool* opened) {
     whenModal<EditRecordWindow>(opened, [remark, given](EditRecordWindow* edit) {
+        QSignalSpy read(edit, &EditRecordWindow::amountsRead);
+        if (edit->isReadingAmounts() && !read.wait()) {
+            qWarning("the edit window did not read its amounts");
+        }
         *given = {edit->dateBox()->dateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
                   edit->categoryBox()->currentText(),
                   edit->incomeBox()->text(),
@@ -78,7 +83,11 @@ void saveEditedRemark(const QString& remark, QStringList* given, bool* opened) {
                   edit->handlerBox()->currentText(),
                   edit->remarkBox()->toPlainText()};
         edit->remarkBox()->setPlainText(remark);
+        QSignalSpy finished(edit, &EditRecordWindow::saveFinished);
         edit->saveRecordEdit();
+        if (!finished.wait()) {
+            qWarning("the edit window did not finish its save");
+        }
         if (edit->isVisible()) {
             edit->reject();  // refused: never leave a modal window open behind a test
         }

@@ -435,6 +435,10 @@ namespace {
 }  // namespace
 
 TEST(HostileBillDeathTest, RunningOutOfMemoryIsARefusalNotAnEnd) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer ends the program on a failed allocation instead of throwing "
+                    "std::bad_alloc";
+#endif
     // 150,000 rows take about a hundred megabytes to read.
     const QByteArray bill =
         kAlipayHeader + QStringLiteral("2025-03-02 08:15:22,餐饮,店,面,支出,1.00,交易成功,A\n")

@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QGroupBox>
 #include <QPointer>
 #include <QPushButton>
@@ -17,6 +18,8 @@
 #include "core/backup/LedgerBackup.h"
 #include "core/recordlist/RecordListController.h"
 #include "core/recordlist/RecordListModel.h"
+#include "core/startup/Startup.h"
+#include "core/store/Database.h"
 #include "core/text/Gb18030.h"
 #include "ui/common/ProgramLocale.h"
 #include "ui/mainwin/MainWindow.h"
@@ -176,6 +179,50 @@ private slots:
         QCOMPARE(rows->topLevelItem(0)->text(0),
                  QStringLiteral("2024-06-01 09:00:00（还原前的备份）"));
         QCOMPARE(rows->topLevelItem(1)->text(0), QStringLiteral("2024-03-06 08:00:00"));
+    }
+
+    // Another copy of the program restores a backup into the same ledger: this copy's next write
+    // is refused, and once no modal window is open it says why and hands over to a new login.
+    void anotherCopysRestoreSendsThisCopyToTheLogin() {
+        LoggedInLedger ledger;
+        const QString backups = ledger.dir.path() + QStringLiteral("/data_bak");
+        ledger.context.now = [] { return QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)); };
+        const LedgerBackup::Outcome backup = LedgerBackup::make(
+            ledger.context.ledgerDb(), backups, ledger.context.now(), ledger.context.folders());
+        QVERIFY(backup.ok);
+        addRecords(ledger, QStringLiteral("交通"), 3);
+
+        MainWindow main(ledger.context, ledger.prompter);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QVERIFY(QTest::qWaitFor([&main] { return main.controller().isIdle(); }));
+        QSignalSpy again(&main, &MainWindow::loginAgainRequested);
+
+        AppContext other(ledger.dir.path());
+        QCOMPARE(Startup::run(other, ledger.dir.executable()), Startup::Result::Ok);
+        QCOMPARE(BackupRestore::restore(other, BackupRestore::entryOf(backup.backupPath), backups)
+                     .result,
+                 BackupRestore::Result::Restored);
+
+        // A dialog of this copy is open when its write is refused: the login waits for it.
+        QDialog dialog(&main);
+        dialog.setModal(true);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        {
+            Transaction stale(ledger.context.ledgerDb());
+            QVERIFY(!stale.isActive());
+        }
+        // The refusal's notice reaches the window thread; with the dialog open it waits.
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(again.count(), 0);
+        QVERIFY(main.isVisible());
+        dialog.close();
+        QVERIFY(QTest::qWaitFor([&again] { return again.count() == 1; }));
+        QCOMPARE(ledger.prompter.lastText(), MainWindow::kLedgerReplacedText);
+        QVERIFY(!main.isVisible());
+        QCOMPARE(ledger.context.loggedInId(), 0);
+        QCOMPARE(categories(ledger), QStringList());
     }
 
     // The restore as the user reaches it: 高级设置 from the main window's toolbar, 账本超级管理

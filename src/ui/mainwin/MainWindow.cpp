@@ -32,6 +32,7 @@
 #include "ui/mainwin/QuitRequestFilter.h"
 #include "ui/mainwin/RecordListView.h"
 #include "ui/mainwin/RecordStatusBar.h"
+#include "ui/mainwin/ReplacedLedgerWatch.h"
 #include "ui/mainwin/WindowLauncher.h"
 
 MainWindow::MainWindow(AppContext& context, Prompter& prompter, QWidget* parent)
@@ -54,6 +55,14 @@ MainWindow::MainWindow(AppContext& context, Prompter& prompter, QWidget* parent)
     m_session = new CloseController(m_context, this);
     m_session->setObjectName(QStringLiteral("closeController"));
     connectSession();
+    // Another copy restored a backup into the ledger: this one says so and logs in again.
+    new ReplacedLedgerWatch(
+        m_context.ledgerDb(),
+        [this] {
+            m_prompter.remind(this, kLedgerReplacedText);
+            returnToLogin();
+        },
+        this);
 
     m_reloadTimer.setObjectName(QStringLiteral("reloadTimer"));
     m_reloadTimer.setSingleShot(true);

@@ -59,10 +59,15 @@ public:
         m_trayAvailable = std::move(available);
     }
 
+    // Shown when another copy of the program restored a backup into the ledger; the login
+    // follows.
+    static inline const QString kLedgerReplacedText =
+        QStringLiteral("账本已被另一个程序从备份还原，请重新登录！");
+
 signals:
-    // A backup was restored into the ledger: this window has hidden itself and its tray icon and
-    // nobody is logged in; the receiver destroys it (later, not inside this signal) and shows
-    // the login window again.
+    // A backup was restored into the ledger (here or by another copy): this window has hidden
+    // itself and its tray icon and nobody is logged in; the receiver destroys it (later, not inside
+    // this signal) and shows the login window again.
     void loginAgainRequested();
 
 protected:

@@ -535,12 +535,13 @@ private slots:
             QCOMPARE(window.findChildren<SuperManagementWindow*>().size(), 1);
         }
 
-        // A backup restored there ends this window without saving: the program goes back to
-        // the login.
+        // A backup restored (there or by another copy) ends this window and the super-management
+        // window without saving: the program goes back to the login.
         const QByteArray settingsBefore = ledger.settingsBytes();
-        QVERIFY(!window.backupRestored());
-        emit window.superManagement()->backupRestored();
-        QVERIFY(window.backupRestored());
+        const QPointer<SuperManagementWindow> super = window.superManagement();
+        QVERIFY(super != nullptr);
+        ledger.context.ledgerEvents().announceReplaced(true);
+        QTRY_VERIFY(super == nullptr);
         QCOMPARE(window.result(), int(QDialog::Rejected));
         QVERIFY(!window.isVisible());
         QCOMPARE(ledger.settingsBytes(), settingsBefore);

@@ -120,7 +120,7 @@ private slots:
         ledger.context.now = [] { return QDateTime(QDate(2024, 6, 1), QTime(9, 0)); };
 
         QPointer<SuperManagementWindow> window = openWindow(ledger);
-        QSignalSpy restoredSpy(window.data(), &SuperManagementWindow::backupRestored);
+        QSignalSpy restoredSpy(&ledger.context.ledgerEvents(), &LedgerEvents::replaced);
         QCOMPARE(button(*window, "restoreBackupButton")->text(), QStringLiteral("从备份还原…"));
         QTest::mouseClick(button(*window, "restoreBackupButton"), Qt::LeftButton);
         auto* restore =
@@ -163,6 +163,7 @@ private slots:
         QTest::mouseClick(restore->findChild<QPushButton*>(QStringLiteral("restoreButton")),
                           Qt::LeftButton);
         QTRY_COMPARE(restoredSpy.count(), 1);
+        QCOMPARE(restoredSpy.at(0).at(0).toBool(), true);  // by this copy
         QCOMPARE(ledger.prompter.shown.size(), 4);
         QCOMPARE(ledger.prompter.shown.at(3).title, QStringLiteral("Orlwen恭喜您："));
         QCOMPARE(ledger.prompter.shown.at(3).text, RestoreBackupWindow::kRestoredText);
@@ -268,7 +269,7 @@ private slots:
         });
         main.findChild<QAction*>(QStringLiteral("settingsTool"))->trigger();
         QVERIFY(reached);
-        QCOMPARE(again.count(), 1);
+        QTRY_COMPARE(again.count(), 1);
         QVERIFY(!main.isVisible());
         QCOMPARE(ledger.context.loggedInId(), 0);
         QCOMPARE(categories(ledger), QStringList());

@@ -8,7 +8,11 @@ AppContext::AppContext(ProgramFolders folders)
     : m_folders(std::move(folders)),
       m_dataDir(m_folders.dataDir()),
       m_settingsStore(m_dataDir),
-      m_logSwitch(QStringLiteral("否")) {}
+      m_logSwitch(QStringLiteral("否")) {
+    // The connection calls this on the thread of the refused write; the event reaches the
+    // windows on theirs.
+    m_ledgerDb.setReplacedHandler([this] { m_ledgerEvents.announceReplaced(false); });
+}
 
 AppContext::AppContext(const QString& programDir)
     : AppContext(ProgramFolders::beside(programDir)) {}

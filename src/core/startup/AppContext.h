@@ -7,6 +7,7 @@
 
 #include <functional>
 
+#include "core/startup/LedgerEvents.h"
 #include "core/startup/ProgramFolders.h"
 #include "core/store/Database.h"
 #include "core/store/LedgerSettings.h"
@@ -40,6 +41,9 @@ public:
     const SettingsStore& settingsStore() const { return m_settingsStore; }
 
     Database& ledgerDb() { return m_ledgerDb; }
+    // Announces a restore into the ledger, also one by another copy that the ledger connection
+    // noticed at a refused write.
+    LedgerEvents& ledgerEvents() { return m_ledgerEvents; }
     Database& logDb() { return m_logDb; }
 
     QString logSwitch() const;
@@ -66,6 +70,7 @@ private:
     SettingsStore m_settingsStore;
     Database m_ledgerDb;
     Database m_logDb;
+    LedgerEvents m_ledgerEvents;
     LedgerSettings m_settings;
     QThreadPool m_threadPool;
 

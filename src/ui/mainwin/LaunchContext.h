@@ -19,6 +19,4 @@ struct LaunchContext {
     std::function<void()> reloadList;
     // The advanced settings were saved: the list takes the new display settings.
     std::function<void()> settingsSaved;
-    // A backup was restored into the ledger: out of it, to the login window.
-    std::function<void()> backupRestored;
 };

@@ -44,8 +44,7 @@ MainWindow::MainWindow(AppContext& context, Prompter& prompter, QWidget* parent)
                this,
                nullptr,
                [this] { m_reloadTimer.start(10); },
-               [this] { settingsChanged(); },
-               [this] { returnToLogin(); }} {
+               [this] { settingsChanged(); }} {
     setWindowTitle(QStringLiteral("Orlwen记账本"));
     setWindowIcon(appIcon());
     resize(1020, 700);
@@ -55,11 +54,14 @@ MainWindow::MainWindow(AppContext& context, Prompter& prompter, QWidget* parent)
     m_session = new CloseController(m_context, this);
     m_session->setObjectName(QStringLiteral("closeController"));
     connectSession();
-    // Another copy restored a backup into the ledger: this one says so and logs in again.
+    // A backup was restored into the ledger (here, or by another copy: then this one says so):
+    // out of this window, to a new login.
     new ReplacedLedgerWatch(
-        m_context.ledgerDb(),
-        [this] {
-            m_prompter.remind(this, kLedgerReplacedText);
+        m_context.ledgerEvents(),
+        [this](bool byThisCopy) {
+            if (!byThisCopy) {
+                m_prompter.remind(this, kLedgerReplacedText);
+            }
             returnToLogin();
         },
         this);

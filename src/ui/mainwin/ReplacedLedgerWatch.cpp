@@ -1,43 +1,27 @@
 #include "ui/mainwin/ReplacedLedgerWatch.h"
 
 #include <QApplication>
-#include <QPointer>
 #include <QWidget>
 
-#include "core/store/Database.h"
+#include "core/startup/LedgerEvents.h"
 
-ReplacedLedgerWatch::ReplacedLedgerWatch(Database& ledger, std::function<void()> replaced,
+ReplacedLedgerWatch::ReplacedLedgerWatch(LedgerEvents& events,
+                                         std::function<void(bool byThisCopy)> replaced,
                                          QObject* parent)
-    : QObject(parent), m_ledger(ledger), m_replaced(std::move(replaced)) {
+    : QObject(parent), m_replaced(std::move(replaced)) {
     m_retry.setSingleShot(true);
     connect(&m_retry, &QTimer::timeout, this, &ReplacedLedgerWatch::whenNoModalWindow);
-    // The handler may run on a worker while this object goes on the window thread: it only posts
-    // to the application object, and the guard is looked at there.
-    const QPointer<ReplacedLedgerWatch> self(this);
-    m_ledger.setReplacedHandler([self] {
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [self] {
-                if (self != nullptr) {
-                    self->noticed();
-                }
-            },
-            Qt::QueuedConnection);
-    });
+    connect(&events, &LedgerEvents::replaced, this, &ReplacedLedgerWatch::noticed);
 }
 
-ReplacedLedgerWatch::~ReplacedLedgerWatch() {
-    m_ledger.setReplacedHandler({});
-}
-
-void ReplacedLedgerWatch::noticed() {
-    if (!m_told) {
-        whenNoModalWindow();
-    }
+void ReplacedLedgerWatch::noticed(bool byThisCopy) {
+    m_byThisCopy = m_byThisCopy && byThisCopy;
+    m_pending = true;
+    whenNoModalWindow();
 }
 
 void ReplacedLedgerWatch::whenNoModalWindow() {
-    if (m_told) {
+    if (m_told || !m_pending) {
         return;
     }
     if (QApplication::activeModalWidget() != nullptr) {
@@ -45,5 +29,5 @@ void ReplacedLedgerWatch::whenNoModalWindow() {
         return;
     }
     m_told = true;
-    m_replaced();
+    m_replaced(m_byThisCopy);
 }

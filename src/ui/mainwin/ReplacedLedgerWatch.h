@@ -5,30 +5,29 @@
 
 #include <functional>
 
-class Database;
+class LedgerEvents;
 
-// Watches for another copy of the program having replaced the whole ledger (a restore from a
-// backup): the connection then refuses every write (Database::wasReplaced) and calls its handler,
-// on whatever thread tried the write. The watch brings that to the window thread and, once no
-// modal window is open (a dialog running its own loop must end before the window behind it
-// goes), calls replaced() once. Until a new login nothing is written on what this copy still
-// shows of the old content.
+// Follows the context's announcement that the ledger's content was replaced (a restore by this
+// copy, or by another copy, noticed at this copy's next write, which the connection refused):
+// once no modal window is open (a dialog running its own loop must end before the window behind
+// it goes), it calls replaced() once, telling whether the restore was this copy's own. Until the
+// new login nothing is written on what this copy still shows of the old content.
 class ReplacedLedgerWatch : public QObject {
     Q_OBJECT
 public:
-    ReplacedLedgerWatch(Database& ledger, std::function<void()> replaced,
+    ReplacedLedgerWatch(LedgerEvents& events, std::function<void(bool byThisCopy)> replaced,
                         QObject* parent = nullptr);
-    ~ReplacedLedgerWatch() override;
 
     // How often the watch looks again while a modal window is open.
     static constexpr int kRetryMs = 200;
 
 private:
-    void noticed();
+    void noticed(bool byThisCopy);
     void whenNoModalWindow();
 
-    Database& m_ledger;
-    std::function<void()> m_replaced;
+    std::function<void(bool)> m_replaced;
     QTimer m_retry;
+    bool m_pending = false;
+    bool m_byThisCopy = true;  // false once any announcement came from another copy
     bool m_told = false;
 };

@@ -83,9 +83,6 @@ void WindowLauncher::openAdvancedSettings(const LaunchContext& launch) {
     if (window.exec() == QDialog::Accepted) {
         launch.settingsSaved();
     }
-    if (window.backupRestored()) {
-        launch.backupRestored();
-    }
 }
 
 void WindowLauncher::openEditRecord(const LaunchContext& launch, const QString& recordId,

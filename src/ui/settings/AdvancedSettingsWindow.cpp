@@ -70,6 +70,9 @@ AdvancedSettingsWindow::AdvancedSettingsWindow(AppContext& context, Prompter& pr
     : QDialog(parent), m_context(context), m_prompter(prompter) {
     setWindowTitle(QStringLiteral("Orlwen记账本 - 高级设置"));
     setObjectName(QStringLiteral("advancedSettingsWindow"));
+    // A backup restored into the ledger (from 账本超级管理 or by another copy) ends this window
+    // without saving: the program goes back to the login.
+    connect(&m_context.ledgerEvents(), &LedgerEvents::replaced, this, &QDialog::reject);
 
     const QStringList loadTexts{QStringLiteral("加载所有记录"), QStringLiteral("加载今天的账目"),
                                 QStringLiteral("加载昨天的账目"), QStringLiteral("加载本月的账目"),
@@ -316,10 +319,6 @@ void AdvancedSettingsWindow::openSuperManagement() {
     }
     if (m_superManagement == nullptr) {
         m_superManagement = new SuperManagementWindow(m_context, m_prompter, this);
-        connect(m_superManagement, &SuperManagementWindow::backupRestored, this, [this] {
-            m_backupRestored = true;
-            reject();
-        });
     }
     m_superManagement->show();
     m_superManagement->raise();

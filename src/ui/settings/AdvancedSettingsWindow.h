@@ -32,9 +32,6 @@ public:
     ColorPickWindow* colourPicker() const { return m_picker; }
     // The super-management window opened from here; nullptr when none is open.
     SuperManagementWindow* superManagement() const;
-    // A backup was restored from the super-management window: the window closed without saving
-    // and the program returns to the login.
-    bool backupRestored() const { return m_backupRestored; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -72,5 +69,4 @@ private:
     QPushButton* m_backColour = nullptr;
     ColorPickWindow* m_picker = nullptr;
     int m_colourTarget = 1;
-    bool m_backupRestored = false;
 };

@@ -192,7 +192,7 @@ void RestoreBackupWindow::restoreDone(const BackupRestore::Outcome& outcome) {
         return;
     }
     m_prompter.congratulate(this, kRestoredText);
-    emit restored();
+    m_context.ledgerEvents().announceReplaced(true);
     accept();
 }
 

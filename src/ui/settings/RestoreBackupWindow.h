@@ -17,8 +17,9 @@ class QTreeWidget;
 // records of a backup are read from its file on a worker when its row is chosen (the newest one
 // at the opening): a folder of hundreds of large backups is not read whole for one look. The
 // restore runs on a worker while the window takes no command. A refused or failed restore is told
-// and changes nothing; after a restore the window tells the user to log in again, emits restored()
-// and closes. Window-modal over its parent; deletes itself when closed.
+// and changes nothing; after a restore the window tells the user to log in again, announces the
+// restore to the whole program (AppContext::ledgerEvents) and closes. Window-modal over its parent;
+// deletes itself when closed.
 class RestoreBackupWindow : public QDialog {
     Q_OBJECT
 public:
@@ -36,10 +37,6 @@ public:
     static inline const QString kRecordsReadingText = QStringLiteral("读取中……");
     // After the time of a copy made before a restore.
     static inline const QString kBeforeRestoreText = QStringLiteral("（还原前的备份）");
-
-signals:
-    // The ledger now holds the chosen backup's content; the program returns to the login.
-    void restored();
 
 protected:
     void reject() override;  // no closing while a restore runs

@@ -32,6 +32,9 @@ SuperManagementWindow::SuperManagementWindow(AppContext& context, Prompter& prom
     setWindowIcon(appIcon());
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
+    // A backup restored into the ledger (from here or by another copy) ends this window: what it
+    // shows belongs to the old content.
+    connect(&m_context.ledgerEvents(), &LedgerEvents::replaced, this, &QDialog::close);
 
     auto* group = new QGroupBox(QStringLiteral("高级权限（操作时需要输入账本登录密码）"), this);
     group->setObjectName(QStringLiteral("protectionGroup"));
@@ -136,9 +139,5 @@ void SuperManagementWindow::openLogManagement() {
 void SuperManagementWindow::openRestore() {
     auto* window = new RestoreBackupWindow(m_context, m_prompter, this);
     window->setObjectName(QStringLiteral("restoreBackupWindow"));
-    connect(window, &RestoreBackupWindow::restored, this, [this] {
-        emit backupRestored();
-        close();
-    });
     window->open();
 }

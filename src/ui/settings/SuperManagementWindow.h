@@ -26,9 +26,6 @@ public:
 signals:
     // The options were saved (the window closes right after).
     void saved();
-    // A backup was restored into the ledger (the window closes right after): the program
-    // returns to the login.
-    void backupRestored();
 
 private:
     void showOptions(const SuperSettings& options);

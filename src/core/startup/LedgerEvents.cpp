@@ -1,0 +1,6 @@
+#include "core/startup/LedgerEvents.h"
+
+void LedgerEvents::announceReplaced(bool byThisCopy) {
+    QMetaObject::invokeMethod(
+        this, [this, byThisCopy] { emit replaced(byThisCopy); }, Qt::QueuedConnection);
+}

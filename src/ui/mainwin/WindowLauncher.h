@@ -35,7 +35,8 @@ void openPrint(const LaunchContext& launch);
 // is refreshed afterwards.
 void openCategoryList(const LaunchContext& launch);
 void openAccountList(const LaunchContext& launch);
-// "高级设置": modal; settingsSaved after "保存", backupRestored after a restore.
+// "高级设置": modal; settingsSaved after "保存" (a restore there reaches the main window as the
+// context's LedgerEvents::replaced).
 void openAdvancedSettings(const LaunchContext& launch);
 
 // The edit window for one record, modal, given its id and the texts of list columns 2 to 8;

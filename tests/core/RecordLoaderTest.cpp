@@ -201,3 +201,73 @@ TEST(RecordLoader, DestroyingTheLoaderDuringALoadStopsTheWorker) {
     // The connection is free again.
     EXPECT_TRUE(ledger.db.execute(QStringLiteral("DELETE FROM main_brov")));
 }
+
+// The list's query orders by the time alone and the loader orders equal times by the id: the
+// rows must come exactly as "time, then id descending" would list them, also when a run of
+// equal times is split by the ends of chunks and batches. The categories make the time index
+// hold the equal times in another order than the ids; NULL, number and odd text times form
+// runs of their own.
+TEST(RecordLoader, EqualTimesArriveInIdDescendingOrderAcrossBatches) {
+    TestLedger ledger;
+    const char* const categories[] = {"丁", "甲", "丙", "乙", "戊"};
+    for (int round = 0; round < 3; ++round) {
+        for (int t = 0; t < 4; ++t) {
+            for (int k = 0; k < 5; ++k) {
+                ledger.add(1, QString::asprintf("2024-05-0%d 08:00:00", t + 1),
+                           categories[(k + round + t) % 5], k, 0);
+            }
+        }
+        ledger.add(1, QString(), "甲", 1, 0);
+        ledger.add(1, "2024-05-02 8:00", "乙", 1, 0);
+    }
+    ledger.db.execute(
+        QStringLiteral("INSERT INTO main_brov (addtime, lb, userid) VALUES "
+                       "(20240501, '丙', 1), (20240501.0, '甲', 1)"));
+    const auto expected = [&ledger](const char* order) {
+        QList<qint64> ids;
+        Statement st(ledger.db,
+                     QStringLiteral("SELECT id FROM main_brov WHERE userid = 1 ORDER BY ") +
+                         QLatin1String(order));
+        while (st.step()) {
+            ids << st.integerAt(0);
+        }
+        return ids;
+    };
+
+    struct Case {
+        int sortClicks;  // clicks on the time column: none, descending, ascending
+        const char* order;
+    };
+    const Case cases[] = {
+        {0, "addtime DESC, id DESC"}, {1, "addtime DESC, id DESC"}, {2, "addtime ASC, id DESC"}};
+    for (const Case& c : cases) {
+        SortState sort;
+        for (int i = 0; i < c.sortClicks; ++i) {
+            sort.setSortColumn(RecordListModel::TimeColumn);
+        }
+        const BuiltQuery query = RecordQuery::build(allRecords(), sort, false, 1);
+        EXPECT_TRUE(query.equalTimesByIdInMemory);
+        const QList<qint64> want = expected(c.order);
+        ASSERT_EQ(want.size(), 68);
+        for (int batchSize : {1, 3, 4, 7, 4096}) {
+            SCOPED_TRACE(::testing::Message() << c.order << ", batch " << batchSize);
+            RecordListModel model;
+            RecordLoader loader(ledger.db, model);
+            loader.setBatchSize(batchSize);
+            int batches = 0;
+            QObject::connect(&loader, &RecordLoader::rowsLoaded, [&](quint64, int) { ++batches; });
+            const LoadResult result = TestLedger::waitFor(loader, loader.start(query));
+            EXPECT_EQ(result.rows, 68);
+            EXPECT_EQ(TestLedger::ids(model), want);
+            if (batchSize < 7) {
+                EXPECT_GT(batches, 3);
+            }
+
+            RecordListModel direct;
+            RecordLoader now(ledger.db, direct);
+            now.setBatchSize(batchSize);
+            now.loadNow(query);
+            EXPECT_EQ(TestLedger::ids(direct), want);
+        }
+    }
+}

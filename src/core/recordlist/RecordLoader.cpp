@@ -4,6 +4,7 @@
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
 #include <bit>
 #include <functional>
 #include <string>
@@ -92,12 +93,51 @@ using Deliver = std::function<void(std::shared_ptr<LoadedRowBatch>)>;
 using ValueClass = Statement::ValueClass;
 using AmountKind = PackedRecord::AmountKind;
 
+// A row read and not yet in a chunk: its texts lie in the run's text buffer.
+struct PendingRow {
+    PackedRecord row;
+    size_t oddTimeStart = 0;
+    size_t oddTimeLength = 0;
+    size_t remarkStart = 0;
+    size_t remarkLength = 0;
+};
+
+// The storage class and value of a time as SQLite compares it: two times are equal when SQLite
+// sorts them as equal (numbers by value, texts and BLOBs by their bytes).
+struct TimeValue {
+    ValueClass valueClass = ValueClass::Null;
+    double number = 0;
+    std::string bytes;
+
+    bool equals(const Statement::Cell& cell) const {
+        if (cell.valueClass != valueClass) {
+            return false;
+        }
+        switch (valueClass) {
+            case ValueClass::Null:
+                return true;
+            case ValueClass::Number:
+                return cell.number == number;
+            default:
+                return cell.bytes == bytes;
+        }
+    }
+    void assign(const Statement::Cell& cell) {
+        valueClass = cell.valueClass;
+        number = cell.number;
+        bytes.assign(cell.bytes);
+    }
+};
+
 // Reads the rows of the query into whole chunks of chunkRows rows, handed over in batches of at
 // least batchRows rows (the first batch is one chunk, so the list fills at once). Stops early
-// (without a result) when cancelled.
+// (without a result) when cancelled. When the query orders by the time alone
+// (query.equalTimesByIdInMemory), each run of equal times reaches the chunks in id-descending
+// order: the rows of a time are held until a row of another time comes.
 LoadResult readRecords(Database& db, const BuiltQuery& query, size_t chunkRows, size_t batchRows,
                        const std::function<bool()>& cancelled, const Deliver& deliver) {
     using namespace RecordQuery;
+    using Reader = Statement::RowReader;
     LoadResult result;
     Statement st(db, query.sql, query.params);
     if (!st.isValid()) {
@@ -108,15 +148,15 @@ LoadResult readRecords(Database& db, const BuiltQuery& query, size_t chunkRows, 
     // rest count on in the order first met. A BLOB is told apart from a text of equal bytes.
     std::unordered_map<std::string, quint32, StringHash, std::equal_to<>> numbers;
     std::string blobKey;
-    const auto numberOf = [&](int column, LoadedRowBatch& batch) -> quint32 {
-        const Statement::Cell cell = st.cellAt(column);
+    const auto numberOf = [&](const Reader& reader, int column, LoadedRowBatch& batch) -> quint32 {
+        const Statement::Cell cell = reader.cell(column);
         if (cell.valueClass == ValueClass::Null) {
             return RecordListModel::kNullString;
         }
         // Text affinity keeps numbers out of these columns; one written as a number anyway is
         // shown as its text.
         std::string_view key =
-            cell.valueClass == ValueClass::Number ? st.utf8At(column) : cell.bytes;
+            cell.valueClass == ValueClass::Number ? reader.utf8(column) : cell.bytes;
         const bool blob = cell.valueClass == ValueClass::Blob;
         if (key.empty() && !blob) {
             return RecordListModel::kEmptyString;
@@ -141,8 +181,9 @@ LoadResult readRecords(Database& db, const BuiltQuery& query, size_t chunkRows, 
     };
     // An amount column: numbers as they are; NULL and texts (files written by other programs)
     // count as 0 in the list and in the totals, their kind kept for the sort.
-    const auto amountAt = [&](int column, qint64 id, LoadedRowBatch& batch, AmountKind& kind) {
-        const Statement::Cell cell = st.cellAt(column);
+    const auto amountAt = [](const Reader& reader, int column, qint64 id, LoadedRowBatch& batch,
+                             AmountKind& kind) {
+        const Statement::Cell cell = reader.cell(column);
         switch (cell.valueClass) {
             case ValueClass::Number:
                 kind = AmountKind::Number;
@@ -162,19 +203,46 @@ LoadResult readRecords(Database& db, const BuiltQuery& query, size_t chunkRows, 
         }
         return 0.0;
     };
-    std::vector<char16_t> timeText;
-    std::vector<char16_t> remark;
-    const auto toUtf16 = [](std::vector<char16_t>& out, std::string_view bytes) {
-        out.clear();
-        appendUtf8(out, reinterpret_cast<const unsigned char*>(bytes.data()),
+    // Converts into the run's text buffer; returns where the text starts.
+    std::vector<char16_t> runText;
+    const auto toUtf16 = [&runText](std::string_view bytes) {
+        const size_t start = runText.size();
+        appendUtf8(runText, reinterpret_cast<const unsigned char*>(bytes.data()),
                    static_cast<int>(bytes.size()));
-        return std::u16string_view(out.data(), out.size());
+        return start;
     };
 
     auto batch = std::make_shared<LoadedRowBatch>();
     auto chunk = std::make_unique<PackedRecordChunk>(chunkRows);
     size_t batchWanted = chunkRows;
     size_t inBatch = 0;
+    const auto finishChunk = [&] {
+        chunk->shrink();
+        inBatch += chunk->size();
+        batch->chunks.push_back(std::move(chunk));
+        chunk = std::make_unique<PackedRecordChunk>(chunkRows);
+    };
+
+    // The rows of the time being read, in the order they came.
+    std::vector<PendingRow> run;
+    TimeValue runTime;
+    const auto flushRun = [&] {
+        if (run.size() > 1) {
+            std::sort(run.begin(), run.end(),
+                      [](const PendingRow& a, const PendingRow& b) { return a.row.id > b.row.id; });
+        }
+        for (const PendingRow& p : run) {
+            if (chunk->full()) {
+                finishChunk();
+            }
+            chunk->append(p.row, {runText.data() + p.oddTimeStart, p.oddTimeLength},
+                          {runText.data() + p.remarkStart, p.remarkLength});
+        }
+        run.clear();
+        runText.clear();
+    };
+    const bool holdRuns = query.equalTimesByIdInMemory;
+
     bool done = false;
     quint32 n = 0;
     while (!done) {
@@ -183,17 +251,23 @@ LoadResult readRecords(Database& db, const BuiltQuery& query, size_t chunkRows, 
         }
         {
             // One hold of the connection lock for a run of rows.
-            QMutexLocker lock(st.lock());
-            for (int i = 0; i < kRowsPerLock && !chunk->full(); ++i) {
-                if (!st.step()) {
+            Reader reader(st);
+            for (int i = 0; i < kRowsPerLock && !chunk->full() && inBatch < batchWanted; ++i) {
+                if (!reader.step()) {
                     done = true;
                     break;
                 }
-                PackedRecord row;
-                row.id = st.integerAt(IdField);
-                const Statement::Cell time = st.cellAt(TimeField);
+                const Statement::Cell time = reader.cell(TimeField);
+                if (!holdRuns || !runTime.equals(time)) {
+                    flushRun();
+                    if (holdRuns) {
+                        runTime.assign(time);
+                    }
+                }
+                PendingRow& pending = run.emplace_back();
+                PackedRecord& row = pending.row;
+                row.id = reader.integer(IdField);
                 row.setTimeClass(time.valueClass);
-                std::u16string_view odd;
                 if (time.valueClass != ValueClass::Null) {
                     const qint64 packed =
                         time.valueClass == ValueClass::Text
@@ -204,38 +278,38 @@ LoadResult readRecords(Database& db, const BuiltQuery& query, size_t chunkRows, 
                     } else {
                         // A number is shown as SQLite writes it as text.
                         row.setOddTimeLength(0);
-                        odd = toUtf16(timeText, time.valueClass == ValueClass::Number
-                                                    ? st.utf8At(TimeField)
-                                                    : time.bytes);
+                        pending.oddTimeStart =
+                            toUtf16(time.valueClass == ValueClass::Number ? reader.utf8(TimeField)
+                                                                          : time.bytes);
+                        pending.oddTimeLength = runText.size() - pending.oddTimeStart;
                     }
                 }
-                row.category = numberOf(CategoryField, *batch);
+                row.category = numberOf(reader, CategoryField, *batch);
                 AmountKind kind = AmountKind::Null;
-                row.income = amountAt(IncomeField, row.id, *batch, kind);
+                row.income = amountAt(reader, IncomeField, row.id, *batch, kind);
                 row.setIncomeKind(kind);
-                row.expense = amountAt(ExpenseField, row.id, *batch, kind);
+                row.expense = amountAt(reader, ExpenseField, row.id, *batch, kind);
                 row.setExpenseKind(kind);
-                row.account = numberOf(AccountField, *batch);
-                row.handler = numberOf(HandlerField, *batch);
-                const Statement::Cell remarkCell = st.cellAt(RemarkField);
+                row.account = numberOf(reader, AccountField, *batch);
+                row.handler = numberOf(reader, HandlerField, *batch);
+                const Statement::Cell remarkCell = reader.cell(RemarkField);
                 row.setRemarkClass(remarkCell.valueClass);
-                const std::u16string_view text =
-                    remarkCell.valueClass == ValueClass::Null
-                        ? std::u16string_view()
-                        : toUtf16(remark, remarkCell.valueClass == ValueClass::Number
-                                              ? st.utf8At(RemarkField)
-                                              : remarkCell.bytes);
+                pending.remarkStart = runText.size();
+                if (remarkCell.valueClass != ValueClass::Null) {
+                    toUtf16(remarkCell.valueClass == ValueClass::Number ? reader.utf8(RemarkField)
+                                                                        : remarkCell.bytes);
+                }
+                pending.remarkLength = runText.size() - pending.remarkStart;
                 result.income += row.income;
                 result.expense += row.expense;
-                chunk->append(row, odd, text);
                 ++n;
             }
         }
+        if (done) {
+            flushRun();
+        }
         if (chunk->full() || (done && chunk->size() > 0)) {
-            chunk->shrink();
-            inBatch += chunk->size();
-            batch->chunks.push_back(std::move(chunk));
-            chunk = std::make_unique<PackedRecordChunk>(chunkRows);
+            finishChunk();
         }
         if (inBatch >= batchWanted || (done && (inBatch > 0 || !batch->newStrings.isEmpty()))) {
             deliver(std::move(batch));

@@ -119,6 +119,31 @@ TEST(RecordLoader, TextsSurviveTheRoundTripAcrossBatches) {
     }
 }
 
+// Hundreds of distinct texts in the string columns, met again later in the load: each keeps
+// its own number (the loader's table of strings grows several times on the way).
+TEST(RecordLoader, ManyDistinctTextsKeepTheirOwnValues) {
+    TestLedger ledger;
+    const auto category = [](int i) { return QStringLiteral("类别%1").arg(i % 300); };
+    const auto account = [](int i) { return QStringLiteral("账户-%1-很长的名字").arg(i % 170); };
+    for (int i = 0; i < 600; ++i) {
+        ledger.add(1, QString::asprintf("2024-05-01 08:%02d:%02d", i / 60, i % 60), category(i), 0,
+                   1, account(i), QVariant(), QString::number(i % 7));
+    }
+    RecordListModel model;
+    RecordLoader loader(ledger.db, model);
+    loader.setBatchSize(64);
+    ASSERT_EQ(
+        TestLedger::waitFor(loader, loader.start(RecordQuery::build(allRecords(), {}, false, 1)))
+            .rows,
+        600);
+    for (int r = 0; r < 600; ++r) {
+        const int i = 599 - r;  // newest first
+        ASSERT_EQ(model.text(r, RecordListModel::CategoryColumn), category(i)) << r;
+        ASSERT_EQ(model.text(r, RecordListModel::AccountColumn), account(i)) << r;
+        ASSERT_EQ(model.text(r, RecordListModel::HandlerColumn), QString::number(i % 7)) << r;
+    }
+}
+
 TEST(RecordLoader, ANewerLoadSupersedesTheRunningOne) {
     TestLedger ledger;
     {
@@ -269,5 +294,39 @@ TEST(RecordLoader, EqualTimesArriveInIdDescendingOrderAcrossBatches) {
             now.loadNow(query);
             EXPECT_EQ(TestLedger::ids(direct), want);
         }
+    }
+}
+
+// Remarks are decoded from UTF-8 by the loader: well-formed texts as they are, each byte that
+// starts no well-formed sequence as U+FFFD with the text after it kept, a sequence cut short
+// at the end as one U+FFFD.
+TEST(RecordLoader, MalformedUtf8RemarksShowReplacementCharactersAndKeepTheRest) {
+    struct Case {
+        const char* hex;
+        const char16_t* shown;
+    };
+    const Case cases[] = {
+        {"61E9A49062", u"a餐b"},
+        {"F09F9880", u"😀"},
+        {"61E9A4", u"a\uFFFD"},             // cut short at the end
+        {"E978", u"\uFFFDx"},               // cut short by a plain letter, kept
+        {"C0AF41", u"\uFFFD\uFFFDA"},       // overlong, then a stray continuation byte
+        {"EDA080", u"\uFFFD\uFFFD\uFFFD"},  // a UTF-16 surrogate
+        {"FF61F4908080", u"\uFFFDa\uFFFD\uFFFD\uFFFD\uFFFD"},  // not a lead; above U+10FFFF
+    };
+    TestLedger ledger;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        ledger.db.execute(QStringLiteral("INSERT INTO main_brov (addtime, lb, userid, bs) VALUES "
+                                         "(?, '餐饮', 1, CAST(X'%1' AS TEXT))")
+                              .arg(QLatin1String(cases[i].hex)),
+                          {QString::asprintf("2024-05-%02d 08:00:00", 28 - static_cast<int>(i))});
+    }
+    RecordListModel model;
+    ledger.loadNow(model, allRecords());
+    ASSERT_EQ(model.rowCount(), static_cast<int>(std::size(cases)));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(model.text(static_cast<int>(i), RecordListModel::RemarkColumn),
+                  QString::fromUtf16(cases[i].shown))
+            << cases[i].hex;
     }
 }

@@ -6,10 +6,10 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 #include "core/recordlist/LoadedRowBatch.h"
 #include "core/recordlist/PackedRecord.h"
@@ -26,18 +26,98 @@ namespace {
 // waits little, long enough that the lock costs nothing per row.
 constexpr int kRowsPerLock = 128;
 
-struct StringHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+// The strings of one load and their numbers: an open-addressing table over the strings' bytes,
+// kept in one buffer. Three columns of every row are looked up here; a node-based map spent
+// about a tenth of a load hashing and following pointers.
+class StringNumbers {
+public:
+    // The number of key, or 0 when it is new; then it is kept with the number given.
+    quint32 findOrAdd(std::string_view key, quint32 numberIfNew) {
+        if ((m_count + 1) * 2 > m_slots.size()) {
+            grow();
+        }
+        const quint64 hash = hashOf(key);
+        for (size_t i = hash & m_mask;; i = (i + 1) & m_mask) {
+            Slot& slot = m_slots[i];
+            if (slot.number == 0) {
+                slot = Slot{hash, static_cast<quint32>(m_bytes.size()),
+                            static_cast<quint32>(key.size()), numberIfNew};
+                m_bytes.append(key);
+                ++m_count;
+                return 0;
+            }
+            if (slot.hash == hash && slot.length == key.size() &&
+                std::string_view(m_bytes).substr(slot.offset, slot.length) == key) {
+                return slot.number;
+            }
+        }
+    }
+    size_t size() const { return m_count; }
+
+private:
+    struct Slot {
+        quint64 hash = 0;
+        quint32 offset = 0;
+        quint32 length = 0;
+        quint32 number = 0;  // 0: free
+    };
+
+    static quint64 hashOf(std::string_view key) {
+        quint64 h = 0x9E3779B97F4A7C15ULL ^ key.size();
+        const char* p = key.data();
+        size_t n = key.size();
+        const auto mix = [&h](quint64 word) {
+            h = (h ^ word) * 0xBF58476D1CE4E5B9ULL;
+            h ^= h >> 31;
+        };
+        for (; n >= 8; p += 8, n -= 8) {
+            quint64 word = 0;
+            std::memcpy(&word, p, 8);
+            mix(word);
+        }
+        if (n > 0) {
+            quint64 word = 0;
+            std::memcpy(&word, p, n);
+            mix(word);
+        }
+        h *= 0x94D049BB133111EBULL;
+        return h ^ (h >> 29);
+    }
+
+    void grow() {
+        std::vector<Slot> old = std::move(m_slots);
+        m_slots.assign(old.empty() ? 64 : old.size() * 2, Slot{});
+        m_mask = m_slots.size() - 1;
+        for (const Slot& slot : old) {
+            if (slot.number != 0) {
+                size_t i = slot.hash & m_mask;
+                while (m_slots[i].number != 0) {
+                    i = (i + 1) & m_mask;
+                }
+                m_slots[i] = slot;
+            }
+        }
+    }
+
+    std::vector<Slot> m_slots;
+    size_t m_mask = 0;
+    size_t m_count = 0;
+    std::string m_bytes;
 };
 
-// Appends UTF-8 text as UTF-16; a malformed sequence becomes U+FFFD.
+// Appends UTF-8 text as UTF-16. A byte that starts no well-formed sequence becomes U+FFFD and
+// decoding goes on with the next byte; a sequence cut short by the end of the text becomes one
+// U+FFFD. Written through a pointer into room made at once (UTF-16 never needs more units than
+// UTF-8 has bytes): every remark of a load passes here.
 void appendUtf8(std::vector<char16_t>& out, const unsigned char* p, int n) {
+    const size_t start = out.size();
+    out.resize(start + static_cast<size_t>(n));
+    char16_t* q = out.data() + start;
     const unsigned char* end = p + n;
     while (p < end) {
         const unsigned char c = *p;
         if (c < 0x80) {
-            out.push_back(c);
+            *q++ = c;
             ++p;
             continue;
         }
@@ -57,13 +137,21 @@ void appendUtf8(std::vector<char16_t>& out, const unsigned char* p, int n) {
             code = c & 0x07;
             minimum = 0x10000;
         } else {
-            out.push_back(0xFFFD);
+            *q++ = 0xFFFD;
             ++p;
             continue;
         }
         if (end - p <= extra) {
-            out.push_back(0xFFFD);
-            break;
+            bool cutShort = true;
+            for (const unsigned char* r = p + 1; r < end; ++r) {
+                cutShort = cutShort && (*r & 0xC0) == 0x80;
+            }
+            *q++ = 0xFFFD;
+            if (cutShort) {
+                break;
+            }
+            ++p;
+            continue;
         }
         bool good = true;
         for (int i = 1; i <= extra; ++i) {
@@ -74,19 +162,20 @@ void appendUtf8(std::vector<char16_t>& out, const unsigned char* p, int n) {
             code = (code << 6) | (p[i] & 0x3F);
         }
         if (!good || code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-            out.push_back(0xFFFD);
+            *q++ = 0xFFFD;
             ++p;
             continue;
         }
         p += extra + 1;
         if (code >= 0x10000) {
             code -= 0x10000;
-            out.push_back(static_cast<char16_t>(0xD800 + (code >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + (code & 0x3FF)));
+            *q++ = static_cast<char16_t>(0xD800 + (code >> 10));
+            *q++ = static_cast<char16_t>(0xDC00 + (code & 0x3FF));
         } else {
-            out.push_back(static_cast<char16_t>(code));
+            *q++ = static_cast<char16_t>(code);
         }
     }
+    out.resize(static_cast<size_t>(q - out.data()));
 }
 
 using Deliver = std::function<void(std::shared_ptr<LoadedRowBatch>)>;
@@ -146,7 +235,7 @@ LoadResult readRecords(Database& db, const BuiltQuery& query, size_t chunkRows, 
 
     // Strings are numbered as the model numbers them: '' and NULL have fixed numbers, the
     // rest count on in the order first met. A BLOB is told apart from a text of equal bytes.
-    std::unordered_map<std::string, quint32, StringHash, std::equal_to<>> numbers;
+    StringNumbers numbers;
     std::string blobKey;
     const auto numberOf = [&](const Reader& reader, int column, LoadedRowBatch& batch) -> quint32 {
         const Statement::Cell cell = reader.cell(column);
@@ -166,13 +255,12 @@ LoadResult readRecords(Database& db, const BuiltQuery& query, size_t chunkRows, 
             blobKey.append(key);
             key = blobKey;
         }
-        const auto found = numbers.find(key);
-        if (found != numbers.end()) {
-            return found->second;
-        }
         const auto number =
             static_cast<quint32>(numbers.size() + RecordListModel::kFirstLoadString);
-        numbers.emplace(std::string(key), number);
+        const quint32 found = numbers.findOrAdd(key, number);
+        if (found != 0) {
+            return found;
+        }
         const std::string_view text = blob ? key.substr(1) : key;
         batch.newStrings.append(
             QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));

@@ -330,3 +330,45 @@ TEST(RecordLoader, MalformedUtf8RemarksShowReplacementCharactersAndKeepTheRest) 
             << cases[i].hex;
     }
 }
+
+// Long runs of one time (imported bills may share a time): a text or NULL time is read again
+// on its own in id order, a number time is held whole; either way the rows, their totals and
+// their count are those of "time, then id descending", and no row is listed twice.
+TEST(RecordLoader, LongRunsOfEqualTimesKeepTheIdOrderAndEveryRowOnce) {
+    TestLedger ledger;
+    {
+        Transaction tx(ledger.db);
+        const char* const categories[] = {"乙", "甲", "丙"};
+        for (int i = 0; i < 6000; ++i) {
+            const int kind = i % 4;
+            const QVariant time = kind == 0   ? QVariant(QStringLiteral("2024-05-02 08:00:00"))
+                                  : kind == 1 ? QVariant()
+                                  : kind == 2 ? QVariant(20240501)
+                                              : QVariant(QString::asprintf("2024-06-01 %05d", i));
+            ledger.db.execute(QStringLiteral("INSERT INTO main_brov (addtime, lb, q1, userid) "
+                                             "VALUES (?, ?, ?, 1)"),
+                              {time, QString::fromUtf8(categories[i % 3]), i % 10});
+        }
+        ledger.add(2, "2024-05-02 08:00:00", "甲", 1000, 0);
+        tx.commit();
+    }
+    QList<qint64> want;
+    Statement st(ledger.db, QStringLiteral("SELECT id FROM main_brov WHERE userid = 1 "
+                                           "ORDER BY addtime DESC, id DESC"));
+    while (st.step()) {
+        want << st.integerAt(0);
+    }
+    ASSERT_EQ(want.size(), 6000);
+    for (int batchSize : {100, 4096}) {
+        SCOPED_TRACE(batchSize);
+        RecordListModel model;
+        RecordLoader loader(ledger.db, model);
+        loader.setBatchSize(batchSize);
+        const LoadResult result = TestLedger::waitFor(
+            loader, loader.start(RecordQuery::build(allRecords(), {}, false, 1)));
+        EXPECT_TRUE(result.ok);
+        EXPECT_EQ(result.rows, 6000);
+        EXPECT_DOUBLE_EQ(result.income, 4.5 * 6000);
+        EXPECT_EQ(TestLedger::ids(model), want);
+    }
+}

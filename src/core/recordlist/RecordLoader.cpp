@@ -314,6 +314,7 @@ LoadResult readRecords(Database& db, const BuiltQuery& query, size_t chunkRows, 
     // The rows of the time being read, in the order they came.
     std::vector<PendingRow> run;
     TimeValue runTime;
+    quint32 n = 0;
     const auto flushRun = [&] {
         if (run.size() > 1) {
             std::sort(run.begin(), run.end(),
@@ -325,28 +326,85 @@ LoadResult readRecords(Database& db, const BuiltQuery& query, size_t chunkRows, 
             }
             chunk->append(p.row, {runText.data() + p.oddTimeStart, p.oddTimeLength},
                           {runText.data() + p.remarkStart, p.remarkLength});
+            result.income += p.row.income;
+            result.expense += p.row.expense;
+            ++n;
         }
         run.clear();
         runText.clear();
     };
     const bool holdRuns = query.equalTimesByIdInMemory;
 
+    // A run of equal times longer than kLongRun rows is read again on its own, in id order from
+    // SQL (the time index finds it at once), and the main statement then passes over it: held,
+    // it would keep its rows from the list until it ended and cost its memory twice. Real
+    // ledgers repeat a time a few times at most. Only NULL and texts that are UTF-8 are bound
+    // back this way (a number or other bytes might not bind to the very same value); longer
+    // runs of other times are held whole.
+    constexpr size_t kLongRun = 1024;
+    Statement runStatement;
+    size_t heldOfLongRun = 0;
+    size_t readOfLongRun = 0;
+    bool passingLongRun = false;
+    bool failed = false;
+    const auto startLongRun = [&] {
+        QVariant time;
+        if (runTime.valueClass == ValueClass::Text) {
+            const QString text = QString::fromUtf8(runTime.bytes.data(),
+                                                   static_cast<qsizetype>(runTime.bytes.size()));
+            if (text.toUtf8() !=
+                QByteArray::fromRawData(runTime.bytes.data(),
+                                        static_cast<qsizetype>(runTime.bytes.size()))) {
+                return false;
+            }
+            time = text;
+        } else if (runTime.valueClass != ValueClass::Null) {
+            return false;
+        }
+        Statement longRun(db, query.equalTimeSql, QVariantList(query.params) << time);
+        if (!longRun.isValid()) {
+            return false;
+        }
+        runStatement = std::move(longRun);
+        heldOfLongRun = run.size();
+        readOfLongRun = 0;
+        run.clear();
+        runText.clear();
+        return true;
+    };
+
     bool done = false;
-    quint32 n = 0;
     while (!done) {
         if (cancelled()) {
             return result;
         }
         {
             // One hold of the connection lock for a run of rows.
-            Reader reader(st);
+            const bool fromLongRun = runStatement.isValid();
+            Reader reader(fromLongRun ? runStatement : st);
             for (int i = 0; i < kRowsPerLock && !chunk->full() && inBatch < batchWanted; ++i) {
                 if (!reader.step()) {
-                    done = true;
+                    if (!fromLongRun) {
+                        done = true;
+                        break;
+                    }
+                    // The long run is in the list: back to the main statement, past the run.
+                    // A run statement that read fewer rows than were held stopped short.
+                    failed = failed || runStatement.failed() || readOfLongRun < heldOfLongRun;
+                    runStatement.finalize();
+                    passingLongRun = true;
                     break;
                 }
                 const Statement::Cell time = reader.cell(TimeField);
-                if (!holdRuns || !runTime.equals(time)) {
+                if (passingLongRun) {
+                    if (runTime.equals(time)) {
+                        continue;
+                    }
+                    passingLongRun = false;
+                }
+                if (fromLongRun) {
+                    ++readOfLongRun;
+                } else if (!holdRuns || !runTime.equals(time)) {
                     flushRun();
                     if (holdRuns) {
                         runTime.assign(time);
@@ -388,9 +446,14 @@ LoadResult readRecords(Database& db, const BuiltQuery& query, size_t chunkRows, 
                                                                         : remarkCell.bytes);
                 }
                 pending.remarkLength = runText.size() - pending.remarkStart;
-                result.income += row.income;
-                result.expense += row.expense;
-                ++n;
+                if (fromLongRun) {
+                    // In id order already.
+                    flushRun();
+                } else if (holdRuns && run.size() > kLongRun && !query.equalTimeSql.isEmpty() &&
+                           startLongRun()) {
+                    // The next hold reads the run's statement.
+                    break;
+                }
             }
         }
         if (done) {
@@ -412,7 +475,7 @@ LoadResult readRecords(Database& db, const BuiltQuery& query, size_t chunkRows, 
     st.finalize();
     result.rows = static_cast<int>(n);
     // A query that stops with an error keeps the rows read so far; it reports not ok.
-    result.ok = !st.failed();
+    result.ok = !st.failed() && !failed;
     return result;
 }
 

@@ -101,6 +101,9 @@ BuiltQuery build(const RecordFilter& filter, const SortState& sort, bool negated
     if (!condition.isEmpty()) {
         q.sql += QStringLiteral(" AND (") + condition + QLatin1Char(')');
     }
+    if (q.equalTimesByIdInMemory) {
+        q.equalTimeSql = q.sql + QStringLiteral(" AND addtime IS ? ORDER BY id DESC");
+    }
     q.sql += QStringLiteral(" ORDER BY ") + order;
     return q;
 }

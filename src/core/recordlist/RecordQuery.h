@@ -21,6 +21,10 @@ struct BuiltQuery {
     // The SQL orders by the time alone (so SQLite walks the time index without sorting); the
     // loader puts each run of equal times in id-descending order as the rows arrive.
     bool equalTimesByIdInMemory = false;
+    // With equalTimesByIdInMemory: the same rows of one time only, in id-descending order, the
+    // time bound after params ("addtime IS ?", so NULL too). The loader reads a long run of
+    // equal times with it.
+    QString equalTimeSql;
 };
 
 namespace RecordQuery {

@@ -226,30 +226,35 @@ Statement::ValueClass Statement::classAt(int index) const {
 namespace {
 
 // A cell read with the caller holding the connection lock: the storage class asked once, a
-// text's or BLOB's bytes without a conversion.
+// text's or BLOB's bytes without a conversion. The column's value is fetched once and read
+// through the value functions, each column function checking the statement again.
 Statement::Cell readCell(sqlite3_stmt* statement, int index) {
     using ValueClass = Statement::ValueClass;
     Statement::Cell cell;
+    sqlite3_value* value = sqlite3_column_value(statement, index);
+    if (value == nullptr) {
+        return cell;
+    }
     const char* data = nullptr;
-    switch (sqlite3_column_type(statement, index)) {
+    switch (sqlite3_value_type(value)) {
         case SQLITE_INTEGER:
         case SQLITE_FLOAT:
             cell.valueClass = ValueClass::Number;
-            cell.number = sqlite3_column_double(statement, index);
+            cell.number = sqlite3_value_double(value);
             return cell;
         case SQLITE_TEXT:
             cell.valueClass = ValueClass::Text;
-            data = reinterpret_cast<const char*>(sqlite3_column_text(statement, index));
+            data = reinterpret_cast<const char*>(sqlite3_value_text(value));
             break;
         case SQLITE_BLOB:
             cell.valueClass = ValueClass::Blob;
-            data = static_cast<const char*>(sqlite3_column_blob(statement, index));
+            data = static_cast<const char*>(sqlite3_value_blob(value));
             break;
         default:
             return cell;
     }
     if (data != nullptr) {
-        cell.bytes = {data, static_cast<size_t>(sqlite3_column_bytes(statement, index))};
+        cell.bytes = {data, static_cast<size_t>(sqlite3_value_bytes(value))};
     }
     return cell;
 }

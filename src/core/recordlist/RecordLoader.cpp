@@ -223,13 +223,22 @@ struct TimeValue {
 };
 
 // Rows as stepped under the connection lock, before they become list rows: every cell's
-// storage class, a number's value, the bytes of texts and BLOBs (and of numbers in the text
-// columns, as SQLite writes them) in one buffer.
+// storage class, and either a number's value (the amount columns) or where its bytes lie in the
+// block's buffer (texts, BLOBs, and numbers in the text columns as SQLite writes them). Twelve
+// bytes a cell: the stepping thread writes every row's cells, so they are kept small.
 struct RawCell {
-    double number = 0;
-    quint32 offset = 0;
-    quint32 length = 0;
+    quint32 first = 0;   // the offset, or the low half of a number's bits
+    quint32 second = 0;  // the length, or the high half of a number's bits
     ValueClass valueClass = ValueClass::Null;
+
+    void setNumber(double value) {
+        const auto bits = std::bit_cast<quint64>(value);
+        first = static_cast<quint32>(bits);
+        second = static_cast<quint32>(bits >> 32);
+    }
+    double number() const {
+        return std::bit_cast<double>((static_cast<quint64>(second) << 32) | first);
+    }
 };
 
 // How a raw row joins the list.
@@ -256,20 +265,25 @@ struct RawRow {
     const RawBlock& block;
     size_t row;
 
+    // The amount columns give a number's value; the text columns a number's text (utf8()).
     Statement::Cell cell(int column) const {
         const RawCell& c = block.cells[row * RecordQuery::SelectedFieldCount + column];
         Statement::Cell cell;
         cell.valueClass = c.valueClass;
-        cell.number = c.number;
         if (c.valueClass == ValueClass::Text || c.valueClass == ValueClass::Blob) {
-            cell.bytes = {block.bytes.data() + c.offset, c.length};
+            cell.bytes = {block.bytes.data() + c.first, c.second};
+        } else if (c.valueClass == ValueClass::Number && isAmount(column)) {
+            cell.number = c.number();
         }
         return cell;
     }
     // A number's text as SQLite writes it (text columns only).
     std::string_view utf8(int column) const {
         const RawCell& c = block.cells[row * RecordQuery::SelectedFieldCount + column];
-        return {block.bytes.data() + c.offset, c.length};
+        return {block.bytes.data() + c.first, c.second};
+    }
+    static bool isAmount(int column) {
+        return column == RecordQuery::IncomeField || column == RecordQuery::ExpenseField;
     }
 };
 
@@ -281,20 +295,38 @@ public:
     // False, with the block dropped, once the reading side has stopped.
     bool push(std::unique_ptr<RawBlock> block) {
         std::unique_lock<std::mutex> lock(m_mutex);
-        m_changed.wait(lock, [this] { return m_blocks.size() < kMaxBlocks || m_stopped; });
+        if (m_blocks.size() >= kMaxBlocks && !m_stopped) {
+            m_pushWaiting = true;
+            m_notFull.wait(lock, [this] { return m_blocks.size() < kMaxBlocks || m_stopped; });
+            m_pushWaiting = false;
+        }
         if (m_stopped) {
             return false;
         }
+        const bool last = block->last;
         m_blocks.push_back(std::move(block));
-        m_changed.notify_all();
+        if (m_popWaiting && (m_blocks.size() >= kWakeBlocks || last)) {
+            m_ready.notify_one();
+        }
         return true;
     }
+    // An empty queue is waited on until several blocks (or the last) are in: each wake-up
+    // may move the waiting thread onto the stepping thread's core for a while.
     std::unique_ptr<RawBlock> pop() {
         std::unique_lock<std::mutex> lock(m_mutex);
-        m_changed.wait(lock, [this] { return !m_blocks.empty(); });
+        if (m_blocks.empty()) {
+            m_popWaiting = true;
+            m_ready.wait(lock, [this] {
+                return m_blocks.size() >= kWakeBlocks ||
+                       (!m_blocks.empty() && m_blocks.back()->last);
+            });
+            m_popWaiting = false;
+        }
         std::unique_ptr<RawBlock> block = std::move(m_blocks.front());
         m_blocks.pop_front();
-        m_changed.notify_all();
+        if (m_pushWaiting) {
+            m_notFull.notify_one();
+        }
         return block;
     }
     // A block read on the other side comes back for the next rows: its buffers keep their
@@ -319,7 +351,7 @@ public:
     void stop() {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_stopped = true;
-        m_changed.notify_all();
+        m_notFull.notify_all();
     }
     bool stopped() {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -328,8 +360,12 @@ public:
 
 private:
     static constexpr size_t kMaxBlocks = 8;
+    static constexpr size_t kWakeBlocks = 4;
     std::mutex m_mutex;
-    std::condition_variable m_changed;
+    std::condition_variable m_notFull;
+    std::condition_variable m_ready;
+    bool m_pushWaiting = false;
+    bool m_popWaiting = false;
     std::deque<std::unique_ptr<RawBlock>> m_blocks;
     std::vector<std::unique_ptr<RawBlock>> m_spare;
     bool m_stopped = false;
@@ -432,21 +468,24 @@ void stepRows(Database& db, Statement& st, const BuiltQuery& query, RawBlockQueu
                 }
                 block->ids.push_back(reader.integer(IdField));
                 block->flags.push_back(flag);
-                for (int c = 0; c < SelectedFieldCount; ++c) {
-                    RawCell& raw = block->cells.emplace_back();
-                    if (c == IdField) {
-                        continue;
-                    }
+                const size_t base = block->cells.size();
+                block->cells.resize(base + SelectedFieldCount);
+                for (int c = TimeField; c < SelectedFieldCount; ++c) {
+                    RawCell& raw = block->cells[base + static_cast<size_t>(c)];
                     const Statement::Cell cell = c == TimeField ? time : reader.cell(c);
                     raw.valueClass = cell.valueClass;
-                    raw.number = cell.number;
-                    std::string_view bytes = cell.bytes;
-                    if (cell.valueClass == ValueClass::Number && c != IncomeField &&
-                        c != ExpenseField) {
-                        bytes = reader.utf8(c);
+                    if (cell.valueClass == ValueClass::Null) {
+                        continue;
                     }
-                    raw.offset = static_cast<quint32>(block->bytes.size());
-                    raw.length = static_cast<quint32>(bytes.size());
+                    const bool amount = RawRow::isAmount(c);
+                    if (cell.valueClass == ValueClass::Number && amount) {
+                        raw.setNumber(cell.number);
+                        continue;
+                    }
+                    const std::string_view bytes =
+                        cell.valueClass == ValueClass::Number ? reader.utf8(c) : cell.bytes;
+                    raw.first = static_cast<quint32>(block->bytes.size());
+                    raw.second = static_cast<quint32>(bytes.size());
                     block->bytes.append(bytes);
                 }
                 if (!fromLongRun && holdRuns && runLength > kLongRun &&

@@ -359,8 +359,8 @@ public:
     }
 
 private:
-    static constexpr size_t kMaxBlocks = 8;
-    static constexpr size_t kWakeBlocks = 4;
+    static constexpr size_t kMaxBlocks = 4;
+    static constexpr size_t kWakeBlocks = 2;
     std::mutex m_mutex;
     std::condition_variable m_notFull;
     std::condition_variable m_ready;

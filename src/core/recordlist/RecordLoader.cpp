@@ -351,12 +351,11 @@ public:
     void stop() {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_stopped = true;
+        m_stoppedFlag.store(true, std::memory_order_relaxed);
         m_notFull.notify_all();
     }
-    bool stopped() {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_stopped;
-    }
+    // Asked at every hold of the connection lock: without taking the queue's lock.
+    bool stopped() const { return m_stoppedFlag.load(std::memory_order_relaxed); }
 
 private:
     static constexpr size_t kMaxBlocks = 4;
@@ -369,6 +368,7 @@ private:
     std::deque<std::unique_ptr<RawBlock>> m_blocks;
     std::vector<std::unique_ptr<RawBlock>> m_spare;
     bool m_stopped = false;
+    std::atomic<bool> m_stoppedFlag{false};
 };
 
 // Steps the statement (and the statements of long runs) into raw blocks, at one hold of the

@@ -6,14 +6,10 @@
 
 #include <algorithm>
 #include <bit>
-#include <condition_variable>
 #include <cstring>
-#include <deque>
 #include <functional>
-#include <mutex>
 #include <string>
 #include <string_view>
-#include <thread>
 
 #include "core/recordlist/LoadedRowBatch.h"
 #include "core/recordlist/PackedRecord.h"
@@ -222,315 +218,17 @@ struct TimeValue {
     }
 };
 
-// Rows as stepped under the connection lock, before they become list rows: every cell's
-// storage class, and either a number's value (the amount columns) or where its bytes lie in the
-// block's buffer (texts, BLOBs, and numbers in the text columns as SQLite writes them). Twelve
-// bytes a cell: the stepping thread writes every row's cells, so they are kept small.
-struct RawCell {
-    quint32 first = 0;   // the offset, or the low half of a number's bits
-    quint32 second = 0;  // the length, or the high half of a number's bits
-    ValueClass valueClass = ValueClass::Null;
-
-    void setNumber(double value) {
-        const auto bits = std::bit_cast<quint64>(value);
-        first = static_cast<quint32>(bits);
-        second = static_cast<quint32>(bits >> 32);
-    }
-    double number() const {
-        return std::bit_cast<double>((static_cast<quint64>(second) << 32) | first);
-    }
-};
-
-// How a raw row joins the list.
-enum RawRowFlag : quint8 {
-    kPlainRow = 0,
-    kDropHeldRun = 1,  // the rows of the held run come again, in id order: drop them first
-    kInIdOrder = 2,    // a row of a long run read on its own: in order already
-};
-
-struct RawBlock {
-    static constexpr size_t kRows = 1024;
-    std::vector<qint64> ids;
-    std::vector<quint8> flags;
-    std::vector<RawCell> cells;  // RecordQuery::SelectedFieldCount a row
-    std::string bytes;
-    bool last = false;    // the statement has ended (or stopped)
-    bool failed = false;  // with last: it stopped with an error
-
-    size_t rows() const { return ids.size(); }
-};
-
-// One row of a RawBlock, read as a Statement row is read.
-struct RawRow {
-    const RawBlock& block;
-    size_t row;
-
-    // The amount columns give a number's value; the text columns a number's text (utf8()).
-    Statement::Cell cell(int column) const {
-        const RawCell& c = block.cells[row * RecordQuery::SelectedFieldCount + column];
-        Statement::Cell cell;
-        cell.valueClass = c.valueClass;
-        if (c.valueClass == ValueClass::Text || c.valueClass == ValueClass::Blob) {
-            cell.bytes = {block.bytes.data() + c.first, c.second};
-        } else if (c.valueClass == ValueClass::Number && isAmount(column)) {
-            cell.number = c.number();
-        }
-        return cell;
-    }
-    // A number's text as SQLite writes it (text columns only).
-    std::string_view utf8(int column) const {
-        const RawCell& c = block.cells[row * RecordQuery::SelectedFieldCount + column];
-        return {block.bytes.data() + c.first, c.second};
-    }
-    static bool isAmount(int column) {
-        return column == RecordQuery::IncomeField || column == RecordQuery::ExpenseField;
-    }
-};
-
-// The blocks on their way from the thread that steps the statement to the one that makes the
-// list rows; a few at most, so the rows in flight stay a small part of the list. On cache lines
-// of its own, as both threads use it.
-class alignas(64) RawBlockQueue {
-public:
-    // False, with the block dropped, once the reading side has stopped.
-    bool push(std::unique_ptr<RawBlock> block) {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        if (m_blocks.size() >= kMaxBlocks && !m_stopped) {
-            m_pushWaiting = true;
-            m_notFull.wait(lock, [this] { return m_blocks.size() < kMaxBlocks || m_stopped; });
-            m_pushWaiting = false;
-        }
-        if (m_stopped) {
-            return false;
-        }
-        const bool last = block->last;
-        m_blocks.push_back(std::move(block));
-        if (m_popWaiting && (m_blocks.size() >= kWakeBlocks || last)) {
-            m_ready.notify_one();
-        }
-        return true;
-    }
-    // An empty queue is waited on until several blocks (or the last) are in: each wake-up
-    // may move the waiting thread onto the stepping thread's core for a while.
-    std::unique_ptr<RawBlock> pop() {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        if (m_blocks.empty()) {
-            m_popWaiting = true;
-            m_ready.wait(lock, [this] {
-                return m_blocks.size() >= kWakeBlocks ||
-                       (!m_blocks.empty() && m_blocks.back()->last);
-            });
-            m_popWaiting = false;
-        }
-        std::unique_ptr<RawBlock> block = std::move(m_blocks.front());
-        m_blocks.pop_front();
-        if (m_pushWaiting) {
-            m_notFull.notify_one();
-        }
-        return block;
-    }
-    // A block read on the other side comes back for the next rows: its buffers keep their
-    // room, so a load allocates (and maps) no new ones after the first few.
-    void giveBack(std::unique_ptr<RawBlock> block) {
-        block->ids.clear();
-        block->flags.clear();
-        block->cells.clear();
-        block->bytes.clear();
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_spare.push_back(std::move(block));
-    }
-    std::unique_ptr<RawBlock> spare() {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_spare.empty()) {
-            return nullptr;
-        }
-        std::unique_ptr<RawBlock> block = std::move(m_spare.back());
-        m_spare.pop_back();
-        return block;
-    }
-    void stop() {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_stopped = true;
-        m_stoppedFlag.store(true, std::memory_order_relaxed);
-        m_notFull.notify_all();
-    }
-    // Asked at every hold of the connection lock: without taking the queue's lock.
-    bool stopped() const { return m_stoppedFlag.load(std::memory_order_relaxed); }
-
-private:
-    static constexpr size_t kMaxBlocks = 4;
-    static constexpr size_t kWakeBlocks = 2;
-    std::mutex m_mutex;
-    std::condition_variable m_notFull;
-    std::condition_variable m_ready;
-    bool m_pushWaiting = false;
-    bool m_popWaiting = false;
-    std::deque<std::unique_ptr<RawBlock>> m_blocks;
-    std::vector<std::unique_ptr<RawBlock>> m_spare;
-    bool m_stopped = false;
-    std::atomic<bool> m_stoppedFlag{false};
-};
-
-// Steps the statement (and the statements of long runs) into raw blocks, at one hold of the
-// connection lock for a run of rows. When the query orders by the time alone, a run of equal
-// times longer than kLongRun rows is read again on its own, in id order from SQL (the time
-// index finds it at once), and the main statement then passes over it: held whole, it would
-// keep its rows from the list until it ended and cost its memory twice. Real ledgers repeat a
-// time a few times at most. Only NULL and texts that are UTF-8 are bound back this way (a
-// number or other bytes might not bind to the very same value); longer runs of other times
-// are held whole. Always ends with a last block (unless the queue has stopped).
-void stepRows(Database& db, Statement& st, const BuiltQuery& query, RawBlockQueue& queue,
-              const std::function<bool()>& cancelled) {
-    using namespace RecordQuery;
-    constexpr size_t kLongRun = 1024;
-    const bool holdRuns = query.equalTimesByIdInMemory;
-    TimeValue runTime;
-    size_t runLength = 0;
-    Statement runStatement;
-    size_t heldOfLongRun = 0;
-    size_t readOfLongRun = 0;
-    bool passingLongRun = false;
-    bool failed = false;
-    const auto startLongRun = [&] {
-        QVariant time;
-        if (runTime.valueClass == ValueClass::Text) {
-            const QString text = QString::fromUtf8(runTime.bytes.data(),
-                                                   static_cast<qsizetype>(runTime.bytes.size()));
-            if (text.toUtf8() !=
-                QByteArray::fromRawData(runTime.bytes.data(),
-                                        static_cast<qsizetype>(runTime.bytes.size()))) {
-                return false;
-            }
-            time = text;
-        } else if (runTime.valueClass != ValueClass::Null) {
-            return false;
-        }
-        Statement longRun(db, query.equalTimeSql, QVariantList(query.params) << time);
-        if (!longRun.isValid()) {
-            return false;
-        }
-        runStatement = std::move(longRun);
-        heldOfLongRun = runLength;
-        readOfLongRun = 0;
-        return true;
-    };
-    const auto newBlock = [&queue] {
-        if (std::unique_ptr<RawBlock> block = queue.spare()) {
-            return block;
-        }
-        auto block = std::make_unique<RawBlock>();
-        block->ids.reserve(RawBlock::kRows);
-        block->flags.reserve(RawBlock::kRows);
-        block->cells.reserve(RawBlock::kRows * SelectedFieldCount);
-        block->bytes.reserve(RawBlock::kRows * 96);
-        return block;
-    };
-
-    auto block = newBlock();
-    bool done = false;
-    while (!done) {
-        if (cancelled() || queue.stopped()) {
-            break;
-        }
-        {
-            const bool fromLongRun = runStatement.isValid();
-            Statement::RowReader reader(fromLongRun ? runStatement : st);
-            for (int i = 0; i < kRowsPerLock && block->rows() < RawBlock::kRows; ++i) {
-                if (!reader.step()) {
-                    if (!fromLongRun) {
-                        done = true;
-                        break;
-                    }
-                    // The long run is read: back to the main statement, past the run. A run
-                    // statement that read fewer rows than were held stopped short.
-                    failed = failed || runStatement.failed() || readOfLongRun < heldOfLongRun;
-                    runStatement.finalize();
-                    passingLongRun = true;
-                    break;
-                }
-                const Statement::Cell time = reader.cell(TimeField);
-                if (passingLongRun) {
-                    if (runTime.equals(time)) {
-                        continue;
-                    }
-                    passingLongRun = false;
-                }
-                quint8 flag = kPlainRow;
-                if (fromLongRun) {
-                    flag = readOfLongRun++ == 0 ? (kInIdOrder | kDropHeldRun) : kInIdOrder;
-                } else if (holdRuns) {
-                    if (runLength > 0 && runTime.equals(time)) {
-                        ++runLength;
-                    } else {
-                        runTime.assign(time);
-                        runLength = 1;
-                    }
-                }
-                block->ids.push_back(reader.integer(IdField));
-                block->flags.push_back(flag);
-                const size_t base = block->cells.size();
-                block->cells.resize(base + SelectedFieldCount);
-                for (int c = TimeField; c < SelectedFieldCount; ++c) {
-                    RawCell& raw = block->cells[base + static_cast<size_t>(c)];
-                    const Statement::Cell cell = c == TimeField ? time : reader.cell(c);
-                    raw.valueClass = cell.valueClass;
-                    if (cell.valueClass == ValueClass::Null) {
-                        continue;
-                    }
-                    const bool amount = RawRow::isAmount(c);
-                    if (cell.valueClass == ValueClass::Number && amount) {
-                        raw.setNumber(cell.number);
-                        continue;
-                    }
-                    const std::string_view bytes =
-                        cell.valueClass == ValueClass::Number ? reader.utf8(c) : cell.bytes;
-                    raw.first = static_cast<quint32>(block->bytes.size());
-                    raw.second = static_cast<quint32>(bytes.size());
-                    block->bytes.append(bytes);
-                }
-                if (!fromLongRun && holdRuns && runLength > kLongRun &&
-                    !query.equalTimeSql.isEmpty() && startLongRun()) {
-                    // The next hold reads the run's statement.
-                    break;
-                }
-            }
-        }
-        if (done || block->rows() >= RawBlock::kRows) {
-            if (done) {
-                block->last = true;
-                block->failed = st.failed() || failed;
-            }
-            if (!queue.push(std::move(block))) {
-                return;
-            }
-            block = newBlock();
-        }
-    }
-    if (!done) {
-        // Cancelled: the reading side stops at this block.
-        block->last = true;
-        queue.push(std::move(block));
-    }
-}
-
 // Reads the rows of the query into whole chunks of chunkRows rows, handed over in batches of at
 // least batchRows rows (the first batch is one chunk, so the list fills at once). Stops early
-// (without a result) when cancelled. A thread of its own steps the statement under the
-// connection lock (stepRows) while this one makes the list rows, so the load takes little
-// longer than SQLite's reading alone. When the query orders by the time alone
+// (without a result) when cancelled. When the query orders by the time alone
 // (query.equalTimesByIdInMemory), each run of equal times reaches the chunks in id-descending
 // order: the rows of a time are held until a row of another time comes.
 LoadResult readRecords(Database& db, const BuiltQuery& query, size_t chunkRows, size_t batchRows,
                        const std::function<bool()>& cancelled, const Deliver& deliver) {
     using namespace RecordQuery;
+    using Reader = Statement::RowReader;
     LoadResult result;
-    // The statement is stepped on the other thread: it gets a cache line of its own, apart from
-    // this thread's busy locals (sharing one made every row wait for the line to move).
-    struct alignas(64) OwnLine {
-        Statement statement;
-    };
-    const auto own = std::make_unique<OwnLine>(OwnLine{Statement(db, query.sql, query.params)});
-    Statement& st = own->statement;
+    Statement st(db, query.sql, query.params);
     if (!st.isValid()) {
         return result;
     }
@@ -539,15 +237,15 @@ LoadResult readRecords(Database& db, const BuiltQuery& query, size_t chunkRows, 
     // rest count on in the order first met. A BLOB is told apart from a text of equal bytes.
     StringNumbers numbers;
     std::string blobKey;
-    const auto numberOf = [&](const RawRow& raw, int column, LoadedRowBatch& batch) -> quint32 {
-        const Statement::Cell cell = raw.cell(column);
+    const auto numberOf = [&](const Reader& reader, int column, LoadedRowBatch& batch) -> quint32 {
+        const Statement::Cell cell = reader.cell(column);
         if (cell.valueClass == ValueClass::Null) {
             return RecordListModel::kNullString;
         }
         // Text affinity keeps numbers out of these columns; one written as a number anyway is
         // shown as its text.
         std::string_view key =
-            cell.valueClass == ValueClass::Number ? raw.utf8(column) : cell.bytes;
+            cell.valueClass == ValueClass::Number ? reader.utf8(column) : cell.bytes;
         const bool blob = cell.valueClass == ValueClass::Blob;
         if (key.empty() && !blob) {
             return RecordListModel::kEmptyString;
@@ -571,9 +269,9 @@ LoadResult readRecords(Database& db, const BuiltQuery& query, size_t chunkRows, 
     };
     // An amount column: numbers as they are; NULL and texts (files written by other programs)
     // count as 0 in the list and in the totals, their kind kept for the sort.
-    const auto amountAt = [](const RawRow& raw, int column, qint64 id, LoadedRowBatch& batch,
+    const auto amountAt = [](const Reader& reader, int column, qint64 id, LoadedRowBatch& batch,
                              AmountKind& kind) {
-        const Statement::Cell cell = raw.cell(column);
+        const Statement::Cell cell = reader.cell(column);
         switch (cell.valueClass) {
             case ValueClass::Number:
                 kind = AmountKind::Number;
@@ -635,7 +333,132 @@ LoadResult readRecords(Database& db, const BuiltQuery& query, size_t chunkRows, 
         run.clear();
         runText.clear();
     };
-    const auto deliverIfDue = [&](bool done) {
+    const bool holdRuns = query.equalTimesByIdInMemory;
+
+    // A run of equal times longer than kLongRun rows is read again on its own, in id order from
+    // SQL (the time index finds it at once), and the main statement then passes over it: held,
+    // it would keep its rows from the list until it ended and cost its memory twice. Real
+    // ledgers repeat a time a few times at most. Only NULL and texts that are UTF-8 are bound
+    // back this way (a number or other bytes might not bind to the very same value); longer
+    // runs of other times are held whole.
+    constexpr size_t kLongRun = 1024;
+    Statement runStatement;
+    size_t heldOfLongRun = 0;
+    size_t readOfLongRun = 0;
+    bool passingLongRun = false;
+    bool failed = false;
+    const auto startLongRun = [&] {
+        QVariant time;
+        if (runTime.valueClass == ValueClass::Text) {
+            const QString text = QString::fromUtf8(runTime.bytes.data(),
+                                                   static_cast<qsizetype>(runTime.bytes.size()));
+            if (text.toUtf8() !=
+                QByteArray::fromRawData(runTime.bytes.data(),
+                                        static_cast<qsizetype>(runTime.bytes.size()))) {
+                return false;
+            }
+            time = text;
+        } else if (runTime.valueClass != ValueClass::Null) {
+            return false;
+        }
+        Statement longRun(db, query.equalTimeSql, QVariantList(query.params) << time);
+        if (!longRun.isValid()) {
+            return false;
+        }
+        runStatement = std::move(longRun);
+        heldOfLongRun = run.size();
+        readOfLongRun = 0;
+        run.clear();
+        runText.clear();
+        return true;
+    };
+
+    bool done = false;
+    while (!done) {
+        if (cancelled()) {
+            return result;
+        }
+        {
+            // One hold of the connection lock for a run of rows.
+            const bool fromLongRun = runStatement.isValid();
+            Reader reader(fromLongRun ? runStatement : st);
+            for (int i = 0; i < kRowsPerLock && !chunk->full() && inBatch < batchWanted; ++i) {
+                if (!reader.step()) {
+                    if (!fromLongRun) {
+                        done = true;
+                        break;
+                    }
+                    // The long run is in the list: back to the main statement, past the run.
+                    // A run statement that read fewer rows than were held stopped short.
+                    failed = failed || runStatement.failed() || readOfLongRun < heldOfLongRun;
+                    runStatement.finalize();
+                    passingLongRun = true;
+                    break;
+                }
+                const Statement::Cell time = reader.cell(TimeField);
+                if (passingLongRun) {
+                    if (runTime.equals(time)) {
+                        continue;
+                    }
+                    passingLongRun = false;
+                }
+                if (fromLongRun) {
+                    ++readOfLongRun;
+                } else if (!holdRuns || !runTime.equals(time)) {
+                    flushRun();
+                    if (holdRuns) {
+                        runTime.assign(time);
+                    }
+                }
+                PendingRow& pending = run.emplace_back();
+                PackedRecord& row = pending.row;
+                row.id = reader.integer(IdField);
+                row.setTimeClass(time.valueClass);
+                if (time.valueClass != ValueClass::Null) {
+                    const qint64 packed =
+                        time.valueClass == ValueClass::Text
+                            ? packTimeText(time.bytes.data(), static_cast<int>(time.bytes.size()))
+                            : -1;
+                    if (packed >= 0) {
+                        row.setPackedTime(packed);
+                    } else {
+                        // A number is shown as SQLite writes it as text.
+                        row.setOddTimeLength(0);
+                        pending.oddTimeStart =
+                            toUtf16(time.valueClass == ValueClass::Number ? reader.utf8(TimeField)
+                                                                          : time.bytes);
+                        pending.oddTimeLength = runText.size() - pending.oddTimeStart;
+                    }
+                }
+                row.category = numberOf(reader, CategoryField, *batch);
+                AmountKind kind = AmountKind::Null;
+                row.income = amountAt(reader, IncomeField, row.id, *batch, kind);
+                row.setIncomeKind(kind);
+                row.expense = amountAt(reader, ExpenseField, row.id, *batch, kind);
+                row.setExpenseKind(kind);
+                row.account = numberOf(reader, AccountField, *batch);
+                row.handler = numberOf(reader, HandlerField, *batch);
+                const Statement::Cell remarkCell = reader.cell(RemarkField);
+                row.setRemarkClass(remarkCell.valueClass);
+                pending.remarkStart = runText.size();
+                if (remarkCell.valueClass != ValueClass::Null) {
+                    toUtf16(remarkCell.valueClass == ValueClass::Number ? reader.utf8(RemarkField)
+                                                                        : remarkCell.bytes);
+                }
+                pending.remarkLength = runText.size() - pending.remarkStart;
+                if (fromLongRun) {
+                    // In id order already.
+                    flushRun();
+                } else if (holdRuns && run.size() > kLongRun && !query.equalTimeSql.isEmpty() &&
+                           startLongRun()) {
+                    // The next hold reads the run's statement.
+                    break;
+                }
+            }
+        }
+        if (done) {
+            flushRun();
+        }
         if (chunk->full() || (done && chunk->size() > 0)) {
             finishChunk();
         }
@@ -648,89 +471,11 @@ LoadResult readRecords(Database& db, const BuiltQuery& query, size_t chunkRows, 
             // a short one still fills visibly.
             batchWanted = std::max(batchRows, static_cast<size_t>(n / 4));
         }
-    };
-    const bool holdRuns = query.equalTimesByIdInMemory;
-
-    RawBlockQueue queue;
-    std::thread stepper(
-        [&db, &st, &query, &queue, &cancelled] { stepRows(db, st, query, queue, cancelled); });
-    bool failed = false;
-    for (;;) {
-        if (cancelled()) {
-            break;
-        }
-        std::unique_ptr<RawBlock> block = queue.pop();
-        for (size_t r = 0; r < block->rows(); ++r) {
-            const RawRow raw{*block, r};
-            const quint8 flag = block->flags[r];
-            const Statement::Cell time = raw.cell(TimeField);
-            if (flag & kDropHeldRun) {
-                run.clear();
-                runText.clear();
-            }
-            if (!(flag & kInIdOrder) && (!holdRuns || !runTime.equals(time))) {
-                flushRun();
-                if (holdRuns) {
-                    runTime.assign(time);
-                }
-            }
-            PendingRow& pending = run.emplace_back();
-            PackedRecord& row = pending.row;
-            row.id = block->ids[r];
-            row.setTimeClass(time.valueClass);
-            if (time.valueClass != ValueClass::Null) {
-                const qint64 packed =
-                    time.valueClass == ValueClass::Text
-                        ? packTimeText(time.bytes.data(), static_cast<int>(time.bytes.size()))
-                        : -1;
-                if (packed >= 0) {
-                    row.setPackedTime(packed);
-                } else {
-                    // A number is shown as SQLite writes it as text.
-                    row.setOddTimeLength(0);
-                    pending.oddTimeStart = toUtf16(
-                        time.valueClass == ValueClass::Number ? raw.utf8(TimeField) : time.bytes);
-                    pending.oddTimeLength = runText.size() - pending.oddTimeStart;
-                }
-            }
-            row.category = numberOf(raw, CategoryField, *batch);
-            AmountKind kind = AmountKind::Null;
-            row.income = amountAt(raw, IncomeField, row.id, *batch, kind);
-            row.setIncomeKind(kind);
-            row.expense = amountAt(raw, ExpenseField, row.id, *batch, kind);
-            row.setExpenseKind(kind);
-            row.account = numberOf(raw, AccountField, *batch);
-            row.handler = numberOf(raw, HandlerField, *batch);
-            const Statement::Cell remarkCell = raw.cell(RemarkField);
-            row.setRemarkClass(remarkCell.valueClass);
-            pending.remarkStart = runText.size();
-            if (remarkCell.valueClass != ValueClass::Null) {
-                toUtf16(remarkCell.valueClass == ValueClass::Number ? raw.utf8(RemarkField)
-                                                                    : remarkCell.bytes);
-            }
-            pending.remarkLength = runText.size() - pending.remarkStart;
-            if (flag & kInIdOrder) {
-                flushRun();
-            }
-            deliverIfDue(false);
-        }
-        if (block->last) {
-            failed = block->failed;
-            flushRun();
-            deliverIfDue(true);
-            break;
-        }
-        queue.giveBack(std::move(block));
-    }
-    queue.stop();
-    stepper.join();
-    if (cancelled()) {
-        return result;
     }
     st.finalize();
     result.rows = static_cast<int>(n);
     // A query that stops with an error keeps the rows read so far; it reports not ok.
-    result.ok = !failed;
+    result.ok = !st.failed() && !failed;
     return result;
 }
 

@@ -121,6 +121,15 @@ void appendUtf8(std::vector<char16_t>& out, const unsigned char* p, int n) {
             ++p;
             continue;
         }
+        // The common case of Chinese text: a whole three-byte sequence (as checked below).
+        if ((c & 0xF0) == 0xE0 && end - p > 2 && (p[1] & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80) {
+            const char32_t code = ((c & 0x0Fu) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu);
+            if (code >= 0x800 && (code < 0xD800 || code > 0xDFFF)) {
+                *q++ = static_cast<char16_t>(code);
+                p += 3;
+                continue;
+            }
+        }
         int extra = 0;
         char32_t code = 0;
         char32_t minimum = 0;

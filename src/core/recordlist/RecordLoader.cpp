@@ -314,10 +314,14 @@ LoadResult readRecords(Database& db, const BuiltQuery& query, size_t chunkRows, 
     size_t batchWanted = chunkRows;
     size_t inBatch = 0;
     const auto finishChunk = [&] {
+        const size_t textSize = chunk->text().size();
         chunk->shrink();
         inBatch += chunk->size();
         batch->chunks.push_back(std::move(chunk));
         chunk = std::make_unique<PackedRecordChunk>(chunkRows);
+        // The next chunk's texts take about as much room: made at once, they are not copied
+        // again and again as the buffer grows.
+        chunk->text().reserve(textSize + textSize / 16);
     };
 
     // The rows of the time being read, in the order they came.

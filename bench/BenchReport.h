@@ -11,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sched.h>
 #include <unistd.h>
 #include <algorithm>
 #include <cstdio>
@@ -21,6 +22,22 @@
 #include <vector>
 
 namespace BenchReport {
+
+// The machine a run measures on: cores online, the cores this process may run on (fewer under
+// taskset) and the load average, printed before the figures.
+inline void printMachine() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    const int usable = sched_getaffinity(0, sizeof(set), &set) == 0 ? CPU_COUNT(&set) : -1;
+    double load[3] = {0, 0, 0};
+    const int loads = getloadavg(load, 3);
+    std::printf(
+        "machine: %ld cores online (nproc), %d usable by this run; load average %.2f %.2f "
+        "%.2f%s\n",
+        sysconf(_SC_NPROCESSORS_ONLN), usable, load[0], load[1], load[2],
+        loads == 3 ? "" : " (unknown)");
+    std::fflush(stdout);
+}
 
 // Repetitions unless the command line says otherwise (given flags come after these and win).
 inline constexpr int kDefaultRepetitions = 7;

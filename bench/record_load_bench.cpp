@@ -7,8 +7,9 @@
 // step (row colouring), and the view paints. One iteration is one reload of the list, from the
 // start of the load to the painted view.
 //
-// raw_read (the floor): a connection of its own (sqlite3_open_v2), the same statement with all
-// its values bound, stepping every row and touching every column the list shows. It is a
+// raw_read (the floor): a connection of its own (sqlite3_open_v2), the fixed query of
+// ListReadFloor.h (the plain "ORDER BY addtime DESC" read, written in the bench and never built
+// by the code under test), stepping every row and touching every column the list shows. It is a
 // benchmark of its own: its repetitions run together, apart from the other paths, and nothing else
 // runs in its timed loop.
 //
@@ -27,6 +28,11 @@
 // The run ends with a summary computed from the medians of the repetitions and runs.
 //
 //   record_load_bench [--records=100000,1000000] [--memory_runs=5] [benchmark flags]
+//   taskset -c 0,1 record_load_bench ...     the same pinned to two cores
+//
+// The run starts by printing the machine's core count, the cores this process may run on and
+// the load average: a figure means little without them. The window's whole path, from the
+// login to the totals painted in the real program, is measured by bench/e2e_load.sh.
 //
 // The ledgers are generated under /tmp on first use.
 #include <benchmark/benchmark.h>
@@ -55,6 +61,7 @@
 
 #include "BenchReport.h"
 #include "LedgerGenerator.h"
+#include "ListReadFloor.h"
 #include "core/recordlist/ListStatusTexts.h"
 #include "core/recordlist/RecordListModel.h"
 #include "core/recordlist/RecordLoader.h"
@@ -107,64 +114,6 @@ BuiltQuery allRecordsQuery() {
 // ---------------------------------------------------------------------------------------------
 // The floor
 
-bool bindAll(sqlite3_stmt* st, const QVariantList& params) {
-    if (sqlite3_bind_parameter_count(st) != params.size()) {
-        return false;
-    }
-    for (int i = 0; i < params.size(); ++i) {
-        const QVariant& value = params.at(i);
-        const int index = i + 1;
-        int rc = SQLITE_OK;
-        if (value.isNull()) {
-            rc = sqlite3_bind_null(st, index);
-        } else if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float) {
-            rc = sqlite3_bind_double(st, index, value.toDouble());
-        } else if (value.typeId() == QMetaType::Int || value.typeId() == QMetaType::LongLong ||
-                   value.typeId() == QMetaType::UInt || value.typeId() == QMetaType::Bool) {
-            rc = sqlite3_bind_int64(st, index, value.toLongLong());
-        } else {
-            const QByteArray utf8 = value.toString().toUtf8();
-            rc = sqlite3_bind_text(st, index, utf8.constData(), static_cast<int>(utf8.size()),
-                                   SQLITE_TRANSIENT);
-        }
-        if (rc != SQLITE_OK) {
-            return false;
-        }
-    }
-    return true;
-}
-
-// Prepares, binds, steps every row reading every column the list shows, finalises. Returns the
-// rows read, -1 on a failure.
-int rawRead(sqlite3* db, const BuiltQuery& q) {
-    using namespace RecordQuery;
-    sqlite3_stmt* st = nullptr;
-    const QByteArray sql = q.sql.toUtf8();
-    if (sqlite3_prepare_v2(db, sql.constData(), static_cast<int>(sql.size()), &st, nullptr) !=
-            SQLITE_OK ||
-        !bindAll(st, q.params)) {
-        sqlite3_finalize(st);
-        return -1;
-    }
-    int rows = 0;
-    double amounts = 0;
-    size_t bytes = 0;
-    int rc = SQLITE_ROW;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        ++rows;
-        bytes += static_cast<size_t>(sqlite3_column_int64(st, IdField));
-        for (int c : {TimeField, CategoryField, AccountField, HandlerField, RemarkField}) {
-            benchmark::DoNotOptimize(sqlite3_column_text(st, c));
-            bytes += static_cast<size_t>(sqlite3_column_bytes(st, c));
-        }
-        amounts += sqlite3_column_double(st, IncomeField) - sqlite3_column_double(st, ExpenseField);
-    }
-    sqlite3_finalize(st);
-    benchmark::DoNotOptimize(amounts);
-    benchmark::DoNotOptimize(bytes);
-    return rc == SQLITE_DONE ? rows : -1;
-}
-
 void BM_RawRead(benchmark::State& state, int records, Mode mode) {
     const QByteArray path = LedgerGenerator::benchLedger(records).toUtf8();
     sqlite3* db = nullptr;
@@ -176,10 +125,9 @@ void BM_RawRead(benchmark::State& state, int records, Mode mode) {
         state.SkipWithError("cannot open the ledger in this mode");
         return;
     }
-    const BuiltQuery q = allRecordsQuery();
-    int rows = rawRead(db, q);  // the file in the page cache
+    int rows = ListReadFloor::read(db);  // the file in the page cache
     for (auto _ : state) {
-        rows = rawRead(db, q);
+        rows = ListReadFloor::read(db);
     }
     sqlite3_close(db);
     if (rows != records) {
@@ -685,6 +633,7 @@ int main(int argc, char** argv) {
     if (memoryRecords > 0) {
         return measureMemory(memoryRecords);
     }
+    BenchReport::printMachine();
 
     for (int records : sizes) {
         if (LedgerGenerator::benchLedger(records).isEmpty()) {
@@ -727,6 +676,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     printSummary(reporter, sizes);
+    BenchReport::printMachine();
     if (memoryRuns > 0) {
         std::printf(
             "\nResident memory of the list, bytes per record above the shown window before the "

@@ -12,6 +12,7 @@
 #include "ui/accounts/LoginWindow.h"
 #include "ui/charts/ChartView.h"
 #include "ui/common/AppIcon.h"
+#include "ui/common/LoadTrace.h"
 #include "ui/common/ProgramLocale.h"
 #include "ui/common/Prompter.h"
 #include "ui/mainwin/MainWindow.h"
@@ -30,6 +31,8 @@ int main(int argc, char* argv[]) {
     QApplication::setWindowIcon(appIcon());
     // Calendars and date boxes speak Chinese whatever the system's locale is.
     useProgramLocale();
+    // Off unless ORLWEN_TRACE_LOAD is set (the benchmark of the whole load sets it).
+    LoadTrace::installIfWanted(app);
 
     // Standard buttons and common dialogs in Chinese, as on the users' systems.
     QTranslator qtTranslator;

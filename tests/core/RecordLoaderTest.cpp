@@ -119,6 +119,31 @@ TEST(RecordLoader, TextsSurviveTheRoundTripAcrossBatches) {
     }
 }
 
+// Hundreds of distinct texts in the string columns, met again later in the load: each keeps
+// its own number (the loader's table of strings grows several times on the way).
+TEST(RecordLoader, ManyDistinctTextsKeepTheirOwnValues) {
+    TestLedger ledger;
+    const auto category = [](int i) { return QStringLiteral("类别%1").arg(i % 300); };
+    const auto account = [](int i) { return QStringLiteral("账户-%1-很长的名字").arg(i % 170); };
+    for (int i = 0; i < 600; ++i) {
+        ledger.add(1, QString::asprintf("2024-05-01 08:%02d:%02d", i / 60, i % 60), category(i), 0,
+                   1, account(i), QVariant(), QString::number(i % 7));
+    }
+    RecordListModel model;
+    RecordLoader loader(ledger.db, model);
+    loader.setBatchSize(64);
+    ASSERT_EQ(
+        TestLedger::waitFor(loader, loader.start(RecordQuery::build(allRecords(), {}, false, 1)))
+            .rows,
+        600);
+    for (int r = 0; r < 600; ++r) {
+        const int i = 599 - r;  // newest first
+        ASSERT_EQ(model.text(r, RecordListModel::CategoryColumn), category(i)) << r;
+        ASSERT_EQ(model.text(r, RecordListModel::AccountColumn), account(i)) << r;
+        ASSERT_EQ(model.text(r, RecordListModel::HandlerColumn), QString::number(i % 7)) << r;
+    }
+}
+
 TEST(RecordLoader, ANewerLoadSupersedesTheRunningOne) {
     TestLedger ledger;
     {
@@ -200,4 +225,150 @@ TEST(RecordLoader, DestroyingTheLoaderDuringALoadStopsTheWorker) {
     EXPECT_EQ(model.rowCount(), 0);
     // The connection is free again.
     EXPECT_TRUE(ledger.db.execute(QStringLiteral("DELETE FROM main_brov")));
+}
+
+// The list's query orders by the time alone and the loader orders equal times by the id: the
+// rows must come exactly as "time, then id descending" would list them, also when a run of
+// equal times is split by the ends of chunks and batches. The categories make the time index
+// hold the equal times in another order than the ids; NULL, number and odd text times form
+// runs of their own.
+TEST(RecordLoader, EqualTimesArriveInIdDescendingOrderAcrossBatches) {
+    TestLedger ledger;
+    const char* const categories[] = {"丁", "甲", "丙", "乙", "戊"};
+    for (int round = 0; round < 3; ++round) {
+        for (int t = 0; t < 4; ++t) {
+            for (int k = 0; k < 5; ++k) {
+                ledger.add(1, QString::asprintf("2024-05-0%d 08:00:00", t + 1),
+                           categories[(k + round + t) % 5], k, 0);
+            }
+        }
+        ledger.add(1, QString(), "甲", 1, 0);
+        ledger.add(1, "2024-05-02 8:00", "乙", 1, 0);
+    }
+    ledger.db.execute(
+        QStringLiteral("INSERT INTO main_brov (addtime, lb, userid) VALUES "
+                       "(20240501, '丙', 1), (20240501.0, '甲', 1)"));
+    const auto expected = [&ledger](const char* order) {
+        QList<qint64> ids;
+        Statement st(ledger.db,
+                     QStringLiteral("SELECT id FROM main_brov WHERE userid = 1 ORDER BY ") +
+                         QLatin1String(order));
+        while (st.step()) {
+            ids << st.integerAt(0);
+        }
+        return ids;
+    };
+
+    struct Case {
+        int sortClicks;  // clicks on the time column: none, descending, ascending
+        const char* order;
+    };
+    const Case cases[] = {
+        {0, "addtime DESC, id DESC"}, {1, "addtime DESC, id DESC"}, {2, "addtime ASC, id DESC"}};
+    for (const Case& c : cases) {
+        SortState sort;
+        for (int i = 0; i < c.sortClicks; ++i) {
+            sort.setSortColumn(RecordListModel::TimeColumn);
+        }
+        const BuiltQuery query = RecordQuery::build(allRecords(), sort, false, 1);
+        EXPECT_TRUE(query.equalTimesByIdInMemory);
+        const QList<qint64> want = expected(c.order);
+        ASSERT_EQ(want.size(), 68);
+        for (int batchSize : {1, 3, 4, 7, 4096}) {
+            SCOPED_TRACE(::testing::Message() << c.order << ", batch " << batchSize);
+            RecordListModel model;
+            RecordLoader loader(ledger.db, model);
+            loader.setBatchSize(batchSize);
+            int batches = 0;
+            QObject::connect(&loader, &RecordLoader::rowsLoaded, [&](quint64, int) { ++batches; });
+            const LoadResult result = TestLedger::waitFor(loader, loader.start(query));
+            EXPECT_EQ(result.rows, 68);
+            EXPECT_EQ(TestLedger::ids(model), want);
+            if (batchSize < 7) {
+                EXPECT_GT(batches, 3);
+            }
+
+            RecordListModel direct;
+            RecordLoader now(ledger.db, direct);
+            now.setBatchSize(batchSize);
+            now.loadNow(query);
+            EXPECT_EQ(TestLedger::ids(direct), want);
+        }
+    }
+}
+
+// Remarks are decoded from UTF-8 by the loader: well-formed texts as they are, each byte that
+// starts no well-formed sequence as U+FFFD with the text after it kept, a sequence cut short
+// at the end as one U+FFFD.
+TEST(RecordLoader, MalformedUtf8RemarksShowReplacementCharactersAndKeepTheRest) {
+    struct Case {
+        const char* hex;
+        const char16_t* shown;
+    };
+    const Case cases[] = {
+        {"61E9A49062", u"a餐b"},
+        {"F09F9880", u"😀"},
+        {"61E9A4", u"a\uFFFD"},             // cut short at the end
+        {"E978", u"\uFFFDx"},               // cut short by a plain letter, kept
+        {"C0AF41", u"\uFFFD\uFFFDA"},       // overlong, then a stray continuation byte
+        {"EDA080", u"\uFFFD\uFFFD\uFFFD"},  // a UTF-16 surrogate
+        {"FF61F4908080", u"\uFFFDa\uFFFD\uFFFD\uFFFD\uFFFD"},  // not a lead; above U+10FFFF
+    };
+    TestLedger ledger;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        ledger.db.execute(QStringLiteral("INSERT INTO main_brov (addtime, lb, userid, bs) VALUES "
+                                         "(?, '餐饮', 1, CAST(X'%1' AS TEXT))")
+                              .arg(QLatin1String(cases[i].hex)),
+                          {QString::asprintf("2024-05-%02d 08:00:00", 28 - static_cast<int>(i))});
+    }
+    RecordListModel model;
+    ledger.loadNow(model, allRecords());
+    ASSERT_EQ(model.rowCount(), static_cast<int>(std::size(cases)));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(model.text(static_cast<int>(i), RecordListModel::RemarkColumn),
+                  QString::fromUtf16(cases[i].shown))
+            << cases[i].hex;
+    }
+}
+
+// Long runs of one time (imported bills may share a time): a text or NULL time is read again
+// on its own in id order, a number time is held whole; either way the rows, their totals and
+// their count are those of "time, then id descending", and no row is listed twice.
+TEST(RecordLoader, LongRunsOfEqualTimesKeepTheIdOrderAndEveryRowOnce) {
+    TestLedger ledger;
+    {
+        Transaction tx(ledger.db);
+        const char* const categories[] = {"乙", "甲", "丙"};
+        for (int i = 0; i < 6000; ++i) {
+            const int kind = i % 4;
+            const QVariant time = kind == 0   ? QVariant(QStringLiteral("2024-05-02 08:00:00"))
+                                  : kind == 1 ? QVariant()
+                                  : kind == 2 ? QVariant(20240501)
+                                              : QVariant(QString::asprintf("2024-06-01 %05d", i));
+            ledger.db.execute(QStringLiteral("INSERT INTO main_brov (addtime, lb, q1, userid) "
+                                             "VALUES (?, ?, ?, 1)"),
+                              {time, QString::fromUtf8(categories[i % 3]), i % 10});
+        }
+        ledger.add(2, "2024-05-02 08:00:00", "甲", 1000, 0);
+        tx.commit();
+    }
+    QList<qint64> want;
+    Statement st(ledger.db, QStringLiteral("SELECT id FROM main_brov WHERE userid = 1 "
+                                           "ORDER BY addtime DESC, id DESC"));
+    while (st.step()) {
+        want << st.integerAt(0);
+    }
+    ASSERT_EQ(want.size(), 6000);
+    for (int batchSize : {100, 4096}) {
+        SCOPED_TRACE(batchSize);
+        RecordListModel model;
+        RecordLoader loader(ledger.db, model);
+        loader.setBatchSize(batchSize);
+        const LoadResult result = TestLedger::waitFor(
+            loader, loader.start(RecordQuery::build(allRecords(), {}, false, 1)));
+        EXPECT_TRUE(result.ok);
+        EXPECT_EQ(result.rows, 6000);
+        EXPECT_DOUBLE_EQ(result.income, 4.5 * 6000);
+        EXPECT_EQ(TestLedger::ids(model), want);
+    }
 }

@@ -163,3 +163,49 @@ TEST(RecordQuery, EachListColumnSortsByItsField) {
             model.headerData(c.column, Qt::Horizontal).toString().endsWith(QStringLiteral(" ↑")));
     }
 }
+
+// The list's usual loads walk the time index in its order: SQLite sorts no row (a sort of 10^6
+// rows on every load is what the in-memory tie order exists to avoid). A sort by another
+// column needs SQLite's sort and keeps the full order in SQL.
+TEST(RecordQuery, TimeOrdersWalkTheTimeIndexWithoutASort) {
+    TestLedger ledger;
+    ledger.add(1, "2024-05-02 00:00:00", "B类", 30, 1);
+    RecordFilter byKeyword;
+    byKeyword.mode = QStringLiteral("备注");
+    byKeyword.keyword = QStringLiteral("午饭");
+    RecordFilter byDate;
+    byDate.mode = QStringLiteral("time");
+    byDate.dateFrom = QStringLiteral("2024-05-01 00:00:00");
+    byDate.dateTo = QStringLiteral("2024-05-31 23:59:59");
+    struct Case {
+        int timeClicks;  // none, descending, ascending; -1: sorted by 类别
+        RecordFilter filter;
+        bool sorts;
+    };
+    const Case cases[] = {{0, RecordFilter{}, false}, {1, RecordFilter{}, false},
+                          {2, RecordFilter{}, false}, {0, byKeyword, false},
+                          {0, byDate, false},         {-1, RecordFilter{}, true}};
+    for (const Case& c : cases) {
+        SortState sort;
+        for (int i = 0; i < c.timeClicks; ++i) {
+            sort.setSortColumn(RecordListModel::TimeColumn);
+        }
+        if (c.timeClicks < 0) {
+            sort.setSortColumn(RecordListModel::CategoryColumn);
+        }
+        const BuiltQuery q = RecordQuery::build(c.filter, sort, false, 1);
+        SCOPED_TRACE(q.sql.toStdString());
+        EXPECT_EQ(q.equalTimesByIdInMemory, !c.sorts);
+        Statement plan(ledger.db, QStringLiteral("EXPLAIN QUERY PLAN ") + q.sql, q.params);
+        QString details;
+        while (plan.step()) {
+            details += plan.textAt(3) + QLatin1Char('\n');
+        }
+        ASSERT_FALSE(details.isEmpty());
+        EXPECT_EQ(details.contains(QStringLiteral("TEMP B-TREE")), c.sorts)
+            << details.toStdString();
+        if (!c.sorts) {
+            EXPECT_TRUE(details.contains(QStringLiteral("admin3"))) << details.toStdString();
+        }
+    }
+}

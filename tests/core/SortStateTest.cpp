@@ -50,11 +50,10 @@ TEST(SortState, ColumnZeroRecordsStateSoTheNextLoadUsesTheDefaultOrder) {
     EXPECT_EQ(sort.column, 0);
     EXPECT_FALSE(sort.ascending);
     const BuiltQuery q = RecordQuery::build(RecordFilter{}, sort, false, 1);
-    EXPECT_TRUE(q.sql.endsWith(QStringLiteral("ORDER BY addtime DESC, id DESC")))
-        << q.sql.toStdString();
+    EXPECT_TRUE(q.sql.endsWith(QStringLiteral("ORDER BY addtime DESC"))) << q.sql.toStdString();
     // Column 0 clicked twice toggles (the same column) but is still no sort.
     sort.setSortColumn(0);
     EXPECT_TRUE(sort.ascending);
     EXPECT_TRUE(RecordQuery::build(RecordFilter{}, sort, false, 1)
-                    .sql.endsWith(QStringLiteral("ORDER BY addtime DESC, id DESC")));
+                    .sql.endsWith(QStringLiteral("ORDER BY addtime DESC")));
 }

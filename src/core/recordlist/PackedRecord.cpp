@@ -2,34 +2,32 @@
 
 #include <QByteArray>
 
-namespace {
-
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-}  // namespace
-
 qint64 packTimeText(const char* utf8, int length) {
     // The stored pattern with a four-digit year: "YYYY-MM-DD HH:MM:SS". Any other text is kept
     // as text, so what is shown is always what is stored.
     if (utf8 == nullptr || length != 19) {
         return -1;
     }
-    static const char pattern[] = "0000-00-00 00:00:00";
-    qint64 value = 0;
-    for (int i = 0; i < 19; ++i) {
-        const char c = utf8[i];
-        if (pattern[i] == '0') {
-            if (!isDigit(c)) {
-                return -1;
-            }
-            value = value * 10 + (c - '0');
-        } else if (c != pattern[i]) {
-            return -1;
-        }
+    // Every list load packs each row's time: the fixed positions are read without a loop.
+    if (utf8[4] != '-' || utf8[7] != '-' || utf8[10] != ' ' || utf8[13] != ':' || utf8[16] != ':') {
+        return -1;
     }
-    return value;
+    bool bad = false;
+    const auto digits = [utf8, &bad](int at, int count) {
+        qint64 v = 0;
+        for (int i = at; i < at + count; ++i) {
+            const auto d = static_cast<unsigned>(static_cast<unsigned char>(utf8[i]) - '0');
+            bad |= d > 9;
+            v = v * 10 + d;
+        }
+        return v;
+    };
+    const qint64 value =
+        ((((digits(0, 4) * 100 + digits(5, 2)) * 100 + digits(8, 2)) * 100 + digits(11, 2)) * 100 +
+         digits(14, 2)) *
+            100 +
+        digits(17, 2);
+    return bad ? -1 : value;
 }
 
 qint64 packTimeText(const QString& text) {

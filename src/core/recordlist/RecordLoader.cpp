@@ -4,11 +4,12 @@
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
 #include <bit>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 #include "core/recordlist/LoadedRowBatch.h"
 #include "core/recordlist/PackedRecord.h"
@@ -25,20 +26,109 @@ namespace {
 // waits little, long enough that the lock costs nothing per row.
 constexpr int kRowsPerLock = 128;
 
-struct StringHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+// The strings of one load and their numbers: an open-addressing table over the strings' bytes,
+// kept in one buffer. Three columns of every row are looked up here; a node-based map spent
+// about a tenth of a load hashing and following pointers.
+class StringNumbers {
+public:
+    // The number of key, or 0 when it is new; then it is kept with the number given.
+    quint32 findOrAdd(std::string_view key, quint32 numberIfNew) {
+        if ((m_count + 1) * 2 > m_slots.size()) {
+            grow();
+        }
+        const quint64 hash = hashOf(key);
+        for (size_t i = hash & m_mask;; i = (i + 1) & m_mask) {
+            Slot& slot = m_slots[i];
+            if (slot.number == 0) {
+                slot = Slot{hash, static_cast<quint32>(m_bytes.size()),
+                            static_cast<quint32>(key.size()), numberIfNew};
+                m_bytes.append(key);
+                ++m_count;
+                return 0;
+            }
+            if (slot.hash == hash && slot.length == key.size() &&
+                std::string_view(m_bytes).substr(slot.offset, slot.length) == key) {
+                return slot.number;
+            }
+        }
+    }
+    size_t size() const { return m_count; }
+
+private:
+    struct Slot {
+        quint64 hash = 0;
+        quint32 offset = 0;
+        quint32 length = 0;
+        quint32 number = 0;  // 0: free
+    };
+
+    static quint64 hashOf(std::string_view key) {
+        quint64 h = 0x9E3779B97F4A7C15ULL ^ key.size();
+        const char* p = key.data();
+        size_t n = key.size();
+        const auto mix = [&h](quint64 word) {
+            h = (h ^ word) * 0xBF58476D1CE4E5B9ULL;
+            h ^= h >> 31;
+        };
+        for (; n >= 8; p += 8, n -= 8) {
+            quint64 word = 0;
+            std::memcpy(&word, p, 8);
+            mix(word);
+        }
+        if (n > 0) {
+            quint64 word = 0;
+            std::memcpy(&word, p, n);
+            mix(word);
+        }
+        h *= 0x94D049BB133111EBULL;
+        return h ^ (h >> 29);
+    }
+
+    void grow() {
+        std::vector<Slot> old = std::move(m_slots);
+        m_slots.assign(old.empty() ? 64 : old.size() * 2, Slot{});
+        m_mask = m_slots.size() - 1;
+        for (const Slot& slot : old) {
+            if (slot.number != 0) {
+                size_t i = slot.hash & m_mask;
+                while (m_slots[i].number != 0) {
+                    i = (i + 1) & m_mask;
+                }
+                m_slots[i] = slot;
+            }
+        }
+    }
+
+    std::vector<Slot> m_slots;
+    size_t m_mask = 0;
+    size_t m_count = 0;
+    std::string m_bytes;
 };
 
-// Appends UTF-8 text as UTF-16; a malformed sequence becomes U+FFFD.
+// Appends UTF-8 text as UTF-16. A byte that starts no well-formed sequence becomes U+FFFD and
+// decoding goes on with the next byte; a sequence cut short by the end of the text becomes one
+// U+FFFD. Written through a pointer into room made at once (UTF-16 never needs more units than
+// UTF-8 has bytes): every remark of a load passes here.
 void appendUtf8(std::vector<char16_t>& out, const unsigned char* p, int n) {
+    const size_t start = out.size();
+    out.resize(start + static_cast<size_t>(n));
+    char16_t* q = out.data() + start;
     const unsigned char* end = p + n;
     while (p < end) {
         const unsigned char c = *p;
         if (c < 0x80) {
-            out.push_back(c);
+            *q++ = c;
             ++p;
             continue;
+        }
+        // The common case of Chinese text: a whole three-byte sequence (as checked below).
+        if ((c & 0xF0) == 0xE0 && end - p > 2 && (p[1] & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80) {
+            const char32_t code = ((c & 0x0Fu) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu);
+            if (code >= 0x800 && (code < 0xD800 || code > 0xDFFF)) {
+                *q++ = static_cast<char16_t>(code);
+                p += 3;
+                continue;
+            }
         }
         int extra = 0;
         char32_t code = 0;
@@ -56,13 +146,21 @@ void appendUtf8(std::vector<char16_t>& out, const unsigned char* p, int n) {
             code = c & 0x07;
             minimum = 0x10000;
         } else {
-            out.push_back(0xFFFD);
+            *q++ = 0xFFFD;
             ++p;
             continue;
         }
         if (end - p <= extra) {
-            out.push_back(0xFFFD);
-            break;
+            bool cutShort = true;
+            for (const unsigned char* r = p + 1; r < end; ++r) {
+                cutShort = cutShort && (*r & 0xC0) == 0x80;
+            }
+            *q++ = 0xFFFD;
+            if (cutShort) {
+                break;
+            }
+            ++p;
+            continue;
         }
         bool good = true;
         for (int i = 1; i <= extra; ++i) {
@@ -73,31 +171,71 @@ void appendUtf8(std::vector<char16_t>& out, const unsigned char* p, int n) {
             code = (code << 6) | (p[i] & 0x3F);
         }
         if (!good || code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-            out.push_back(0xFFFD);
+            *q++ = 0xFFFD;
             ++p;
             continue;
         }
         p += extra + 1;
         if (code >= 0x10000) {
             code -= 0x10000;
-            out.push_back(static_cast<char16_t>(0xD800 + (code >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + (code & 0x3FF)));
+            *q++ = static_cast<char16_t>(0xD800 + (code >> 10));
+            *q++ = static_cast<char16_t>(0xDC00 + (code & 0x3FF));
         } else {
-            out.push_back(static_cast<char16_t>(code));
+            *q++ = static_cast<char16_t>(code);
         }
     }
+    out.resize(static_cast<size_t>(q - out.data()));
 }
 
 using Deliver = std::function<void(std::shared_ptr<LoadedRowBatch>)>;
 using ValueClass = Statement::ValueClass;
 using AmountKind = PackedRecord::AmountKind;
 
+// A row read and not yet in a chunk: its texts lie in the run's text buffer.
+struct PendingRow {
+    PackedRecord row;
+    size_t oddTimeStart = 0;
+    size_t oddTimeLength = 0;
+    size_t remarkStart = 0;
+    size_t remarkLength = 0;
+};
+
+// The storage class and value of a time as SQLite compares it: two times are equal when SQLite
+// sorts them as equal (numbers by value, texts and BLOBs by their bytes).
+struct TimeValue {
+    ValueClass valueClass = ValueClass::Null;
+    double number = 0;
+    std::string bytes;
+
+    bool equals(const Statement::Cell& cell) const {
+        if (cell.valueClass != valueClass) {
+            return false;
+        }
+        switch (valueClass) {
+            case ValueClass::Null:
+                return true;
+            case ValueClass::Number:
+                return cell.number == number;
+            default:
+                return cell.bytes == bytes;
+        }
+    }
+    void assign(const Statement::Cell& cell) {
+        valueClass = cell.valueClass;
+        number = cell.number;
+        bytes.assign(cell.bytes);
+    }
+};
+
 // Reads the rows of the query into whole chunks of chunkRows rows, handed over in batches of at
 // least batchRows rows (the first batch is one chunk, so the list fills at once). Stops early
-// (without a result) when cancelled.
+// (without a result) when cancelled. When the query orders by the time alone
+// (query.equalTimesByIdInMemory), each run of equal times reaches the chunks in id-descending
+// order: the rows of a time are held until a row of another time comes.
 LoadResult readRecords(Database& db, const BuiltQuery& query, size_t chunkRows, size_t batchRows,
                        const std::function<bool()>& cancelled, const Deliver& deliver) {
     using namespace RecordQuery;
+    using Reader = Statement::RowReader;
     LoadResult result;
     Statement st(db, query.sql, query.params);
     if (!st.isValid()) {
@@ -106,17 +244,17 @@ LoadResult readRecords(Database& db, const BuiltQuery& query, size_t chunkRows, 
 
     // Strings are numbered as the model numbers them: '' and NULL have fixed numbers, the
     // rest count on in the order first met. A BLOB is told apart from a text of equal bytes.
-    std::unordered_map<std::string, quint32, StringHash, std::equal_to<>> numbers;
+    StringNumbers numbers;
     std::string blobKey;
-    const auto numberOf = [&](int column, LoadedRowBatch& batch) -> quint32 {
-        const Statement::Cell cell = st.cellAt(column);
+    const auto numberOf = [&](const Reader& reader, int column, LoadedRowBatch& batch) -> quint32 {
+        const Statement::Cell cell = reader.cell(column);
         if (cell.valueClass == ValueClass::Null) {
             return RecordListModel::kNullString;
         }
         // Text affinity keeps numbers out of these columns; one written as a number anyway is
         // shown as its text.
         std::string_view key =
-            cell.valueClass == ValueClass::Number ? st.utf8At(column) : cell.bytes;
+            cell.valueClass == ValueClass::Number ? reader.utf8(column) : cell.bytes;
         const bool blob = cell.valueClass == ValueClass::Blob;
         if (key.empty() && !blob) {
             return RecordListModel::kEmptyString;
@@ -126,13 +264,12 @@ LoadResult readRecords(Database& db, const BuiltQuery& query, size_t chunkRows, 
             blobKey.append(key);
             key = blobKey;
         }
-        const auto found = numbers.find(key);
-        if (found != numbers.end()) {
-            return found->second;
-        }
         const auto number =
             static_cast<quint32>(numbers.size() + RecordListModel::kFirstLoadString);
-        numbers.emplace(std::string(key), number);
+        const quint32 found = numbers.findOrAdd(key, number);
+        if (found != 0) {
+            return found;
+        }
         const std::string_view text = blob ? key.substr(1) : key;
         batch.newStrings.append(
             QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
@@ -141,8 +278,9 @@ LoadResult readRecords(Database& db, const BuiltQuery& query, size_t chunkRows, 
     };
     // An amount column: numbers as they are; NULL and texts (files written by other programs)
     // count as 0 in the list and in the totals, their kind kept for the sort.
-    const auto amountAt = [&](int column, qint64 id, LoadedRowBatch& batch, AmountKind& kind) {
-        const Statement::Cell cell = st.cellAt(column);
+    const auto amountAt = [](const Reader& reader, int column, qint64 id, LoadedRowBatch& batch,
+                             AmountKind& kind) {
+        const Statement::Cell cell = reader.cell(column);
         switch (cell.valueClass) {
             case ValueClass::Number:
                 kind = AmountKind::Number;
@@ -162,38 +300,133 @@ LoadResult readRecords(Database& db, const BuiltQuery& query, size_t chunkRows, 
         }
         return 0.0;
     };
-    std::vector<char16_t> timeText;
-    std::vector<char16_t> remark;
-    const auto toUtf16 = [](std::vector<char16_t>& out, std::string_view bytes) {
-        out.clear();
-        appendUtf8(out, reinterpret_cast<const unsigned char*>(bytes.data()),
+    // Converts into the run's text buffer; returns where the text starts.
+    std::vector<char16_t> runText;
+    const auto toUtf16 = [&runText](std::string_view bytes) {
+        const size_t start = runText.size();
+        appendUtf8(runText, reinterpret_cast<const unsigned char*>(bytes.data()),
                    static_cast<int>(bytes.size()));
-        return std::u16string_view(out.data(), out.size());
+        return start;
     };
 
     auto batch = std::make_shared<LoadedRowBatch>();
     auto chunk = std::make_unique<PackedRecordChunk>(chunkRows);
     size_t batchWanted = chunkRows;
     size_t inBatch = 0;
-    bool done = false;
+    const auto finishChunk = [&] {
+        const size_t textSize = chunk->text().size();
+        chunk->shrink();
+        inBatch += chunk->size();
+        batch->chunks.push_back(std::move(chunk));
+        chunk = std::make_unique<PackedRecordChunk>(chunkRows);
+        // The next chunk's texts take about as much room: made at once, they are not copied
+        // again and again as the buffer grows.
+        chunk->text().reserve(textSize + textSize / 16);
+    };
+
+    // The rows of the time being read, in the order they came.
+    std::vector<PendingRow> run;
+    TimeValue runTime;
     quint32 n = 0;
+    const auto flushRun = [&] {
+        if (run.size() > 1) {
+            std::sort(run.begin(), run.end(),
+                      [](const PendingRow& a, const PendingRow& b) { return a.row.id > b.row.id; });
+        }
+        for (const PendingRow& p : run) {
+            if (chunk->full()) {
+                finishChunk();
+            }
+            chunk->append(p.row, {runText.data() + p.oddTimeStart, p.oddTimeLength},
+                          {runText.data() + p.remarkStart, p.remarkLength});
+            result.income += p.row.income;
+            result.expense += p.row.expense;
+            ++n;
+        }
+        run.clear();
+        runText.clear();
+    };
+    const bool holdRuns = query.equalTimesByIdInMemory;
+
+    // A run of equal times longer than kLongRun rows is read again on its own, in id order from
+    // SQL (the time index finds it at once), and the main statement then passes over it: held,
+    // it would keep its rows from the list until it ended and cost its memory twice. Real
+    // ledgers repeat a time a few times at most. Only NULL and texts that are UTF-8 are bound
+    // back this way (a number or other bytes might not bind to the very same value); longer
+    // runs of other times are held whole.
+    constexpr size_t kLongRun = 1024;
+    Statement runStatement;
+    size_t heldOfLongRun = 0;
+    size_t readOfLongRun = 0;
+    bool passingLongRun = false;
+    bool failed = false;
+    const auto startLongRun = [&] {
+        QVariant time;
+        if (runTime.valueClass == ValueClass::Text) {
+            const QString text = QString::fromUtf8(runTime.bytes.data(),
+                                                   static_cast<qsizetype>(runTime.bytes.size()));
+            if (text.toUtf8() !=
+                QByteArray::fromRawData(runTime.bytes.data(),
+                                        static_cast<qsizetype>(runTime.bytes.size()))) {
+                return false;
+            }
+            time = text;
+        } else if (runTime.valueClass != ValueClass::Null) {
+            return false;
+        }
+        Statement longRun(db, query.equalTimeSql, QVariantList(query.params) << time);
+        if (!longRun.isValid()) {
+            return false;
+        }
+        runStatement = std::move(longRun);
+        heldOfLongRun = run.size();
+        readOfLongRun = 0;
+        run.clear();
+        runText.clear();
+        return true;
+    };
+
+    bool done = false;
     while (!done) {
         if (cancelled()) {
             return result;
         }
         {
             // One hold of the connection lock for a run of rows.
-            QMutexLocker lock(st.lock());
-            for (int i = 0; i < kRowsPerLock && !chunk->full(); ++i) {
-                if (!st.step()) {
-                    done = true;
+            const bool fromLongRun = runStatement.isValid();
+            Reader reader(fromLongRun ? runStatement : st);
+            for (int i = 0; i < kRowsPerLock && !chunk->full() && inBatch < batchWanted; ++i) {
+                if (!reader.step()) {
+                    if (!fromLongRun) {
+                        done = true;
+                        break;
+                    }
+                    // The long run is in the list: back to the main statement, past the run.
+                    // A run statement that read fewer rows than were held stopped short.
+                    failed = failed || runStatement.failed() || readOfLongRun < heldOfLongRun;
+                    runStatement.finalize();
+                    passingLongRun = true;
                     break;
                 }
-                PackedRecord row;
-                row.id = st.integerAt(IdField);
-                const Statement::Cell time = st.cellAt(TimeField);
+                const Statement::Cell time = reader.cell(TimeField);
+                if (passingLongRun) {
+                    if (runTime.equals(time)) {
+                        continue;
+                    }
+                    passingLongRun = false;
+                }
+                if (fromLongRun) {
+                    ++readOfLongRun;
+                } else if (!holdRuns || !runTime.equals(time)) {
+                    flushRun();
+                    if (holdRuns) {
+                        runTime.assign(time);
+                    }
+                }
+                PendingRow& pending = run.emplace_back();
+                PackedRecord& row = pending.row;
+                row.id = reader.integer(IdField);
                 row.setTimeClass(time.valueClass);
-                std::u16string_view odd;
                 if (time.valueClass != ValueClass::Null) {
                     const qint64 packed =
                         time.valueClass == ValueClass::Text
@@ -204,38 +437,43 @@ LoadResult readRecords(Database& db, const BuiltQuery& query, size_t chunkRows, 
                     } else {
                         // A number is shown as SQLite writes it as text.
                         row.setOddTimeLength(0);
-                        odd = toUtf16(timeText, time.valueClass == ValueClass::Number
-                                                    ? st.utf8At(TimeField)
-                                                    : time.bytes);
+                        pending.oddTimeStart =
+                            toUtf16(time.valueClass == ValueClass::Number ? reader.utf8(TimeField)
+                                                                          : time.bytes);
+                        pending.oddTimeLength = runText.size() - pending.oddTimeStart;
                     }
                 }
-                row.category = numberOf(CategoryField, *batch);
+                row.category = numberOf(reader, CategoryField, *batch);
                 AmountKind kind = AmountKind::Null;
-                row.income = amountAt(IncomeField, row.id, *batch, kind);
+                row.income = amountAt(reader, IncomeField, row.id, *batch, kind);
                 row.setIncomeKind(kind);
-                row.expense = amountAt(ExpenseField, row.id, *batch, kind);
+                row.expense = amountAt(reader, ExpenseField, row.id, *batch, kind);
                 row.setExpenseKind(kind);
-                row.account = numberOf(AccountField, *batch);
-                row.handler = numberOf(HandlerField, *batch);
-                const Statement::Cell remarkCell = st.cellAt(RemarkField);
+                row.account = numberOf(reader, AccountField, *batch);
+                row.handler = numberOf(reader, HandlerField, *batch);
+                const Statement::Cell remarkCell = reader.cell(RemarkField);
                 row.setRemarkClass(remarkCell.valueClass);
-                const std::u16string_view text =
-                    remarkCell.valueClass == ValueClass::Null
-                        ? std::u16string_view()
-                        : toUtf16(remark, remarkCell.valueClass == ValueClass::Number
-                                              ? st.utf8At(RemarkField)
-                                              : remarkCell.bytes);
-                result.income += row.income;
-                result.expense += row.expense;
-                chunk->append(row, odd, text);
-                ++n;
+                pending.remarkStart = runText.size();
+                if (remarkCell.valueClass != ValueClass::Null) {
+                    toUtf16(remarkCell.valueClass == ValueClass::Number ? reader.utf8(RemarkField)
+                                                                        : remarkCell.bytes);
+                }
+                pending.remarkLength = runText.size() - pending.remarkStart;
+                if (fromLongRun) {
+                    // In id order already.
+                    flushRun();
+                } else if (holdRuns && run.size() > kLongRun && !query.equalTimeSql.isEmpty() &&
+                           startLongRun()) {
+                    // The next hold reads the run's statement.
+                    break;
+                }
             }
         }
+        if (done) {
+            flushRun();
+        }
         if (chunk->full() || (done && chunk->size() > 0)) {
-            chunk->shrink();
-            inBatch += chunk->size();
-            batch->chunks.push_back(std::move(chunk));
-            chunk = std::make_unique<PackedRecordChunk>(chunkRows);
+            finishChunk();
         }
         if (inBatch >= batchWanted || (done && (inBatch > 0 || !batch->newStrings.isEmpty()))) {
             deliver(std::move(batch));
@@ -250,7 +488,7 @@ LoadResult readRecords(Database& db, const BuiltQuery& query, size_t chunkRows, 
     st.finalize();
     result.rows = static_cast<int>(n);
     // A query that stops with an error keeps the rows read so far; it reports not ok.
-    result.ok = !st.failed();
+    result.ok = !st.failed() && !failed;
     return result;
 }
 

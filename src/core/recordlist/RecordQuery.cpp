@@ -7,6 +7,7 @@ const char16_t* const kTitles[] = {u"id",   u"序号",     u"时间",   u"类别
                                    u"支出", u"收支账户", u"经手人", u"备注"};
 const char* const kFields[] = {"id", "id", "addtime", "lb", "q1", "q2", "fl", "ljr", "bs"};
 constexpr const char* kDefaultOrder = "addtime DESC, id DESC";
+constexpr int kTimeColumn = 2;
 
 // The keyword condition. LIKE without ESCAPE: the user's own % and _ keep their wildcard
 // meaning, quotes and backslashes are plain characters of the bound value. A NULL field counts
@@ -73,13 +74,21 @@ BuiltQuery build(const RecordFilter& filter, const SortState& sort, bool negated
 
     // Equal values of the sorted column keep the default order, and the default order breaks
     // equal times by the id: the same ledger always lists in one order, and the list sorted in
-    // memory gives exactly this order.
-    QString order = QString::fromLatin1(kDefaultOrder);
+    // memory gives exactly this order. The index on addtime gives the time order at no cost
+    // but not the id order within a time, which would make SQLite sort every row: where the
+    // time is the first key, the loader orders each run of equal times by the id instead.
+    QString order = QStringLiteral("addtime DESC");
     q.defaultOrder = true;
-    if (sort.column >= 1 && sort.column <= 8) {
-        order = QString::fromLatin1(kFields[sort.column]) +
-                (sort.ascending ? QStringLiteral(" ASC, ") : QStringLiteral(" DESC, ")) + order;
+    q.equalTimesByIdInMemory = true;
+    if (sort.column == kTimeColumn) {
+        order = sort.ascending ? QStringLiteral("addtime ASC") : QStringLiteral("addtime DESC");
         q.defaultOrder = false;
+    } else if (sort.column >= 1 && sort.column <= 8) {
+        order = QString::fromLatin1(kFields[sort.column]) +
+                (sort.ascending ? QStringLiteral(" ASC, ") : QStringLiteral(" DESC, ")) +
+                QString::fromLatin1(kDefaultOrder);
+        q.defaultOrder = false;
+        q.equalTimesByIdInMemory = false;
     }
 
     // The ledger restriction wraps the whole condition, "或者" included.
@@ -91,6 +100,9 @@ BuiltQuery build(const RecordFilter& filter, const SortState& sort, bool negated
             QStringLiteral(" FROM main_brov WHERE userid = ?");
     if (!condition.isEmpty()) {
         q.sql += QStringLiteral(" AND (") + condition + QLatin1Char(')');
+    }
+    if (q.equalTimesByIdInMemory) {
+        q.equalTimeSql = q.sql + QStringLiteral(" AND addtime IS ? ORDER BY id DESC");
     }
     q.sql += QStringLiteral(" ORDER BY ") + order;
     return q;

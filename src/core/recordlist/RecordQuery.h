@@ -18,6 +18,13 @@ struct BuiltQuery {
     QStringList titles;
     // The rows come in the default order (time descending, then id descending).
     bool defaultOrder = false;
+    // The SQL orders by the time alone (so SQLite walks the time index without sorting); the
+    // loader puts each run of equal times in id-descending order as the rows arrive.
+    bool equalTimesByIdInMemory = false;
+    // With equalTimesByIdInMemory: the same rows of one time only, in id-descending order, the
+    // time bound after params ("addtime IS ?", so NULL too). The loader reads a long run of
+    // equal times with it.
+    QString equalTimeSql;
 };
 
 namespace RecordQuery {
@@ -47,7 +54,9 @@ QStringList columnTitles(const SortState& sort);
 // (keyword LIKE '%'||?||'%' or NOT LIKE, a NULL field counting as ''; the date condition;
 // or both joined by "并且"/"或者" when join is set and keywordActive), ordered by the sorted
 // column, then (and otherwise) by addtime descending and id descending. The userid condition
-// applies to the whole condition.
+// applies to the whole condition. In the default order and the time column's orders the SQL
+// says only the time's direction and leaves equal times to the loader
+// (equalTimesByIdInMemory): the index on the time then gives the order without a sort.
 // negated: the contains combo box reads "不包含" at the moment of the load.
 BuiltQuery build(const RecordFilter& filter, const SortState& sort, bool negated, int userId);
 

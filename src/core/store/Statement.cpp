@@ -223,33 +223,97 @@ Statement::ValueClass Statement::classAt(int index) const {
     }
 }
 
-Statement::Cell Statement::cellAt(int index) const {
-    Cell cell;
-    if (!m_hasRow || index < 0) {
+namespace {
+
+// A cell read with the caller holding the connection lock: the storage class asked once, a
+// text's or BLOB's bytes without a conversion. The column's value is fetched once and read
+// through the value functions, each column function checking the statement again.
+Statement::Cell readCell(sqlite3_stmt* statement, int index) {
+    using ValueClass = Statement::ValueClass;
+    Statement::Cell cell;
+    sqlite3_value* value = sqlite3_column_value(statement, index);
+    if (value == nullptr) {
         return cell;
     }
-    QMutexLocker locker(m_mutex);
-    switch (sqlite3_column_type(m_statement, index)) {
+    const char* data = nullptr;
+    switch (sqlite3_value_type(value)) {
         case SQLITE_INTEGER:
         case SQLITE_FLOAT:
             cell.valueClass = ValueClass::Number;
-            cell.number = sqlite3_column_double(m_statement, index);
+            cell.number = sqlite3_value_double(value);
             return cell;
         case SQLITE_TEXT:
-        case SQLITE_BLOB: {
-            cell.valueClass = sqlite3_column_type(m_statement, index) == SQLITE_TEXT
-                                  ? ValueClass::Text
-                                  : ValueClass::Blob;
-            const auto* data =
-                reinterpret_cast<const char*>(sqlite3_column_text(m_statement, index));
-            if (data != nullptr) {
-                cell.bytes = {data, static_cast<size_t>(sqlite3_column_bytes(m_statement, index))};
-            }
-            return cell;
-        }
+            cell.valueClass = ValueClass::Text;
+            data = reinterpret_cast<const char*>(sqlite3_value_text(value));
+            break;
+        case SQLITE_BLOB:
+            cell.valueClass = ValueClass::Blob;
+            data = static_cast<const char*>(sqlite3_value_blob(value));
+            break;
         default:
             return cell;
     }
+    if (data != nullptr) {
+        cell.bytes = {data, static_cast<size_t>(sqlite3_value_bytes(value))};
+    }
+    return cell;
+}
+
+std::string_view readUtf8(sqlite3_stmt* statement, int index) {
+    const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(statement, index));
+    if (data == nullptr) {
+        return {};
+    }
+    return {data, static_cast<size_t>(sqlite3_column_bytes(statement, index))};
+}
+
+}  // namespace
+
+Statement::Cell Statement::cellAt(int index) const {
+    if (!m_hasRow || index < 0) {
+        return Cell();
+    }
+    QMutexLocker locker(m_mutex);
+    return readCell(m_statement, index);
+}
+
+Statement::RowReader::RowReader(Statement& statement)
+    : m_statement(statement), m_locker(statement.m_mutex) {}
+
+bool Statement::RowReader::step() {
+    // Statement::step() without taking the lock again.
+    Statement& s = m_statement;
+    if (s.m_statement == nullptr) {
+        s.m_hasRow = false;
+        return false;
+    }
+    const int rc = sqlite3_step(s.m_statement);
+    s.m_hasRow = rc == SQLITE_ROW;
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+        s.m_error = rc;
+    }
+    return s.m_hasRow;
+}
+
+Statement::Cell Statement::RowReader::cell(int index) const {
+    if (!m_statement.m_hasRow || index < 0) {
+        return Cell();
+    }
+    return readCell(m_statement.m_statement, index);
+}
+
+qint64 Statement::RowReader::integer(int index) const {
+    if (!m_statement.m_hasRow || index < 0) {
+        return 0;
+    }
+    return sqlite3_column_int64(m_statement.m_statement, index);
+}
+
+std::string_view Statement::RowReader::utf8(int index) const {
+    if (!m_statement.m_hasRow || index < 0) {
+        return {};
+    }
+    return readUtf8(m_statement.m_statement, index);
 }
 
 bool Statement::isNumberAt(int index) const {
@@ -266,11 +330,7 @@ std::string_view Statement::utf8At(int index) const {
         return {};
     }
     QMutexLocker locker(m_mutex);
-    const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, index));
-    if (data == nullptr) {
-        return {};
-    }
-    return {data, static_cast<size_t>(sqlite3_column_bytes(m_statement, index))};
+    return readUtf8(m_statement, index);
 }
 
 QString Statement::textAt(int index) const {

@@ -5,6 +5,9 @@
 #include <QVariantList>
 #include <QtGlobal>
 
+#include <QMutexLocker>
+#include <QRecursiveMutex>
+
 #include <string_view>
 
 struct sqlite3_stmt;
@@ -72,6 +75,30 @@ public:
         std::string_view bytes;
     };
     Cell cellAt(int index) const;
+
+    // Steps and reads rows at one hold of the connection lock, taken when it is made and given
+    // back when it goes: for a loop that reads many rows, which then pays for the lock once and
+    // asks each cell's storage class once. Everything the Statement's own readers say holds;
+    // while it lives, no other thread uses the connection.
+    class RowReader {
+    public:
+        explicit RowReader(Statement& statement);
+        RowReader(const RowReader&) = delete;
+        RowReader& operator=(const RowReader&) = delete;
+
+        // Statement::step().
+        bool step();
+        // Statement::cellAt(), the storage class asked once.
+        Cell cell(int index) const;
+        // Statement::integerAt().
+        qint64 integer(int index) const;
+        // Statement::utf8At(): the column as SQLite writes it as text (a number's text).
+        std::string_view utf8(int index) const;
+
+    private:
+        Statement& m_statement;
+        QMutexLocker<QRecursiveMutex> m_locker;
+    };
     // A number column (INTEGER or REAL); NULL and text are not numbers.
     bool isNumberAt(int index) const;
     QString textAt(int index) const;

@@ -308,7 +308,7 @@ TEST(RecordLoader, MalformedUtf8RemarksShowReplacementCharactersAndKeepTheRest) 
     const Case cases[] = {
         {"61E9A49062", u"a餐b"},
         {"F09F9880", u"😀"},
-        {"61E9A4", u"a\uFFFD"},             // cut short at the end
+        {"61E9A4", u"a\uFFFD\uFFFD"},       // cut short at the end: a mark a byte, as Qt reads it
         {"E978", u"\uFFFDx"},               // cut short by a plain letter, kept
         {"C0AF41", u"\uFFFD\uFFFDA"},       // overlong, then a stray continuation byte
         {"EDA080", u"\uFFFD\uFFFD\uFFFD"},  // a UTF-16 surrogate

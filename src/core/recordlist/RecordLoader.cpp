@@ -1,4 +1,5 @@
 #include "core/recordlist/RecordLoader.h"
+#include "core/text/Utf8Decoder.h"
 
 #include <QMutexLocker>
 #include <QThreadPool>
@@ -104,88 +105,6 @@ private:
     size_t m_count = 0;
     std::string m_bytes;
 };
-
-// Appends UTF-8 text as UTF-16. A byte that starts no well-formed sequence becomes U+FFFD and
-// decoding goes on with the next byte; a sequence cut short by the end of the text becomes one
-// U+FFFD. Written through a pointer into room made at once (UTF-16 never needs more units than
-// UTF-8 has bytes): every remark of a load passes here.
-void appendUtf8(std::vector<char16_t>& out, const unsigned char* p, int n) {
-    const size_t start = out.size();
-    out.resize(start + static_cast<size_t>(n));
-    char16_t* q = out.data() + start;
-    const unsigned char* end = p + n;
-    while (p < end) {
-        const unsigned char c = *p;
-        if (c < 0x80) {
-            *q++ = c;
-            ++p;
-            continue;
-        }
-        // The common case of Chinese text: a whole three-byte sequence (as checked below).
-        if ((c & 0xF0) == 0xE0 && end - p > 2 && (p[1] & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80) {
-            const char32_t code = ((c & 0x0Fu) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu);
-            if (code >= 0x800 && (code < 0xD800 || code > 0xDFFF)) {
-                *q++ = static_cast<char16_t>(code);
-                p += 3;
-                continue;
-            }
-        }
-        int extra = 0;
-        char32_t code = 0;
-        char32_t minimum = 0;
-        if ((c & 0xE0) == 0xC0) {
-            extra = 1;
-            code = c & 0x1F;
-            minimum = 0x80;
-        } else if ((c & 0xF0) == 0xE0) {
-            extra = 2;
-            code = c & 0x0F;
-            minimum = 0x800;
-        } else if ((c & 0xF8) == 0xF0) {
-            extra = 3;
-            code = c & 0x07;
-            minimum = 0x10000;
-        } else {
-            *q++ = 0xFFFD;
-            ++p;
-            continue;
-        }
-        if (end - p <= extra) {
-            bool cutShort = true;
-            for (const unsigned char* r = p + 1; r < end; ++r) {
-                cutShort = cutShort && (*r & 0xC0) == 0x80;
-            }
-            *q++ = 0xFFFD;
-            if (cutShort) {
-                break;
-            }
-            ++p;
-            continue;
-        }
-        bool good = true;
-        for (int i = 1; i <= extra; ++i) {
-            if ((p[i] & 0xC0) != 0x80) {
-                good = false;
-                break;
-            }
-            code = (code << 6) | (p[i] & 0x3F);
-        }
-        if (!good || code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-            *q++ = 0xFFFD;
-            ++p;
-            continue;
-        }
-        p += extra + 1;
-        if (code >= 0x10000) {
-            code -= 0x10000;
-            *q++ = static_cast<char16_t>(0xD800 + (code >> 10));
-            *q++ = static_cast<char16_t>(0xDC00 + (code & 0x3FF));
-        } else {
-            *q++ = static_cast<char16_t>(code);
-        }
-    }
-    out.resize(static_cast<size_t>(q - out.data()));
-}
 
 using Deliver = std::function<void(std::shared_ptr<LoadedRowBatch>)>;
 using ValueClass = Statement::ValueClass;
@@ -304,8 +223,7 @@ LoadResult readRecords(Database& db, const BuiltQuery& query, size_t chunkRows, 
     std::vector<char16_t> runText;
     const auto toUtf16 = [&runText](std::string_view bytes) {
         const size_t start = runText.size();
-        appendUtf8(runText, reinterpret_cast<const unsigned char*>(bytes.data()),
-                   static_cast<int>(bytes.size()));
+        Utf8Decoder::appendUtf16(runText, bytes);
         return start;
     };
 

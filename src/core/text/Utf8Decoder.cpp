@@ -45,29 +45,47 @@ Character firstCharacter(std::string_view text) {
 }
 
 void appendUtf16(std::vector<char16_t>& out, std::string_view text) {
-    size_t at = 0;
-    while (at < text.size()) {
-        const auto byte = static_cast<unsigned char>(text[at]);
-        if (byte < 0x80) {
-            out.push_back(byte);
-            ++at;
+    // Written through a pointer into room made at once: UTF-16 never needs more units than the
+    // UTF-8 has bytes (a four-byte character is two units, a bad byte one). Every remark of a
+    // list load passes here, so plain ASCII and whole three-byte sequences (Chinese text) take a
+    // short way.
+    const size_t start = out.size();
+    out.resize(start + text.size());
+    char16_t* q = out.data() + start;
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* const end = p + text.size();
+    while (p < end) {
+        const unsigned char c = *p;
+        if (c < 0x80) {
+            *q++ = c;
+            ++p;
             continue;
         }
-        const Character c = firstCharacter(text.substr(at));
-        if (c.length == 0) {
-            out.push_back(u'\uFFFD');
-            ++at;
+        if ((c & 0xF0) == 0xE0 && end - p > 2 && (p[1] & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80) {
+            const char32_t code = ((c & 0x0Fu) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu);
+            if (code >= 0x800 && (code < 0xD800 || code > 0xDFFF)) {
+                *q++ = static_cast<char16_t>(code);
+                p += 3;
+                continue;
+            }
+        }
+        const Character character = firstCharacter(
+            std::string_view(reinterpret_cast<const char*>(p), static_cast<size_t>(end - p)));
+        if (character.length == 0) {
+            *q++ = u'\uFFFD';
+            ++p;
             continue;
         }
-        at += static_cast<size_t>(c.length);
-        if (c.code >= 0x10000) {
-            const char32_t offset = c.code - 0x10000;
-            out.push_back(static_cast<char16_t>(0xD800 + (offset >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + (offset & 0x3FF)));
+        p += character.length;
+        if (character.code >= 0x10000) {
+            const char32_t offset = character.code - 0x10000;
+            *q++ = static_cast<char16_t>(0xD800 + (offset >> 10));
+            *q++ = static_cast<char16_t>(0xDC00 + (offset & 0x3FF));
         } else {
-            out.push_back(static_cast<char16_t>(c.code));
+            *q++ = static_cast<char16_t>(character.code);
         }
     }
+    out.resize(static_cast<size_t>(q - out.data()));
 }
 
 }  // namespace Utf8Decoder

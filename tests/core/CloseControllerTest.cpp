@@ -228,7 +228,8 @@ TEST_F(Session, BackupFolderAndSwitchAsSetIniHoldsThem) {
     };
     context.settings().closeMode = QStringLiteral("b");
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.backupOn + (" " + c.location.toStdString()));
+        SCOPED_TRACE(
+            QStringLiteral("%1 %2").arg(QString::fromUtf8(c.backupOn), c.location).toStdString());
         asked.clear();
         backupPaths.clear();
         QDir(defaultFolder()).removeRecursively();

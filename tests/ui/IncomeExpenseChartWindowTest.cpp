@@ -139,7 +139,7 @@ private slots:
         ledger.add("2024-06-03 09:00:00", "工资", 12000, 0);
         ledger.add("2024-06-03 12:00:00", "餐饮", 0, 25.5);
         ledger.add("2024-06-10 08:00:00", "交通", 0, 6);
-        ledger.add("2024-06-10 12:00:00", "旅游", 0, 300);  // no row; counts in the series
+        ledger.add("2024-06-10 12:00:00", "旅游", 0, 300);  // not in the list: a row of its own
         ledger.add("2024-06-30 23:59:59", "餐饮", 1.25, 0);
         ledger.add("2024-07-01 00:00:00", "餐饮", 0, 999);
         OpenWindow open(ledger);
@@ -159,7 +159,7 @@ private slots:
         QCOMPARE(ledger.logTexts(), QStringList{QStringLiteral("查看对比图表|")});
 
         const QStringList lines = tableLines(window.tableModel());
-        QCOMPARE(lines.size(), 6);
+        QCOMPARE(lines.size(), 7);
         QVERIFY(lines[0].startsWith(QStringLiteral("类别|1日|2日|3日|")));
         QVERIFY(lines[0].endsWith(QStringLiteral("|29日|30日||合计")));
         auto row = [](const QString& name, const QMap<int, QString>& cells, const QString& total) {
@@ -173,8 +173,9 @@ private slots:
         QCOMPARE(lines[1], row("工资", {{3, "12000"}}, "12000"));
         QCOMPARE(lines[2], row("餐饮", {{3, "-25.5"}, {30, "1.25"}}, ""));
         QCOMPARE(lines[3], row("交通", {{10, "-6"}}, ""));
-        QCOMPARE(lines[4], row("", {}, ""));
-        QCOMPARE(lines[5], row("合计", {{3, "11974.5"}, {30, "1.25"}}, "12000"));
+        QCOMPARE(lines[4], row("旅游", {{10, "-300"}}, ""));
+        QCOMPARE(lines[5], row("", {}, ""));
+        QCOMPARE(lines[6], row("合计", {{3, "11974.5"}, {30, "1.25"}}, "12000"));
         QList<int> widths(33, 60);
         widths.first() = 200;
         widths[31] = 5;

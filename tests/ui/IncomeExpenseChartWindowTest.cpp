@@ -186,11 +186,13 @@ private slots:
                      .value<Qt::Alignment>(),
                  Qt::AlignRight | Qt::AlignVCenter);
 
-        // Chart area 920 × 475 in the 950 × 800 window; the daily page scrolls sideways.
-        QCOMPARE(named<QWidget>(window, "chartArea")->size(), QSize(920, 475));
+        // Chart area 920 × 335 in the 950 × 660 window (which fits a 1366 × 768 screen); the
+        // daily page scrolls sideways, its foot left to the scroll bar.
+        QCOMPARE(window.size(), QSize(950, 660));
+        QCOMPARE(named<QWidget>(window, "chartArea")->size(), QSize(920, 335));
         const QString page = open.loaded.last().first().toString();
         QCOMPARE(ChartPages::chartSize(page).width, 1320);
-        QCOMPARE(ChartPages::chartSize(page).height, 475);
+        QCOMPARE(ChartPages::chartSize(page).height, 335 - ChartPages::kScrollBarReserve);
         QVERIFY(page.contains(QStringLiteral("<style>//body{overflow-x:hidden;}")));
 
         const QJsonArray series = open.probe.option()[QStringLiteral("series")].toArray();
@@ -267,6 +269,89 @@ private slots:
         QCOMPARE(columnWidths(open.table()).mid(1, 12), QList<int>(12, 100));
     }
 
+    // The daily bars of a month label only the days with a value; on the page that scrolls
+    // sideways the toolbox stays at the right edge of the part in view, and the stacked chart's
+    // day labels stay above the scroll bar.
+    void theDailyChartsAreReadable() {
+        ChartLedger ledger;
+        ledger.add("2024-06-03 09:00:00", "工资", 12000, 0);
+        ledger.add("2024-06-03 12:00:00", "餐饮", 0, 25.5);
+        ledger.add("2024-06-10 08:00:00", "交通", 0, 6);
+        ledger.add("2024-06-30 23:59:59", "餐饮", 1.25, 0);
+        OpenWindow open(ledger);
+        IncomeExpenseChartWindow& window = *open.window;
+
+        // The texts of the bars' labels (rich texts "value  {name|series}"), the empty ones left
+        // out, whatever the animation.
+        const QString labels = QStringLiteral(
+            "(function () { var texts = []; echarts.getInstanceByDom(document.getElementById("
+            "'main')).getZr().storage.getRoots().forEach(function (root) { root.traverse("
+            "function (e) { var label = e.getTextContent && e.getTextContent(); if (label && "
+            "!label.ignore && label.style.text) { texts.push(label.style.text); } }); }); "
+            "return texts.sort().join(';'); })()");
+        const QString expected =
+            QStringLiteral("1.25  {name|收入};12000  {name|收入};25.5  {name|支出};6  {name|支出}");
+        QVERIFY(open.probe.waitUntil(labels + QStringLiteral(" === ") +
+                                     ChartPageProbe::jsString(expected)));
+
+        // The toolbox's right edge, and the right edge of the page in view.
+        const QString toolboxInView = QStringLiteral(
+            "(function () { var chart = echarts.getInstanceByDom(document.getElementById('main'));"
+            " var view = chart.getViewOfComponentModel(chart.getModel().getComponent('toolbox'));"
+            " var box = view.group.getBoundingRect(); var right = view.group.x + box.x + "
+            "box.width; var edge = window.scrollX + document.documentElement.clientWidth;"
+            " return box.width > 0 && right <= edge && right >= edge - 40; })()");
+        QVERIFY(open.probe
+                    .evaluate(QStringLiteral("document.documentElement.scrollWidth > "
+                                             "document.documentElement.clientWidth"))
+                    .toBool());
+        QVERIFY(open.probe.waitUntil(toolboxInView));
+        open.probe.evaluate(QStringLiteral("window.scrollTo(200, 0); true"));
+        QVERIFY(open.probe.waitUntil(QStringLiteral("window.scrollX === 200 && ") + toolboxInView));
+        saveScreenshot(window, QStringLiteral("comparison-daily-bars"));
+
+        named<QRadioButton>(window, "stackRadio")->click();
+        open.draw();
+        // The scroll bar takes the page's foot; the chart, its day labels included, ends above.
+        QVERIFY(open.probe
+                    .evaluate(QStringLiteral(
+                        "document.documentElement.scrollWidth > "
+                        "document.documentElement.clientWidth && "
+                        "document.getElementById('main').getBoundingClientRect().bottom <= "
+                        "document.documentElement.clientHeight"))
+                    .toBool());
+        QVERIFY(open.probe.waitUntil(toolboxInView));
+        QVERIFY2(open.probe.scriptErrors().isEmpty(),
+                 qPrintable(open.probe.scriptErrors().join('\n')));
+        saveScreenshot(window, QStringLiteral("comparison-daily-stack"));
+    }
+
+    // The window opens where it was last closed, at that size, brought inside the screen.
+    void theWindowRemembersItsPlace() {
+        ChartLedger ledger;
+        {
+            OpenWindow open(ledger);
+            QCOMPARE(open.window->size(), QSize(950, 660));
+            open.window->setGeometry(40, 60, 700, 500);
+            QTRY_COMPARE(open.window->geometry(), QRect(40, 60, 700, 500));
+            QVERIFY(open.window->close());
+        }
+        QCOMPARE(ledger.context.settingsStore().readSetting(QStringLiteral("收支图表窗口位置"),
+                                                            QString()),
+                 QStringLiteral("40,60,700,500"));
+        IncomeExpenseChartWindow again(ledger.context, ledger.prompter);
+        QCOMPARE(again.geometry(), QRect(40, 60, 700, 500));
+        QCOMPARE(named<QWidget>(again, "chartArea")->size(), QSize(670, 175));
+
+        // A place off the screen comes back inside it.
+        ledger.context.settingsStore().writeSetting(QStringLiteral("收支图表窗口位置"),
+                                                    QStringLiteral("90000,60,700,500"));
+        IncomeExpenseChartWindow moved(ledger.context, ledger.prompter);
+        const QRect free = moved.screen()->availableGeometry();
+        QVERIFY(free.contains(moved.geometry()));
+        QCOMPARE(moved.size(), QSize(700, 500));
+    }
+
     // A double-click on the table moves the border by 100 pixels; a resize gives the chart the
     // window less 30 by less 325 and fits the page again a second later, no longer sideways.
     void theBorderMovesAndThePageFollowsTheWindow() {
@@ -276,15 +361,15 @@ private slots:
         QWidget* chart = named<QWidget>(window, "chartArea");
         QTableView& table = open.table();
         const int tableHeight = table.height();
+        QCOMPARE(chart->height(), 335);
         QTest::mouseDClick(table.viewport(), Qt::LeftButton);
-        QCOMPARE(chart->height(), 375);
+        QCOMPARE(chart->height(), 235);
         QCOMPARE(table.height(), tableHeight + 100);
-        QCOMPARE(table.y(), chart->y() + 375 + 2);
+        QCOMPARE(table.y(), chart->y() + 235 + 2);
         QTest::mouseDClick(table.viewport(), Qt::LeftButton);
+        QCOMPARE(chart->height(), 135);
         QTest::mouseDClick(table.viewport(), Qt::LeftButton);
-        QCOMPARE(chart->height(), 175);
-        QTest::mouseDClick(table.viewport(), Qt::LeftButton);
-        QCOMPARE(chart->height(), 275);
+        QCOMPARE(chart->height(), 235);
 
         const qsizetype pages = open.loaded.size();
         window.resize(1200, 700);

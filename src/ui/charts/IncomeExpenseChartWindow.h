@@ -29,7 +29,7 @@ class QTableView;
 // above and a value table below (one row per category, one column per bucket, with totals). The
 // sums run on the context's thread pool; a later drawing supersedes an earlier one. The page is
 // fitted to the chart area and loaded by a timer after each drawing and one second after the
-// last resize.
+// last resize. The window opens where it was last closed, at that size.
 class IncomeExpenseChartWindow : public QWidget {
     Q_OBJECT
 public:
@@ -69,6 +69,7 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -76,6 +77,8 @@ private:
 
     void buildControls();
     void buildTable();
+    // Opens at the place and size the window had when it was last closed (set.ini).
+    void restorePlace();
     ComparisonAggregation::Period checkedPeriod() const;
     ChartPages::Template checkedKind() const;
     void showDrawing(const Drawing& drawing);

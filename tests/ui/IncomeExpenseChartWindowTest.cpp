@@ -20,6 +20,7 @@
 #include "core/charts/ChartPages.h"
 #include "core/charts/ComparisonTableModel.h"
 #include "core/text/Gb18030.h"
+#include "ui/charts/ChartImageSaver.h"
 #include "ui/charts/ChartView.h"
 #include "ui/charts/IncomeExpenseChartWindow.h"
 
@@ -324,6 +325,59 @@ private slots:
         QVERIFY2(open.probe.scriptErrors().isEmpty(),
                  qPrintable(open.probe.scriptErrors().join('\n')));
         saveScreenshot(window, QStringLiteral("comparison-daily-stack"));
+    }
+
+    // "保存图片" asks for a path, and the page's own renderer draws the chart at twice the size
+    // of its element into that PNG, an earlier file replaced whole; a path that cannot be written
+    // is told and leaves nothing behind.
+    void saveImageWritesThePageAtTwiceItsSize() {
+        ChartLedger ledger;
+        ledger.fillYear();
+        OpenWindow open(ledger);
+        IncomeExpenseChartWindow& window = *open.window;
+        const ChartPages::Size size = ChartPages::chartSize(open.loaded.last().first().toString());
+        QCOMPARE(size.width, 1320);
+
+        ScriptedFileDialogs dialogs;
+        const QString path = ledger.dir.path() + QStringLiteral("/图表.png");
+        {
+            QFile earlier(path);
+            QVERIFY(earlier.open(QIODevice::WriteOnly));
+            earlier.write("an earlier file");
+        }
+        dialogs.queuePath(path);
+        QSignalSpy finished(&window.imageSaver(), &ChartImageSaver::finished);
+        named<QPushButton>(window, "saveImageButton")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, ChartPageProbe::kTimeoutMs);
+        QCOMPARE(finished.first().first().toBool(), true);
+        QCOMPARE(dialogs.requests.size(), 1);
+        QCOMPARE(dialogs.requests.first().title, QStringLiteral("保存图片"));
+        QCOMPARE(dialogs.requests.first().filters, QStringList{QStringLiteral("PNG图片 (*.png)")});
+        QVERIFY(
+            dialogs.requests.first().initialPath.endsWith(QStringLiteral("/收入、支出的图表.png")));
+        QImage image;
+        QVERIFY(image.load(path, "PNG"));
+        QCOMPARE(image.size(), QSize(2 * size.width, 2 * size.height));
+        // Drawn on white, with bars in it.
+        QCOMPARE(image.pixelColor(2, 2), QColor(Qt::white));
+        QVERIFY(image.convertToFormat(QImage::Format_Indexed8).colorCount() > 8);
+        QVERIFY(ledger.prompter.shown.isEmpty());
+        QCOMPARE(QDir(ledger.dir.path()).entryList({QStringLiteral("*.png*")}, QDir::Files),
+                 QStringList{QStringLiteral("图表.png")});
+
+        // A second save starts at the last path; a folder that is not there fails.
+        dialogs.queuePath(ledger.dir.path() + QStringLiteral("/gone/图表.png"));
+        named<QPushButton>(window, "saveImageButton")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, ChartPageProbe::kTimeoutMs);
+        QCOMPARE(dialogs.requests.last().initialPath, path);
+        QCOMPARE(finished.last().first().toBool(), false);
+        QCOMPARE(ledger.prompter.lastText(), QStringLiteral("保存图片失败！"));
+        QVERIFY(!QFileInfo::exists(ledger.dir.path() + QStringLiteral("/gone")));
+
+        // A cancelled dialog saves nothing.
+        named<QPushButton>(window, "saveImageButton")->click();
+        QCOMPARE(dialogs.requests.size(), 3);
+        QVERIFY(!window.imageSaver().isSaving());
     }
 
     // The window opens where it was last closed, at that size, brought inside the screen.

@@ -23,6 +23,7 @@
 #include "core/oplog/OperationLog.h"
 #include "core/records/ChoiceListFiles.h"
 #include "core/startup/AppContext.h"
+#include "ui/charts/ChartImageSaver.h"
 #include "ui/charts/ChartView.h"
 #include "ui/common/AppIcon.h"
 #include "ui/common/BusyBar.h"
@@ -85,6 +86,9 @@ IncomeExpenseChartWindow::IncomeExpenseChartWindow(AppContext& context, Prompter
     m_chartView = new ChartView(this);
     m_chartView->create(m_chartArea);
     m_chartView->disableNewWindows();
+    m_imageSaver =
+        new ChartImageSaver(*m_chartView, prompter, this, QStringLiteral("收入、支出的图表.png"));
+    connect(m_saveImageButton, &QPushButton::clicked, m_imageSaver, &ChartImageSaver::saveImage);
 
     // "全部" at once; the categories follow from the list file, read on a worker.
     m_categoryBox->addItem(ComparisonAggregation::kAllCategories);
@@ -201,6 +205,10 @@ void IncomeExpenseChartWindow::buildControls() {
     }
     kinds->addSpacing(12);
     kinds->addWidget(drawButton);
+    m_saveImageButton = new QPushButton(ChartImageSaver::kCommandText, m_controls);
+    m_saveImageButton->setObjectName(QStringLiteral("saveImageButton"));
+    m_saveImageButton->setAutoDefault(false);
+    kinds->addWidget(m_saveImageButton);
     kinds->addWidget(m_busy);
     kinds->addStretch(1);
 

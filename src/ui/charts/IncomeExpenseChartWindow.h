@@ -12,6 +12,7 @@
 
 class AppContext;
 class BusyBar;
+class ChartImageSaver;
 class ChartTableExporter;
 class ChartView;
 class ComparisonTableModel;
@@ -21,6 +22,7 @@ class QButtonGroup;
 class QComboBox;
 class QLabel;
 class QMenu;
+class QPushButton;
 class QRadioButton;
 class QTableView;
 
@@ -52,6 +54,7 @@ public:
     const QString& pageText() const { return m_page; }
     ComparisonTableModel& tableModel() { return *m_model; }
     ChartView& chartView() { return *m_chartView; }
+    ChartImageSaver& imageSaver() { return *m_imageSaver; }
     bool emptyColumnsHidden() const { return m_hideEmptyColumns; }
 
     static inline const QString kTitle = QStringLiteral("收入、支出的图表");
@@ -111,6 +114,8 @@ private:
 
     ComparisonTableModel* m_model = nullptr;
     ChartView* m_chartView = nullptr;
+    QPushButton* m_saveImageButton = nullptr;
+    ChartImageSaver* m_imageSaver = nullptr;
     ChartTableExporter* m_exporter = nullptr;
 
     QString m_filter;  // the category filter of the drawing shown

@@ -13,9 +13,11 @@
 #include "core/oplog/OperationLog.h"
 #include "core/startup/AppContext.h"
 #include "core/text/TextFormats.h"
+#include "ui/charts/ChartImageSaver.h"
 #include "ui/charts/ChartView.h"
 #include "ui/common/AppIcon.h"
 #include "ui/common/BusyBar.h"
+#include "ui/common/Prompter.h"
 
 namespace {
 
@@ -32,8 +34,11 @@ const QString kExpense = QStringLiteral("支出");
 
 }  // namespace
 
-ItemChartWindow::ItemChartWindow(AppContext& context, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_context(context) {
+ItemChartWindow::ItemChartWindow(AppContext& context, QWidget* parent, Prompter* prompter)
+    : QWidget(parent, Qt::Window),
+      m_context(context),
+      m_ownPrompter(prompter == nullptr ? std::make_unique<MessageBoxPrompter>() : nullptr),
+      m_prompter(prompter == nullptr ? *m_ownPrompter : *prompter) {
     setWindowTitle(kTitle);
     setWindowIcon(appIcon());
     buildControls();
@@ -53,6 +58,9 @@ ItemChartWindow::ItemChartWindow(AppContext& context, QWidget* parent)
     m_chartView = new ChartView(this);
     m_chartView->create(m_chartArea);
     m_chartView->disableNewWindows();
+    m_imageSaver =
+        new ChartImageSaver(*m_chartView, m_prompter, this, QStringLiteral("项目图表.png"));
+    connect(m_saveImageButton, &QPushButton::clicked, m_imageSaver, &ChartImageSaver::saveImage);
     resize(kWindowWidth, kWindowHeight);
 }
 
@@ -104,6 +112,10 @@ void ItemChartWindow::buildControls() {
     controls->addWidget(m_byAccount);
     controls->addWidget(m_amountBox);
     controls->addWidget(m_viewButton);
+    m_saveImageButton = new QPushButton(ChartImageSaver::kCommandText, this);
+    m_saveImageButton->setObjectName(QStringLiteral("saveImageButton"));
+    m_saveImageButton->setAutoDefault(false);
+    controls->addWidget(m_saveImageButton);
     controls->addWidget(m_busy);
     controls->addStretch(1);
 

@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QWebEngineView>
 #include <QtTest>
 
 #include <memory>
@@ -99,6 +100,29 @@ struct OpenWindow {
     int drawings = 0;
     int pages = 0;
 };
+
+// Clicks with the mouse on the middle of a bar, or on a point, of the chart in the window's view.
+void clickItem(OpenWindow& open, int series, int index) {
+    // A bar has its rectangle as the item's layout; a line keeps its points in the data's layout.
+    const QString middle =
+        QStringLiteral(
+            "(function () { var d = echarts.getInstanceByDom(document.getElementById('main'))"
+            ".getModel().getSeriesByIndex(%1).getData(); var l = d.getItemLayout(%2); var p = "
+            "d.getLayout('points'); var x = l ? l.x + l.width / 2 : p ? p[2 * %2] : NaN; var y = "
+            "l ? l.y + l.height / 2 : p ? p[2 * %2 + 1] : NaN; if (isNaN(x) || isNaN(y)) { "
+            "return ''; } return Math.round(x - window.scrollX) + ',' + Math.round(y - "
+            "window.scrollY); })()")
+            .arg(series)
+            .arg(index);
+    QVERIFY(open.probe.waitUntil(middle + QStringLiteral(" !== ''")));
+    const QStringList xy = open.probe.evaluate(middle).toString().split(QLatin1Char(','));
+    QCOMPARE(xy.size(), 2);
+    const QPoint at(xy[0].toInt(), xy[1].toInt());
+    QWidget* input = open.window->chartView().view()->focusProxy();
+    QVERIFY(input != nullptr);
+    QTest::mouseMove(input, at);
+    QTest::mouseClick(input, Qt::LeftButton, {}, at);
+}
 
 // Receives the file addresses the window asks the system to open.
 class UrlCatcher : public QObject {
@@ -307,6 +331,16 @@ private slots:
                                              "document.documentElement.clientWidth"))
                     .toBool());
         QVERIFY(open.probe.waitUntil(toolboxInView));
+
+        // A click on the income bar of the 3rd asks for that day's records of every category.
+        QSignalSpy asked(&window, &IncomeExpenseChartWindow::recordsAsked);
+        using Ask = ChartClicks::RecordsAsk;
+        clickItem(open, 0, 2);
+        QTRY_COMPARE_WITH_TIMEOUT(asked.size(), 1, ChartPageProbe::kTimeoutMs);
+        QCOMPARE(asked.last().first().value<Ask>(),
+                 (Ask{Ask::Field::AnyCategory, QString(), QStringLiteral("2024-06-03 00:00:00"),
+                      QStringLiteral("2024-06-03 23:59:59")}));
+
         open.probe.evaluate(QStringLiteral("window.scrollTo(200, 0); true"));
         QVERIFY(open.probe.waitUntil(QStringLiteral("window.scrollX === 200 && ") + toolboxInView));
         saveScreenshot(window, QStringLiteral("comparison-daily-bars"));
@@ -322,6 +356,16 @@ private slots:
                         "document.documentElement.clientHeight"))
                     .toBool());
         QVERIFY(open.probe.waitUntil(toolboxInView));
+        // A click on a point of the stacked lines asks for the records of its category that day:
+        // on the 3rd the last series, "O'Brien的店", lies on top of those stacked under it.
+        open.probe.evaluate(QStringLiteral("window.scrollTo(0, 0); true"));
+        QVERIFY(open.probe.waitUntil(QStringLiteral("window.scrollX === 0")));
+        clickItem(open, 9, 2);
+        QTRY_COMPARE_WITH_TIMEOUT(asked.size(), 2, ChartPageProbe::kTimeoutMs);
+        QCOMPARE(
+            asked.last().first().value<Ask>(),
+            (Ask{Ask::Field::Category, QStringLiteral("O'Brien的店"),
+                 QStringLiteral("2024-06-03 00:00:00"), QStringLiteral("2024-06-03 23:59:59")}));
         QVERIFY2(open.probe.scriptErrors().isEmpty(),
                  qPrintable(open.probe.scriptErrors().join('\n')));
         saveScreenshot(window, QStringLiteral("comparison-daily-stack"));

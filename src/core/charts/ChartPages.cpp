@@ -10,7 +10,8 @@ namespace ChartPages {
 namespace {
 
 // A page wider than the chart area scrolls sideways: the toolbox keeps to the right edge of the
-// part in view, 5 pixels in, wherever the page is scrolled to.
+// part in view, 5 pixels in, wherever the page is scrolled to. A click is reported (see
+// ChartClicks).
 const char* const kToolboxInView =
     "if (option.toolbox) {\n"
     "  var keepToolboxInView = function () {\n"
@@ -20,7 +21,12 @@ const char* const kToolboxInView =
     "  };\n"
     "  window.addEventListener('scroll', keepToolboxInView);\n"
     "  keepToolboxInView();\n"
-    "}\n";
+    "}\n"
+    // A click on a bar, a point or a slice is reported to the window as a console message.
+    "chart.on('click', function (p) {\n"
+    "  console.info('orlwen-chart-click:' + JSON.stringify({series: String(p.seriesName), "
+    "name: String(p.name), index: p.dataIndex}));\n"
+    "});\n";
 
 // Every template: the same head, a chart element of the template's size, and a script that
 // draws one option object. The style rule before "body{overflow-y…" is switched off by the two

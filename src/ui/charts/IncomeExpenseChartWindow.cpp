@@ -89,6 +89,16 @@ IncomeExpenseChartWindow::IncomeExpenseChartWindow(AppContext& context, Prompter
     m_imageSaver =
         new ChartImageSaver(*m_chartView, prompter, this, QStringLiteral("收入、支出的图表.png"));
     connect(m_saveImageButton, &QPushButton::clicked, m_imageSaver, &ChartImageSaver::saveImage);
+    connect(m_chartView, &ChartView::chartClicked, this,
+            [this](const QString& series, const QString& name, int index) {
+                if (m_page.isEmpty()) {
+                    return;
+                }
+                if (const auto ask = ChartClicks::comparisonAsk(m_shownRequest, m_shownStacked,
+                                                                {series, name, index})) {
+                    emit recordsAsked(*ask);
+                }
+            });
 
     // "全部" at once; the categories follow from the list file, read on a worker.
     m_categoryBox->addItem(ComparisonAggregation::kAllCategories);
@@ -318,6 +328,8 @@ void IncomeExpenseChartWindow::drawComparison() {
     request.currentYear = m_context.now().date().year();
     request.filter = m_filter;
 
+    m_pendingRequest = request;
+    m_pendingStacked = kind == Template::CategoryStack;
     m_busy->start();
     Database& db = m_context.ledgerDb();
     m_drawing.start(
@@ -330,6 +342,8 @@ void IncomeExpenseChartWindow::drawComparison() {
 
 void IncomeExpenseChartWindow::showDrawing(const Drawing& drawing) {
     m_busy->stop();
+    m_shownRequest = m_pendingRequest;
+    m_shownStacked = m_pendingStacked;
     m_model->setRows(drawing.rows);
     m_model->setBuckets(drawing.result.buckets.labels, drawing.result.buckets.columnWidth,
                         drawing.result.cells);

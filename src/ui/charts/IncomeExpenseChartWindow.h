@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "core/charts/ChartClicks.h"
 #include "core/charts/ChartPages.h"
 #include "core/charts/ComparisonAggregation.h"
 #include "core/charts/ComparisonDrawing.h"
@@ -69,6 +70,8 @@ signals:
     void totalsShown();
     // A fitted page was handed to the view.
     void pageLoaded(const QString& page);
+    // A click on a bar or a point of the chart shown asks for the records behind it.
+    void recordsAsked(const ChartClicks::RecordsAsk& ask);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -119,6 +122,11 @@ private:
     ChartTableExporter* m_exporter = nullptr;
 
     QString m_filter;  // the category filter of the drawing shown
+    // What the running drawing was asked, and what the drawing shown was asked.
+    ComparisonAggregation::Request m_pendingRequest;
+    bool m_pendingStacked = false;
+    ComparisonAggregation::Request m_shownRequest;
+    bool m_shownStacked = false;
     QString m_page;
     int m_chartHeight = 0;
     bool m_hideEmptyColumns = false;

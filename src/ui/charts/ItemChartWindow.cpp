@@ -61,6 +61,15 @@ ItemChartWindow::ItemChartWindow(AppContext& context, QWidget* parent, Prompter*
     m_imageSaver =
         new ChartImageSaver(*m_chartView, m_prompter, this, QStringLiteral("项目图表.png"));
     connect(m_saveImageButton, &QPushButton::clicked, m_imageSaver, &ChartImageSaver::saveImage);
+    connect(m_chartView, &ChartView::chartClicked, this,
+            [this](const QString& series, const QString& name, int index) {
+                if (m_page.isEmpty()) {
+                    return;
+                }
+                if (const auto ask = ChartClicks::itemAsk(m_shownRequest, {series, name, index})) {
+                    emit recordsAsked(*ask);
+                }
+            });
     resize(kWindowWidth, kWindowHeight);
 }
 
@@ -141,6 +150,7 @@ void ItemChartWindow::drawItemChart() {
     request.amount =
         amountKind == kIncome ? ItemSlices::Amount::Income : ItemSlices::Amount::Expense;
 
+    m_pendingRequest = request;
     m_busy->start();
     Database& db = m_context.ledgerDb();
     m_drawing.start(
@@ -150,6 +160,7 @@ void ItemChartWindow::drawItemChart() {
         },
         [this](const QString& page) {
             m_busy->stop();
+            m_shownRequest = m_pendingRequest;
             m_page = page;
             m_pageTimer.start(kPageDelayMs);
         });

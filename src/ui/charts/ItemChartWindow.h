@@ -6,6 +6,8 @@
 
 #include <memory>
 
+#include "core/charts/ChartClicks.h"
+#include "core/charts/ItemSlices.h"
 #include "core/common/LatestRun.h"
 
 class AppContext;
@@ -46,6 +48,8 @@ public:
 signals:
     // A drawing's page was handed to the view.
     void pageLoaded(const QString& page);
+    // A click on a slice of the pie shown asks for the records behind it.
+    void recordsAsked(const ChartClicks::RecordsAsk& ask);
 
 private:
     void buildControls();
@@ -67,6 +71,9 @@ private:
     ChartImageSaver* m_imageSaver = nullptr;
 
     QString m_page;
+    // What the running drawing was asked, and what the drawing shown was asked.
+    ItemSlices::Request m_pendingRequest;
+    ItemSlices::Request m_shownRequest;
     QTimer m_pageTimer;
     LatestRun m_drawing;
 };

@@ -19,7 +19,8 @@ TEST(ChartPages, TemplatesAreCompletePagesWithTheirSizesAndColours) {
          1275,
          {kLabelsMarker, kIncomeMarker, kExpenseMarker, kBalanceMarker, "'#4ca100'", "'#ef0764'",
           "'#f9b601'", "magicType: {show: true, type: ['line', 'bar', 'stack']}",
-          "formatter: '{c}  {name|{a}}'", "barGap: 0", "rotate: 90", "fontSize: 9"},
+          "return p.value === 0 ? '' : p.value + '  {name|' + p.seriesName + '}';", "barGap: 0",
+          "rotate: 90", "fontSize: 9"},
          {}},
         {Template::SimpleBar,
          920,
@@ -31,7 +32,7 @@ TEST(ChartPages, TemplatesAreCompletePagesWithTheirSizesAndColours) {
          500,
          {kLabelsMarker, kIncomeMarker, kExpenseMarker, kBalanceMarker, "smooth: true",
           "'#f9b601'"},
-         {"toolbox"}},
+         {"saveAsImage"}},
         {Template::CategoryStack,
          920,
          475,
@@ -147,7 +148,9 @@ TEST(ChartPages, FittingRewritesOnlyTheChartElementAndTheOverflowRule) {
 
     const QString narrow = fitted(filled, 600, 300, true);
     EXPECT_EQ(chartSize(narrow).width, 600);
-    EXPECT_EQ(chartSize(narrow).height, 300);
+    // A page that scrolls sideways leaves its foot to the scroll bar.
+    EXPECT_EQ(chartSize(narrow).height, 300 - kScrollBarReserve);
+    EXPECT_EQ(chartSize(fitted(filled, 600, 10, true)).height, 0);
     EXPECT_TRUE(narrow.contains(QStringLiteral("<style>//body{overflow-x:hidden;}body")));
     EXPECT_TRUE(narrow.contains(QStringLiteral("'width:920px;height:475px'")));
     EXPECT_TRUE(narrow.contains(QStringLiteral("'>//body>body{overflow-x:hidden;}'")));

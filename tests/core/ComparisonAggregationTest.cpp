@@ -94,6 +94,13 @@ TEST(ComparisonAggregation, TableRowsOfAFilter) {
     EXPECT_EQ(tableRows("餐饮", {"工资", "餐饮"}), QStringList{"餐饮"});
     EXPECT_EQ(tableRows("全部", {"工资", "", "餐饮"}), (QStringList{"工资", "餐饮", "", "合计"}));
     EXPECT_EQ(tableRows("全部", {}), QStringList{"全部"});
+    EXPECT_EQ(tableRows("全部", {}, {""}), QStringList{"全部"});
+    // Stored categories outside the list follow the list's rows, before the blank row; the
+    // list's own and empty names give no second row; a one-category filter ignores them.
+    EXPECT_EQ(tableRows("全部", {"工资", "餐饮"}, {"", "旅游", "餐饮", "餐饮 "}),
+              (QStringList{"工资", "餐饮", "旅游", "餐饮 ", "", "合计"}));
+    EXPECT_EQ(tableRows("全部", {}, {"工资", "餐饮"}), (QStringList{"工资", "餐饮", "", "合计"}));
+    EXPECT_EQ(tableRows("餐饮", {"工资"}, {"旅游"}), QStringList{"餐饮"});
     EXPECT_EQ(categoryRowCount("全部", 4), 2);
     EXPECT_EQ(categoryRowCount("全部", 1), -1);
     EXPECT_EQ(categoryRowCount("餐饮", 1), 1);
@@ -147,6 +154,35 @@ TEST(ComparisonAggregation, RecordsLandInTheFirstMatchingRow) {
     r = aggregate(ledger.db, request(Period::Quarter, 2024, 1, {"餐饮"}, "餐饮"));
     EXPECT_EQ(r.expense, (QList<double>{0, 1, 0, 0}));
     EXPECT_EQ(r.cells[0], (QList<std::optional<double>>{std::nullopt, -1.0, std::nullopt, 3.0}));
+}
+
+// Every category of the period's records, exactly as stored and once, whatever the list holds;
+// other periods and ledgers give none.
+TEST(ComparisonAggregation, StoredCategoriesOfThePeriod) {
+    TestLedger ledger;
+    ledger.add(1, "2024-02-01 00:00:00", "餐饮", 0, 1);
+    ledger.add(1, "2024-02-29 23:59:59", "旅游 ", 0, 1);
+    ledger.add(1, "2024-02-10 08:00:00", "餐饮", 0, 2);
+    ledger.add(1, "2024-02-10 08:00:00", "", 0, 2);
+    ledger.add(1, "2024-03-01 00:00:00", "工资", 1, 0);  // the next month
+    ledger.add(2, "2024-02-10 08:00:00", "房租", 0, 1);  // another ledger
+
+    const auto names = storedCategories(ledger.db, request(Period::Day, 2024, 2, {}));
+    ASSERT_TRUE(names.has_value());
+    EXPECT_EQ(*names, (QStringList{"", "旅游 ", "餐饮"}));
+    EXPECT_EQ(storedCategories(ledger.db, request(Period::Day, 2024, 4, {})), QStringList());
+}
+
+// A category named "全部" among other rows is a category like any other: only the single row
+// "全部" takes every record.
+TEST(ComparisonAggregation, ACategoryNamedAllTakesOnlyItsOwnRecords) {
+    TestLedger ledger;
+    ledger.add(1, "2024-05-01 08:00:00", "全部", 0, 2);
+    ledger.add(1, "2024-05-01 09:00:00", "餐饮", 0, 5);
+    const Result r =
+        aggregate(ledger.db, request(Period::Month, 2024, 1, {"全部", "餐饮", "", "合计"}));
+    EXPECT_EQ(r.cells[0][4], -2.0);
+    EXPECT_EQ(r.cells[1][4], -5.0);
 }
 
 TEST(ComparisonAggregation, YearsEndWithTheCurrentYear) {

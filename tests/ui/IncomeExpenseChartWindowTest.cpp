@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QWebEngineView>
 #include <QtTest>
 
 #include <memory>
@@ -20,6 +21,7 @@
 #include "core/charts/ChartPages.h"
 #include "core/charts/ComparisonTableModel.h"
 #include "core/text/Gb18030.h"
+#include "ui/charts/ChartImageSaver.h"
 #include "ui/charts/ChartView.h"
 #include "ui/charts/IncomeExpenseChartWindow.h"
 
@@ -99,6 +101,29 @@ struct OpenWindow {
     int pages = 0;
 };
 
+// Clicks with the mouse on the middle of a bar, or on a point, of the chart in the window's view.
+void clickItem(OpenWindow& open, int series, int index) {
+    // A bar has its rectangle as the item's layout; a line keeps its points in the data's layout.
+    const QString middle =
+        QStringLiteral(
+            "(function () { var d = echarts.getInstanceByDom(document.getElementById('main'))"
+            ".getModel().getSeriesByIndex(%1).getData(); var l = d.getItemLayout(%2); var p = "
+            "d.getLayout('points'); var x = l ? l.x + l.width / 2 : p ? p[2 * %2] : NaN; var y = "
+            "l ? l.y + l.height / 2 : p ? p[2 * %2 + 1] : NaN; if (isNaN(x) || isNaN(y)) { "
+            "return ''; } return Math.round(x - window.scrollX) + ',' + Math.round(y - "
+            "window.scrollY); })()")
+            .arg(series)
+            .arg(index);
+    QVERIFY(open.probe.waitUntil(middle + QStringLiteral(" !== ''")));
+    const QStringList xy = open.probe.evaluate(middle).toString().split(QLatin1Char(','));
+    QCOMPARE(xy.size(), 2);
+    const QPoint at(xy[0].toInt(), xy[1].toInt());
+    QWidget* input = open.window->chartView().view()->focusProxy();
+    QVERIFY(input != nullptr);
+    QTest::mouseMove(input, at);
+    QTest::mouseClick(input, Qt::LeftButton, {}, at);
+}
+
 // Receives the file addresses the window asks the system to open.
 class UrlCatcher : public QObject {
     Q_OBJECT
@@ -139,7 +164,7 @@ private slots:
         ledger.add("2024-06-03 09:00:00", "工资", 12000, 0);
         ledger.add("2024-06-03 12:00:00", "餐饮", 0, 25.5);
         ledger.add("2024-06-10 08:00:00", "交通", 0, 6);
-        ledger.add("2024-06-10 12:00:00", "旅游", 0, 300);  // no row; counts in the series
+        ledger.add("2024-06-10 12:00:00", "旅游", 0, 300);  // not in the list: a row of its own
         ledger.add("2024-06-30 23:59:59", "餐饮", 1.25, 0);
         ledger.add("2024-07-01 00:00:00", "餐饮", 0, 999);
         OpenWindow open(ledger);
@@ -159,7 +184,7 @@ private slots:
         QCOMPARE(ledger.logTexts(), QStringList{QStringLiteral("查看对比图表|")});
 
         const QStringList lines = tableLines(window.tableModel());
-        QCOMPARE(lines.size(), 6);
+        QCOMPARE(lines.size(), 7);
         QVERIFY(lines[0].startsWith(QStringLiteral("类别|1日|2日|3日|")));
         QVERIFY(lines[0].endsWith(QStringLiteral("|29日|30日||合计")));
         auto row = [](const QString& name, const QMap<int, QString>& cells, const QString& total) {
@@ -173,8 +198,9 @@ private slots:
         QCOMPARE(lines[1], row("工资", {{3, "12000"}}, "12000"));
         QCOMPARE(lines[2], row("餐饮", {{3, "-25.5"}, {30, "1.25"}}, ""));
         QCOMPARE(lines[3], row("交通", {{10, "-6"}}, ""));
-        QCOMPARE(lines[4], row("", {}, ""));
-        QCOMPARE(lines[5], row("合计", {{3, "11974.5"}, {30, "1.25"}}, "12000"));
+        QCOMPARE(lines[4], row("旅游", {{10, "-300"}}, ""));
+        QCOMPARE(lines[5], row("", {}, ""));
+        QCOMPARE(lines[6], row("合计", {{3, "11974.5"}, {30, "1.25"}}, "12000"));
         QList<int> widths(33, 60);
         widths.first() = 200;
         widths[31] = 5;
@@ -185,11 +211,13 @@ private slots:
                      .value<Qt::Alignment>(),
                  Qt::AlignRight | Qt::AlignVCenter);
 
-        // Chart area 920 × 475 in the 950 × 800 window; the daily page scrolls sideways.
-        QCOMPARE(named<QWidget>(window, "chartArea")->size(), QSize(920, 475));
+        // Chart area 920 × 335 in the 950 × 660 window (which fits a 1366 × 768 screen); the
+        // daily page scrolls sideways, its foot left to the scroll bar.
+        QCOMPARE(window.size(), QSize(950, 660));
+        QCOMPARE(named<QWidget>(window, "chartArea")->size(), QSize(920, 335));
         const QString page = open.loaded.last().first().toString();
         QCOMPARE(ChartPages::chartSize(page).width, 1320);
-        QCOMPARE(ChartPages::chartSize(page).height, 475);
+        QCOMPARE(ChartPages::chartSize(page).height, 335 - ChartPages::kScrollBarReserve);
         QVERIFY(page.contains(QStringLiteral("<style>//body{overflow-x:hidden;}")));
 
         const QJsonArray series = open.probe.option()[QStringLiteral("series")].toArray();
@@ -266,6 +294,162 @@ private slots:
         QCOMPARE(columnWidths(open.table()).mid(1, 12), QList<int>(12, 100));
     }
 
+    // The daily bars of a month label only the days with a value; on the page that scrolls
+    // sideways the toolbox stays at the right edge of the part in view, and the stacked chart's
+    // day labels stay above the scroll bar.
+    void theDailyChartsAreReadable() {
+        ChartLedger ledger;
+        ledger.add("2024-06-03 09:00:00", "工资", 12000, 0);
+        ledger.add("2024-06-03 12:00:00", "餐饮", 0, 25.5);
+        ledger.add("2024-06-10 08:00:00", "交通", 0, 6);
+        ledger.add("2024-06-30 23:59:59", "餐饮", 1.25, 0);
+        OpenWindow open(ledger);
+        IncomeExpenseChartWindow& window = *open.window;
+
+        // The texts of the bars' labels (rich texts "value  {name|series}"), the empty ones left
+        // out, whatever the animation.
+        const QString labels = QStringLiteral(
+            "(function () { var texts = []; echarts.getInstanceByDom(document.getElementById("
+            "'main')).getZr().storage.getRoots().forEach(function (root) { root.traverse("
+            "function (e) { var label = e.getTextContent && e.getTextContent(); if (label && "
+            "!label.ignore && label.style.text) { texts.push(label.style.text); } }); }); "
+            "return texts.sort().join(';'); })()");
+        const QString expected =
+            QStringLiteral("1.25  {name|收入};12000  {name|收入};25.5  {name|支出};6  {name|支出}");
+        QVERIFY(open.probe.waitUntil(labels + QStringLiteral(" === ") +
+                                     ChartPageProbe::jsString(expected)));
+
+        // The toolbox's right edge, and the right edge of the page in view.
+        const QString toolboxInView = QStringLiteral(
+            "(function () { var chart = echarts.getInstanceByDom(document.getElementById('main'));"
+            " var view = chart.getViewOfComponentModel(chart.getModel().getComponent('toolbox'));"
+            " var box = view.group.getBoundingRect(); var right = view.group.x + box.x + "
+            "box.width; var edge = window.scrollX + document.documentElement.clientWidth;"
+            " return box.width > 0 && right <= edge && right >= edge - 40; })()");
+        QVERIFY(open.probe
+                    .evaluate(QStringLiteral("document.documentElement.scrollWidth > "
+                                             "document.documentElement.clientWidth"))
+                    .toBool());
+        QVERIFY(open.probe.waitUntil(toolboxInView));
+
+        // A click on the income bar of the 3rd asks for that day's records of every category.
+        QSignalSpy asked(&window, &IncomeExpenseChartWindow::recordsAsked);
+        using Ask = ChartClicks::RecordsAsk;
+        clickItem(open, 0, 2);
+        QTRY_COMPARE_WITH_TIMEOUT(asked.size(), 1, ChartPageProbe::kTimeoutMs);
+        QCOMPARE(asked.last().first().value<Ask>(),
+                 (Ask{Ask::Field::AnyCategory, QString(), QStringLiteral("2024-06-03 00:00:00"),
+                      QStringLiteral("2024-06-03 23:59:59")}));
+
+        open.probe.evaluate(QStringLiteral("window.scrollTo(200, 0); true"));
+        QVERIFY(open.probe.waitUntil(QStringLiteral("window.scrollX === 200 && ") + toolboxInView));
+        saveScreenshot(window, QStringLiteral("comparison-daily-bars"));
+
+        named<QRadioButton>(window, "stackRadio")->click();
+        open.draw();
+        // The scroll bar takes the page's foot; the chart, its day labels included, ends above.
+        QVERIFY(open.probe
+                    .evaluate(QStringLiteral(
+                        "document.documentElement.scrollWidth > "
+                        "document.documentElement.clientWidth && "
+                        "document.getElementById('main').getBoundingClientRect().bottom <= "
+                        "document.documentElement.clientHeight"))
+                    .toBool());
+        QVERIFY(open.probe.waitUntil(toolboxInView));
+        // A click on a point of the stacked lines asks for the records of its category that day:
+        // on the 3rd the last series, "O'Brien的店", lies on top of those stacked under it.
+        open.probe.evaluate(QStringLiteral("window.scrollTo(0, 0); true"));
+        QVERIFY(open.probe.waitUntil(QStringLiteral("window.scrollX === 0")));
+        clickItem(open, 9, 2);
+        QTRY_COMPARE_WITH_TIMEOUT(asked.size(), 2, ChartPageProbe::kTimeoutMs);
+        QCOMPARE(
+            asked.last().first().value<Ask>(),
+            (Ask{Ask::Field::Category, QStringLiteral("O'Brien的店"),
+                 QStringLiteral("2024-06-03 00:00:00"), QStringLiteral("2024-06-03 23:59:59")}));
+        QVERIFY2(open.probe.scriptErrors().isEmpty(),
+                 qPrintable(open.probe.scriptErrors().join('\n')));
+        saveScreenshot(window, QStringLiteral("comparison-daily-stack"));
+    }
+
+    // "保存图片" asks for a path, and the page's own renderer draws the chart at twice the size
+    // of its element into that PNG, an earlier file replaced whole; a path that cannot be written
+    // is told and leaves nothing behind.
+    void saveImageWritesThePageAtTwiceItsSize() {
+        ChartLedger ledger;
+        ledger.fillYear();
+        OpenWindow open(ledger);
+        IncomeExpenseChartWindow& window = *open.window;
+        const ChartPages::Size size = ChartPages::chartSize(open.loaded.last().first().toString());
+        QCOMPARE(size.width, 1320);
+
+        ScriptedFileDialogs dialogs;
+        const QString path = ledger.dir.path() + QStringLiteral("/图表.png");
+        {
+            QFile earlier(path);
+            QVERIFY(earlier.open(QIODevice::WriteOnly));
+            earlier.write("an earlier file");
+        }
+        dialogs.queuePath(path);
+        QSignalSpy finished(&window.imageSaver(), &ChartImageSaver::finished);
+        named<QPushButton>(window, "saveImageButton")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, ChartPageProbe::kTimeoutMs);
+        QCOMPARE(finished.first().first().toBool(), true);
+        QCOMPARE(dialogs.requests.size(), 1);
+        QCOMPARE(dialogs.requests.first().title, QStringLiteral("保存图片"));
+        QCOMPARE(dialogs.requests.first().filters, QStringList{QStringLiteral("PNG图片 (*.png)")});
+        QVERIFY(
+            dialogs.requests.first().initialPath.endsWith(QStringLiteral("/收入、支出的图表.png")));
+        QImage image;
+        QVERIFY(image.load(path, "PNG"));
+        QCOMPARE(image.size(), QSize(2 * size.width, 2 * size.height));
+        // Drawn on white, with bars in it.
+        QCOMPARE(image.pixelColor(2, 2), QColor(Qt::white));
+        QVERIFY(image.convertToFormat(QImage::Format_Indexed8).colorCount() > 8);
+        QVERIFY(ledger.prompter.shown.isEmpty());
+        QCOMPARE(QDir(ledger.dir.path()).entryList({QStringLiteral("*.png*")}, QDir::Files),
+                 QStringList{QStringLiteral("图表.png")});
+
+        // A second save starts at the last path; a folder that is not there fails.
+        dialogs.queuePath(ledger.dir.path() + QStringLiteral("/gone/图表.png"));
+        named<QPushButton>(window, "saveImageButton")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, ChartPageProbe::kTimeoutMs);
+        QCOMPARE(dialogs.requests.last().initialPath, path);
+        QCOMPARE(finished.last().first().toBool(), false);
+        QCOMPARE(ledger.prompter.lastText(), QStringLiteral("保存图片失败！"));
+        QVERIFY(!QFileInfo::exists(ledger.dir.path() + QStringLiteral("/gone")));
+
+        // A cancelled dialog saves nothing.
+        named<QPushButton>(window, "saveImageButton")->click();
+        QCOMPARE(dialogs.requests.size(), 3);
+        QVERIFY(!window.imageSaver().isSaving());
+    }
+
+    // The window opens where it was last closed, at that size, brought inside the screen.
+    void theWindowRemembersItsPlace() {
+        ChartLedger ledger;
+        {
+            OpenWindow open(ledger);
+            QCOMPARE(open.window->size(), QSize(950, 660));
+            open.window->setGeometry(40, 60, 700, 500);
+            QTRY_COMPARE(open.window->geometry(), QRect(40, 60, 700, 500));
+            QVERIFY(open.window->close());
+        }
+        QCOMPARE(ledger.context.settingsStore().readSetting(QStringLiteral("收支图表窗口位置"),
+                                                            QString()),
+                 QStringLiteral("40,60,700,500"));
+        IncomeExpenseChartWindow again(ledger.context, ledger.prompter);
+        QCOMPARE(again.geometry(), QRect(40, 60, 700, 500));
+        QCOMPARE(named<QWidget>(again, "chartArea")->size(), QSize(670, 175));
+
+        // A place off the screen comes back inside it.
+        ledger.context.settingsStore().writeSetting(QStringLiteral("收支图表窗口位置"),
+                                                    QStringLiteral("90000,60,700,500"));
+        IncomeExpenseChartWindow moved(ledger.context, ledger.prompter);
+        const QRect free = moved.screen()->availableGeometry();
+        QVERIFY(free.contains(moved.geometry()));
+        QCOMPARE(moved.size(), QSize(700, 500));
+    }
+
     // A double-click on the table moves the border by 100 pixels; a resize gives the chart the
     // window less 30 by less 325 and fits the page again a second later, no longer sideways.
     void theBorderMovesAndThePageFollowsTheWindow() {
@@ -275,15 +459,15 @@ private slots:
         QWidget* chart = named<QWidget>(window, "chartArea");
         QTableView& table = open.table();
         const int tableHeight = table.height();
+        QCOMPARE(chart->height(), 335);
         QTest::mouseDClick(table.viewport(), Qt::LeftButton);
-        QCOMPARE(chart->height(), 375);
+        QCOMPARE(chart->height(), 235);
         QCOMPARE(table.height(), tableHeight + 100);
-        QCOMPARE(table.y(), chart->y() + 375 + 2);
+        QCOMPARE(table.y(), chart->y() + 235 + 2);
         QTest::mouseDClick(table.viewport(), Qt::LeftButton);
+        QCOMPARE(chart->height(), 135);
         QTest::mouseDClick(table.viewport(), Qt::LeftButton);
-        QCOMPARE(chart->height(), 175);
-        QTest::mouseDClick(table.viewport(), Qt::LeftButton);
-        QCOMPARE(chart->height(), 275);
+        QCOMPARE(chart->height(), 235);
 
         const qsizetype pages = open.loaded.size();
         window.resize(1200, 700);

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QWebEngineView>
 #include <QtTest>
 
 #include "ChartLedger.h"
@@ -82,6 +83,60 @@ private slots:
         QCOMPARE(seriesName(option), QStringLiteral("收入"));
         QVERIFY2(probe.scriptErrors().isEmpty(), qPrintable(probe.scriptErrors().join('\n')));
         QVERIFY(window.pageText().contains(QStringLiteral("width:826px;height:512px")));
+    }
+
+    // A mouse click on a slice asks for that slice's records: its category over the range shown,
+    // the slice of records without a category as the empty name.
+    void aClickOnASliceAsksForItsRecords() {
+        ChartLedger ledger;
+        ledger.add("2024-06-01 00:00:00", "工资", 12000, 0);
+        ledger.add("2024-06-10 09:00:00", "奖金", 5000, 0);
+        ledger.add("2024-06-20 23:59:59", "", 3000, 0);
+        ItemChartWindow window(ledger.context);
+        ChartPageProbe probe(window.chartView());
+        QSignalSpy loaded(&window, &ItemChartWindow::pageLoaded);
+        QSignalSpy asked(&window, &ItemChartWindow::recordsAsked);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_COMPARE_WITH_TIMEOUT(loaded.size(), 1, ChartPageProbe::kTimeoutMs);
+        QVERIFY(probe.waitForLoads(1));
+        QVERIFY(probe.waitForChart());
+        QCOMPARE(slices(probe.option()),
+                 (QStringList{"Orlwen未知=3000", "奖金=5000", "工资=12000"}));
+
+        using Ask = ChartClicks::RecordsAsk;
+        const struct {
+            int slice;
+            Ask expected;
+        } cases[] = {
+            {2, Ask{Ask::Field::Category, QStringLiteral("工资"),
+                    QStringLiteral("2024-06-01 00:00:00"), QStringLiteral("2024-06-20 23:59:59")}},
+            {0, Ask{Ask::Field::Category, QString(), QStringLiteral("2024-06-01 00:00:00"),
+                    QStringLiteral("2024-06-20 23:59:59")}},
+        };
+        QWidget* input = window.chartView().view()->focusProxy();
+        QVERIFY(input != nullptr);
+        for (const auto& c : cases) {
+            // The middle of the slice's ring, where the pie's layout put it.
+            const QString middle = QStringLiteral(
+                                       "(function () { var l = echarts.getInstanceByDom("
+                                       "document.getElementById('main')).getModel()"
+                                       ".getSeriesByIndex(0).getData().getItemLayout(%1); "
+                                       "if (!l) { return ''; } var a = (l.startAngle + "
+                                       "l.endAngle) / 2; var r = (l.r0 + l.r) / 2; return "
+                                       "Math.round(l.cx + Math.cos(a) * r) + ',' + "
+                                       "Math.round(l.cy + Math.sin(a) * r); })()")
+                                       .arg(c.slice);
+            QVERIFY(probe.waitUntil(middle + QStringLiteral(" !== ''")));
+            const QStringList xy = probe.evaluate(middle).toString().split(QLatin1Char(','));
+            QCOMPARE(xy.size(), 2);
+            const QPoint at(xy[0].toInt(), xy[1].toInt());
+            const qsizetype before = asked.size();
+            QTest::mouseMove(input, at);
+            QTest::mouseClick(input, Qt::LeftButton, {}, at);
+            QTRY_COMPARE_WITH_TIMEOUT(asked.size(), before + 1, ChartPageProbe::kTimeoutMs);
+            QCOMPARE(asked.last().first().value<Ask>(), c.expected);
+        }
     }
 
     // Changing the controls draws nothing; "查看" draws the expense by money account, and a

@@ -1,5 +1,6 @@
 #include "core/charts/ChartPages.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/text/TextFormats.h"
@@ -7,6 +8,25 @@
 namespace ChartPages {
 
 namespace {
+
+// A page wider than the chart area scrolls sideways: the toolbox keeps to the right edge of the
+// part in view, 5 pixels in, wherever the page is scrolled to. A click is reported (see
+// ChartClicks).
+const char* const kToolboxInView =
+    "if (option.toolbox) {\n"
+    "  var keepToolboxInView = function () {\n"
+    "    var page = document.documentElement;\n"
+    "    var hidden = page.scrollWidth - page.clientWidth - window.scrollX;\n"
+    "    chart.setOption({toolbox: {right: Math.max(0, hidden) + 5}});\n"
+    "  };\n"
+    "  window.addEventListener('scroll', keepToolboxInView);\n"
+    "  keepToolboxInView();\n"
+    "}\n"
+    // A click on a bar, a point or a slice is reported to the window as a console message.
+    "chart.on('click', function (p) {\n"
+    "  console.info('orlwen-chart-click:' + JSON.stringify({series: String(p.seriesName), "
+    "name: String(p.name), index: p.dataIndex}));\n"
+    "});\n";
 
 // Every template: the same head, a chart element of the template's size, and a script that
 // draws one option object. The style rule before "body{overflow-y…" is switched off by the two
@@ -27,21 +47,23 @@ QString page(int width, int height, const char* option) {
                "var chart = echarts.init(document.getElementById('main'));\n"
                "var option = %4;\n"
                "chart.setOption(option);\n"
+               "%5"
                "</script>\n"
                "</body>\n"
                "</html>\n")
         .arg(kScriptAddress)
         .arg(width)
         .arg(height)
-        .arg(QString::fromUtf8(option));
+        .arg(QString::fromUtf8(option), QString::fromLatin1(kToolboxInView));
 }
 
 // The bar label of the bar charts: the value, two blanks, the series name in the (empty) rich
-// style "name"; rotated upright inside the bar's foot.
-#define ORLWEN_BAR_LABEL                                                                     \
-    "{show: true, position: 'insideBottom', distance: 15, align: 'left', "                   \
-    "verticalAlign: 'middle', rotate: 90, formatter: '{c}  {name|{a}}', fontSize: 9, rich: " \
-    "{name: {}}}"
+// style "name"; rotated upright inside the bar's foot. A zero value has no label: a month of
+// empty days would otherwise be a row of "0 收入 / 0 支出".
+#define ORLWEN_BAR_LABEL                                                                   \
+    "{show: true, position: 'insideBottom', distance: 15, align: 'left', "                 \
+    "verticalAlign: 'middle', rotate: 90, formatter: function (p) { return p.value === 0 " \
+    "? '' : p.value + '  {name|' + p.seriesName + '}'; }, fontSize: 9, rich: {name: {}}}"
 
 #define ORLWEN_BAR_TOOLBOX                                                \
     "  toolbox: {\n"                                                      \
@@ -355,7 +377,8 @@ QString fitted(const QString& page, int width, int height, bool scrollSideways) 
     }
     QString style = page.mid(begin, end - begin);
     style = withStyleValue(style, QStringLiteral("width"), width);
-    style = withStyleValue(style, QStringLiteral("height"), height);
+    style = withStyleValue(style, QStringLiteral("height"),
+                           scrollSideways ? std::max(0, height - kScrollBarReserve) : height);
     QString result = page;
     result.replace(begin, end - begin, style);
 

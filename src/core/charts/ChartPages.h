@@ -79,9 +79,14 @@ QString categoryStackPage(const QStringList& labels, const QList<CategorySeries>
 // The pie: its slices, and the amount kind ("收入" or "支出") as the series name.
 QString piePage(const QList<Slice>& slices, const QString& amountKind);
 
+// The height a page that scrolls sideways leaves free at its foot for the scroll bar, so that the
+// axis labels stay above it.
+inline constexpr int kScrollBarReserve = 17;
+
 // Fits a page to a chart area of width × height pixels: rewrites the width and height of the
-// chart element's own style, and switches the page's horizontal-overflow rule off when it is to
-// scroll sideways (on otherwise). Only the style element and the chart element are touched, so
+// chart element's own style (the height less kScrollBarReserve when the page is to scroll
+// sideways), and switches the page's horizontal-overflow rule off when it is to scroll sideways
+// (on otherwise). Only the style element and the chart element are touched, so
 // fitting may be repeated on a fitted page and a name in the data that looks like a size or a
 // style rule is left alone. A text without a chart element comes back unchanged.
 QString fitted(const QString& page, int width, int height, bool scrollSideways);

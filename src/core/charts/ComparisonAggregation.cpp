@@ -92,24 +92,24 @@ public:
             request.rows.size() >= 2 && request.rows[request.rows.size() - 2].isEmpty()) {
             --candidates;
         }
+        // Only the single row "全部" (no category gives a row) takes every record: a stored
+        // category of that name among other rows takes its own records only.
+        if (all && request.rows.size() == 1 && request.rows.first() == kAllCategories) {
+            m_allRow = 0;
+        }
         for (qsizetype row = 0; row < candidates; ++row) {
-            const QString& name = request.rows[row];
-            if (all && name == kAllCategories && m_allRow < 0) {
-                m_allRow = static_cast<int>(row);
-            }
-            m_rows.try_emplace(name.toStdString(), static_cast<int>(row));
+            m_rows.try_emplace(request.rows[row].toStdString(), static_cast<int>(row));
         }
     }
 
-    // The first row whose name is the category, or the row "全部" when that comes first; -1 for
-    // none.
+    // The single row "全部" when there is one, else the first row whose name is the category;
+    // -1 for none.
     int find(std::string_view category) const {
-        const auto found = m_rows.find(category);
-        const int named = found == m_rows.end() ? -1 : found->second;
-        if (m_allRow >= 0 && (named < 0 || m_allRow < named)) {
+        if (m_allRow >= 0) {
             return m_allRow;
         }
-        return named;
+        const auto found = m_rows.find(category);
+        return found == m_rows.end() ? -1 : found->second;
     }
 
 private:
@@ -189,13 +189,21 @@ Selectors selectors(Period period, const QDate& today) {
     return result;
 }
 
-QStringList tableRows(const QString& filter, const QStringList& categories) {
+QStringList tableRows(const QString& filter, const QStringList& categories,
+                      const QStringList& stored) {
     if (filter != kAllCategories) {
         return {filter};
     }
     QStringList rows;
     for (const QString& name : categories) {
         if (!name.isEmpty()) {
+            rows.append(name);
+        }
+    }
+    // Records of a category the list does not hold (typed by hand or imported) get a row of
+    // their own after the list's rows.
+    for (const QString& name : stored) {
+        if (!name.isEmpty() && !rows.contains(name)) {
             rows.append(name);
         }
     }
@@ -209,6 +217,31 @@ QStringList tableRows(const QString& filter, const QStringList& categories) {
 
 int categoryRowCount(const QString& filter, int rowCount) {
     return filter == kAllCategories ? rowCount - 2 : rowCount;
+}
+
+std::optional<QStringList> storedCategories(Database& db, const Request& request) {
+    const Buckets span = buckets(request.period, request.year, request.month, request.yearCount,
+                                 request.currentYear);
+    Statement statement(db,
+                        QStringLiteral("SELECT DISTINCT lb FROM main_brov WHERE addtime >= ? AND "
+                                       "addtime <= ? AND userid = ? ORDER BY lb"),
+                        {span.from, span.to, request.userId});
+    if (!statement.isValid()) {
+        return std::nullopt;
+    }
+    QStringList names;
+    {
+        QMutexLocker lock(statement.lock());
+        while (statement.step()) {
+            if (!statement.isNullAt(0)) {
+                names.append(statement.textAt(0));
+            }
+        }
+    }
+    if (statement.failed()) {
+        return std::nullopt;
+    }
+    return names;
 }
 
 Result aggregate(Database& db, const Request& request, std::stop_token stop) {

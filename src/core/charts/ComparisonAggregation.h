@@ -51,9 +51,11 @@ struct Selectors {
 Selectors selectors(Period period, const QDate& today);
 
 // The table rows for a category filter: the filter's own row for one category; for every
-// category the non-empty lines of the category list, a row with an empty name and the row
-// "合计"; or the single row "全部" when the list has none.
-QStringList tableRows(const QString& filter, const QStringList& categories);
+// category the non-empty lines of the category list, then each of the stored categories (the
+// non-empty names of the period's records, see storedCategories) that the list does not hold,
+// a row with an empty name and the row "合计"; or the single row "全部" when neither gives one.
+QStringList tableRows(const QString& filter, const QStringList& categories,
+                      const QStringList& stored = {});
 
 // How many rows of a table are category rows (the rows that the totals sum): all rows for one
 // category; for every category all but the blank row and "合计" (negative for the single row
@@ -83,10 +85,14 @@ struct Result {
     bool completed = false;  // false when the query failed or a stop was requested
 };
 
+// The distinct categories, exactly as stored, of the request's user's records in the period of
+// the request, in the stored text's order; nullopt when the query failed.
+std::optional<QStringList> storedCategories(Database& db, const Request& request);
+
 // Reads the records of the period (and of the filter's category unless it is "全部" or empty)
-// and sums them. A record lands in the first row whose name is its category, or that is "全部"
-// while the filter is "全部"; a record that matches no row counts in the series only. The totals
-// row "合计" is not a category and takes no record.
+// and sums them. A record lands in the first row whose name is its category, or in the single
+// row "全部" while the filter is "全部"; a record that matches no row counts in the series only.
+// The totals row "合计" is not a category and takes no record.
 Result aggregate(Database& db, const Request& request, std::stop_token stop = {});
 
 // The series of the stacked chart: one per table row from the first down to, and not including,

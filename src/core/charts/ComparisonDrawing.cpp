@@ -7,11 +7,14 @@ namespace ComparisonDrawing {
 Drawing draw(Database& db, const QString& dataDir, ComparisonAggregation::Request request,
              ChartPages::Template kind, std::stop_token stop) {
     QStringList categories;
+    QStringList stored;
     if (request.filter == ComparisonAggregation::kAllCategories) {
         categories = ChoiceListFiles::listItems(
             ChoiceListFiles::readListText(dataDir, ChoiceListFiles::kCategories).text);
+        // A failed read leaves the extra rows out; the sums below then report the failure.
+        stored = ComparisonAggregation::storedCategories(db, request).value_or(QStringList());
     }
-    request.rows = ComparisonAggregation::tableRows(request.filter, categories);
+    request.rows = ComparisonAggregation::tableRows(request.filter, categories, stored);
     Drawing drawing;
     drawing.rows = request.rows;
     drawing.result = ComparisonAggregation::aggregate(db, request, stop);

@@ -11,9 +11,10 @@
 class Database;
 
 // One drawing of the comparison chart, made off the window thread: the table's rows for the
-// filter (for "全部" every category of the category list file, read now, then the blank row and
-// "合计"), the period's sums of the ledger, and the chart page of the chosen kind (the stacked
-// page for CategoryStack, the time chart of income, expense and balance otherwise).
+// filter (for "全部" every category of the category list file, read now, then every other
+// category of the period's records, the blank row and "合计"), the period's sums of the ledger, and
+// the chart page of the chosen kind (the stacked page for CategoryStack, the time chart of income,
+// expense and balance otherwise).
 namespace ComparisonDrawing {
 
 struct Drawing {

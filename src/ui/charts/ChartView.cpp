@@ -53,6 +53,7 @@ bool ChartView::create(QWidget* host) {
     m_page = new ChartPage(m_profile, m_view);
     m_view->setPage(m_page);
     connect(m_page, &ChartPage::scriptError, this, &ChartView::scriptError);
+    connect(m_page, &ChartPage::chartClicked, this, &ChartView::chartClicked);
     connect(m_page, &QWebEnginePage::loadFinished, this, &ChartView::loadFinished);
     // A chart has no use for back, reload or the page source.
     m_view->setContextMenuPolicy(Qt::NoContextMenu);

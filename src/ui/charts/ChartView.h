@@ -49,6 +49,8 @@ signals:
     void loadFinished(bool ok);
     // A script error in the page: a console error or an uncaught exception.
     void scriptError(const QString& message);
+    // A click on a bar, a point or a slice of the chart (see ChartClicks).
+    void chartClicked(const QString& series, const QString& name, int index);
     // The page tried to reach an address outside the program; the request was refused.
     void requestBlocked(const QUrl& url);
 

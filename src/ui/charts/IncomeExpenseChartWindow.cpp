@@ -1,6 +1,7 @@
 #include "ui/charts/IncomeExpenseChartWindow.h"
 
 #include <QButtonGroup>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QEvent>
 #include <QGroupBox>
@@ -11,15 +12,18 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QTableView>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
 #include "core/charts/ComparisonTableModel.h"
+#include "core/charts/WindowPlace.h"
 #include "core/oplog/OperationLog.h"
 #include "core/records/ChoiceListFiles.h"
 #include "core/startup/AppContext.h"
+#include "ui/charts/ChartImageSaver.h"
 #include "ui/charts/ChartView.h"
 #include "ui/common/AppIcon.h"
 #include "ui/common/BusyBar.h"
@@ -31,8 +35,11 @@ using ComparisonAggregation::Period;
 
 namespace {
 
+// The window with its title bar fits a 1366 × 768 screen with a panel.
 constexpr int kWindowWidth = 950;
-constexpr int kWindowHeight = 800;
+constexpr int kWindowHeight = 660;
+// What a window frame adds to the window's size, taken before the frame exists.
+constexpr QSize kFrameExtra(8, 38);
 // The chart area is the window less 30 wide and less 325 high; the table fills the rest below
 // it, less 42.
 constexpr int kSideMargin = 15;
@@ -79,6 +86,19 @@ IncomeExpenseChartWindow::IncomeExpenseChartWindow(AppContext& context, Prompter
     m_chartView = new ChartView(this);
     m_chartView->create(m_chartArea);
     m_chartView->disableNewWindows();
+    m_imageSaver =
+        new ChartImageSaver(*m_chartView, prompter, this, QStringLiteral("收入、支出的图表.png"));
+    connect(m_saveImageButton, &QPushButton::clicked, m_imageSaver, &ChartImageSaver::saveImage);
+    connect(m_chartView, &ChartView::chartClicked, this,
+            [this](const QString& series, const QString& name, int index) {
+                if (m_page.isEmpty()) {
+                    return;
+                }
+                if (const auto ask = ChartClicks::comparisonAsk(m_shownRequest, m_shownStacked,
+                                                                {series, name, index})) {
+                    emit recordsAsked(*ask);
+                }
+            });
 
     // "全部" at once; the categories follow from the list file, read on a worker.
     m_categoryBox->addItem(ComparisonAggregation::kAllCategories);
@@ -93,6 +113,7 @@ IncomeExpenseChartWindow::IncomeExpenseChartWindow(AppContext& context, Prompter
     });
 
     resize(kWindowWidth, kWindowHeight);
+    restorePlace();
     m_chartHeight = height() - kChartHeightMargin;
     placeAreas();
 
@@ -107,6 +128,25 @@ IncomeExpenseChartWindow::~IncomeExpenseChartWindow() {
     if (m_chartView != nullptr) {
         m_chartView->destroy();
     }
+}
+
+void IncomeExpenseChartWindow::restorePlace() {
+    const std::optional<QRect> saved = WindowPlace::parse(
+        m_context.settingsStore().readSetting(WindowPlace::kComparisonKey, QString()));
+    const QScreen* screen = this->screen();
+    if (screen == nullptr) {
+        return;
+    }
+    if (const auto place = WindowPlace::restored(saved, screen->availableGeometry(), kFrameExtra)) {
+        setGeometry(*place);
+    }
+}
+
+void IncomeExpenseChartWindow::closeEvent(QCloseEvent* event) {
+    // The next window opens where this one was, at its size (the unmaximized one).
+    const QRect place = isMaximized() || isFullScreen() ? normalGeometry() : geometry();
+    m_context.settingsStore().writeSetting(WindowPlace::kComparisonKey, WindowPlace::text(place));
+    QWidget::closeEvent(event);
 }
 
 void IncomeExpenseChartWindow::buildControls() {
@@ -175,6 +215,10 @@ void IncomeExpenseChartWindow::buildControls() {
     }
     kinds->addSpacing(12);
     kinds->addWidget(drawButton);
+    m_saveImageButton = new QPushButton(ChartImageSaver::kCommandText, m_controls);
+    m_saveImageButton->setObjectName(QStringLiteral("saveImageButton"));
+    m_saveImageButton->setAutoDefault(false);
+    kinds->addWidget(m_saveImageButton);
     kinds->addWidget(m_busy);
     kinds->addStretch(1);
 
@@ -284,6 +328,8 @@ void IncomeExpenseChartWindow::drawComparison() {
     request.currentYear = m_context.now().date().year();
     request.filter = m_filter;
 
+    m_pendingRequest = request;
+    m_pendingStacked = kind == Template::CategoryStack;
     m_busy->start();
     Database& db = m_context.ledgerDb();
     m_drawing.start(
@@ -296,6 +342,8 @@ void IncomeExpenseChartWindow::drawComparison() {
 
 void IncomeExpenseChartWindow::showDrawing(const Drawing& drawing) {
     m_busy->stop();
+    m_shownRequest = m_pendingRequest;
+    m_shownStacked = m_pendingStacked;
     m_model->setRows(drawing.rows);
     m_model->setBuckets(drawing.result.buckets.labels, drawing.result.buckets.columnWidth,
                         drawing.result.cells);

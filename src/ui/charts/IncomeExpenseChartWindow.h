@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "core/charts/ChartClicks.h"
 #include "core/charts/ChartPages.h"
 #include "core/charts/ComparisonAggregation.h"
 #include "core/charts/ComparisonDrawing.h"
@@ -12,6 +13,7 @@
 
 class AppContext;
 class BusyBar;
+class ChartImageSaver;
 class ChartTableExporter;
 class ChartView;
 class ComparisonTableModel;
@@ -21,6 +23,7 @@ class QButtonGroup;
 class QComboBox;
 class QLabel;
 class QMenu;
+class QPushButton;
 class QRadioButton;
 class QTableView;
 
@@ -29,7 +32,7 @@ class QTableView;
 // above and a value table below (one row per category, one column per bucket, with totals). The
 // sums run on the context's thread pool; a later drawing supersedes an earlier one. The page is
 // fitted to the chart area and loaded by a timer after each drawing and one second after the
-// last resize.
+// last resize. The window opens where it was last closed, at that size.
 class IncomeExpenseChartWindow : public QWidget {
     Q_OBJECT
 public:
@@ -52,6 +55,7 @@ public:
     const QString& pageText() const { return m_page; }
     ComparisonTableModel& tableModel() { return *m_model; }
     ChartView& chartView() { return *m_chartView; }
+    ChartImageSaver& imageSaver() { return *m_imageSaver; }
     bool emptyColumnsHidden() const { return m_hideEmptyColumns; }
 
     static inline const QString kTitle = QStringLiteral("收入、支出的图表");
@@ -66,9 +70,12 @@ signals:
     void totalsShown();
     // A fitted page was handed to the view.
     void pageLoaded(const QString& page);
+    // A click on a bar or a point of the chart shown asks for the records behind it.
+    void recordsAsked(const ChartClicks::RecordsAsk& ask);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -76,6 +83,8 @@ private:
 
     void buildControls();
     void buildTable();
+    // Opens at the place and size the window had when it was last closed (set.ini).
+    void restorePlace();
     ComparisonAggregation::Period checkedPeriod() const;
     ChartPages::Template checkedKind() const;
     void showDrawing(const Drawing& drawing);
@@ -108,9 +117,16 @@ private:
 
     ComparisonTableModel* m_model = nullptr;
     ChartView* m_chartView = nullptr;
+    QPushButton* m_saveImageButton = nullptr;
+    ChartImageSaver* m_imageSaver = nullptr;
     ChartTableExporter* m_exporter = nullptr;
 
     QString m_filter;  // the category filter of the drawing shown
+    // What the running drawing was asked, and what the drawing shown was asked.
+    ComparisonAggregation::Request m_pendingRequest;
+    bool m_pendingStacked = false;
+    ComparisonAggregation::Request m_shownRequest;
+    bool m_shownStacked = false;
     QString m_page;
     int m_chartHeight = 0;
     bool m_hideEmptyColumns = false;

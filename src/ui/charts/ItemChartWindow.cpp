@@ -13,9 +13,11 @@
 #include "core/oplog/OperationLog.h"
 #include "core/startup/AppContext.h"
 #include "core/text/TextFormats.h"
+#include "ui/charts/ChartImageSaver.h"
 #include "ui/charts/ChartView.h"
 #include "ui/common/AppIcon.h"
 #include "ui/common/BusyBar.h"
+#include "ui/common/Prompter.h"
 
 namespace {
 
@@ -32,8 +34,11 @@ const QString kExpense = QStringLiteral("支出");
 
 }  // namespace
 
-ItemChartWindow::ItemChartWindow(AppContext& context, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_context(context) {
+ItemChartWindow::ItemChartWindow(AppContext& context, QWidget* parent, Prompter* prompter)
+    : QWidget(parent, Qt::Window),
+      m_context(context),
+      m_ownPrompter(prompter == nullptr ? std::make_unique<MessageBoxPrompter>() : nullptr),
+      m_prompter(prompter == nullptr ? *m_ownPrompter : *prompter) {
     setWindowTitle(kTitle);
     setWindowIcon(appIcon());
     buildControls();
@@ -53,6 +58,18 @@ ItemChartWindow::ItemChartWindow(AppContext& context, QWidget* parent)
     m_chartView = new ChartView(this);
     m_chartView->create(m_chartArea);
     m_chartView->disableNewWindows();
+    m_imageSaver =
+        new ChartImageSaver(*m_chartView, m_prompter, this, QStringLiteral("项目图表.png"));
+    connect(m_saveImageButton, &QPushButton::clicked, m_imageSaver, &ChartImageSaver::saveImage);
+    connect(m_chartView, &ChartView::chartClicked, this,
+            [this](const QString& series, const QString& name, int index) {
+                if (m_page.isEmpty()) {
+                    return;
+                }
+                if (const auto ask = ChartClicks::itemAsk(m_shownRequest, {series, name, index})) {
+                    emit recordsAsked(*ask);
+                }
+            });
     resize(kWindowWidth, kWindowHeight);
 }
 
@@ -104,6 +121,10 @@ void ItemChartWindow::buildControls() {
     controls->addWidget(m_byAccount);
     controls->addWidget(m_amountBox);
     controls->addWidget(m_viewButton);
+    m_saveImageButton = new QPushButton(ChartImageSaver::kCommandText, this);
+    m_saveImageButton->setObjectName(QStringLiteral("saveImageButton"));
+    m_saveImageButton->setAutoDefault(false);
+    controls->addWidget(m_saveImageButton);
     controls->addWidget(m_busy);
     controls->addStretch(1);
 
@@ -129,6 +150,7 @@ void ItemChartWindow::drawItemChart() {
     request.amount =
         amountKind == kIncome ? ItemSlices::Amount::Income : ItemSlices::Amount::Expense;
 
+    m_pendingRequest = request;
     m_busy->start();
     Database& db = m_context.ledgerDb();
     m_drawing.start(
@@ -138,6 +160,7 @@ void ItemChartWindow::drawItemChart() {
         },
         [this](const QString& page) {
             m_busy->stop();
+            m_shownRequest = m_pendingRequest;
             m_page = page;
             m_pageTimer.start(kPageDelayMs);
         });

@@ -4,10 +4,16 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <memory>
+
+#include "core/charts/ChartClicks.h"
+#include "core/charts/ItemSlices.h"
 #include "core/common/LatestRun.h"
 
 class AppContext;
 class BusyBar;
+class ChartImageSaver;
+class Prompter;
 class ChartView;
 class QComboBox;
 class QDateTimeEdit;
@@ -21,7 +27,9 @@ class QRadioButton;
 class ItemChartWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit ItemChartWindow(AppContext& context, QWidget* parent = nullptr);
+    // prompter: where a failed "保存图片" is told; the real message boxes when not given.
+    explicit ItemChartWindow(AppContext& context, QWidget* parent = nullptr,
+                             Prompter* prompter = nullptr);
     ~ItemChartWindow() override;
 
     // "查看": reads the controls and sums on a worker; the page follows.
@@ -32,6 +40,7 @@ public:
     // The page of the last finished drawing; empty before the first.
     const QString& pageText() const { return m_page; }
     ChartView& chartView() { return *m_chartView; }
+    ChartImageSaver& imageSaver() { return *m_imageSaver; }
 
     static inline const QString kTitle = QStringLiteral("Orlwen记账本 - 项目图表");
     static inline const QString kLogName = QStringLiteral("查看项目图表");
@@ -39,12 +48,16 @@ public:
 signals:
     // A drawing's page was handed to the view.
     void pageLoaded(const QString& page);
+    // A click on a slice of the pie shown asks for the records behind it.
+    void recordsAsked(const ChartClicks::RecordsAsk& ask);
 
 private:
     void buildControls();
     void loadPage();
 
     AppContext& m_context;
+    std::unique_ptr<Prompter> m_ownPrompter;
+    Prompter& m_prompter;
     QDateTimeEdit* m_fromBox = nullptr;
     QDateTimeEdit* m_toBox = nullptr;
     QRadioButton* m_byCategory = nullptr;
@@ -54,8 +67,13 @@ private:
     BusyBar* m_busy = nullptr;
     QWidget* m_chartArea = nullptr;
     ChartView* m_chartView = nullptr;
+    QPushButton* m_saveImageButton = nullptr;
+    ChartImageSaver* m_imageSaver = nullptr;
 
     QString m_page;
+    // What the running drawing was asked, and what the drawing shown was asked.
+    ItemSlices::Request m_pendingRequest;
+    ItemSlices::Request m_shownRequest;
     QTimer m_pageTimer;
     LatestRun m_drawing;
 };

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+#include "core/charts/ComparisonAggregation.h"
+#include "core/charts/ItemSlices.h"
+
+// From a click on a chart to the records behind it. Every chart page reports a click on a bar,
+// a point or a slice as a console message "orlwen-chart-click:" followed by a JSON object
+// {series, name, index}; the window turns it into the ask for the records of that bucket or
+// slice, which the main window's record list shows.
+namespace ChartClicks {
+
+inline const QString kMessagePrefix = QStringLiteral("orlwen-chart-click:");
+
+struct Click {
+    QString series;  // the series' name ("收入", a category, the amount kind of the pie)
+    QString name;    // the bucket label or the slice name
+    int index = -1;  // the bucket or slice, from 0
+    bool operator==(const Click&) const = default;
+};
+// nullopt for a message that is not a click report.
+std::optional<Click> parse(const QString& message);
+
+// The records a click asks for: a date-time range (both ends included) and what they are of.
+struct RecordsAsk {
+    enum class Field { AnyCategory, Category, Account };
+    Field field = Field::AnyCategory;
+    // The category or account; the empty name stands for the records without one (empty or
+    // missing).
+    QString name;
+    QString from;
+    QString to;
+    bool operator==(const RecordsAsk&) const = default;
+};
+
+// A click on the comparison chart drawn for the request: the bucket's days, and on the stacked
+// chart the clicked series' category; on the bars and lines the request's category filter (any
+// category for "全部"). nullopt for a bucket outside the period.
+std::optional<RecordsAsk> comparisonAsk(const ComparisonAggregation::Request& request, bool stacked,
+                                        const Click& click);
+
+// A click on the pie drawn for the request: its range, and the slice's category or account (the
+// slice of unknown names as the empty name). nullopt for a click without a slice name.
+std::optional<RecordsAsk> itemAsk(const ItemSlices::Request& request, const Click& click);
+
+}  // namespace ChartClicks

@@ -1,0 +1,71 @@
+#include "ui/charts/ChartImageSaver.h"
+
+#include <QPointer>
+#include <QStandardPaths>
+#include <QVariant>
+#include <QWebEnginePage>
+
+#include <utility>
+
+#include "core/charts/ChartImage.h"
+#include "core/common/FileReplacement.h"
+#include "ui/charts/ChartView.h"
+#include "ui/common/Prompter.h"
+#include "ui/export/FileDialogs.h"
+
+ChartImageSaver::ChartImageSaver(ChartView& view, Prompter& prompter, QWidget* window,
+                                 QString fileName)
+    : QObject(window),
+      m_view(view),
+      m_prompter(prompter),
+      m_window(window),
+      m_fileName(std::move(fileName)) {}
+
+void ChartImageSaver::saveImage() {
+    if (m_saving || m_view.page() == nullptr) {
+        return;
+    }
+    QString initial = m_lastPath;
+    if (initial.isEmpty()) {
+        const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+        initial =
+            (pictures.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::HomeLocation)
+                                : pictures) +
+            QLatin1Char('/') + m_fileName;
+    }
+    const FileDialogs::SaveRequest request{.title = kDialogTitle,
+                                           .filters = {kFilter},
+                                           .initialPath = initial,
+                                           .defaultSuffix = QStringLiteral("png")};
+    const QString path = FileDialogs::current().saveFileName(m_window, request);
+    QWebEnginePage* page = m_view.page();
+    if (path.isEmpty() || page == nullptr) {
+        return;
+    }
+    m_lastPath = path;
+    m_saving = true;
+    // The page draws the picture; the answer comes back on the window thread.
+    QPointer<ChartImageSaver> self(this);
+    page->runJavaScript(ChartImage::captureScript(), [self, path](const QVariant& value) {
+        if (self) {
+            self->write(path, value.toString());
+        }
+    });
+}
+
+void ChartImageSaver::write(const QString& path, const QString& dataUrl) {
+    m_saving = false;
+    if (dataUrl.isEmpty()) {
+        emit finished(false, path);  // no chart on the page
+        return;
+    }
+    const QByteArray png = ChartImage::pngFromDataUrl(dataUrl);
+    FileReplacement file(path);
+    const bool saved =
+        !png.isEmpty() && file.open() && file.device().write(png) == png.size() && file.commit();
+    if (!saved) {
+        file.discard();
+        m_prompter.remind(m_window, kFailureText);
+    }
+    emit finished(saved, path);
+}

@@ -1,6 +1,10 @@
 #include "ui/print/ReportRenderer.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <QFont>
+#include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -28,6 +32,11 @@ QFont fontOf(const QString& face, int size, int attributes) {
     font.setStrikeOut(attributes & ReportTable::StrikeOut);
     return font;
 }
+
+// Texts keep this far (tenths of a millimetre) from the cell's lines, less in a cell too small
+// for it; a text that does not fit on one line is drawn down to this share of its size.
+constexpr double kPadding = 10;
+constexpr double kSmallestShare = 0.6;
 
 Qt::Alignment alignmentOf(int code) {
     const int index = std::clamp(code, 1, 9) - 1;
@@ -142,9 +151,7 @@ void ReportRenderer::paintRow(QPainter& painter, int row, double top,
             }
             const QString text = m_table.text(textRow, textColumn);
             if (!text.isEmpty() && cell.width() > 0 && cell.height() > 0) {
-                painter.setFont(fontOf(format.face, format.size, format.attributes));
-                painter.setPen(colourOf(format.textColour));
-                painter.drawText(cell, alignmentOf(format.alignment) | Qt::TextWordWrap, text);
+                paintText(painter, cell, format, text);
             }
         }
         // Lines inside a merged range are not drawn.
@@ -166,4 +173,77 @@ void ReportRenderer::paintRow(QPainter& painter, int row, double top,
             painter.drawLine(QPointF(x, top + height), QPointF(x + width, top + height));
         }
     }
+}
+
+void ReportRenderer::paintText(QPainter& painter, const QRectF& cell,
+                               const ReportTable::CellFormat& format, const QString& text) {
+    const Fit fit = fitText(painter, cell, format, text);
+    painter.setFont(fontOf(format.face, fit.size, format.attributes));
+    painter.setPen(colourOf(format.textColour));
+    if (fit.clip) {
+        painter.save();
+        painter.setClipRect(cell, Qt::IntersectClip);
+    }
+    painter.drawText(fit.area, fit.flags | Qt::TextDontClip, text);
+    if (fit.clip) {
+        painter.restore();
+    }
+}
+
+ReportRenderer::Fit ReportRenderer::fitText(const QPainter& painter, const QRectF& cell,
+                                            const ReportTable::CellFormat& format,
+                                            const QString& text) {
+    Fit fit;
+    const double horizontal = std::min(kPadding, cell.width() / 6);
+    const double vertical =
+        std::clamp((cell.height() - format.size) / 2, 0.0, std::min(kPadding, cell.height() / 6));
+    fit.area = cell.adjusted(horizontal, vertical, -horizontal, -vertical);
+    const Qt::Alignment alignment = alignmentOf(format.alignment);
+    fit.size = std::max(1, format.size);
+    const int smallest = std::max(1, static_cast<int>(std::ceil(format.size * kSmallestShare)));
+    auto metricsAt = [&](int size) {
+        return QFontMetricsF(fontOf(format.face, size, format.attributes), painter.device());
+    };
+
+    const QFontMetricsF full = metricsAt(fit.size);
+    const bool manyLines = fit.area.height() >= 2 * full.lineSpacing();
+    if (!manyLines && !text.contains(QLatin1Char('\n'))) {
+        // One line: at the cell's size, or smaller down to the smallest share.
+        const double width = full.horizontalAdvance(text);
+        if (width <= fit.area.width()) {
+            fit.flags = alignment | Qt::TextSingleLine;
+            fit.clip = full.height() > cell.height();
+            return fit;
+        }
+        for (int size =
+                 std::min(fit.size - 1, static_cast<int>(fit.size * fit.area.width() / width));
+             size >= smallest; --size) {
+            const QFontMetricsF metrics = metricsAt(size);
+            if (metrics.horizontalAdvance(text) <= fit.area.width()) {
+                fit.size = size;
+                fit.flags = alignment | Qt::TextSingleLine;
+                fit.clip = metrics.height() > cell.height();
+                return fit;
+            }
+        }
+        fit.size = smallest;
+    }
+    // Wrapped within the cell: at the largest size whose lines fit its height (a cell of one
+    // line wraps only at the smallest share), clipped to the cell when even that overflows.
+    fit.flags = alignment | Qt::TextWordWrap;
+    for (int size = fit.size; size >= smallest; --size) {
+        const QRectF needed = metricsAt(size).boundingRect(fit.area, fit.flags, text);
+        if (needed.height() <= fit.area.height() && needed.width() <= fit.area.width()) {
+            fit.size = size;
+            return fit;
+        }
+        if (size == smallest) {
+            break;
+        }
+    }
+    // Clipped, the text's first lines show.
+    fit.size = std::min(fit.size, smallest);
+    fit.flags = (alignment & Qt::AlignHorizontal_Mask) | Qt::AlignTop | Qt::TextWordWrap;
+    fit.clip = true;
+    return fit;
 }

@@ -62,6 +62,7 @@ TEST(ReportBuilder, ColumnsTitlesAndRules) {
     EXPECT_EQ(table.format(5, kFirst + 2).alignment, ReportTable::MiddleLeft);
     // Title and date line over the whole width; the body font and the bold column titles.
     EXPECT_EQ(table.text(1, 2), QStringLiteral("五月收支"));
+    EXPECT_EQ(table.documentTitle(), QStringLiteral("五月收支"));  // a PDF's Title
     EXPECT_EQ(*table.mergedRange(1, 8), (ReportTable::Range{1, 2, 1, 7}));
     EXPECT_EQ(table.rowHeight(1), 3 * 66);
     EXPECT_EQ(table.format(2, 2).alignment, ReportTable::BottomRight);

@@ -1,9 +1,12 @@
 #include <QAction>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPageLayout>
 #include <QPainter>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -265,17 +268,44 @@ private slots:
         QVERIFY(save != nullptr);
         QCOMPARE(save->text(), QStringLiteral("保存为PDF"));
         QSignalSpy ended(preview.data(), &ReportPreview::pdfSaveEnded);
+        QStringList opened;
+        ReportPreview::setFolderOpener([&opened](const QString& folder) { opened << folder; });
+        prompter.queueAnswer(QMessageBox::Yes);
         save->trigger();
+        // The dialog starts in the documents folder (none saved to yet) with the title as name.
         QCOMPARE(dialogs.requests.size(), 1);
+        const QString documents =
+            QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        QCOMPARE(dialogs.requests[0].initialPath,
+                 QDir(documents.isEmpty() ? QDir::homePath() : documents)
+                     .filePath(QStringLiteral("家庭账本收支明细.pdf")));
         QTRY_COMPARE(ended.size(), 1);
         QCOMPARE(ended.first().first().toBool(), true);
-        QVERIFY(prompter.shown.isEmpty());
+        // Told where, and the folder opened on request.
+        QCOMPARE(prompter.shown.size(), 1);
+        QCOMPARE(prompter.shown[0].title, QStringLiteral("Orlwen恭喜您："));
+        QCOMPARE(prompter.lastText(),
+                 QStringLiteral("已保存到 %1\n\n是否打开所在的文件夹？").arg(path));
+        QCOMPARE(opened, QStringList{dir.path()});
+        QCOMPARE(pdfInfo(path, QStringLiteral("Title")), QStringLiteral("家庭账本收支明细"));
         QCOMPARE(pdfPages(path), 3);
         // Written on a worker, with the fonts of the window thread's pages.
         const QStringList pages = pdfText(path).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
         QCOMPARE(pages.size(), 3);
         QVERIFY2(pages[2].contains(QStringLiteral("家庭账本收支明细")), qPrintable(pages[2]));
         QVERIFY(pages[2].contains(QStringLiteral("第 3 页")));
+
+        // The next save starts in the folder saved to; a No leaves the folder closed.
+        const QString second = dir.filePath(QStringLiteral("第二份.pdf"));
+        dialogs.queuePath(second);
+        prompter.queueAnswer(QMessageBox::No);
+        save->trigger();
+        QCOMPARE(dialogs.requests.size(), 2);
+        QCOMPARE(QFileInfo(dialogs.requests[1].initialPath).absolutePath(), dir.path());
+        QTRY_COMPARE(ended.size(), 2);
+        QCOMPARE(prompter.shown.size(), 2);
+        QCOMPARE(opened.size(), 1);
+        ReportPreview::setFolderOpener({});
         preview->close();
         QTRY_VERIFY(preview.isNull());  // it deletes itself
     }

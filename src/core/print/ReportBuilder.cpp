@@ -280,6 +280,7 @@ std::optional<ReportTable> buildReportTable(const ReportSource& source,
     settings.rowsPerPage = std::max(0, request.rowsPerPage);
     settings.pageNumberPosition = std::clamp(request.pageNumberPosition, 0, 6);
     table.setPrintSettings(settings);
+    table.setDocumentTitle(request.title);
     return table;
 }
 

@@ -25,10 +25,19 @@ QString runTool(const QString& program, const QStringList& arguments) {
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
-int pdfPages(const QString& path) {
+QString pdfInfo(const QString& path, const QString& field) {
     const QString info = runTool(QStringLiteral("pdfinfo"), {path});
-    const qsizetype at = info.indexOf(QStringLiteral("Pages:"));
-    return at < 0 ? -1 : info.mid(at + 6).section(QLatin1Char('\n'), 0, 0).trimmed().toInt();
+    for (const QString& line : info.split(QLatin1Char('\n'))) {
+        if (line.startsWith(field + QLatin1Char(':'))) {
+            return line.mid(field.size() + 1).trimmed();
+        }
+    }
+    return QString();
+}
+
+int pdfPages(const QString& path) {
+    const QString pages = pdfInfo(path, QStringLiteral("Pages"));
+    return pages.isEmpty() ? -1 : pages.toInt();
 }
 
 QString pdfText(const QString& path) {

@@ -19,5 +19,8 @@ QString runTool(const QString& program, const QStringList& arguments);
 // The page count pdfinfo gives for a PDF file; -1 when it gives none.
 int pdfPages(const QString& path);
 
+// A field of pdfinfo's answer ("Title", "Pages"), trimmed; empty when it gives none.
+QString pdfInfo(const QString& path, const QString& field);
+
 // The text of a PDF file as pdftotext -raw reads it, pages separated by form feeds.
 QString pdfText(const QString& path);

@@ -14,6 +14,7 @@ std::shared_ptr<ReportTable> sampleReport(int n, int rowsPerPage, int pageNumber
     table->insertColumns(2, 1);
     table->mergeCells({1, 1, 1, 3});
     table->setText(1, 1, QStringLiteral("家庭账本收支明细"));
+    table->setDocumentTitle(QStringLiteral("家庭账本收支明细"));
     table->setFontSize({1, 1, 1, 3}, 80);
     table->setFontAttributes({1, 1, 1, 3}, ReportTable::Bold);
     table->setRowHeight(1, 1, 240);

@@ -137,6 +137,8 @@ private slots:
         }
         QVERIFY(window->width() >= 414 && window->height() >= 283);
         saveScreenshot(*window, QStringLiteral("free-print-window"));
+        const QStringList cut = cutTexts(*window);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
     }
 
     // Saved choices come back the next time, except the title, which the caller's replaces.

@@ -270,6 +270,8 @@ private slots:
         }
         QVERIFY(window->width() >= 613 && window->height() >= 432);
         saveScreenshot(*window, QStringLiteral("print-preview-settings"));
+        const QStringList cut = cutTexts(*window);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
 
         named<QPushButton>(*window, "cancelButton")->click();
         QTRY_VERIFY(window.isNull());

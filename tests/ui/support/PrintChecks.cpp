@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QProcess>
+#include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionGroupBox>
 
@@ -100,7 +101,12 @@ QStringList cutTexts(const QWidget& window) {
             }
         } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
             text = button->text();
-            needs = button->sizeHint();
+            // A push button's hint holds the style's least width; its text needs less.
+            needs = qobject_cast<QPushButton*>(button) != nullptr
+                        ? button->fontMetrics().size(Qt::TextShowMnemonic, text) +
+                              QSize(button->icon().isNull() ? 4 : button->iconSize().width() + 8,
+                                    0)
+                        : button->sizeHint();
             if (!text.isEmpty() &&
                 (needs.width() > button->width() || needs.height() > button->height())) {
                 found << cut(*button, text, needs);

@@ -12,6 +12,7 @@
 
 #include "core/print/FormulaColumnList.h"
 #include "ui/common/Prompter.h"
+#include "ui/print/WindowPlacement.h"
 
 namespace {
 
@@ -73,6 +74,7 @@ FormulaColumnWindow::FormulaColumnWindow(const QStringList& columnTitles,
     setMinimumWidth(minimumSizeHint().width());
     resize(std::max(kClientWidth, sizeHint().width()),
            std::max(kClientHeight, sizeHint().height()));
+    WindowPlacement::centreOnOwner(*this);
     m_nameEdit->setFocus();
 }
 

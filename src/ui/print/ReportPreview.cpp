@@ -35,6 +35,7 @@
 #include "ui/print/ReportPageView.h"
 #include "ui/print/ReportPdfFile.h"
 #include "ui/print/ReportRenderer.h"
+#include "ui/print/WindowPlacement.h"
 
 namespace {
 
@@ -215,6 +216,7 @@ ReportPreview* ReportPreview::open(std::shared_ptr<const ReportTable> table, Pro
                                    QWidget* parent) {
     auto* preview = new ReportPreview(std::move(table), prompter, parent);
     preview->setAttribute(Qt::WA_DeleteOnClose);
+    WindowPlacement::centreOnOwner(*preview);
     preview->show();
     return preview;
 }

@@ -104,8 +104,7 @@ QStringList cutTexts(const QWidget& window) {
             // A push button's hint holds the style's least width; its text needs less.
             needs = qobject_cast<QPushButton*>(button) != nullptr
                         ? button->fontMetrics().size(Qt::TextShowMnemonic, text) +
-                              QSize(button->icon().isNull() ? 4 : button->iconSize().width() + 8,
-                                    0)
+                              QSize(button->icon().isNull() ? 4 : button->iconSize().width() + 8, 0)
                         : button->sizeHint();
             if (!text.isEmpty() &&
                 (needs.width() > button->width() || needs.height() > button->height())) {

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include <QLineF>
 #include <QRectF>
 
 #include "core/print/ReportPagination.h"
@@ -53,8 +54,10 @@ private:
                        const ReportTable::CellFormat& format, const QString& text);
     static void paintText(QPainter& painter, const QRectF& cell,
                           const ReportTable::CellFormat& format, const QString& text);
+    // What a pass over a page's rows paints: lines are gathered to be drawn at the end.
+    enum class Layer { Backgrounds, Texts, Lines };
     void paintRow(QPainter& painter, int row, double top, const std::vector<double>& left,
-                  bool firstOnPage) const;
+                  bool firstOnPage, Layer layer, std::vector<QLineF>& lines) const;
 
     const ReportTable& m_table;
     ReportPagination m_pagination;

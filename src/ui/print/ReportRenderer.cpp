@@ -243,7 +243,11 @@ ReportRenderer::Fit ReportRenderer::fitText(const QPainter& painter, const QRect
     const bool manyLines = fit.area.height() >= 2 * full.lineSpacing();
     if (!manyLines && !text.contains(QLatin1Char('\n'))) {
         // One line: at the cell's size, or smaller down to the smallest share.
-        const double width = full.horizontalAdvance(text);
+        // A text whose characters at their widest fit needs no shaping to know it (most cells);
+        // characters from a fallback font (Chinese ones) are up to one size wide.
+        const double widest = std::max(full.maxWidth(), 1.2 * fit.size);
+        const bool surelyFits = static_cast<double>(text.size()) * widest <= fit.area.width();
+        const double width = surelyFits ? 0.0 : full.horizontalAdvance(text);
         if (width <= fit.area.width()) {
             fit.flags = alignment | Qt::TextSingleLine;
             fit.clip = full.height() > cell.height();

@@ -12,9 +12,16 @@
 //   report_preview_bench [--records=N] [--runs=N] [--shots=DIR]
 // With --shots, the preview's window and the first page of the saved PDF (pdftoppm) are written
 // as PNG pictures into DIR.
+//
+//   report_preview_bench --list [--records=N] [--runs=N]
+// Side by side with LibreOffice: the multi-function print of N records of a household month
+// (eight list columns, statistics row, every line, built-in colours) saved as PDF, against
+// `soffice --headless --convert-to pdf` of the same rows as a UTF-8 CSV file; the time and size
+// of each PDF.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QPdfWriter>
@@ -35,6 +42,8 @@
 
 #include "BenchReport.h"
 #include "ReportSamples.h"
+#include "core/print/PrintSource.h"
+#include "core/print/ReportBuilder.h"
 #include "core/print/ReportTable.h"
 #include "ui/common/Prompter.h"
 #include "ui/print/ReportPageView.h"
@@ -148,6 +157,98 @@ Save programSave(const std::shared_ptr<ReportTable>& table, Prompter& prompter,
     return save;
 }
 
+// The month's rows repeated to n records, as the list shows them.
+ReportSource monthList(int n) {
+    const ReportSource month = sampleMonthForReport();
+    ReportSource source;
+    source.columns = month.columns;
+    for (int i = 0; i < n; ++i) {
+        QStringList row = month.rows[static_cast<size_t>(i) % month.rows.size()];
+        row[0] = QString::number(i + 1);
+        source.rows.push_back(row);
+    }
+    return source;
+}
+
+QString csvField(const QString& text) {
+    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"'))) {
+        return text;
+    }
+    QString quoted = text;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+// Our PDF of the list against LibreOffice's of the same rows.
+int listSideBySide(int records, int runs) {
+    const ReportSource source = monthList(records);
+    ReportRequest request;
+    request.title = QStringLiteral("家庭收支明细");
+    request.dateLine = QStringLiteral("打印日期：2027年1月4日");
+    request.columns = {1, 2, 3, 4, 5, 6, 7};
+    request.serialColumn = true;
+    request.lineStyle = 1;
+    request.totals = ReportRequest::Totals::Statistics;
+    request.statisticsColumns = {QStringLiteral("收入"), QStringLiteral("支出")};
+    request.pageNumberPosition = 5;
+    request.colourScheme = ReportRequest::Colours::BuiltIn;
+    request.colours[0] = ReportRequest::kBuiltInTitle;
+    request.colours[1] = request.colours[2] = ReportRequest::kBuiltInRows;
+    const std::optional<ReportTable> table = ReportBuilder::buildReportTable(source, request);
+    if (!table) {
+        return 1;
+    }
+    QTemporaryDir dir;
+    const QString ours = dir.filePath(QStringLiteral("ours.pdf"));
+    const QString csv = dir.filePath(QStringLiteral("list.csv"));
+    {
+        QFile file(csv);
+        if (!file.open(QIODevice::WriteOnly)) {
+            return 1;
+        }
+        QStringList titles;
+        for (int c = 1; c < source.columns.size(); ++c) {
+            titles << source.columns[c].title;
+        }
+        file.write(titles.join(QLatin1Char(',')).toUtf8() + '\n');
+        for (const QStringList& row : source.rows) {
+            QStringList fields;
+            for (int c = 1; c < row.size(); ++c) {
+                fields << csvField(row[c]);
+            }
+            file.write(fields.join(QLatin1Char(',')).toUtf8() + '\n');
+        }
+    }
+    std::vector<double> oursMs;
+    std::vector<double> officeMs;
+    for (int run = 0; run < runs; ++run) {
+        QElapsedTimer clock;
+        clock.start();
+        if (!ReportPreview::writePdf(*table, ours)) {
+            std::fprintf(stderr, "the PDF could not be written\n");
+            return 1;
+        }
+        oursMs.push_back(msSince(clock));
+        clock.restart();
+        QProcess office;
+        office.start(QStringLiteral("soffice"),
+                     {QStringLiteral("--headless"), QStringLiteral("--convert-to"),
+                      QStringLiteral("pdf"), QStringLiteral("--outdir"), dir.path(), csv});
+        office.waitForFinished(-1);
+        officeMs.push_back(msSince(clock));
+    }
+    const QString officePdf = dir.filePath(QStringLiteral("list.pdf"));
+    const int pages = ReportRenderer(*table).pageCount();
+    const qint64 ourBytes = QFileInfo(ours).size();
+    std::printf("%d records, our PDF: %d pages, %lld bytes (%.1f KB a page), %s\n", records, pages,
+                static_cast<long long>(ourBytes), ourBytes / 1024.0 / std::max(1, pages),
+                BenchReport::medianText(oursMs).c_str());
+    std::printf("  LibreOffice's PDF of the CSV: %s\n", BenchReport::medianText(officeMs).c_str());
+    std::printf("  LibreOffice's PDF: %lld bytes\n",
+                static_cast<long long>(QFileInfo(officePdf).size()));
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -157,12 +258,15 @@ int main(int argc, char** argv) {
     int records = kDefaultRecords;
     int runs = kDefaultRuns;
     QString shots;
+    bool list = false;
     std::vector<char*> rest;
     for (int i = 0; i < argc; ++i) {
         if (std::strncmp(argv[i], "--records=", 10) == 0) {
             records = std::max(1, std::atoi(argv[i] + 10));
         } else if (std::strncmp(argv[i], "--runs=", 7) == 0) {
             runs = std::max(1, std::atoi(argv[i] + 7));
+        } else if (std::strcmp(argv[i], "--list") == 0) {
+            list = true;
         } else if (std::strncmp(argv[i], "--shots=", 8) == 0) {
             shots = QString::fromLocal8Bit(argv[i] + 8);
         } else {
@@ -178,6 +282,10 @@ int main(int argc, char** argv) {
     if (qtTranslator.load(QStringLiteral("qtbase_zh_CN"),
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         app.installTranslator(&qtTranslator);
+    }
+
+    if (list) {
+        return listSideBySide(records, runs);
     }
 
     const auto table = sampleReport(records, 0, 5);

@@ -57,6 +57,7 @@ TEST(FreePrintLayout, LaysOutTheTickedColumnsUnderTheTitle) {
     // title font at 5 tenths of a millimetre per point.
     EXPECT_EQ(t.mergedRange(3, 4), (ReportTable::Range{3, 2, 1, 3}));
     EXPECT_EQ(t.text(3, 2), QStringLiteral("Orlwen记账本"));
+    EXPECT_EQ(t.documentTitle(), QStringLiteral("Orlwen记账本"));  // a PDF's Title
     const ReportTable::CellFormat title = t.format(3, 2);
     EXPECT_EQ(title.face, QStringLiteral("楷体"));
     EXPECT_EQ(title.size, 150);

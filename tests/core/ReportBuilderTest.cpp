@@ -62,6 +62,7 @@ TEST(ReportBuilder, ColumnsTitlesAndRules) {
     EXPECT_EQ(table.format(5, kFirst + 2).alignment, ReportTable::MiddleLeft);
     // Title and date line over the whole width; the body font and the bold column titles.
     EXPECT_EQ(table.text(1, 2), QStringLiteral("五月收支"));
+    EXPECT_EQ(table.documentTitle(), QStringLiteral("五月收支"));  // a PDF's Title
     EXPECT_EQ(*table.mergedRange(1, 8), (ReportTable::Range{1, 2, 1, 7}));
     EXPECT_EQ(table.rowHeight(1), 3 * 66);
     EXPECT_EQ(table.format(2, 2).alignment, ReportTable::BottomRight);
@@ -87,18 +88,33 @@ TEST(ReportBuilder, TotalsRows) {
     ReportTable table = buildReportTable(recordList(), r);
     const int totalsRow = 8;
     EXPECT_EQ(table.text(totalsRow, kFirst), QStringLiteral("统 计"));
-    // 12.5 → 12, 12 + 3.7 → 15, "abc" adds 0.
-    EXPECT_EQ(table.text(totalsRow, kFirst + 3), QStringLiteral("15"));
-    EXPECT_EQ(table.text(totalsRow, kFirst + 4), QStringLiteral("26"));  // 0, 20, 26
+    // Exact to the cent in the list's amount format; "abc" adds 0.
+    EXPECT_EQ(table.text(totalsRow, kFirst + 3), QStringLiteral("16.2"));
+    EXPECT_EQ(table.text(totalsRow, kFirst + 4), QStringLiteral("26.25"));
     EXPECT_EQ(table.format(totalsRow, kFirst + 4).attributes, ReportTable::Bold);
 
-    // Sums beyond 32 bits.
-    ReportSource big = recordList();
-    for (QStringList& row : big.rows) {
-        row[3] = QStringLiteral("3000000000.9");
+    // Sums that binary floating point gets wrong, beyond 32 bits, and the list's amounts of a
+    // month: each column's rows and the sum expected.
+    const struct {
+        QStringList amounts;
+        QString sum;
+    } cases[] = {
+        {{"0.1", "0.2", "0"}, "0.3"},
+        {{"3000000000.9", "3000000000.9", "3000000000.9"}, "9000000002.7"},
+        {{"16000.01", "38.24", "0"}, "16038.25"},
+        {{"9800.1", "55.7", "0"}, "9855.8"},
+        {{"-0.1", "0.3", "-0.2"}, "0"},
+        {{"0.00001", "12元", "x"}, "12.00001"},
+        {{"99999999999999", "1", "0"}, "100000000000000"},
+    };
+    for (const auto& c : cases) {
+        ReportSource source = recordList();
+        for (int i = 0; i < 3; ++i) {
+            source.rows[static_cast<size_t>(i)][3] = c.amounts[i];
+        }
+        table = buildReportTable(source, r);
+        EXPECT_EQ(table.text(totalsRow, kFirst + 3), c.sum) << c.amounts.join(' ').toStdString();
     }
-    table = buildReportTable(big, r);
-    EXPECT_EQ(table.text(totalsRow, kFirst + 3), QStringLiteral("9000000000"));
 
     r.totals = Totals::Count;
     table = buildReportTable(recordList(), r);

@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include "PrintChecks.h"
 #include "Screenshot.h"
 #include "ScriptedPrompter.h"
 #include "core/print/FormulaColumnList.h"
@@ -73,6 +74,33 @@ private slots:
         columns.removeAt({0, 7});
         QCOMPARE(columns.columns(),
                  (QList<FormulaColumn>{{QStringLiteral("结余"), QStringLiteral("[收入]-[支出]")}}));
+    }
+
+    // Every text shows whole, the help lines each on one line (never broken inside a word).
+    void everyTextShowsWhole_data() {
+        QTest::addColumn<double>("fontScale");
+        QTest::newRow("the program's font") << 1.0;
+        QTest::newRow("a larger desktop font") << 1.4;
+    }
+    void everyTextShowsWhole() {
+        QFETCH(double, fontScale);
+        const QFont programFont = QApplication::font();
+        QFont font = programFont;
+        font.setPointSizeF(programFont.pointSizeF() * fontScale);
+        QApplication::setFont(font);
+        const auto restore = qScopeGuard([&] { QApplication::setFont(programFont); });
+        ScriptedPrompter prompter;
+        FormulaColumnList columns;
+        FormulaColumnWindow window(kTitles, columns, prompter);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        saveScreenshot(window, QStringLiteral("formula-column-window"));
+        const QStringList cut = cutTexts(window);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+        for (const char* name : {"operatorsLabel", "sampleLabel"}) {
+            auto* label = named<QLabel>(window, name);
+            QVERIFY2(label->height() < 2 * label->fontMetrics().lineSpacing(), name);
+        }
     }
 
     void anEmptyNameOrFormulaIsRefused_data() {

@@ -137,6 +137,8 @@ private slots:
         }
         QVERIFY(window->width() >= 414 && window->height() >= 283);
         saveScreenshot(*window, QStringLiteral("free-print-window"));
+        const QStringList cut = cutTexts(*window);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
     }
 
     // Saved choices come back the next time, except the title, which the caller's replaces.
@@ -185,6 +187,39 @@ private slots:
         QCOMPARE(columnTicks(*window),
                  QStringList({"序号+", "时间-", "收支类别+", "收入+", "经手人+"}));
         QVERIFY(named<QCheckBox>(*window, "saveCheck")->isChecked());
+    }
+
+    // The window, and the preview it opens, stand centred on the window that opened them.
+    void opensCentredOnItsOwner() {
+        // The owner in the middle of the screen, so that the large preview fits it centred.
+        QWidget owner;
+        owner.setGeometry(
+            QGuiApplication::primaryScreen()->availableGeometry().adjusted(100, 100, -100, -100));
+        owner.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&owner));
+        const auto offCentre = [&owner](const QWidget& window) {
+            return (window.frameGeometry().center() - owner.frameGeometry().center())
+                .manhattanLength();
+        };
+        QPointer<FreePrintWindow> window =
+            new FreePrintWindow(sampleSource(), QStringLiteral("打印本页设置"),
+                                QStringLiteral("Orlwen记账本"), printIni(), m_prompter, &owner);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.data()));
+        QVERIFY2(offCentre(*window) <= 4, qPrintable(QString::number(offCentre(*window))));
+        named<QPushButton>(*window, "previewButton")->click();
+        QPointer<ReportPreview> preview = window->preview();
+        QVERIFY(preview);
+        QVERIFY(QTest::qWaitForWindowExposed(preview.data()));
+        QVERIFY2(offCentre(*preview) <= 4, qPrintable(QStringLiteral("%1 %2,%3 %4x%5")
+                                                          .arg(offCentre(*preview))
+                                                          .arg(preview->x())
+                                                          .arg(preview->y())
+                                                          .arg(preview->width())
+                                                          .arg(preview->height())));
+        preview->close();
+        QTRY_VERIFY(window.isNull());
     }
 
     // With no column ticked: the message, and the window stays without a preview.

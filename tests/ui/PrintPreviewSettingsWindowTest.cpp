@@ -165,6 +165,45 @@ private slots:
         m_ledger.reset();
     }
 
+    // The window opens centred on the window it was opened from, and its formula window on it.
+    void opensCentredOnItsOwner() {
+        QWidget ownerWindow;
+        QWidget* owner = &ownerWindow;
+        owner->setGeometry(
+            QGuiApplication::primaryScreen()->availableGeometry().adjusted(50, 50, -50, -50));
+        owner->show();
+        QVERIFY(QTest::qWaitForWindowExposed(owner));
+        const auto offCentre = [](const QWidget& window, const QWidget& on) {
+            return (window.frameGeometry().center() - on.frameGeometry().center())
+                .manhattanLength();
+        };
+        QPointer<PrintPreviewSettingsWindow> window = new PrintPreviewSettingsWindow(
+            m_ledger->context, m_ledger->prompter, m_list->view, owner);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.data()));
+        QVERIFY2(offCentre(*window, *owner) <= 4,
+                 qPrintable(QStringLiteral("%1: %2,%3 %4x%5 on %6,%7 %8x%9")
+                                .arg(offCentre(*window, *owner))
+                                .arg(window->x())
+                                .arg(window->y())
+                                .arg(window->width())
+                                .arg(window->height())
+                                .arg(owner->x())
+                                .arg(owner->y())
+                                .arg(owner->width())
+                                .arg(owner->height())));
+        named<QPushButton>(*window, "addFormulaButton")->click();
+        auto* formulaWindow = window->findChild<FormulaColumnWindow*>();
+        QVERIFY(formulaWindow != nullptr);
+        QVERIFY(QTest::qWaitForWindowExposed(formulaWindow));
+        QVERIFY2(offCentre(*formulaWindow, *window) <= 4,
+                 qPrintable(QString::number(offCentre(*formulaWindow, *window))));
+        formulaWindow->reject();
+        window->close();
+        QTRY_VERIFY(window.isNull());
+    }
+
     // Without dy.dat: every column ticked (the hidden id column too), the sum list with them
     // unticked and off, today's date without leading zeros, 字体大小 30, the title font 宋体
     // 20 pt bold black, 默认色 with the pickers off; the texts and items of every control.
@@ -270,6 +309,8 @@ private slots:
         }
         QVERIFY(window->width() >= 613 && window->height() >= 432);
         saveScreenshot(*window, QStringLiteral("print-preview-settings"));
+        const QStringList cut = cutTexts(*window);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
 
         named<QPushButton>(*window, "cancelButton")->click();
         QTRY_VERIFY(window.isNull());

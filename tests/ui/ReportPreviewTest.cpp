@@ -23,6 +23,7 @@
 
 #include "PrintChecks.h"
 #include "ReportSamples.h"
+#include "Screenshot.h"
 #include "ScriptedPrompter.h"
 #include "core/print/ReportTable.h"
 #include "ui/print/ReportPageView.h"
@@ -141,6 +142,10 @@ private slots:
         }
         QCOMPARE(preview->findChild<QAction*>(QStringLiteral("savePdfAction"))->text(),
                  QStringLiteral("保存为PDF"));
+        // No tool's text is cut.
+        saveScreenshot(*preview, QStringLiteral("print-preview"));
+        const QStringList cut = cutTexts(*preview);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
     }
 
     // A folder that takes no new file, and a disk that fills up half-way: the message, and the

@@ -134,6 +134,7 @@ FreePrintTable buildFreePrintTable(const PrintSource& source, const FreePrintReq
     settings.rowsPerPage = FreePrintSettings::rowsPerPageFrom(request.rowsPerPage);
     settings.scale = totalWidth > settings.printableWidth() ? PrintSettings::kFitWidth : 100;
     table->setPrintSettings(settings);
+    table->setDocumentTitle(request.title.trimmed());
 
     built.table = std::move(table);
     return built;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/print/ExactAmountSum.h"
 #include "core/print/FormulaEvaluator.h"
 #include "core/settings/SettingColour.h"
 #include "core/text/TextFormats.h"
@@ -42,17 +43,13 @@ int alignmentOf(ReportSource::Align align) {
     return ReportTable::MiddleLeft;
 }
 
-// A whole-number sum of the numbers at the start of the texts, truncated toward zero after
-// every addition (12.5 + 3.7 gives 15), in 64 bits so that a large ledger never overflows it.
-qint64 truncatedSum(const ReportTable& table, int column, int firstRow, int lastRow) {
-    qint64 sum = 0;
-    constexpr double kLimit = 9.2e18;
+// The exact sum of the numbers at the start of the texts, in the list's amount format.
+QString columnSum(const ReportTable& table, int column, int firstRow, int lastRow) {
+    ExactAmountSum sum;
     for (int row = firstRow; row <= lastRow; ++row) {
-        const double next =
-            std::trunc(static_cast<double>(sum) + leadingNumber(table.text(row, column)));
-        sum = static_cast<qint64>(std::clamp(next, -kLimit, kLimit));
+        sum.add(table.text(row, column));
     }
-    return sum;
+    return sum.text();
 }
 
 // A black hairline: the range framed, painted black and 0.1 mm thick.
@@ -170,8 +167,7 @@ std::optional<ReportTable> buildReportTable(const ReportSource& source,
         for (const QString& title : request.statisticsColumns) {
             for (int c = 1; c < spacer; ++c) {
                 if (table.text(kColumnTitleRow, c) == title) {
-                    table.setText(totalsRow, c,
-                                  QString::number(truncatedSum(table, c, firstData, lastData)));
+                    table.setText(totalsRow, c, columnSum(table, c, firstData, lastData));
                     break;
                 }
             }
@@ -284,6 +280,7 @@ std::optional<ReportTable> buildReportTable(const ReportSource& source,
     settings.rowsPerPage = std::max(0, request.rowsPerPage);
     settings.pageNumberPosition = std::clamp(request.pageNumberPosition, 0, 6);
     table.setPrintSettings(settings);
+    table.setDocumentTitle(request.title);
     return table;
 }
 

@@ -47,6 +47,7 @@ bool ReportTable::loadTemplate(Template which) {
     m_lines.clear();
     m_headerRows = 0;
     m_settings = PrintSettings();
+    m_documentTitle.clear();
     if (which == Template::FreePrint) {
         m_rowHeights = {25, 25, 153, 25, 59};
         m_columnWidths = {1};

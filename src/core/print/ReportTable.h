@@ -126,6 +126,10 @@ public:
     void setHeaderRowCount(int count);
     int headerRowCount() const { return m_headerRows; }
 
+    // The title a file of the table carries (a PDF's Title); empty: none.
+    void setDocumentTitle(const QString& title) { m_documentTitle = title; }
+    const QString& documentTitle() const { return m_documentTitle; }
+
     const PrintSettings& printSettings() const { return m_settings; }
     void setPrintSettings(const PrintSettings& settings) { m_settings = settings; }
     double printableWidth() const { return m_settings.printableWidth(); }
@@ -165,4 +169,5 @@ private:
     std::vector<LineRun> m_lines;
     int m_headerRows = 0;
     PrintSettings m_settings;
+    QString m_documentTitle;
 };

@@ -12,6 +12,7 @@
 
 #include "core/print/FormulaColumnList.h"
 #include "ui/common/Prompter.h"
+#include "ui/print/WindowPlacement.h"
 
 namespace {
 
@@ -46,10 +47,8 @@ FormulaColumnWindow::FormulaColumnWindow(const QStringList& columnTitles,
     auto* operators =
         new QLabel(QStringLiteral("运算符号说明：支持嵌套括号、“^”、“+”、“-”、“*”、“/”"), this);
     operators->setObjectName(QStringLiteral("operatorsLabel"));
-    operators->setWordWrap(true);
     auto* sample = new QLabel(QStringLiteral("公式样式:[第一列]*12(52+13)/(14-3)-[第三列]"), this);
     sample->setObjectName(QStringLiteral("sampleLabel"));
-    sample->setWordWrap(true);
 
     auto* ok = new QPushButton(QStringLiteral("确定"), this);
     ok->setObjectName(QStringLiteral("okButton"));
@@ -70,8 +69,12 @@ FormulaColumnWindow::FormulaColumnWindow(const QStringList& columnTitles,
     layout->addStretch(1);
     layout->addLayout(buttons);
 
+    // The help lines are not wrapped (a wrap would break them inside a word): the window is as
+    // wide as they need, in whatever font and scaling, and never narrower.
+    setMinimumWidth(minimumSizeHint().width());
     resize(std::max(kClientWidth, sizeHint().width()),
            std::max(kClientHeight, sizeHint().height()));
+    WindowPlacement::centreOnOwner(*this);
     m_nameEdit->setFocus();
 }
 

@@ -24,6 +24,7 @@
 #include "core/store/IniFile.h"
 #include "ui/common/Prompter.h"
 #include "ui/print/ReportPreview.h"
+#include "ui/print/WindowPlacement.h"
 
 namespace {
 
@@ -109,6 +110,7 @@ FreePrintWindow::FreePrintWindow(PrintSource source, const QString& caption,
     }
     resize(std::max(kClientWidth, sizeHint().width()),
            std::max(kClientHeight, sizeHint().height()));
+    WindowPlacement::centreOnOwner(*this);
 }
 
 FreePrintWindow::~FreePrintWindow() {

@@ -35,6 +35,7 @@
 #include "ui/print/FormulaColumnWindow.h"
 #include "ui/print/ReportPreview.h"
 #include "ui/print/ReportSourceReader.h"
+#include "ui/print/WindowPlacement.h"
 
 namespace {
 
@@ -157,6 +158,7 @@ PrintPreviewSettingsWindow::PrintPreviewSettingsWindow(AppContext& context, Prom
     // The lists take what the fixed controls leave of the client area.
     resize(std::max(kClientWidth, minimumSizeHint().width()),
            std::max(kClientHeight, minimumSizeHint().height()));
+    WindowPlacement::centreOnOwner(*this);
 
     // One print at a time: while a print preview is open the window opens without content.
     if (previewIsOpen()) {

@@ -86,6 +86,7 @@ ReportPdfFile::Result ReportPdfFile::write(const ReportRenderer& renderer, const
         QPdfWriter writer(file);
         writer.setResolution(kResolution);
         writer.setCreator(kCreator);
+        writer.setTitle(renderer.table().documentTitle());
         if (!writer.setPageLayout(renderer.pageLayout())) {
             return Result::Failed;
         }

@@ -3,6 +3,9 @@
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QIntValidator>
 #include <QLabel>
@@ -13,10 +16,12 @@
 #include <QPrinter>
 #include <QProgressDialog>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QStyle>
 #include <QThreadPool>
 #include <QTimer>
 #include <QToolBar>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <atomic>
@@ -30,10 +35,33 @@
 #include "ui/print/ReportPageView.h"
 #include "ui/print/ReportPdfFile.h"
 #include "ui/print/ReportRenderer.h"
+#include "ui/print/WindowPlacement.h"
 
 namespace {
 
 const QString kPdfFilter = QStringLiteral("PDF文件 (*.pdf)");
+
+// The folder of the last PDF saved in this session; empty before the first.
+QString& lastFolder() {
+    static QString folder;
+    return folder;
+}
+
+ReportPreview::FolderOpener& folderOpener() {
+    static ReportPreview::FolderOpener opener;
+    return opener;
+}
+
+// A file name from a title: the characters no file name may hold become "_".
+QString fileNameOf(const QString& title) {
+    QString name = title.trimmed();
+    for (QChar& c : name) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.unicode() < 0x20) {
+            c = QLatin1Char('_');
+        }
+    }
+    return name.isEmpty() ? QStringLiteral("报表.pdf") : name + QStringLiteral(".pdf");
+}
 constexpr int kProgressPollMs = 50;
 const double kZoomSteps[] = {12.5, 25, 50, 75, 100, 125, 150, 200, 400, 800};
 
@@ -62,6 +90,7 @@ struct ReportPreview::Job {
     std::atomic<bool> cancel{false};
     std::atomic<int> pagesDone{0};
     std::optional<ReportPdfFile> file;  // a save
+    QString path;                       // the file it replaces
     std::unique_ptr<QPrinter> printer;  // a print
 };
 
@@ -187,6 +216,7 @@ ReportPreview* ReportPreview::open(std::shared_ptr<const ReportTable> table, Pro
                                    QWidget* parent) {
     auto* preview = new ReportPreview(std::move(table), prompter, parent);
     preview->setAttribute(Qt::WA_DeleteOnClose);
+    WindowPlacement::centreOnOwner(*preview);
     preview->show();
     return preview;
 }
@@ -208,14 +238,27 @@ void ReportPreview::showZoom(double zoom) {
     m_zoomBox->setEditText(percentText(zoom));
 }
 
+QString ReportPreview::startFolder() {
+    if (!lastFolder().isEmpty() && QFileInfo(lastFolder()).isDir()) {
+        return lastFolder();
+    }
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return documents.isEmpty() ? QDir::homePath() : documents;
+}
+
+void ReportPreview::setFolderOpener(FolderOpener opener) {
+    folderOpener() = std::move(opener);
+}
+
 void ReportPreview::askAndSavePdf() {
     if (isBusy()) {
         return;
     }
+    const QString initialPath = QDir(startFolder()).filePath(fileNameOf(m_table->documentTitle()));
     const QString path =
         FileDialogs::current().saveFileName(this, {.title = kSavePdfText,
                                                    .filters = {kPdfFilter},
-                                                   .initialPath = QString(),
+                                                   .initialPath = initialPath,
                                                    .defaultSuffix = QStringLiteral("pdf")});
     if (!path.isEmpty()) {
         savePdf(path);
@@ -275,6 +318,7 @@ void ReportPreview::savePdf(const QString& path) {
     }
     auto job = std::make_shared<Job>();
     job->file.emplace(path);
+    job->path = path;
     if (!job->file->open()) {
         m_prompter.remind(this, kSaveFailedText);
         emit pdfSaveEnded(false);
@@ -300,6 +344,18 @@ void ReportPreview::endSave(int result) {
     if (static_cast<ReportPdfFile::Result>(result) == ReportPdfFile::Result::Written &&
         !job->cancel.load()) {
         if (job->file->commit()) {
+            const QFileInfo saved(job->path);
+            lastFolder() = saved.absolutePath();
+            if (m_prompter.prompt(
+                    this, Prompter::Icon::Information, Prompter::kCongratsTitle,
+                    kSavedText.arg(QDir::toNativeSeparators(saved.absoluteFilePath())),
+                    QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes) {
+                if (folderOpener()) {
+                    folderOpener()(saved.absolutePath());
+                } else {
+                    QDesktopServices::openUrl(QUrl::fromLocalFile(saved.absolutePath()));
+                }
+            }
             emit pdfSaveEnded(true);
             return;
         }

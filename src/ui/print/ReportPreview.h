@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class Prompter;
@@ -45,7 +46,8 @@ public:
     static bool writePdf(const ReportTable& table, const QString& path);
 
     // Starts saving the pages to a PDF file (what 保存为PDF does after its file dialog);
-    // pdfSaveEnded tells the end. Ignored while a save or a print runs.
+    // pdfSaveEnded tells the end, after a saved file was told ("已保存到 …") with the offer to
+    // open its folder. Ignored while a save or a print runs.
     void savePdf(const QString& path);
     // Starts printing pages first..last (1-based) on the printer (what 打印 does after the
     // printer dialog), on a worker behind the same kind of progress dialog; printEnded tells the
@@ -55,12 +57,23 @@ public:
 
     ReportPageView* pageView() const { return m_view; }
 
+    // The folder 保存为PDF's dialog starts in: the folder of the last PDF saved in this session,
+    // at first the user's documents folder.
+    static QString startFolder();
+
+    // Opens a folder in the desktop's file manager; tests put their own in (an empty function
+    // puts the desktop's back).
+    using FolderOpener = std::function<void(const QString& folder)>;
+    static void setFolderOpener(FolderOpener opener);
+
     static inline const QString kTitle = QStringLiteral("打印预览");
     static inline const QString kSavePdfText = QStringLiteral("保存为PDF");
     static inline const QString kProgressText = QStringLiteral("正在保存为PDF：第 %1 页，共 %2 页");
     static inline const QString kPrintProgressText = QStringLiteral("正在打印：第 %1 页，共 %2 页");
     static inline const QString kPrintFailedText =
         QStringLiteral("打印失败，请检查打印机是否可用！");
+    static inline const QString kSavedText =
+        QStringLiteral("已保存到 %1\n\n是否打开所在的文件夹？");
     static inline const QString kSaveFailedText = QStringLiteral(
         "保存为PDF失败，文件没有保存！请检查所选文件夹是否可以写入，以及磁盘空间是否足够。");
 

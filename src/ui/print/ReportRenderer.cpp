@@ -1,6 +1,10 @@
 #include "ui/print/ReportRenderer.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <QFont>
+#include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -28,6 +32,11 @@ QFont fontOf(const QString& face, int size, int attributes) {
     font.setStrikeOut(attributes & ReportTable::StrikeOut);
     return font;
 }
+
+// Texts keep this far (tenths of a millimetre) from the cell's lines, less in a cell too small
+// for it; a text that does not fit on one line is drawn down to this share of its size.
+constexpr double kPadding = 10;
+constexpr double kSmallestShare = 0.6;
 
 Qt::Alignment alignmentOf(int code) {
     const int index = std::clamp(code, 1, 9) - 1;
@@ -98,72 +107,181 @@ void ReportRenderer::paintPage(QPainter& painter, int page, double dotsPerMm) co
     for (int c = 1; c <= m_table.columnCount(); ++c) {
         left[static_cast<size_t>(c) + 1] = left[static_cast<size_t>(c)] + m_table.columnWidth(c);
     }
-    double top = 0;
+    // Backgrounds, then texts, then every line in one stroke: each kind of paint keeps its state
+    // across the page (a PDF then holds far fewer state changes), and no background covers a
+    // neighbour's line.
     const int headers = std::min(m_table.headerRowCount(), m_table.rowCount());
-    for (int row = 1; row <= headers; ++row) {
-        paintRow(painter, row, top, left, false);
-        top += m_table.rowHeight(row);
+    std::vector<QLineF> lines;
+    for (const Layer layer : {Layer::Backgrounds, Layer::Texts, Layer::Lines}) {
+        double top = 0;
+        for (int row = 1; row <= headers; ++row) {
+            paintRow(painter, row, top, left, false, layer, lines);
+            top += m_table.rowHeight(row);
+        }
+        for (int row = shown.firstBodyRow; row <= shown.lastBodyRow; ++row) {
+            paintRow(painter, row, top, left, row == shown.firstBodyRow, layer, lines);
+            top += m_table.rowHeight(row);
+        }
     }
-    for (int row = shown.firstBodyRow; row <= shown.lastBodyRow; ++row) {
-        paintRow(painter, row, top, left, row == shown.firstBodyRow);
-        top += m_table.rowHeight(row);
+    if (!lines.empty()) {
+        QPen line(Qt::black);
+        line.setWidthF(1.0);  // 0.1 mm at 100 %
+        painter.setPen(line);
+        painter.drawLines(lines.data(), static_cast<int>(lines.size()));
     }
     painter.restore();
 }
 
 void ReportRenderer::paintRow(QPainter& painter, int row, double top,
-                              const std::vector<double>& left, bool firstOnPage) const {
+                              const std::vector<double>& left, bool firstOnPage, Layer layer,
+                              std::vector<QLineF>& lines) const {
     const double height = m_table.rowHeight(row);
     const int columns = m_table.columnCount();
-    QPen line(Qt::black);
-    line.setWidthF(1.0);  // 0.1 mm at 100 %
+    bool leftLineDrawn = false;  // the previous cell drew the line left of this one
+    std::optional<QRectF> fill;  // backgrounds not yet filled, and their colour
+    ReportTable::Rgb fillColour = 0;
     for (int c = 1; c <= columns; ++c) {
         const std::optional<ReportTable::Range> merge = m_table.mergedRange(row, c);
         const double x = left[static_cast<size_t>(c)];
         const double width = m_table.columnWidth(c);
+        if (layer == Layer::Lines) {
+            // Lines inside a merged range are not drawn; a line two cells share is drawn once.
+            const bool insideLeft = merge && c > merge->column;
+            const bool insideTop = merge && row > merge->row;
+            if (!insideLeft && !leftLineDrawn && m_table.verticalLine(row, c)) {
+                lines.emplace_back(QPointF(x, top), QPointF(x, top + height));
+            }
+            if (!insideTop && m_table.horizontalLine(row, c)) {
+                lines.emplace_back(QPointF(x, top), QPointF(x + width, top));
+            }
+            const bool lastColumnOfMerge = !merge || c == merge->lastColumn();
+            const bool lastRowOfMerge = !merge || row == merge->lastRow();
+            leftLineDrawn = lastColumnOfMerge && m_table.verticalLine(row, c + 1);
+            if (leftLineDrawn) {
+                lines.emplace_back(QPointF(x + width, top), QPointF(x + width, top + height));
+            }
+            if (lastRowOfMerge && m_table.horizontalLine(row + 1, c)) {
+                lines.emplace_back(QPointF(x, top + height), QPointF(x + width, top + height));
+            }
+            continue;
+        }
         // A merged range is drawn once, from the row of this page where it starts to show.
-        if (!merge || (c == merge->column && (row == merge->row || firstOnPage))) {
-            QRectF cell(x, top, width, height);
-            int textRow = row;
-            int textColumn = c;
-            if (merge) {
-                textRow = merge->row;
-                textColumn = merge->column;
-                double mergedHeight = 0;
-                for (int r = row; r <= merge->lastRow(); ++r) {
-                    mergedHeight += m_table.rowHeight(r);
-                }
-                cell.setWidth(left[static_cast<size_t>(merge->lastColumn()) + 1] - x);
-                cell.setHeight(mergedHeight);
+        if (merge && !(c == merge->column && (row == merge->row || firstOnPage))) {
+            continue;
+        }
+        QRectF cell(x, top, width, height);
+        int textRow = row;
+        int textColumn = c;
+        if (merge) {
+            textRow = merge->row;
+            textColumn = merge->column;
+            double mergedHeight = 0;
+            for (int r = row; r <= merge->lastRow(); ++r) {
+                mergedHeight += m_table.rowHeight(r);
             }
-            const ReportTable::CellFormat format = m_table.format(textRow, textColumn);
-            if (format.backColour) {
-                painter.fillRect(cell, colourOf(*format.backColour));
+            cell.setWidth(left[static_cast<size_t>(merge->lastColumn()) + 1] - x);
+            cell.setHeight(mergedHeight);
+        }
+        if (layer == Layer::Backgrounds) {
+            // Neighbours of one colour and height are filled as one rectangle.
+            const std::optional<ReportTable::Rgb> back =
+                m_table.format(textRow, textColumn).backColour;
+            if (fill && (!back || *back != fillColour || fill->top() != cell.top() ||
+                         fill->height() != cell.height() || fill->right() != cell.left())) {
+                painter.fillRect(*fill, colourOf(fillColour));
+                fill.reset();
             }
-            const QString text = m_table.text(textRow, textColumn);
-            if (!text.isEmpty() && cell.width() > 0 && cell.height() > 0) {
-                painter.setFont(fontOf(format.face, format.size, format.attributes));
-                painter.setPen(colourOf(format.textColour));
-                painter.drawText(cell, alignmentOf(format.alignment) | Qt::TextWordWrap, text);
+            if (back && fill) {
+                fill->setRight(cell.right());
+            } else if (back) {
+                fill = cell;
+                fillColour = *back;
             }
+            continue;
         }
-        // Lines inside a merged range are not drawn.
-        painter.setPen(line);
-        const bool insideLeft = merge && c > merge->column;
-        const bool insideTop = merge && row > merge->row;
-        if (!insideLeft && m_table.verticalLine(row, c)) {
-            painter.drawLine(QPointF(x, top), QPointF(x, top + height));
-        }
-        if (!insideTop && m_table.horizontalLine(row, c)) {
-            painter.drawLine(QPointF(x, top), QPointF(x + width, top));
-        }
-        const bool lastColumnOfMerge = !merge || c == merge->lastColumn();
-        const bool lastRowOfMerge = !merge || row == merge->lastRow();
-        if (lastColumnOfMerge && m_table.verticalLine(row, c + 1)) {
-            painter.drawLine(QPointF(x + width, top), QPointF(x + width, top + height));
-        }
-        if (lastRowOfMerge && m_table.horizontalLine(row + 1, c)) {
-            painter.drawLine(QPointF(x, top + height), QPointF(x + width, top + height));
+        const QString text = m_table.text(textRow, textColumn);
+        if (!text.isEmpty() && cell.width() > 0 && cell.height() > 0) {
+            paintText(painter, cell, m_table.format(textRow, textColumn), text);
         }
     }
+    if (fill) {
+        painter.fillRect(*fill, colourOf(fillColour));
+    }
+}
+
+void ReportRenderer::paintText(QPainter& painter, const QRectF& cell,
+                               const ReportTable::CellFormat& format, const QString& text) {
+    const Fit fit = fitText(painter, cell, format, text);
+    painter.setFont(fontOf(format.face, fit.size, format.attributes));
+    painter.setPen(colourOf(format.textColour));
+    if (fit.clip) {
+        painter.save();
+        painter.setClipRect(cell, Qt::IntersectClip);
+    }
+    painter.drawText(fit.area, fit.flags | Qt::TextDontClip, text);
+    if (fit.clip) {
+        painter.restore();
+    }
+}
+
+ReportRenderer::Fit ReportRenderer::fitText(const QPainter& painter, const QRectF& cell,
+                                            const ReportTable::CellFormat& format,
+                                            const QString& text) {
+    Fit fit;
+    const double horizontal = std::min(kPadding, cell.width() / 6);
+    const double vertical =
+        std::clamp((cell.height() - format.size) / 2, 0.0, std::min(kPadding, cell.height() / 6));
+    fit.area = cell.adjusted(horizontal, vertical, -horizontal, -vertical);
+    const Qt::Alignment alignment = alignmentOf(format.alignment);
+    fit.size = std::max(1, format.size);
+    const int smallest = std::max(1, static_cast<int>(std::ceil(format.size * kSmallestShare)));
+    auto metricsAt = [&](int size) {
+        return QFontMetricsF(fontOf(format.face, size, format.attributes), painter.device());
+    };
+
+    const QFontMetricsF full = metricsAt(fit.size);
+    const bool manyLines = fit.area.height() >= 2 * full.lineSpacing();
+    if (!manyLines && !text.contains(QLatin1Char('\n'))) {
+        // One line: at the cell's size, or smaller down to the smallest share.
+        // A text whose characters at their widest fit needs no shaping to know it (most cells);
+        // characters from a fallback font (Chinese ones) are up to one size wide.
+        const double widest = std::max(full.maxWidth(), 1.2 * fit.size);
+        const bool surelyFits = static_cast<double>(text.size()) * widest <= fit.area.width();
+        const double width = surelyFits ? 0.0 : full.horizontalAdvance(text);
+        if (width <= fit.area.width()) {
+            fit.flags = alignment | Qt::TextSingleLine;
+            fit.clip = full.height() > cell.height();
+            return fit;
+        }
+        for (int size =
+                 std::min(fit.size - 1, static_cast<int>(fit.size * fit.area.width() / width));
+             size >= smallest; --size) {
+            const QFontMetricsF metrics = metricsAt(size);
+            if (metrics.horizontalAdvance(text) <= fit.area.width()) {
+                fit.size = size;
+                fit.flags = alignment | Qt::TextSingleLine;
+                fit.clip = metrics.height() > cell.height();
+                return fit;
+            }
+        }
+        fit.size = smallest;
+    }
+    // Wrapped within the cell: at the largest size whose lines fit its height (a cell of one
+    // line wraps only at the smallest share), clipped to the cell when even that overflows.
+    fit.flags = alignment | Qt::TextWordWrap;
+    for (int size = fit.size; size >= smallest; --size) {
+        const QRectF needed = metricsAt(size).boundingRect(fit.area, fit.flags, text);
+        if (needed.height() <= fit.area.height() && needed.width() <= fit.area.width()) {
+            fit.size = size;
+            return fit;
+        }
+        if (size == smallest) {
+            break;
+        }
+    }
+    // Clipped, the text's first lines show.
+    fit.size = std::min(fit.size, smallest);
+    fit.flags = (alignment & Qt::AlignHorizontal_Mask) | Qt::AlignTop | Qt::TextWordWrap;
+    fit.clip = true;
+    return fit;
 }

@@ -4,12 +4,15 @@
 
 #include <vector>
 
+#include <QLineF>
+#include <QRectF>
+
 #include "core/print/ReportPagination.h"
+#include "core/print/ReportTable.h"
 
 class QPageLayout;
 class QPagedPaintDevice;
 class QPainter;
-class ReportTable;
 
 // Paints a report table page by page with QPainter: the one renderer of the print preview, the
 // printer and PDF files. Each page holds the header rows, then its body rows, drawn at the
@@ -19,6 +22,7 @@ class ReportRenderer {
 public:
     explicit ReportRenderer(const ReportTable& table);
 
+    const ReportTable& table() const { return m_table; }
     const ReportPagination& pagination() const { return m_pagination; }
     int pageCount() const { return static_cast<int>(m_pagination.pages.size()); }
 
@@ -37,8 +41,23 @@ public:
     static inline const QString kPageNumberFormat = QStringLiteral("第 %1 页");
 
 private:
+    // Where and how a cell's text is drawn: inside the cell less its padding, on one line at the
+    // cell's size or smaller down to 60 % of it when that fits, wrapped within the cell below
+    // that, clipped to the cell when it still does not fit.
+    struct Fit {
+        QRectF area;
+        int size = 0;
+        int flags = 0;
+        bool clip = false;
+    };
+    static Fit fitText(const QPainter& painter, const QRectF& cell,
+                       const ReportTable::CellFormat& format, const QString& text);
+    static void paintText(QPainter& painter, const QRectF& cell,
+                          const ReportTable::CellFormat& format, const QString& text);
+    // What a pass over a page's rows paints: lines are gathered to be drawn at the end.
+    enum class Layer { Backgrounds, Texts, Lines };
     void paintRow(QPainter& painter, int row, double top, const std::vector<double>& left,
-                  bool firstOnPage) const;
+                  bool firstOnPage, Layer layer, std::vector<QLineF>& lines) const;
 
     const ReportTable& m_table;
     ReportPagination m_pagination;

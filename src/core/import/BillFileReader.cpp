@@ -87,7 +87,8 @@ BillReadResult readBytesUnguarded(QByteArray bytes, const Options& options) {
         if (ofx || QifReader::looksLikeQif(text)) {
             result = ofx ? OfxReader::read(text) : QifReader::read(text, options.qifDateOrder);
             if (!result.ok) {
-                return refused(result.error);  // the reader gives the reason
+                // The reader gives the reason, or the bank's own message as it stands.
+                return result.errorFromBill ? result : refused(result.error);
             }
         } else {
             const CsvTable::Result table = CsvTable::parse(text, fileBytes);

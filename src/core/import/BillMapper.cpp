@@ -88,7 +88,19 @@ Kind weChatKind(const BillRow& row) {
     return Kind::Ordinary;
 }
 
-Kind kindOf(const BillRow& row, BillSource source) {
+// A statement row moving money between the holder's own accounts: a card repaid (自动还款,
+// 人民币自动转帐还款, 掌上生活还款), a move between accounts (账户互转, 本人转账), or money to or
+// from the holder by name.
+bool isOwnMove(const BillRow& row, const QString& holder) {
+    if (containsAny({&row.item, &row.counterparty, &row.remark},
+                    {u"还款", u"还信用卡", u"账户互转", u"本人转账", u"本人转帐", u"同名转账",
+                     u"同名转帐", u"卡卡转账", u"卡卡转帐"})) {
+        return true;
+    }
+    return !holder.isEmpty() && row.counterparty.trimmed() == holder;
+}
+
+Kind kindOf(const BillRow& row, BillSource source, const QString& holder) {
     switch (source) {
         case BillSource::Alipay:
             return alipayKind(row);
@@ -100,10 +112,7 @@ Kind kindOf(const BillRow& row, BillSource source) {
         case BillSource::Bank:
         case BillSource::Ofx:
         case BillSource::Generic:
-            if (containsAny({&row.item, &row.counterparty}, {u"信用卡还款", u"还信用卡"})) {
-                return Kind::OwnTransfer;
-            }
-            return Kind::Ordinary;
+            return isOwnMove(row, holder) ? Kind::OwnTransfer : Kind::Ordinary;
     }
     return Kind::Ordinary;
 }
@@ -207,7 +216,8 @@ ImportCandidates map(BillReadResult bill, const Settings& settings) {
         ImportCandidate c;
         c.bill = std::move(billRow);
         const BillRow& row = c.bill;
-        const Kind kind = row.readable ? kindOf(row, bill.source) : Kind::Ordinary;
+        const Kind kind =
+            row.readable ? kindOf(row, bill.source, bill.holder.trimmed()) : Kind::Ordinary;
         kinds.push_back(kind);
 
         // The key a later import knows this row by.
@@ -286,7 +296,8 @@ ImportCandidates map(BillReadResult bill, const Settings& settings) {
                 if (row.direction == BillDirection::Neutral && kind == Kind::Ordinary) {
                     c.status = CandidateStatus::Neutral;
                     c.ticked = false;
-                } else if (bill.source == BillSource::Bank && namesWallet(row)) {
+                } else if ((bill.source == BillSource::Bank || bill.source == BillSource::Ofx) &&
+                           namesWallet(row)) {
                     c.status = CandidateStatus::SuspectDuplicate;
                     c.ticked = false;
                 } else if (category.isEmpty()) {

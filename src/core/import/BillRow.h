@@ -47,6 +47,12 @@ struct BillReadResult {
     QList<BillRow> rows;
     // An account named by the bill (OFX ACCTID, QIF account), part of the duplicate key.
     QString account;
+    // The account holder's name as a bank statement's preamble gives it (户名：…), "" when it
+    // does not: a row whose counterparty is the holder moves money between own accounts.
+    QString holder;
+    // The reason of a refusal is the bill's own message (an OFX statement carrying the bank's
+    // error), shown as it is, not as a file this program cannot read.
+    bool errorFromBill = false;
     // A generic table whose columns are not yet mapped: headerNames holds the header row and
     // rows is empty until a mapping is given.
     bool needsMapping = false;

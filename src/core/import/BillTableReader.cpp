@@ -46,6 +46,21 @@ int declaredCountAbove(const TableRows& rows, int headerRow) {
     return -1;
 }
 
+// The account holder a statement names above its header ("户名:张三", "姓名：张三").
+QString holderAbove(const TableRows& rows, int headerRow) {
+    static const QRegularExpression holder(QStringLiteral(
+        "^\\s*(?:户名|姓名|客户姓名|客户名称|账户名称|持卡人)\\s*[:：]\\s*(\\S.*?)\\s*$"));
+    for (int i = 0; i < headerRow; ++i) {
+        for (const QString& cell : rows.at(i).cells()) {
+            const QRegularExpressionMatch match = holder.match(cell);
+            if (match.hasMatch()) {
+                return match.captured(1);
+            }
+        }
+    }
+    return QString();
+}
+
 constexpr size_t kFieldCount = static_cast<size_t>(BillField::Remark) + 1;
 
 // The column of each field, -1 for none: looked up once, not per row.
@@ -169,6 +184,9 @@ BillReadResult readRows(const TableRows& rows, const HeaderMatch& header) {
     result.formatName = header.layout.formatName;
     result.headerNames = rows.at(header.rowIndex).cells();
     result.declaredCount = declaredCountAbove(rows, header.rowIndex);
+    if (header.layout.source == BillSource::Bank) {
+        result.holder = holderAbove(rows, header.rowIndex);
+    }
     const Columns columns(header.columns);
     result.rows.reserve(rows.size() - header.rowIndex - 1);
     for (qsizetype r = header.rowIndex + 1; r < rows.size(); ++r) {

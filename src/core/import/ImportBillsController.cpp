@@ -27,6 +27,7 @@ Preview makePreview(AppContext& context, const QString& path,
         BillReadResult rows;
         rows.source = preview.bill.source;
         rows.account = preview.bill.account;
+        rows.holder = preview.bill.holder;
         rows.rows = std::move(preview.bill.rows);
         preview.candidates = BillMapper::map(std::move(rows), settings);
         ImportLedger::markDuplicates(context.ledgerDb(), context.loggedInId(), preview.candidates);

@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include "core/import/BillFileReader.h"
+#include "core/import/BillMapper.h"
+
+using namespace Qt::StringLiterals;
+
+// Bills as banks and wallets really write them: own-account moves in statements, OFX and QIF
+// quirks, wallet fees, tables of unknown columns. Every fixture is written here and made up.
+
+namespace {
+
+// A candidate as "badge|ticked|category|income|expense|remark".
+QString shown(const ImportCandidate& c) {
+    return QStringList{candidateStatusText(c.status),
+                       c.ticked ? QStringLiteral("✓") : QStringLiteral("-"),
+                       c.category,
+                       QString::number(c.income, 'f', 2),
+                       QString::number(c.expense, 'f', 2),
+                       c.remark}
+        .join(u'|');
+}
+
+BillReadResult readText(const QString& text, const BillFileReader::Options& options = {}) {
+    return BillFileReader::readBytes(text.toUtf8(), options);
+}
+
+ImportCandidates mapText(const QString& text, const BillMapper::Settings& settings = {}) {
+    BillReadResult bill = readText(text);
+    EXPECT_TRUE(bill.ok) << bill.error.toStdString();
+    return BillMapper::map(std::move(bill), settings);
+}
+
+}  // namespace
+
+TEST(BankStatementBill, RepaymentsAndMovesToTheHoldersOwnAccountsAreSkipped) {
+    const QString statement =
+        u"明细查询文件下载,\n"
+        u"卡号: 6222020000009999,\n"
+        u"户名: 李小明,\n"
+        u"交易日期,摘要,交易场所,记账金额(收入),记账金额(支出),余额,对方户名,\n"
+        u"2025-04-01,自动还款,,,\"1,234.56\",\"100.00\",,\n"
+        u"2025-04-01,人民币自动转帐还款,,\"1,234.56\",,\"0.00\",,\n"
+        u"2025-04-02,消费,(特约)掌上生活还款,,\"300.00\",\"0.00\",,\n"
+        u"2025-04-03,账户互转,,\"50.00\",,\"50.00\",,\n"
+        u"2025-04-04,转账,,,\"80.00\",\"0.00\",李小明,\n"
+        u"2025-04-05,转账,,,\"60.00\",\"0.00\",王大力,\n"
+        u"2025-04-06,消费,永辉超市,,\"88.00\",\"0.00\",永辉超市,\n"_s;
+    const BillReadResult bill = readText(statement);
+    ASSERT_TRUE(bill.ok) << bill.error.toStdString();
+    EXPECT_EQ(bill.holder, u"李小明"_s);
+    const ImportCandidates rows = BillMapper::map(bill, {});
+    const char16_t* expected[] = {
+        u"不计收支|-|未分类|0.00|1234.56|自动还款",
+        u"不计收支|-|未分类|1234.56|0.00|人民币自动转帐还款",
+        u"不计收支|-|未分类|0.00|300.00|消费 · (特约)掌上生活还款",
+        u"不计收支|-|未分类|50.00|0.00|账户互转",
+        // The counterparty is the holder: money to another of the holder's accounts.
+        u"不计收支|-|未分类|0.00|80.00|李小明 · 转账",
+        // Someone else: a real expense.
+        u"需确认|✓|未分类|0.00|60.00|王大力 · 转账",
+        u"需确认|✓|未分类|0.00|88.00|永辉超市 · 消费",
+    };
+    ASSERT_EQ(rows.size(), static_cast<qsizetype>(std::size(expected)));
+    for (int i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(shown(rows[i]), QString::fromUtf16(expected[i])) << i;
+    }
+}
+
+TEST(OfxBill, PaddedAmountsCdataTextsAndWalletRowsAsBanksWriteThem) {
+    const ImportCandidates rows = mapText(
+        u"OFXHEADER:100\nDATA:OFXSGML\n<OFX><BANKMSGSRSV1><STMTTRNRS><STMTRS>\n"
+        u"<BANKACCTFROM><ACCTID>6222000011112222</BANKACCTFROM><BANKTRANLIST>\n"
+        u"<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20250301<TRNAMT>-00000000001500.0000<FITID>P1\n"
+        u"<NAME><![CDATA[燃气 <城东> 营业厅]]><MEMO><![CDATA[三月 & 四月]]></STMTTRN>\n"
+        u"<STMTTRN><TRNTYPE>CREDIT<DTPOSTED>20250302<TRNAMT>+00000000000012.5<FITID>P2\n"
+        u"<NAME>退费</STMTTRN>\n"
+        u"<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20250303<TRNAMT>-35.00<FITID>P3\n"
+        u"<NAME>财付通-美团外卖</STMTTRN>\n"
+        u"</BANKTRANLIST></STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>\n"_s);
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(shown(rows[0]), u"需确认|✓|未分类|0.00|1500.00|燃气 <城东> 营业厅 · 三月 & 四月"_s);
+    EXPECT_EQ(rows[1].income, 12.5);
+    // The wallet's purchase seen again on the card: as in a CSV statement.
+    EXPECT_EQ(shown(rows[2]), u"疑似重复|-|未分类|0.00|35.00|财付通-美团外卖"_s);
+}
+
+TEST(OfxBill, AStatementCarryingOnlyTheBanksErrorIsRefusedWithItsMessage) {
+    const struct {
+        const char16_t* status;
+        const char16_t* error;
+    } cases[] = {
+        {u"<CODE>15500<SEVERITY>ERROR<MESSAGE>Invalid user ID or password",
+         u"银行返回错误，对账单中没有交易记录（代码15500）：Invalid user ID or password"},
+        // No message of its own: what the code stands for.
+        {u"<CODE>2000<SEVERITY>ERROR", u"银行返回错误，对账单中没有交易记录（代码2000）：一般错误"},
+    };
+    for (const auto& c : cases) {
+        const BillReadResult bill =
+            readText(u"OFXHEADER:100\n<OFX><SIGNONMSGSRSV1><SONRS><STATUS>"_s +
+                     QString::fromUtf16(c.status) +
+                     u"</STATUS><DTSERVER>20250301</SONRS></SIGNONMSGSRSV1></OFX>\n"_s);
+        EXPECT_FALSE(bill.ok);
+        EXPECT_EQ(bill.error, QString::fromUtf16(c.error));
+    }
+    // A statement whose status is 0 and that holds no transactions is still an empty bill.
+    const BillReadResult empty = readText(
+        u"OFXHEADER:100\n<OFX><SONRS><STATUS><CODE>0<SEVERITY>INFO</STATUS></SONRS></OFX>\n"_s);
+    EXPECT_EQ(empty.error, u"无法识别的账单文件：账单中没有交易记录"_s);
+}

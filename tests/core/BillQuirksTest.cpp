@@ -108,3 +108,55 @@ TEST(OfxBill, AStatementCarryingOnlyTheBanksErrorIsRefusedWithItsMessage) {
         u"OFXHEADER:100\n<OFX><SONRS><STATUS><CODE>0<SEVERITY>INFO</STATUS></SONRS></OFX>\n"_s);
     EXPECT_EQ(empty.error, u"无法识别的账单文件：账单中没有交易记录"_s);
 }
+
+TEST(QifBill, SplitPartsKeepTheDateAndOnlyThePartsToCategoriesAreStored) {
+    const QString qif =
+        u"!Type:Bank\n"
+        u"^\n"  // ends nothing: no row of its own
+        u"D12/25/2019\nT-20.00\nP书店\nL图书\n^\n"
+        u"D2/10'20\nT-10.00\nP建材市场\nM周末\nL家居:维修\n"
+        u"S[储蓄卡]\nE存入储蓄\n$-9.00\n"
+        u"S家居:维修\nE钉子\n$-0.60\n"
+        // The parts leave 0.40 of the total: it stays with the transaction's category.
+        u"^\n"_s;
+    const BillReadResult bill = readText(qif);
+    ASSERT_TRUE(bill.ok) << bill.error.toStdString();
+    EXPECT_TRUE(bill.dateOrders.isEmpty());
+    ASSERT_EQ(bill.rows.size(), 4);
+    for (int i = 1; i < 4; ++i) {
+        EXPECT_EQ(bill.rows[i].time.date(), QDate(2020, 2, 10)) << i;
+        EXPECT_EQ(bill.rows[i].counterparty, u"建材市场"_s) << i;
+    }
+    const ImportCandidates rows = BillMapper::map(bill, {});
+    ASSERT_EQ(rows.size(), 4);
+    EXPECT_EQ(rows[0].expense, 20);
+    // The part moved to an own account is skipped; the parts to categories are stored.
+    EXPECT_EQ(shown(rows[1]), u"不计收支|-|未分类|0.00|9.00|建材市场 · 存入储蓄"_s);
+    EXPECT_EQ(rows[2].bill.category, u"家居:维修"_s);
+    EXPECT_EQ(rows[2].expense, 0.6);
+    EXPECT_TRUE(rows[2].ticked);
+    EXPECT_EQ(rows[3].bill.category, u"家居:维修"_s);
+    EXPECT_NEAR(rows[3].expense, 0.4, 1e-9);
+    EXPECT_EQ(rows[3].remark, u"建材市场 · 周末"_s);
+    EXPECT_NE(rows[2].billKey, rows[3].billKey);
+}
+
+TEST(QifBill, NoDateOrderQuestionWhenEveryDateReadsTheSameBothWays) {
+    const struct {
+        const char16_t* dates;
+        QStringList orders;
+    } cases[] = {
+        {u"01/01/2025 05/05/2025 12/12/2024", {}},
+        {u"01/01/2025 03/04/2025", {"mdy", "dmy"}},
+        {u"01/01/2025 13/04/2025", {}},
+    };
+    for (const auto& c : cases) {
+        QString qif = u"!Type:Cash\n"_s;
+        for (const QString& date : QString::fromUtf16(c.dates).split(u' ')) {
+            qif += u"D"_s + date + u"\nT-1.00\nP小卖部\n^\n"_s;
+        }
+        const BillReadResult bill = readText(qif);
+        ASSERT_TRUE(bill.ok) << bill.error.toStdString();
+        EXPECT_EQ(bill.dateOrders, c.orders) << QString::fromUtf16(c.dates).toStdString();
+    }
+}

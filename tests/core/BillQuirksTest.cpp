@@ -160,3 +160,35 @@ TEST(QifBill, NoDateOrderQuestionWhenEveryDateReadsTheSameBothWays) {
         EXPECT_EQ(bill.dateOrders, c.orders) << QString::fromUtf16(c.dates).toStdString();
     }
 }
+
+TEST(WeChatBill, AWithdrawalsServiceFeeIsStoredAsAnExpense) {
+    const QString bill =
+        u"微信支付账单明细,,,,,,,,,,\n共2笔记录,,,,,,,,,,\n"
+        u"----------------------微信支付账单明细列表--------------------,,,,,,,,,,\n"
+        u"交易时间,交易类型,交易对方,商品,收/支,金额(元),支付方式,当前状态,交易单号,商户单号,备注\n"
+        u"2025-05-02 09:00:00,零钱提现,招商银行(9876),/,/,¥100.00,零钱,提现已到账,"
+        u"\"1001\"\t,\"/\"\t,服务费¥0.10\n"
+        u"2025-05-03 09:00:00,零钱提现,招商银行(9876),/,/,¥50.00,零钱,提现已到账,"
+        u"\"1002\"\t,\"/\"\t,/\n"_s;
+    const struct {
+        QStringList ledger;
+        const char* category;
+    } cases[] = {
+        {{}, "手续费"},
+        {{"餐饮", "银行手续费"}, "银行手续费"},
+        {{"服务费用", "交通"}, "服务费用"},
+    };
+    for (const auto& c : cases) {
+        const ImportCandidates rows = mapText(bill, {.ledgerCategories = c.ledger});
+        ASSERT_EQ(rows.size(), 3);
+        EXPECT_EQ(rows[0].status, CandidateStatus::Neutral);
+        EXPECT_EQ(shown(rows[1]),
+                  u"新|✓|"_s + QString::fromUtf8(c.category) + u"|0.00|0.10|零钱提现服务费"_s);
+        EXPECT_EQ(rows[1].time, rows[0].time);
+        EXPECT_EQ(rows[1].account, rows[0].account);
+        EXPECT_TRUE(rows[1].derived);
+        EXPECT_NE(rows[1].billKey, rows[0].billKey);
+        // A withdrawal without a fee has no second row.
+        EXPECT_EQ(rows[2].status, CandidateStatus::Neutral);
+    }
+}

@@ -1,6 +1,7 @@
 #include "core/import/BillMapper.h"
 
 #include <QCryptographicHash>
+#include <QRegularExpression>
 
 #include <vector>
 
@@ -170,6 +171,39 @@ QString idStem(const QString& id) {
     return underscore > 0 ? id.left(underscore) : id;
 }
 
+// The service fee a WeChat withdrawal notes in its remark ("服务费¥0.10"); 0 when none.
+double withdrawalFee(const BillRow& row) {
+    if (row.category != QStringLiteral("零钱提现")) {
+        return 0;
+    }
+    static const QRegularExpression fee(QStringLiteral("服务费\\s*[¥￥]?\\s*(\\d+(?:\\.\\d+)?)"));
+    const QRegularExpressionMatch match = fee.match(row.remark);
+    return match.hasMatch() ? match.captured(1).toDouble() : 0;
+}
+
+// The fee of a withdrawal as an expense of its own, in the ledger's category nearest to 手续费.
+ImportCandidate feeCandidate(const ImportCandidate& withdrawal, double fee,
+                             const QStringList& ledgerCategories) {
+    ImportCandidate c;
+    c.bill = withdrawal.bill;
+    c.bill.amount = fee;
+    c.bill.direction = BillDirection::Expense;
+    c.bill.item = kWithdrawalFeeRemark;
+    c.bill.problem.clear();
+    c.derived = true;
+    c.time = withdrawal.time;
+    c.account = withdrawal.account;
+    c.expense = fee;
+    c.remark = kWithdrawalFeeRemark;
+    c.billKey = withdrawal.billKey + QStringLiteral(":fee");
+    QString category = CategoryRules::nearestInList(kFeeCategory, ledgerCategories);
+    if (category.isEmpty()) {
+        category = CategoryRules::nearestInList(QStringLiteral("服务费"), ledgerCategories);
+    }
+    c.category = cutToBytes(category.isEmpty() ? kFeeCategory : category, kCategoryBytes);
+    return c;
+}
+
 }  // namespace
 
 QString defaultAccount(BillSource source) {
@@ -314,7 +348,15 @@ ImportCandidates map(BillReadResult bill, const Settings& settings) {
                 c.bill.problem = doubt;
             }
         }
+        // A withdrawal moves the user's own money, but its fee is money spent.
+        const double fee = bill.source == BillSource::WeChat && kind == Kind::OwnTransfer
+                               ? withdrawalFee(c.bill)
+                               : 0;
         candidates.append(std::move(c));
+        if (fee > 0) {
+            candidates.append(feeCandidate(candidates.last(), fee, settings.ledgerCategories));
+            kinds.push_back(Kind::Ordinary);
+        }
     }
 
     // Refunds: paired with the purchase whose id the refund's id starts with, else the purchase

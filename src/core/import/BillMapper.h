@@ -22,6 +22,10 @@ inline constexpr int kRemarkBytes = 200;
 
 // The category of a row no rule or default names; the row is marked 需确认.
 inline const QString kUncategorised = QStringLiteral("未分类");
+// The category and remark of a WeChat withdrawal's service fee, when the ledger's list has
+// nothing nearer.
+inline const QString kFeeCategory = QStringLiteral("手续费");
+inline const QString kWithdrawalFeeRemark = QStringLiteral("零钱提现服务费");
 // The remark of a refund.
 inline const QString kRefundRemark = QStringLiteral("退款");
 
@@ -50,9 +54,10 @@ QString cutToBytes(const QString& text, int maxBytes);
 // the remark "退款"; a bank or OFX statement row naming a wallet (支付宝, 财付通, 微信支付,
 // 美团支付) marked 疑似重复 and unticked; a row dated before 1970 or more than a year ahead, or of
 // no money (0.00,
-// "-0.00"), marked 需确认 and unticked with the doubt as the bill row's problem. Nothing is looked
-// up in the ledger here (see ImportLedger::markDuplicates). The bill is taken by value: its rows
-// move into the candidates.
+// "-0.00"), marked 需确认 and unticked with the doubt as the bill row's problem. The service fee of
+// a WeChat withdrawal (零钱提现, 备注 "服务费¥0.10") follows it as an expense of its own. Nothing
+// is looked up in the ledger here (see ImportLedger::markDuplicates). The bill is taken by value:
+// its rows move into the candidates.
 ImportCandidates map(BillReadResult bill, const Settings& settings);
 
 // "记住这个分类": the rule a corrected row makes — its counterparty (its item when it names none)

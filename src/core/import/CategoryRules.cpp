@@ -32,6 +32,29 @@ QString byRules(const QList<ImportRule>& rules, const QString& counterparty, con
     return QString();
 }
 
+QString nearestInList(const QString& wanted, const QStringList& list) {
+    if (wanted.isEmpty()) {
+        return QString();
+    }
+    if (list.contains(wanted)) {
+        return wanted;
+    }
+    constexpr int kFewestShared = 2;
+    QString best;
+    int bestShared = kFewestShared - 1;
+    for (const QString& name : list) {
+        int shared = 0;
+        for (QChar c : wanted) {
+            shared += name.contains(c) ? 1 : 0;
+        }
+        if (shared > bestShared) {
+            best = name;
+            bestShared = shared;
+        }
+    }
+    return best;
+}
+
 QString byBillCategory(const QString& billCategory, const QStringList& ledgerCategories) {
     if (billCategory.isEmpty()) {
         return QString();

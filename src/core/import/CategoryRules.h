@@ -28,4 +28,8 @@ QString byRules(const QList<ImportRule>& rules, const QString& counterparty, con
 // when the ledger's category list has it, else the table's default; empty when neither knows it.
 QString byBillCategory(const QString& billCategory, const QStringList& ledgerCategories);
 
+// The name of the list nearest to wanted: the same name, else the one sharing the most
+// characters with it (at least two, the first of equals); empty when none is near.
+QString nearestInList(const QString& wanted, const QStringList& list);
+
 }  // namespace CategoryRules

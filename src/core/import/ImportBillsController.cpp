@@ -2,6 +2,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 #include "core/common/AsyncTask.h"
 #include "core/import/BillMapper.h"
 #include "core/import/ImportPreviewModel.h"
@@ -126,7 +128,7 @@ QString ImportBillsController::formatText() const {
     if (!m_bill.ok) {
         return QString();
     }
-    const int read = m_model->rowCount();
+    const int read = billRowCount();
     if (m_bill.needsMapping) {
         return m_bill.formatName + QStringLiteral("，请先设置各列的含义");
     }
@@ -142,7 +144,13 @@ QString ImportBillsController::formatText() const {
 
 bool ImportBillsController::countDiffers() const {
     return m_bill.ok && !m_bill.needsMapping && m_bill.declaredCount >= 0 &&
-           m_bill.declaredCount != m_model->rowCount();
+           m_bill.declaredCount != billRowCount();
+}
+
+int ImportBillsController::billRowCount() const {
+    const ImportCandidates& rows = m_model->candidates();
+    return static_cast<int>(
+        std::count_if(rows.cbegin(), rows.cend(), [](const auto& c) { return !c.derived; }));
 }
 
 bool ImportBillsController::rememberCategory(int row) {

@@ -79,6 +79,8 @@ signals:
     void undoPlanRead(const ImportLedger::ImportEntry& entry, const ImportLedger::UndoPlan& plan);
 
 private:
+    // The preview's rows that are rows of the bill (a fee made from a row is not).
+    int billRowCount() const;
     void readPreview();
     void setBusy(int delta);
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/import/BillFileReader.h"
+#include "core/import/BillLayout.h"
 #include "core/import/BillMapper.h"
 
 using namespace Qt::StringLiterals;
@@ -190,5 +191,52 @@ TEST(WeChatBill, AWithdrawalsServiceFeeIsStoredAsAnExpense) {
         EXPECT_NE(rows[1].billKey, rows[0].billKey);
         // A withdrawal without a fee has no second row.
         EXPECT_EQ(rows[2].status, CandidateStatus::Neutral);
+    }
+}
+
+TEST(GenericBill, TheGuessedMappingReadsDirectionsZeroRowsAndAmountsWithMore) {
+    const QString table =
+        u"我的消费记录\n"
+        u"日期,商家,类型,金额,付款方式,备注\n"
+        u"2025-06-01 10:00:00,书店,支出,131.77(已退款89.84),信用卡,\n"
+        u"2025-06-02 10:00:00,公司,收入,500.00,,奖金\n"
+        u"2025-06-03 10:00:00,钱包,不计收支,0.00,,\n"
+        u"2025-06-04 10:00:00,面馆,支出,18.00,,\n"_s;
+    const BillReadResult unmapped = readText(table);
+    ASSERT_TRUE(unmapped.ok) << unmapped.error.toStdString();
+    ASSERT_TRUE(unmapped.needsMapping);
+    const ColumnMapping guess = ColumnMapping::guess(unmapped.headerNames, unmapped.sampleRows);
+    // 类型 holds only directions: it is the direction, not the category.
+    EXPECT_EQ(guess.columns.value(BillField::Direction), u"类型"_s);
+    EXPECT_EQ(guess.columns.value(BillField::Time), u"日期"_s);
+    EXPECT_EQ(guess.columns.value(BillField::Amount), u"金额"_s);
+    EXPECT_EQ(guess.columns.value(BillField::Counterparty), u"商家"_s);
+    EXPECT_EQ(guess.columns.value(BillField::Method), u"付款方式"_s);
+    EXPECT_EQ(guess.columns.value(BillField::Remark), u"备注"_s);
+    // By its name too.
+    EXPECT_EQ(ColumnMapping::guess({u"交易时间"_s, u"收/支"_s, u"金额"_s})
+                  .columns.value(BillField::Direction),
+              u"收/支"_s);
+
+    BillFileReader::Options options;
+    options.mappings.insert(ColumnMapping::headerKey(unmapped.headerNames), guess);
+    BillReadResult bill = readText(table, options);
+    ASSERT_TRUE(bill.ok) << bill.error.toStdString();
+    ASSERT_EQ(bill.rows.size(), 4);
+    const ImportCandidates rows = BillMapper::map(std::move(bill), {.defaultAccount = u"现金"_s});
+    const struct {
+        const char16_t* shown;
+        const char16_t* account;
+    } expected[] = {
+        // The leading number is the amount; the rest is noted.
+        {u"需确认|✓|未分类|0.00|131.77|书店 · (已退款89.84)", u"信用卡"},
+        {u"需确认|✓|未分类|500.00|0.00|公司 · 奖金", u"现金"},
+        // No money: passed over.
+        {u"不计收支|-|未分类|0.00|0.00|钱包", u"现金"},
+        {u"需确认|✓|未分类|0.00|18.00|面馆", u"现金"},
+    };
+    for (int i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(shown(rows[i]), QString::fromUtf16(expected[i].shown)) << i;
+        EXPECT_EQ(rows[i].account, QString::fromUtf16(expected[i].account)) << i;
     }
 }

@@ -40,11 +40,16 @@ BillReadResult readTable(const TableRows& rows, const Options& options) {
             BillTableReader::findHeader(rows, layouts)) {
         return BillTableReader::readRows(rows, *header);
     }
-    const QStringList names = BillTableReader::guessHeader(rows);
+    int headerRow = -1;
+    const QStringList names = BillTableReader::guessHeader(rows, &headerRow);
     if (names.isEmpty()) {
         return refused(QStringLiteral("找不到账单的表头（交易时间、金额等列）"));
     }
     BillReadResult result;
+    for (int r = headerRow + 1;
+         r < rows.size() && result.sampleRows.size() < BillTableReader::kSampleRows; ++r) {
+        result.sampleRows.append(rows.at(r).cells());
+    }
     result.ok = true;
     result.needsMapping = true;
     result.formatName = QStringLiteral("表格账单");

@@ -124,22 +124,63 @@ QString ColumnMapping::headerKey(const QStringList& headerNames) {
     return names.join(u'|');
 }
 
-ColumnMapping ColumnMapping::guess(const QStringList& headerNames) {
+namespace {
+
+// The column whose sample values are all directions, and at least one of them 收入 or 支出.
+int directionColumn(const QStringList& headerNames, const QList<QStringList>& sampleRows) {
+    static const QStringList directions{QStringLiteral("收入"), QStringLiteral("支出"),
+                                        QStringLiteral("不计收支"), QStringLiteral("/")};
+    for (int column = 0; column < headerNames.size(); ++column) {
+        if (headerNames.at(column).isEmpty()) {
+            continue;
+        }
+        bool all = true;
+        bool money = false;
+        for (const QStringList& row : sampleRows) {
+            const QString value = row.value(column).trimmed();
+            if (value.isEmpty()) {
+                continue;
+            }
+            all = all && directions.contains(value);
+            money = money || value == directions.at(0) || value == directions.at(1);
+        }
+        if (all && money) {
+            return column;
+        }
+    }
+    return -1;
+}
+
+}  // namespace
+
+ColumnMapping ColumnMapping::guess(const QStringList& headerNames,
+                                   const QList<QStringList>& sampleRows) {
+    ColumnMapping mapping;
+    QStringList used;
+    const int direction = directionColumn(headerNames, sampleRows);
+    if (direction >= 0) {
+        mapping.columns.insert(BillField::Direction, headerNames.at(direction));
+        used.append(headerNames.at(direction));
+    }
     const struct {
         BillField field;
         QStringList words;
     } hints[] = {
         {BillField::Time, {QStringLiteral("时间"), QStringLiteral("日期")}},
+        {BillField::Direction, {QStringLiteral("收/支"), QStringLiteral("收支")}},
         {BillField::Income, {QStringLiteral("收入")}},
         {BillField::Expense, {QStringLiteral("支出")}},
         {BillField::Amount, {QStringLiteral("金额")}},
-        {BillField::Counterparty, {QStringLiteral("对方")}},
+        {BillField::Counterparty,
+         {QStringLiteral("对方"), QStringLiteral("商户"), QStringLiteral("商家")}},
         {BillField::Item, {QStringLiteral("摘要"), QStringLiteral("说明"), QStringLiteral("商品")}},
+        {BillField::Method, {QStringLiteral("方式")}},
         {BillField::Remark, {QStringLiteral("备注")}},
     };
-    ColumnMapping mapping;
-    QStringList used;
     for (const auto& hint : hints) {
+        if (mapping.columns.contains(hint.field)) {
+            continue;
+        }
         for (const QString& name : headerNames) {
             if (name.isEmpty() || used.contains(name)) {
                 continue;

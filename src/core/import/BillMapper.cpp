@@ -296,7 +296,12 @@ ImportCandidates map(BillReadResult bill, const Settings& settings) {
         c.time = dateTimeText(row.time);
         c.remark = cutToBytes(remarkOf(row), kRemarkBytes);
         const QString key = methodKey(row.method);
-        c.account = cutToBytes(settings.accounts.value(key, fallbackAccount), kAccountBytes);
+        QString account = settings.accounts.value(key);
+        if (account.isEmpty() && bill.source == BillSource::Generic) {
+            // A table of the user's own: its payment column names the account.
+            account = key.isEmpty() ? settings.defaultAccount : key;
+        }
+        c.account = cutToBytes(account.isEmpty() ? fallbackAccount : account, kAccountBytes);
         if (row.direction == BillDirection::Income || kind == Kind::YieldIncome ||
             kind == Kind::Refund) {
             c.income = row.amount;
@@ -338,6 +343,12 @@ ImportCandidates map(BillReadResult bill, const Settings& settings) {
                     c.status = CandidateStatus::NeedsReview;
                 }
                 break;
+        }
+        // A row of the user's own table that moved no money is passed over.
+        if (c.ticked && bill.source == BillSource::Generic && row.amount == 0) {
+            c.status = CandidateStatus::Neutral;
+            c.ticked = false;
+            c.bill.problem = QStringLiteral("金额为0");
         }
         // A row the user would store unseen is left for the user to look at first.
         if (c.ticked) {

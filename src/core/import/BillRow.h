@@ -57,6 +57,8 @@ struct BillReadResult {
     // rows is empty until a mapping is given.
     bool needsMapping = false;
     QStringList headerNames;
+    // The first rows below that header, for the guess of the mapping (BillTableReader).
+    QList<QStringList> sampleRows;
     // A QIF file whose dates read in more than one order: the orders still possible
     // ("ymd", "mdy", "dmy"); rows are read by the first of them until one is chosen.
     QStringList dateOrders;

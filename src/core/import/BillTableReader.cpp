@@ -95,11 +95,32 @@ BillDirection directionOf(const QString& text) {
     return BillDirection::Neutral;
 }
 
-void readAmounts(BillRow& row, const TableRow& table, const Columns& columns) {
+// An amount cell that holds more than the amount ("131.77(已退款89.84)"): its leading number, and
+// the rest noted in the row's remark; nothing when it does not start with a number.
+std::optional<double> leadingAmount(const QString& text, BillRow& row) {
+    static const QRegularExpression leading(
+        QStringLiteral("^\\s*([¥￥]?\\s*[+-]?\\s*[¥￥]?\\s*(?:\\d{1,3}(?:,\\d{3})+|\\d+)(?:\\.\\d+)"
+                       "?)\\s*(\\S.*)$"));
+    const QRegularExpressionMatch match = leading.match(text);
+    if (!match.hasMatch()) {
+        return std::nullopt;
+    }
+    const std::optional<double> amount = BillAmount::read(match.capturedView(1));
+    if (amount) {
+        const QString rest = match.captured(2).trimmed();
+        row.remark = row.remark.isEmpty() ? rest : row.remark + QStringLiteral(" · ") + rest;
+    }
+    return amount;
+}
+
+void readAmounts(BillRow& row, const TableRow& table, const Columns& columns, bool mapped) {
     const bool hasDirection = columns.contains(BillField::Direction);
     if (columns.contains(BillField::Amount)) {
         const QString text = value(table, columns, BillField::Amount);
-        const std::optional<double> amount = BillAmount::read(text);
+        std::optional<double> amount = BillAmount::read(text);
+        if (!amount && mapped) {
+            amount = leadingAmount(text, row);
+        }
         if (!amount) {
             row.readable = false;
             row.problem = QStringLiteral("金额无法识别：") + BillText::excerpt(text);
@@ -224,14 +245,14 @@ BillReadResult readRows(const TableRows& rows, const HeaderMatch& header) {
             row.readable = false;
             row.problem = QStringLiteral("交易时间无法识别：") + BillText::excerpt(timeText);
         } else {
-            readAmounts(row, table, columns);
+            readAmounts(row, table, columns, header.layout.source == BillSource::Generic);
         }
         result.rows.append(std::move(row));
     }
     return result;
 }
 
-QStringList guessHeader(const TableRows& rows) {
+QStringList guessHeader(const TableRows& rows, int* headerRow) {
     const int last = std::min<int>(kHeaderSearchRows, rows.size());
     int best = -1;
     int bestCount = 0;
@@ -256,6 +277,9 @@ QStringList guessHeader(const TableRows& rows) {
     // One named cell is a title line, not a header.
     if (best < 0 || bestCount < 2) {
         return {};
+    }
+    if (headerRow != nullptr) {
+        *headerRow = best;
     }
     return rows.at(best).cells();
 }

@@ -23,6 +23,10 @@ Preview makePreview(AppContext& context, const QString& path,
     Preview preview;
     settings.ledgerCategories = ChoiceListFiles::listItems(
         ChoiceListFiles::readListText(context.dataDir(), ChoiceListFiles::kCategories).text);
+    settings.defaultAccount =
+        ChoiceListFiles::listItems(
+            ChoiceListFiles::readListText(context.dataDir(), ChoiceListFiles::kAccounts).text)
+            .value(0);
     preview.bill = BillFileReader::readFile(path, options);
     if (preview.bill.ok && !preview.bill.needsMapping) {
         // The rows move into the candidates; the bill keeps its description.

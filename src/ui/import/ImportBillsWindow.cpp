@@ -209,7 +209,7 @@ void ImportBillsWindow::showPreview() {
     if (bill.needsMapping) {
         m_formatLabel->setText(m_controller->formatText());
         showCounts();
-        auto* window = new ColumnMappingWindow(bill.headerNames, m_prompter, this);
+        auto* window = new ColumnMappingWindow(bill.headerNames, m_prompter, this, bill.sampleRows);
         window->setAttribute(Qt::WA_DeleteOnClose);
         connect(window, &ColumnMappingWindow::mapped, this,
                 [this](const ColumnMapping& mapping) { m_controller->mapColumns(mapping); });

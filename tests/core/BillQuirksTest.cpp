@@ -240,3 +240,17 @@ TEST(GenericBill, TheGuessedMappingReadsDirectionsZeroRowsAndAmountsWithMore) {
         EXPECT_EQ(rows[i].account, QString::fromUtf16(expected[i].account)) << i;
     }
 }
+
+TEST(BillMapper, ARefundKeepsItsMerchantAndItem) {
+    const QString bill =
+        u"交易时间,交易分类,交易对方,商品说明,收/支,金额,交易状态,交易订单号,\n"
+        u"2025-03-03 12:01:09,日用百货,晨光文具旗舰店,中性笔10支,支出,49.74,交易成功,A1,\n"
+        u"2025-03-05 09:30:00,退款,晨光文具旗舰店,退款-中性笔10支,不计收支,49.74,退款成功,"
+        u"A1_R1,\n"
+        u"2025-03-06 09:30:00,退款,,退款,不计收支,5.00,退款成功,B1_R1,\n"_s;
+    const ImportCandidates rows = mapText(bill);
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(shown(rows[1]), u"退款|✓|日用品|49.74|0.00|退款 · 晨光文具旗舰店 · 中性笔10支"_s);
+    // Nothing to name: the remark is 退款 alone.
+    EXPECT_EQ(rows[2].remark, u"退款"_s);
+}

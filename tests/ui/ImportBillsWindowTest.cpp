@@ -389,6 +389,30 @@ private slots:
         QCOMPARE(ledger.records(), 6);
     }
 
+    // A click anywhere in a tick cell, not only on its box, ticks or unticks the row.
+    void tickCellTogglesByAClickAnywhereInIt() {
+        Ledger ledger;
+        ImportBillsWindow window(ledger.context, ledger.prompter);
+        QVERIFY(waitForPreview(window, [&] {
+            window.openFile(billFixture(QStringLiteral("alipay-2023-gb18030.csv")));
+        }));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* table = named<QTableView>(window, "previewTable");
+        const ImportPreviewModel& model = window.controller().model();
+        const QRect cell = table->visualRect(table->model()->index(0, 0));
+        QVERIFY(model.candidate(0).ticked);
+        // Near the cell's right edge, away from the box.
+        const QPoint edge(cell.right() - 2, cell.center().y());
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, edge);
+        QVERIFY(!model.candidate(0).ticked);
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, edge);
+        QVERIFY(model.candidate(0).ticked);
+        // A double click toggles twice, never three times.
+        QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+        QCOMPARE(model.candidate(0).ticked, true);
+    }
+
     // A dropped file is read like a chosen one; a file that is no bill is refused with its
     // reason and nothing is offered.
     void droppedFilesAndBadFiles() {

@@ -165,6 +165,21 @@ QString remarkOf(const BillRow& row) {
     return remark;
 }
 
+// "退款 · merchant · item": a refund keeps what it gives back money for; the wallets' "退款-"
+// before the item is left out.
+QString refundRemark(const BillRow& row) {
+    BillRow named = row;
+    if (named.item.startsWith(QStringLiteral("退款-"))) {
+        named.item = named.item.mid(3);
+    }
+    if (named.item == kRefundRemark) {
+        named.item.clear();
+    }
+    named.remark.clear();
+    const QString rest = remarkOf(named);
+    return rest.isEmpty() ? kRefundRemark : kRefundRemark + QStringLiteral(" · ") + rest;
+}
+
 // The id part before the refund's suffix: Alipay numbers a refund "<purchase id>_<suffix>".
 QString idStem(const QString& id) {
     const qsizetype underscore = id.indexOf(u'_');
@@ -328,7 +343,7 @@ ImportCandidates map(BillReadResult bill, const Settings& settings) {
                 break;
             case Kind::Refund:
                 c.status = CandidateStatus::Refund;
-                c.remark = kRefundRemark;
+                c.remark = cutToBytes(refundRemark(row), kRemarkBytes);
                 break;
             case Kind::YieldIncome:
             case Kind::Ordinary:

@@ -54,9 +54,9 @@ QString cutToBytes(const QString& text, int maxBytes);
 // One candidate per bill row, in the bill's order: own-account moves and other 不计收支 rows,
 // closed trades and unreadable rows unticked; refunds paired with their purchase (by the id the
 // refund's id starts with, else the merchant id) and made income in the purchase's category with
-// the remark "退款"; a bank or OFX statement row naming a wallet (支付宝, 财付通, 微信支付,
-// 美团支付) marked 疑似重复 and unticked; a generic table's row of no money is 不计收支 and
-// unticked, and its 收支账户 is the remembered account of its payment method, else the method
+// the remark "退款 · merchant · item"; a bank or OFX statement row naming a wallet (支付宝, 财付通,
+// 微信支付, 美团支付) marked 疑似重复 and unticked; a generic table's row of no money is 不计收支
+// and unticked, and its 收支账户 is the remembered account of its payment method, else the method
 // itself, else the settings' default; any other row dated before 1970 or more than a year ahead,
 // or of no money (0.00, "-0.00"), marked 需确认 and unticked with the doubt as the bill row's
 // problem. The service fee of a WeChat withdrawal (零钱提现, 备注 "服务费¥0.10") follows it as an

@@ -3,6 +3,7 @@
 #include "core/import/BillFileReader.h"
 #include "core/import/BillLayout.h"
 #include "core/import/BillMapper.h"
+#include "core/import/CategoryRules.h"
 
 using namespace Qt::StringLiterals;
 
@@ -253,4 +254,39 @@ TEST(BillMapper, ARefundKeepsItsMerchantAndItem) {
     EXPECT_EQ(shown(rows[1]), u"退款|✓|日用品|49.74|0.00|退款 · 晨光文具旗舰店 · 中性笔10支"_s);
     // Nothing to name: the remark is 退款 alone.
     EXPECT_EQ(rows[2].remark, u"退款"_s);
+}
+
+TEST(BillMapper, BillCategoriesMapOntoTheUsersOwnList) {
+    const QStringList list{u"红包"_s, u"水电燃气"_s, u"理财收益"_s,
+                           u"餐饮"_s, u"数码产品"_s, u"宠物用品"_s};
+    const struct {
+        const char16_t* billCategory;
+        const char16_t* category;
+        bool fromList;
+    } cases[] = {
+        {u"餐饮", u"餐饮", true},          // the same name
+        {u"转账红包", u"红包", true},      // a synonym
+        {u"充值缴费", u"水电燃气", true},  // a synonym, not the fixed 水电通讯
+        {u"投资理财", u"理财收益", true},  // a synonym, not the fixed 理财
+        {u"数码电器", u"数码产品", true},  // two characters shared
+        {u"宠物", u"宠物用品", true},      // shared with the fixed table's name
+        {u"运动户外", u"运动", false},     // nothing near: the fixed table, to confirm
+        {u"其他", u"", true},              // nothing knows it
+    };
+    for (const auto& c : cases) {
+        const CategoryRules::BillCategory chosen =
+            CategoryRules::byBillCategory(QString::fromUtf16(c.billCategory), list);
+        EXPECT_EQ(chosen.category, QString::fromUtf16(c.category))
+            << QString::fromUtf16(c.billCategory).toStdString();
+        EXPECT_EQ(chosen.fromList, c.fromList) << QString::fromUtf16(c.billCategory).toStdString();
+    }
+    // In the preview: a row whose category is outside the list is to be confirmed.
+    const QString bill =
+        u"交易时间,交易分类,交易对方,商品说明,收/支,金额,交易状态,交易订单号,\n"
+        u"2025-03-01 10:00:00,充值缴费,国家电网,电费,支出,120.00,交易成功,E1,\n"
+        u"2025-03-02 10:00:00,运动户外,体育用品店,跳绳,支出,30.00,交易成功,E2,\n"_s;
+    const ImportCandidates rows = mapText(bill, {.ledgerCategories = list});
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(shown(rows[0]), u"新|✓|水电燃气|0.00|120.00|国家电网 · 电费"_s);
+    EXPECT_EQ(shown(rows[1]), u"需确认|✓|运动|0.00|30.00|体育用品店 · 跳绳"_s);
 }

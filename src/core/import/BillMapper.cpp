@@ -325,10 +325,13 @@ ImportCandidates map(BillReadResult bill, const Settings& settings) {
         }
         QString category =
             CategoryRules::byRules(settings.rules, row.counterparty, row.item, row.amount);
+        bool outsideList = false;
         if (category.isEmpty()) {
-            category = CategoryRules::byBillCategory(
+            const CategoryRules::BillCategory chosen = CategoryRules::byBillCategory(
                 kind == Kind::YieldIncome ? QStringLiteral("投资理财") : row.category,
                 settings.ledgerCategories);
+            category = chosen.category;
+            outsideList = !chosen.fromList;
         }
         c.category = cutToBytes(category.isEmpty() ? kUncategorised : category, kCategoryBytes);
 
@@ -354,7 +357,7 @@ ImportCandidates map(BillReadResult bill, const Settings& settings) {
                            namesWallet(row)) {
                     c.status = CandidateStatus::SuspectDuplicate;
                     c.ticked = false;
-                } else if (category.isEmpty()) {
+                } else if (category.isEmpty() || outsideList) {
                     c.status = CandidateStatus::NeedsReview;
                 }
                 break;

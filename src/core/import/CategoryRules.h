@@ -24,9 +24,19 @@ namespace CategoryRules {
 QString byRules(const QList<ImportRule>& rules, const QString& counterparty, const QString& item,
                 double amount);
 
-// The ledger category for a wallet's own category (Alipay 交易分类, WeChat 交易类型): the same name
-// when the ledger's category list has it, else the table's default; empty when neither knows it.
-QString byBillCategory(const QString& billCategory, const QStringList& ledgerCategories);
+// The category a bill's own category (Alipay 交易分类, WeChat 交易类型) becomes.
+struct BillCategory {
+    QString category;  // empty when nothing knows the bill's category
+    // False when the ledger's list has categories but none near this one: the category is the
+    // fixed table's, outside the list, and the row is to be confirmed.
+    bool fromList = true;
+};
+
+// The category of the ledger's list for a bill's category: the same name, else the first of its
+// synonyms the list has (转账红包 → 红包, 人情往来 …), else the list's name sharing the most
+// characters with it or with the fixed table's name for it (at least two); else the fixed
+// table's name (充值缴费 → 水电通讯), outside the list.
+BillCategory byBillCategory(const QString& billCategory, const QStringList& ledgerCategories);
 
 // The name of the list nearest to wanted: the same name, else the one sharing the most
 // characters with it (at least two, the first of equals); empty when none is near.

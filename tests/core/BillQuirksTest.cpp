@@ -290,3 +290,86 @@ TEST(BillMapper, BillCategoriesMapOntoTheUsersOwnList) {
     EXPECT_EQ(shown(rows[0]), u"新|✓|水电燃气|0.00|120.00|国家电网 · 电费"_s);
     EXPECT_EQ(shown(rows[1]), u"需确认|✓|运动|0.00|30.00|体育用品店 · 跳绳"_s);
 }
+
+namespace {
+
+// The money the ticked rows would store: "income|expense".
+QString storedTotals(const ImportCandidates& rows) {
+    double income = 0;
+    double expense = 0;
+    for (const ImportCandidate& c : rows) {
+        if (c.ticked) {
+            income += c.income;
+            expense += c.expense;
+        }
+    }
+    return QString::number(income, 'f', 2) + u'|' + QString::number(expense, 'f', 2);
+}
+
+}  // namespace
+
+TEST(JdBill, RecognisedByItsColumnsAndTheRowsAddUpToTheBillsTotals) {
+    const QString bill =
+        u"\uFEFF导出信息：\n京东账号名：jd_test\n日期区间：2025-02-01 至 2025-02-28\n"
+        u"共：5笔记录\n收入：1笔，5.00元\n支出：2笔(含1笔部分退款)，66.93元\n"
+        u"不计收支：2笔，189.84元\n特别提示：\n1.本明细仅展示剔除退款后的金额\n\n"
+        u"交易时间,商户名称,交易说明,金额,收/付款方式,交易状态,收/支,交易分类,交易订单号,"
+        u"商家订单号,备注\n"
+        u"2025-02-01 10:00:00\t,京东自营,蓝牙耳机,131.77(已退款89.84),京东白条,交易成功,支出,"
+        u"数码 电器,J1\t,M1\t,\n"
+        u"2025-02-03 11:00:00\t,京东自营,退款-蓝牙耳机,89.84,京东白条,退款成功,不计收支,"
+        u"数码 电器,J2\t,M1\t,\n"
+        u"2025-02-04 12:00:00\t,某某便利,抽纸,25.00,招商银行储蓄卡(1234),交易成功,支出,"
+        u"日用百货,J3\t,M3\t,\n"
+        u"2025-02-05 13:00:00\t,京东金融,返现,5.00,余额,交易成功,收入,收入,J4\t,M4\t,\n"
+        u"2025-02-06 14:00:00\t,京东自营,先享后付-台灯,100.00,先享后付,交易成功,不计收支,"
+        u"家居,J5\t,M5\t,\n"_s;
+    const BillReadResult read = readText(bill);
+    ASSERT_TRUE(read.ok) << read.error.toStdString();
+    EXPECT_EQ(read.source, BillSource::JD);
+    EXPECT_EQ(read.formatName, u"京东账单"_s);
+    EXPECT_EQ(read.declaredCount, 5);
+    const ImportCandidates rows = BillMapper::map(read, {});
+    ASSERT_EQ(rows.size(), 5);
+    // What was paid less what came back; the refund is noted.
+    EXPECT_EQ(shown(rows[0]), u"需确认|✓|未分类|0.00|41.93|京东自营 · 蓝牙耳机 · 已退款89.84"_s);
+    EXPECT_EQ(rows[1].status, CandidateStatus::Neutral);
+    EXPECT_EQ(rows[2].category, u"日用品"_s);
+    EXPECT_EQ(rows[4].status, CandidateStatus::Neutral);
+    EXPECT_EQ(rows[0].billKey, u"jd:J1"_s);
+    EXPECT_EQ(rows[0].account, u"京东钱包"_s);
+    // The bill's own 收入 and 支出 totals.
+    EXPECT_EQ(storedTotals(rows), u"5.00|66.93"_s);
+}
+
+TEST(MeituanBill, RecognisedByItsColumnsAndThePaidAmountIsTheMoney) {
+    const QString bill =
+        u"\uFEFF美团交易账单明细\n美团用户名：[测试用户]\n"
+        u"起始时间：[2025-03-01] 终止时间：[2025-03-31]\n导出交易类型：[全部]\n"
+        u"导出时间：[2025-04-01 09:00:00]\n\"\"\n共：3笔记录\n支出：2笔 ¥52.30\n"
+        u"收入：1笔 ¥22.30\n不计收支：0笔 ¥0.00\n特别提示：\n1.仅供个人对账\n"
+        u"【美团交易账单明细列表】\n"
+        u"交易创建时间,交易成功时间,交易类型,订单标题,收/支,支付方式,订单金额,实付金额,交易单号,"
+        u"商家单号,备注\n"
+        u"2025-03-02 12:00:00,2025-03-02 12:00:05,支付,黄焖鸡米饭,支出,美团月付,¥28.00,¥22.30,"
+        u"\"2503020001\t\",\"S1\t\",/\n"
+        u"2025-03-03 12:00:00,2025-03-03 12:00:05,支付,奶茶,支出,微信支付,¥35.00,¥30.00,"
+        u"\"2503030002\t\",\"S2\t\",/\n"
+        u"2025-03-04 09:00:00,2025-03-04 09:00:05,退款,黄焖鸡米饭,收入,美团月付,¥22.30,¥22.30,"
+        u"\"2503040003\t\",\"S1\t\",/\n"_s;
+    const BillReadResult read = readText(bill);
+    ASSERT_TRUE(read.ok) << read.error.toStdString();
+    EXPECT_EQ(read.source, BillSource::Meituan);
+    EXPECT_EQ(read.formatName, u"美团账单"_s);
+    EXPECT_EQ(read.declaredCount, 3);
+    const ImportCandidates rows = BillMapper::map(read, {});
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(shown(rows[0]), u"需确认|✓|未分类|0.00|22.30|黄焖鸡米饭"_s);
+    EXPECT_EQ(rows[0].billKey, u"meituan:2503020001"_s);
+    EXPECT_EQ(rows[1].expense, 30);
+    // The refund, paired by the merchant's order.
+    EXPECT_EQ(rows[2].status, CandidateStatus::Refund);
+    EXPECT_EQ(rows[2].pairedWith, 0);
+    EXPECT_EQ(rows[2].income, 22.3);
+    EXPECT_EQ(storedTotals(rows), u"22.30|52.30"_s);
+}

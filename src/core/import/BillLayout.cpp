@@ -52,6 +52,50 @@ BillLayout weChatLayout() {
     return layout;
 }
 
+BillLayout jdLayout() {
+    BillLayout layout;
+    layout.source = BillSource::JD;
+    layout.formatName = QStringLiteral("京东账单");
+    layout.names = Names{
+        {BillField::Time, {QStringLiteral("交易时间")}},
+        {BillField::Counterparty, {QStringLiteral("商户名称")}},
+        {BillField::Item, {QStringLiteral("交易说明")}},
+        {BillField::Amount, {QStringLiteral("金额")}},
+        {BillField::Method, {QStringLiteral("收/付款方式")}},
+        {BillField::Status, {QStringLiteral("交易状态")}},
+        {BillField::Direction, {QStringLiteral("收/支")}},
+        {BillField::Category, {QStringLiteral("交易分类")}},
+        {BillField::TransactionId, {QStringLiteral("交易订单号")}},
+        {BillField::MerchantId, {QStringLiteral("商家订单号")}},
+        {BillField::Remark, {QStringLiteral("备注")}},
+    };
+    layout.required = {BillField::Time,         BillField::Counterparty, BillField::Item,
+                       BillField::Amount,       BillField::Direction,    BillField::Status,
+                       BillField::TransactionId};
+    return layout;
+}
+
+BillLayout meituanLayout() {
+    BillLayout layout;
+    layout.source = BillSource::Meituan;
+    layout.formatName = QStringLiteral("美团账单");
+    // The money that moved is 实付金额; 订单金额 is the price before discounts.
+    layout.names = Names{
+        {BillField::Time, {QStringLiteral("交易创建时间")}},
+        {BillField::Category, {QStringLiteral("交易类型")}},
+        {BillField::Item, {QStringLiteral("订单标题")}},
+        {BillField::Direction, {QStringLiteral("收/支")}},
+        {BillField::Method, {QStringLiteral("支付方式")}},
+        {BillField::Amount, {QStringLiteral("实付金额")}},
+        {BillField::TransactionId, {QStringLiteral("交易单号")}},
+        {BillField::MerchantId, {QStringLiteral("商家单号")}},
+        {BillField::Remark, {QStringLiteral("备注")}},
+    };
+    layout.required = {BillField::Time, BillField::Item, BillField::Direction, BillField::Amount,
+                       BillField::TransactionId};
+    return layout;
+}
+
 BillLayout ccbLayout() {
     BillLayout layout;
     layout.source = BillSource::Bank;
@@ -88,8 +132,10 @@ BillLayout icbcLayout() {
 }  // namespace
 
 const QList<BillLayout>& BillLayout::builtIn() {
-    static const QList<BillLayout> layouts{alipayLayout(), weChatLayout(), icbcLayout(),
-                                           ccbLayout()};
+    // JD's header holds every column Alipay's old app bill requires but 交易对方: Alipay is tried
+    // first and does not take it.
+    static const QList<BillLayout> layouts{alipayLayout(),  weChatLayout(), jdLayout(),
+                                           meituanLayout(), icbcLayout(),   ccbLayout()};
     return layouts;
 }
 

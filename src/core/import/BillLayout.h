@@ -36,7 +36,8 @@ struct BillLayout {
     QList<BillField> required;
 
     // The layouts this program knows: the Alipay app bill in its layouts since 2021 and the old
-    // web bill, the WeChat Pay bill, and the CSV statements of two banks.
+    // web bill, the WeChat Pay bill, the JD and Meituan bills, and the CSV statements of two
+    // banks.
     static const QList<BillLayout>& builtIn();
 };
 

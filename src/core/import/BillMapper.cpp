@@ -114,6 +114,12 @@ Kind kindOf(const BillRow& row, BillSource source, const QString& holder) {
         case BillSource::Ofx:
         case BillSource::Generic:
             return isOwnMove(row, holder) ? Kind::OwnTransfer : Kind::Ordinary;
+        case BillSource::JD:
+            // Refunds, full refunds, own-money moves and pay-later rows are 不计收支 in the bill;
+            // a partial refund is already taken off its purchase.
+            return Kind::Ordinary;
+        case BillSource::Meituan:
+            return row.category == kRefundRemark ? Kind::Refund : Kind::Ordinary;
     }
     return Kind::Ordinary;
 }
@@ -137,6 +143,10 @@ QString sourceTag(BillSource source) {
             return QStringLiteral("qif");
         case BillSource::Generic:
             return QStringLiteral("table");
+        case BillSource::JD:
+            return QStringLiteral("jd");
+        case BillSource::Meituan:
+            return QStringLiteral("meituan");
     }
     return QString();
 }
@@ -231,6 +241,10 @@ QString defaultAccount(BillSource source) {
         case BillSource::Ofx:
         case BillSource::Qif:
             return QStringLiteral("银行卡");
+        case BillSource::JD:
+            return QStringLiteral("京东钱包");
+        case BillSource::Meituan:
+            return QStringLiteral("美团钱包");
         case BillSource::Generic:
             break;
     }

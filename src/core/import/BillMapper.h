@@ -41,7 +41,8 @@ struct Settings {
 };
 
 // The default 收支账户 of a source when the payment method is not in the remembered map:
-// "支付宝", "微信零钱", "银行卡" for banks, OFX and QIF, empty for a generic table.
+// "支付宝", "微信零钱", "京东钱包", "美团钱包", "银行卡" for banks, OFX and QIF, empty for a
+// generic table.
 QString defaultAccount(BillSource source);
 
 // The payment method's key in the remembered map: the first part of a combination

@@ -9,7 +9,7 @@
 enum class BillDirection { Income, Expense, Neutral };
 
 // Where a bill comes from; each source has its own duplicate keys and default account.
-enum class BillSource { Alipay, WeChat, Bank, Ofx, Qif, Generic };
+enum class BillSource { Alipay, WeChat, Bank, Ofx, Qif, Generic, JD, Meituan };
 
 // One row of a bill in the normalised form every reader gives.
 struct BillRow {
@@ -41,7 +41,8 @@ struct BillReadResult {
     bool ok = false;
     QString error;  // "无法识别的账单文件：" + the reason
     BillSource source = BillSource::Generic;
-    QString formatName;  // "支付宝账单", "微信支付账单", "OFX对账单", "QIF账单", "表格账单"
+    // "支付宝账单", "微信支付账单", "京东账单", "美团账单", "OFX对账单", "QIF账单", "表格账单"
+    QString formatName;
     // The number of rows the bill says it holds (共N笔记录); -1 when it does not say.
     int declaredCount = -1;
     QList<BillRow> rows;

@@ -34,7 +34,8 @@ bool isFooter(const TableRow& row) {
 }
 
 int declaredCountAbove(const TableRows& rows, int headerRow) {
-    static const QRegularExpression count(QStringLiteral("共\\s*(\\d+)\\s*笔"));
+    // "共9笔记录", JD's and Meituan's "共：9笔记录".
+    static const QRegularExpression count(QStringLiteral("共\\s*[:：]?\\s*(\\d+)\\s*笔"));
     for (int i = 0; i < headerRow; ++i) {
         for (const QString& cell : rows.at(i).cells()) {
             const QRegularExpressionMatch match = count.match(cell);
@@ -113,12 +114,34 @@ std::optional<double> leadingAmount(const QString& text, BillRow& row) {
     return amount;
 }
 
-void readAmounts(BillRow& row, const TableRow& table, const Columns& columns, bool mapped) {
+// JD's partly refunded purchase, "131.77(已退款89.84)": what was paid less what came back.
+std::optional<double> jdAmount(const QString& text, BillRow& row) {
+    static const QRegularExpression refunded(
+        QStringLiteral("^\\s*([0-9][0-9,]*(?:\\.[0-9]+)?)\\s*[(（]\\s*已退款\\s*([0-9][0-9,]*(?:\\."
+                       "[0-9]+)?)\\s*[)）]\\s*$"));
+    const QRegularExpressionMatch match = refunded.match(text);
+    if (!match.hasMatch()) {
+        return leadingAmount(text, row);
+    }
+    const std::optional<double> paid = BillAmount::read(match.capturedView(1));
+    const std::optional<double> back = BillAmount::read(match.capturedView(2));
+    if (!paid || !back || *back > *paid) {
+        return std::nullopt;
+    }
+    const QString note = QStringLiteral("已退款") + match.captured(2);
+    row.remark = row.remark.isEmpty() ? note : row.remark + QStringLiteral(" · ") + note;
+    // In cents, so 131.77 - 89.84 is 41.93 exactly as the ledger stores it.
+    return std::round(*paid * 100 - *back * 100) / 100;
+}
+
+void readAmounts(BillRow& row, const TableRow& table, const Columns& columns, BillSource source) {
     const bool hasDirection = columns.contains(BillField::Direction);
     if (columns.contains(BillField::Amount)) {
         const QString text = value(table, columns, BillField::Amount);
         std::optional<double> amount = BillAmount::read(text);
-        if (!amount && mapped) {
+        if (!amount && source == BillSource::JD) {
+            amount = jdAmount(text, row);
+        } else if (!amount && source == BillSource::Generic) {
             amount = leadingAmount(text, row);
         }
         if (!amount) {
@@ -245,7 +268,7 @@ BillReadResult readRows(const TableRows& rows, const HeaderMatch& header) {
             row.readable = false;
             row.problem = QStringLiteral("交易时间无法识别：") + BillText::excerpt(timeText);
         } else {
-            readAmounts(row, table, columns, header.layout.source == BillSource::Generic);
+            readAmounts(row, table, columns, header.layout.source);
         }
         result.rows.append(std::move(row));
     }

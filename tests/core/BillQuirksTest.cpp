@@ -373,3 +373,29 @@ TEST(MeituanBill, RecognisedByItsColumnsAndThePaidAmountIsTheMoney) {
     EXPECT_EQ(rows[2].income, 22.3);
     EXPECT_EQ(storedTotals(rows), u"22.30|52.30"_s);
 }
+
+TEST(BadBill, ABinaryFileOfAnyOtherKindIsRefusedAsNoTextOrTable) {
+    QByteArray noise;
+    for (int i = 0; i < 4096; ++i) {
+        noise.append(static_cast<char>((i * 7919 + 13) % 256));
+    }
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"pdf", QByteArray("%PDF-1.7\n") + noise},
+        {"picture", QByteArray("\x89PNG\r\n\x1A\n") + noise},
+        {"anything", noise},
+    };
+    for (const auto& c : cases) {
+        const BillReadResult bill = BillFileReader::readBytes(c.bytes);
+        EXPECT_FALSE(bill.ok) << c.name;
+        EXPECT_EQ(bill.error, u"无法识别的账单文件：不是文本或表格文件"_s) << c.name;
+    }
+    // An old Excel workbook is a table this program cannot read yet: the user is told what to do.
+    const BillReadResult workbook =
+        BillFileReader::readBytes(QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + noise);
+    EXPECT_EQ(
+        workbook.error,
+        u"无法识别的账单文件：暂不能读取旧版Excel工作簿（.xls），请另存为.xlsx或CSV文件后再导入"_s);
+}

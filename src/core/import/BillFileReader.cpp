@@ -25,6 +25,39 @@ BillReadResult refused(const QString& reason) {
     return result;
 }
 
+// The bytes looked at for a binary file's signs.
+constexpr qsizetype kSniffBytes = 8192;
+// A text bill has almost no control bytes; a binary file has about one in ten.
+constexpr int kControlBytesPerMille = 50;
+
+// The signature of an OLE compound file: an old Excel workbook (.xls) or Word file.
+const QByteArray kCompoundFile("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+
+// A binary file that is no bill: a known signature (a PDF, a picture, an archive other than a
+// workbook), or many control bytes where a text has none. A text in UTF-16
+// (with its byte-order mark) is text.
+bool looksBinary(const QByteArray& bytes) {
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        return false;
+    }
+    static const QByteArray signatures[] = {
+        QByteArray("%PDF-"),    QByteArray("\x89PNG"), QByteArray("\xFF\xD8\xFF"),
+        QByteArray("GIF8"),     QByteArray("Rar!"),    QByteArray("7z\xBC\xAF"),
+        QByteArray("\x1F\x8B"),
+    };
+    for (const QByteArray& signature : signatures) {
+        if (bytes.startsWith(signature)) {
+            return true;
+        }
+    }
+    const QByteArray head = bytes.left(kSniffBytes);
+    const qsizetype control = std::count_if(head.cbegin(), head.cend(), [](char c) {
+        const auto b = static_cast<unsigned char>(c);
+        return b < 0x20 && b != '\t' && b != '\n' && b != '\r' && b != '\f' && b != 0x1B;
+    });
+    return control * 1000 > head.size() * kControlBytesPerMille;
+}
+
 QString tooLargeReason() {
     return QStringLiteral("文件超过%1MB").arg(BillText::kMaxFileBytes / (1024 * 1024));
 }
@@ -85,6 +118,11 @@ BillReadResult readBytesUnguarded(QByteArray bytes, const Options& options) {
         }
         bytes = QByteArray();
         result = readTable(table.rows, options);
+    } else if (bytes.startsWith(kCompoundFile)) {
+        return refused(
+            QStringLiteral("暂不能读取旧版Excel工作簿（.xls），请另存为.xlsx或CSV文件后再导入"));
+    } else if (looksBinary(bytes)) {
+        return refused(QStringLiteral("不是文本或表格文件"));
     } else {
         QString text = BillText::decode(bytes);
         bytes = QByteArray();  // the decoded text is all that is read from here on

@@ -522,6 +522,38 @@ private slots:
         named<QComboBox>(window, "handlerCombo")->setCurrentText(QStringLiteral("小明"));
         saveScreenshot(window, QStringLiteral("import-bills-preview"));
     }
+
+    // A bank statement whose repayments and moves to the holder's own accounts are greyed and
+    // left unticked (under Xvfb with ORLWEN_SCREENSHOT_DIR set).
+    void screenshotOfAStatementWithRepayments() {
+        Ledger ledger;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("工商银行明细.csv"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(toGb18030(
+            QStringLiteral("明细查询文件下载,\n卡号: 6222020000009999,\n户名: 李小明,\n"
+                           "交易日期,摘要,交易场所,记账金额(收入),记账金额(支出),余额,对方户名,\n"
+                           "2025-04-01,消费,永辉超市,,\"88.00\",\"5,000.00\",永辉超市,\n"
+                           "2025-04-02,自动还款,,,\"1,234.56\",\"3,765.44\",,\n"
+                           "2025-04-03,人民币自动转帐还款,,\"1,234.56\",,\"0.00\",,\n"
+                           "2025-04-04,消费,(特约)掌上生活还款,,\"300.00\",\"3,465.44\",,\n"
+                           "2025-04-05,转账,,,\"500.00\",\"2,965.44\",李小明,\n"
+                           "2025-04-06,工资,,\"8,000.00\",,\"10,965.44\",某某公司,\n"
+                           "2025-04-07,消费,支付宝-美团外卖,,\"23.50\",\"10,941.94\",美团,\n")));
+        file.close();
+        ImportBillsWindow window(ledger.context, ledger.prompter);
+        window.show();
+        QVERIFY(waitForPreview(window, [&] { window.openFile(path); }));
+        const ImportPreviewModel& model = window.controller().model();
+        QCOMPARE(model.rowCount(), 7);
+        for (int row : {1, 2, 3, 4}) {
+            QCOMPARE(model.candidate(row).status, CandidateStatus::Neutral);
+            QVERIFY(model.index(row, 0).data(ImportPreviewModel::SkippedRole).toBool());
+        }
+        QCOMPARE(model.tickedCount(), 2);
+        saveScreenshot(window, QStringLiteral("import-bank-statement-repayments"));
+    }
 };
 
 QTEST_MAIN(ImportBillsWindowTest)

@@ -259,6 +259,11 @@ private slots:
                  QStringLiteral("新"));
         named<QTableView>(window, "previewTable")->setCurrentIndex(category);
         named<QPushButton>(window, "rememberButton")->click();
+        // What was remembered is shown.
+        QCOMPARE(ledger.prompter.lastText(),
+                 QStringLiteral(
+                     "已记住：交易对方或商品说明含“中国石化加油站”的记录，收支类别为“加油”。"));
+        ledger.prompter.shown.clear();
         // The account of row 0 is changed by hand; the handler is chosen for all.
         QVERIFY(model->setData(model->index(0, ImportPreviewModel::AccountColumn),
                                QStringLiteral("招行卡")));

@@ -173,7 +173,10 @@ bool ImportBillsController::rememberCategory(int row) {
         return false;
     }
     m_preferences = updated;
-    m_model->rowsChanged(BillMapper::applyRule(m_model->mutableCandidates(), rule));
+    const QList<int> changed = BillMapper::applyRule(m_model->mutableCandidates(), rule);
+    m_model->rowsChanged(changed);
+    m_rememberedRule = rule;
+    m_rememberedOtherRows = static_cast<int>(changed.size() - (changed.contains(row) ? 1 : 0));
     return true;
 }
 

@@ -46,6 +46,10 @@ public:
     // given to the other rows still 需确认 that it matches. False when the row has no category to
     // remember or the rule could not be saved.
     bool rememberCategory(int row);
+    // What the last rememberCategory remembered, and how many other rows of the preview it gave
+    // the category to.
+    const ImportRule& rememberedRule() const { return m_rememberedRule; }
+    int rememberedRuleOtherRows() const { return m_rememberedOtherRows; }
 
     void setHandler(const QString& handler) { m_handler = handler; }
     const QString& handler() const { return m_handler; }
@@ -87,6 +91,8 @@ private:
     AppContext& m_context;
     ImportPreviewModel* m_model;
     ImportPreferences m_preferences;
+    ImportRule m_rememberedRule;
+    int m_rememberedOtherRows = 0;
     QString m_path;
     QString m_dateOrder;
     QString m_handler;

@@ -261,6 +261,15 @@ void ImportBillsWindow::rememberCategory() {
         return;
     }
     showCounts();
+    // What was remembered, so the user knows what later bills will get.
+    const ImportRule& rule = m_controller->rememberedRule();
+    QString text = QStringLiteral("已记住：交易对方或商品说明含“%1”的记录，收支类别为“%2”。")
+                       .arg(rule.keyword, rule.category);
+    const int others = m_controller->rememberedRuleOtherRows();
+    if (others > 0) {
+        text += QStringLiteral("\n本账单中另有 %1 笔记录已按此归类。").arg(others);
+    }
+    m_prompter.remind(this, text);
 }
 
 void ImportBillsWindow::importTicked() {

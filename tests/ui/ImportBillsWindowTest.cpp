@@ -20,6 +20,7 @@
 #include "core/import/ImportPreviewModel.h"
 #include "core/recordlist/RecordListController.h"
 #include "core/recordlist/RecordListModel.h"
+#include "core/records/ChoiceListFiles.h"
 #include "core/text/Gb18030.h"
 #include "support/BillFixtures.h"
 #include "support/ForeignLock.h"
@@ -392,6 +393,38 @@ private slots:
         QCOMPARE(ledger.prompter.lastText(),
                  QStringLiteral("已导入 4 笔记录，跳过了 2 笔已导入过的记录。"));
         QCOMPARE(ledger.records(), 6);
+    }
+
+    // A category the ledger's list lacks is offered to be added to it at import.
+    void categoriesOutsideTheListAreOfferedAtImport() {
+        Ledger ledger;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("支付宝.csv"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(
+            QStringLiteral("交易时间,交易分类,交易对方,商品说明,收/支,金额,交易状态,交易订单号,\n"
+                           "2025-03-01 10:00:00,餐饮美食,面馆,牛肉面,支出,18.00,交易成功,C1,\n"
+                           "2025-03-02 10:00:00,运动户外,体育用品店,跳绳,支出,30.00,交易成功,C2,\n"
+                           "2025-03-03 10:00:00,宠物,宠物店,猫粮,支出,60.00,交易成功,C3,\n")
+                .toUtf8());
+        file.close();
+        ImportBillsWindow window(ledger.context, ledger.prompter);
+        QVERIFY(waitForPreview(window, [&] { window.openFile(path); }));
+        const ImportPreviewModel& model = window.controller().model();
+        QCOMPARE(model.candidate(1).status, CandidateStatus::NeedsReview);
+        ledger.prompter.queueAnswer(QMessageBox::Yes);
+        QVERIFY(
+            waitForPreview(window, [&] { named<QPushButton>(window, "importButton")->click(); }));
+        QCOMPARE(ledger.prompter.shown.first().text,
+                 QStringLiteral("以下收支类别不在收支类别列表中：运动、宠物\n"
+                                "是否把它们加入收支类别列表？"));
+        QCOMPARE(ledger.records(), 3);
+        const QStringList list = ChoiceListFiles::listItems(
+            ChoiceListFiles::readListText(ledger.context.dataDir(), ChoiceListFiles::kCategories)
+                .text);
+        QCOMPARE(list.mid(list.size() - 2), QStringList({"运动", "宠物"}));
+        QCOMPARE(list.first(), QStringLiteral("餐饮"));
     }
 
     // A click anywhere in a tick cell, not only on its box, ticks or unticks the row.

@@ -15,6 +15,7 @@ namespace {
 struct Preview {
     BillReadResult bill;
     ImportCandidates candidates;
+    QStringList ledgerCategories;  // the ledger's 收支类别 list as the rows were mapped with it
 };
 
 // Reads the bill, maps its rows and marks those already imported.
@@ -27,6 +28,7 @@ Preview makePreview(AppContext& context, const QString& path,
         ChoiceListFiles::listItems(
             ChoiceListFiles::readListText(context.dataDir(), ChoiceListFiles::kAccounts).text)
             .value(0);
+    preview.ledgerCategories = settings.ledgerCategories;
     preview.bill = BillFileReader::readFile(path, options);
     if (preview.bill.ok && !preview.bill.needsMapping) {
         // The rows move into the candidates; the bill keeps its description.
@@ -119,6 +121,7 @@ void ImportBillsController::readPreview() {
                 return;  // a newer request is on its way
             }
             m_bill = std::move(preview.bill);
+            m_ledgerCategories = std::move(preview.ledgerCategories);
             m_model->setCandidates(std::move(preview.candidates));
             if (!m_bill.ok) {
                 emit previewFailed(m_bill.error);
@@ -177,6 +180,39 @@ bool ImportBillsController::rememberCategory(int row) {
     m_model->rowsChanged(changed);
     m_rememberedRule = rule;
     m_rememberedOtherRows = static_cast<int>(changed.size() - (changed.contains(row) ? 1 : 0));
+    return true;
+}
+
+QStringList ImportBillsController::categoriesOutsideList() const {
+    QStringList names;
+    for (const ImportCandidate& c : m_model->candidates()) {
+        if (c.ticked && !c.category.isEmpty() && c.category != BillMapper::kUncategorised &&
+            !m_ledgerCategories.contains(c.category) && !names.contains(c.category)) {
+            names.append(c.category);
+        }
+    }
+    return names;
+}
+
+bool ImportBillsController::addToCategoryList(const QStringList& names) {
+    const QString dataDir = m_context.dataDir();
+    const ChoiceListFiles::ListText list =
+        ChoiceListFiles::readListText(dataDir, ChoiceListFiles::kCategories);
+    if (list.tooLarge) {
+        return false;
+    }
+    QString text = list.text;
+    for (const QString& name : names) {
+        if (!text.isEmpty()) {
+            text += QStringLiteral("\r\n");
+        }
+        text += name;
+    }
+    if (!ChoiceListFiles::writeListText(dataDir, ChoiceListFiles::kCategories,
+                                        ChoiceListFiles::cleanListText(text))) {
+        return false;
+    }
+    m_ledgerCategories.append(names);
     return true;
 }
 

@@ -51,6 +51,12 @@ public:
     const ImportRule& rememberedRule() const { return m_rememberedRule; }
     int rememberedRuleOtherRows() const { return m_rememberedOtherRows; }
 
+    // The categories of the ticked rows that the ledger's 收支类别 list does not hold (未分类
+    // left out), each once, in the rows' order.
+    QStringList categoriesOutsideList() const;
+    // Adds the names to the end of the 收支类别 list file; false when it could not be written.
+    bool addToCategoryList(const QStringList& names);
+
     void setHandler(const QString& handler) { m_handler = handler; }
     const QString& handler() const { return m_handler; }
 
@@ -91,6 +97,7 @@ private:
     AppContext& m_context;
     ImportPreviewModel* m_model;
     ImportPreferences m_preferences;
+    QStringList m_ledgerCategories;
     ImportRule m_rememberedRule;
     int m_rememberedOtherRows = 0;
     QString m_path;

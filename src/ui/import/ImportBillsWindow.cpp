@@ -277,6 +277,15 @@ void ImportBillsWindow::importTicked() {
         m_prompter.remind(this, QStringLiteral("请先勾选要导入的记录！"));
         return;
     }
+    // Categories the ledger's list lacks would fall outside its charts: offered to be added.
+    const QStringList outside = m_controller->categoriesOutsideList();
+    if (!outside.isEmpty() &&
+        m_prompter.askYesNo(this, QStringLiteral("以下收支类别不在收支类别列表中：%1\n"
+                                                 "是否把它们加入收支类别列表？")
+                                      .arg(outside.join(QStringLiteral("、")))) &&
+        !m_controller->addToCategoryList(outside)) {
+        m_prompter.remind(this, QStringLiteral("收支类别列表无法保存，记录仍会照常导入！"));
+    }
     m_controller->importTicked();
 }
 

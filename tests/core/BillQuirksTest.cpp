@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+
+#include <quazip.h>
+#include <quazipfile.h>
+#include <zlib.h>
+
 #include "core/import/BillFileReader.h"
 #include "core/import/BillLayout.h"
 #include "core/import/BillMapper.h"
@@ -398,4 +404,64 @@ TEST(BadBill, ABinaryFileOfAnyOtherKindIsRefusedAsNoTextOrTable) {
     EXPECT_EQ(
         workbook.error,
         u"无法识别的账单文件：暂不能读取旧版Excel工作簿（.xls），请另存为.xlsx或CSV文件后再导入"_s);
+}
+
+namespace {
+
+// A ZIP archive made in memory holding the files, encrypted with password when one is given.
+QByteArray archiveOf(const QList<std::pair<QString, QByteArray>>& files,
+                     const QByteArray& password = {}) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    QuaZip zip(&buffer);
+    EXPECT_TRUE(zip.open(QuaZip::mdCreate));
+    for (const auto& [name, content] : files) {
+        QuaZipFile file(&zip);
+        const quint32 crc =
+            static_cast<quint32>(crc32(0, reinterpret_cast<const Bytef*>(content.constData()),
+                                       static_cast<uInt>(content.size())));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly, QuaZipNewInfo(name),
+                              password.isEmpty() ? nullptr : password.constData(), crc));
+        file.write(content);
+        file.close();
+    }
+    zip.close();
+    return bytes;
+}
+
+}  // namespace
+
+TEST(ZippedBill, OneBillInAnArchiveIsReadInMemoryWithItsPassword) {
+    const QByteArray csv =
+        u"交易时间,交易分类,交易对方,商品说明,收/支,金额,交易状态,交易订单号,\n"
+        u"2025-03-01 10:00:00,餐饮美食,面馆,牛肉面,支出,18.00,交易成功,Z1,\n"_s.toUtf8();
+    const BillReadResult plain =
+        BillFileReader::readBytes(archiveOf({{u"支付宝交易明细.csv"_s, csv}}));
+    ASSERT_TRUE(plain.ok) << plain.error.toStdString();
+    EXPECT_EQ(plain.formatName, u"支付宝账单"_s);
+    ASSERT_EQ(plain.rows.size(), 1);
+
+    const QByteArray locked = archiveOf({{u"明细.csv"_s, csv}}, "246810");
+    const BillReadResult asked = BillFileReader::readBytes(locked);
+    EXPECT_FALSE(asked.ok);
+    EXPECT_TRUE(asked.passwordNeeded);
+    EXPECT_FALSE(asked.passwordWrong);
+    EXPECT_EQ(asked.error, u"无法识别的账单文件：压缩文件有密码，需要输入密码才能读取"_s);
+    const BillReadResult wrong =
+        BillFileReader::readBytes(locked, {.archivePassword = u"135790"_s});
+    EXPECT_TRUE(wrong.passwordNeeded);
+    EXPECT_TRUE(wrong.passwordWrong);
+    EXPECT_EQ(wrong.error, u"无法识别的账单文件：压缩文件的密码不正确"_s);
+    const BillReadResult opened =
+        BillFileReader::readBytes(locked, {.archivePassword = u"246810"_s});
+    ASSERT_TRUE(opened.ok) << opened.error.toStdString();
+    EXPECT_EQ(opened.rows.size(), 1);
+
+    const BillReadResult two =
+        BillFileReader::readBytes(archiveOf({{u"a.csv"_s, csv}, {u"b.csv"_s, csv}}));
+    EXPECT_EQ(two.error, u"无法识别的账单文件：压缩文件中有多个文件，请先解压，再选择其中的账单"_s);
+    // An archive inside the archive is not unpacked again.
+    const BillReadResult nested =
+        BillFileReader::readBytes(archiveOf({{u"inner.zip"_s, archiveOf({{u"明细.csv"_s, csv}})}}));
+    EXPECT_FALSE(nested.ok);
 }

@@ -7,6 +7,7 @@
 #include <exception>
 #include <new>
 
+#include "core/import/BillArchive.h"
 #include "core/import/BillTableReader.h"
 #include "core/import/BillText.h"
 #include "core/import/CsvTable.h"
@@ -98,7 +99,8 @@ QString errorText(const QString& reason) {
 
 namespace {
 
-BillReadResult readBytesUnguarded(QByteArray bytes, const Options& options) {
+BillReadResult readBytesUnguarded(QByteArray bytes, const Options& options,
+                                  bool inArchive = false) {
     if (bytes.size() > BillText::kMaxFileBytes) {
         return refused(tooLargeReason());
     }
@@ -111,6 +113,29 @@ BillReadResult readBytesUnguarded(QByteArray bytes, const Options& options) {
     }
     const qint64 fileBytes = bytes.size();
     BillReadResult result;
+    if (XlsxTable::looksLikeZip(bytes) && !inArchive) {
+        BillArchive::Result unpacked =
+            BillArchive::unpack(bytes, options.archivePassword, BillText::kMaxFileBytes);
+        switch (unpacked.state) {
+            case BillArchive::State::NotArchive:
+                break;
+            case BillArchive::State::Unpacked:
+                bytes = QByteArray();
+                return readBytesUnguarded(std::move(unpacked.bytes), options, true);
+            case BillArchive::State::NeedsPassword:
+            case BillArchive::State::WrongPassword: {
+                const bool wrong = unpacked.state == BillArchive::State::WrongPassword;
+                BillReadResult locked =
+                    refused(wrong ? QStringLiteral("压缩文件的密码不正确")
+                                  : QStringLiteral("压缩文件有密码，需要输入密码才能读取"));
+                locked.passwordNeeded = true;
+                locked.passwordWrong = wrong;
+                return locked;
+            }
+            case BillArchive::State::Refused:
+                return refused(unpacked.problem);
+        }
+    }
     if (XlsxTable::looksLikeZip(bytes)) {
         const XlsxTable::Result table = XlsxTable::read(bytes);
         if (!table.ok) {

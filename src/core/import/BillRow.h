@@ -54,6 +54,9 @@ struct BillReadResult {
     // The reason of a refusal is the bill's own message (an OFX statement carrying the bank's
     // error), shown as it is, not as a file this program cannot read.
     bool errorFromBill = false;
+    // A ZIP archive whose bill is encrypted: the password was not given (or did not open it).
+    bool passwordNeeded = false;
+    bool passwordWrong = false;
     // A generic table whose columns are not yet mapped: headerNames holds the header row and
     // rows is empty until a mapping is given.
     bool needsMapping = false;

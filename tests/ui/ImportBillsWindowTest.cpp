@@ -13,6 +13,10 @@
 
 #include <memory>
 
+#include <quazip.h>
+#include <quazipfile.h>
+#include <zlib.h>
+
 #include "LoggedInLedger.h"
 #include "Screenshot.h"
 #include "ScriptedFileDialogs.h"
@@ -425,6 +429,47 @@ private slots:
                 .text);
         QCOMPARE(list.mid(list.size() - 2), QStringList({"运动", "宠物"}));
         QCOMPARE(list.first(), QStringLiteral("餐饮"));
+    }
+
+    // A zipped bill with a password: asked for, asked again when wrong, then read.
+    void aZippedBillAsksForItsPassword() {
+        Ledger ledger;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("交易明细.zip"));
+        {
+            const QByteArray csv =
+                QStringLiteral(
+                    "交易时间,交易分类,交易对方,商品说明,收/支,金额,交易状态,交易订单号,\n"
+                    "2025-03-01 10:00:00,餐饮美食,面馆,牛肉面,支出,18.00,交易成功,Z1,\n")
+                    .toUtf8();
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QuaZip zip(&file);
+            QVERIFY(zip.open(QuaZip::mdCreate));
+            QuaZipFile entry(&zip);
+            const auto crc = static_cast<quint32>(crc32(
+                0, reinterpret_cast<const Bytef*>(csv.constData()), static_cast<uInt>(csv.size())));
+            QVERIFY(entry.open(QIODevice::WriteOnly, QuaZipNewInfo(QStringLiteral("明细.csv")),
+                               "8642", crc));
+            entry.write(csv);
+            entry.close();
+            zip.close();
+        }
+        ImportBillsWindow window(ledger.context, ledger.prompter);
+        QStringList asked;
+        QStringList answers{QStringLiteral("1111"), QStringLiteral("8642")};
+        window.setPasswordAsker([&](QWidget*, const QString& text) -> std::optional<QString> {
+            asked.append(text);
+            return answers.isEmpty() ? std::nullopt : std::optional(answers.takeFirst());
+        });
+        QVERIFY(waitForPreview(window, [&] { window.openFile(path); }));
+        QCOMPARE(asked,
+                 QStringList({QStringLiteral("“交易明细.zip”有密码，请输入解压密码："),
+                              QStringLiteral("密码不正确，请重新输入“交易明细.zip”的解压密码：")}));
+        QCOMPARE(window.controller().model().rowCount(), 1);
+        QCOMPARE(named<QLabel>(window, "formatLabel")->text(),
+                 QStringLiteral("支付宝账单，共 1 笔"));
+        QVERIFY(ledger.prompter.shown.isEmpty());
     }
 
     // A click anywhere in a tick cell, not only on its box, ticks or unticks the row.

@@ -73,11 +73,17 @@ ImportBillsController::ImportBillsController(AppContext& context, QObject* paren
 void ImportBillsController::openFile(const QString& path) {
     m_path = path;
     m_dateOrder.clear();
+    m_archivePassword.clear();
     readPreview();
 }
 
 void ImportBillsController::chooseDateOrder(const QString& order) {
     m_dateOrder = order;
+    readPreview();
+}
+
+void ImportBillsController::openWithPassword(const QString& password) {
+    m_archivePassword = password;
     readPreview();
 }
 
@@ -104,6 +110,7 @@ void ImportBillsController::readPreview() {
     BillFileReader::Options options;
     options.mappings = m_preferences.mappings;
     options.qifDateOrder = m_dateOrder;
+    options.archivePassword = m_archivePassword;
     BillMapper::Settings settings;
     settings.rules = m_preferences.rules;
     settings.accounts = m_preferences.accounts;

@@ -46,6 +46,8 @@ public:
     // given to the other rows still 需确认 that it matches. False when the row has no category to
     // remember or the rule could not be saved.
     bool rememberCategory(int row);
+    // Reads the file again with the password of its ZIP archive (bill().passwordNeeded).
+    void openWithPassword(const QString& password);
     // What the last rememberCategory remembered, and how many other rows of the preview it gave
     // the category to.
     const ImportRule& rememberedRule() const { return m_rememberedRule; }
@@ -102,6 +104,7 @@ private:
     int m_rememberedOtherRows = 0;
     QString m_path;
     QString m_dateOrder;
+    QString m_archivePassword;
     QString m_handler;
     BillReadResult m_bill;
     int m_request = 0;

@@ -10,6 +10,7 @@
 #include "core/import/BillLayout.h"
 #include "core/import/BillMapper.h"
 #include "core/import/CategoryRules.h"
+#include "core/import/RuleTexts.h"
 
 using namespace Qt::StringLiterals;
 
@@ -464,4 +465,40 @@ TEST(ZippedBill, OneBillInAnArchiveIsReadInMemoryWithItsPassword) {
     const BillReadResult nested =
         BillFileReader::readBytes(archiveOf({{u"inner.zip"_s, archiveOf({{u"明细.csv"_s, csv}})}}));
     EXPECT_FALSE(nested.ok);
+}
+
+TEST(RuleTexts, RowsOfTheRulesWindowReadBackAsRules) {
+    const struct {
+        QStringList row;
+        const char16_t* problem;
+    } cases[] = {
+        {{u"面馆"_s, u""_s, u"50"_s, u"餐饮"_s, u"现金"_s}, u""},
+        {{u""_s, u""_s, u""_s, u""_s, u""_s}, u""},  // an empty row is none
+        {{u"面馆"_s, u""_s, u""_s, u""_s, u""_s}, u"第1条规则缺少关键字或收支类别！"},
+        {{u"面馆"_s, u"abc"_s, u""_s, u"餐饮"_s, u""_s}, u"第1条规则的金额“abc”无法识别！"},
+        {{u"面馆"_s, u"-1"_s, u""_s, u"餐饮"_s, u""_s}, u"第1条规则的金额“-1”无法识别！"},
+        {{u"面馆"_s, u"60"_s, u"50"_s, u"餐饮"_s, u""_s}, u"第1条规则的最小金额大于最大金额！"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(RuleTexts::parse({c.row}).problem, QString::fromUtf16(c.problem))
+            << c.row.join(u',').toStdString();
+    }
+    ImportRule rule;
+    rule.keyword = u"面馆"_s;
+    rule.minAmount = 10;
+    rule.category = u"餐饮"_s;
+    rule.account = u"现金"_s;
+    const RuleTexts::Parsed back = RuleTexts::parse({RuleTexts::textsOf(rule)});
+    ASSERT_EQ(back.rules.size(), 1);
+    EXPECT_EQ(back.rules[0].minAmount, 10);
+    EXPECT_FALSE(back.rules[0].maxAmount);
+    EXPECT_EQ(back.rules[0].account, u"现金"_s);
+
+    // A rule's account is the row's 收支账户.
+    const ImportCandidates rows = mapText(
+        u"交易时间,交易分类,交易对方,商品说明,收/支,金额,交易状态,交易订单号,\n"
+        u"2025-03-01 10:00:00,餐饮美食,面馆,牛肉面,支出,18.00,交易成功,R1,\n"_s,
+        {.rules = back.rules});
+    EXPECT_EQ(rows[0].account, u"现金"_s);
+    EXPECT_EQ(rows[0].category, u"餐饮"_s);
 }

@@ -21,6 +21,7 @@
 #include "Screenshot.h"
 #include "ScriptedFileDialogs.h"
 #include "core/import/ImportBillsController.h"
+#include "core/import/ImportPreferences.h"
 #include "core/import/ImportPreviewModel.h"
 #include "core/recordlist/RecordListController.h"
 #include "core/recordlist/RecordListModel.h"
@@ -28,6 +29,7 @@
 #include "core/text/Gb18030.h"
 #include "support/BillFixtures.h"
 #include "support/ForeignLock.h"
+#include "ui/import/CategoryRulesWindow.h"
 #include "ui/import/ColumnMappingWindow.h"
 #include "ui/import/ImportBillsWindow.h"
 #include "ui/import/ImportUndoWindow.h"
@@ -470,6 +472,42 @@ private slots:
         QCOMPARE(named<QLabel>(window, "formatLabel")->text(),
                  QStringLiteral("支付宝账单，共 1 笔"));
         QVERIFY(ledger.prompter.shown.isEmpty());
+    }
+
+    // A rule edited and another deleted in 分类规则, then used by the next import.
+    void rulesAreEditedAndDeletedInTheRulesWindow() {
+        Ledger ledger;
+        ImportPreferences preferences;
+        preferences.rules = {
+            {QStringLiteral("瑞幸"), std::nullopt, std::nullopt, QStringLiteral("咖啡"), QString()},
+            {QStringLiteral("石化"), std::nullopt, std::nullopt, QStringLiteral("交通"),
+             QString()}};
+        QVERIFY(preferences.save(ledger.context.dataDir()));
+        ImportBillsWindow window(ledger.context, ledger.prompter);
+        QVERIFY(waitForPreview(window, [&] {
+            window.openFile(billFixture(QStringLiteral("alipay-2023-gb18030.csv")));
+        }));
+        QCOMPARE(window.controller().model().candidate(0).category, QStringLiteral("咖啡"));
+        named<QPushButton>(window, "rulesButton")->click();
+        auto* rules = named<CategoryRulesWindow>(window, "categoryRulesWindow");
+        auto* table = named<QTableWidget>(*rules, "rulesTable");
+        QCOMPARE(table->rowCount(), 2);
+        // 石化 becomes 加油 with an account; 瑞幸 is deleted.
+        table->item(1, 3)->setText(QStringLiteral("加油"));
+        table->item(1, 4)->setText(QStringLiteral("招行卡"));
+        table->setCurrentCell(0, 0);
+        table->selectRow(0);
+        named<QPushButton>(*rules, "deleteButton")->click();
+        QCOMPARE(table->rowCount(), 1);
+        QVERIFY(waitForPreview(window, [&] { named<QPushButton>(*rules, "saveButton")->click(); }));
+        const ImportPreviewModel& model = window.controller().model();
+        QCOMPARE(model.candidate(0).category, QStringLiteral("餐饮"));
+        QCOMPARE(model.candidate(8).category, QStringLiteral("加油"));
+        QCOMPARE(model.candidate(8).account, QStringLiteral("招行卡"));
+        // Remembered for the next window too.
+        const ImportPreferences saved = ImportPreferences::load(ledger.context.dataDir());
+        QCOMPARE(saved.rules.size(), 1);
+        QCOMPARE(saved.rules[0].account, QStringLiteral("招行卡"));
     }
 
     // A click anywhere in a tick cell, not only on its box, ticks or unticks the row.

@@ -330,6 +330,11 @@ ImportCandidates map(BillReadResult bill, const Settings& settings) {
             // A table of the user's own: its payment column names the account.
             account = key.isEmpty() ? settings.defaultAccount : key;
         }
+        const ImportRule* rule =
+            CategoryRules::firstMatch(settings.rules, row.counterparty, row.item, row.amount);
+        if (rule != nullptr && !rule->account.isEmpty()) {
+            account = rule->account;  // the user's rule names the account too
+        }
         c.account = cutToBytes(account.isEmpty() ? fallbackAccount : account, kAccountBytes);
         if (row.direction == BillDirection::Income || kind == Kind::YieldIncome ||
             kind == Kind::Refund) {

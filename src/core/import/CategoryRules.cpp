@@ -22,6 +22,16 @@ bool ImportRule::matches(const QString& counterparty, const QString& item, doubl
 
 namespace CategoryRules {
 
+const ImportRule* firstMatch(const QList<ImportRule>& rules, const QString& counterparty,
+                             const QString& item, double amount) {
+    for (const ImportRule& rule : rules) {
+        if (rule.matches(counterparty, item, amount)) {
+            return &rule;
+        }
+    }
+    return nullptr;
+}
+
 QString byRules(const QList<ImportRule>& rules, const QString& counterparty, const QString& item,
                 double amount) {
     for (const ImportRule& rule : rules) {

@@ -12,6 +12,8 @@ struct ImportRule {
     std::optional<double> minAmount;
     std::optional<double> maxAmount;
     QString category;
+    // The 收支账户 the rule also gives, empty for none (the payment method decides).
+    QString account;
 
     bool matches(const QString& counterparty, const QString& item, double amount) const;
 };
@@ -19,6 +21,10 @@ struct ImportRule {
 // How a bill row's category is chosen: the user's rules first (the first that matches wins),
 // then the bill's own category through a table of defaults, else none.
 namespace CategoryRules {
+
+// The first matching rule; nullptr when none matches.
+const ImportRule* firstMatch(const QList<ImportRule>& rules, const QString& counterparty,
+                             const QString& item, double amount);
 
 // The category of the first matching rule; empty when none matches.
 QString byRules(const QList<ImportRule>& rules, const QString& counterparty, const QString& item,

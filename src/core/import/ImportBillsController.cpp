@@ -82,6 +82,19 @@ void ImportBillsController::chooseDateOrder(const QString& order) {
     readPreview();
 }
 
+bool ImportBillsController::setRules(const QList<ImportRule>& rules) {
+    ImportPreferences updated = m_preferences;
+    updated.rules = rules;
+    if (!updated.save(m_context.dataDir())) {
+        return false;
+    }
+    m_preferences = updated;
+    if (!m_path.isEmpty()) {
+        readPreview();
+    }
+    return true;
+}
+
 void ImportBillsController::openWithPassword(const QString& password) {
     m_archivePassword = password;
     readPreview();

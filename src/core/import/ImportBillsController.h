@@ -46,6 +46,10 @@ public:
     // given to the other rows still 需确认 that it matches. False when the row has no category to
     // remember or the rule could not be saved.
     bool rememberCategory(int row);
+    // "分类规则": the remembered rules replaced by the user's list (saved at once); the open bill
+    // is read again so its rows follow them. False when they could not be saved.
+    bool setRules(const QList<ImportRule>& rules);
+
     // Reads the file again with the password of its ZIP archive (bill().passwordNeeded).
     void openWithPassword(const QString& password);
     // What the last rememberCategory remembered, and how many other rows of the preview it gave

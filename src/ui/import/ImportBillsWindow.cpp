@@ -19,6 +19,7 @@
 #include "core/records/ChoiceListFiles.h"
 #include "ui/common/Prompter.h"
 #include "ui/export/FileDialogs.h"
+#include "ui/import/CategoryRulesWindow.h"
 #include "ui/import/ColumnMappingWindow.h"
 #include "ui/import/ImportPreviewDelegate.h"
 #include "ui/import/ImportUndoWindow.h"
@@ -116,6 +117,9 @@ ImportBillsWindow::ImportBillsWindow(AppContext& context, Prompter& prompter, QW
     m_rememberButton->setToolTip(
         QStringLiteral("以后导入时，同一交易对方的记录自动归入当前行的收支类别"));
     connect(m_rememberButton, &QPushButton::clicked, this, &ImportBillsWindow::rememberCategory);
+    m_rulesButton = new QPushButton(QStringLiteral("分类规则…"), this);
+    m_rulesButton->setObjectName(QStringLiteral("rulesButton"));
+    connect(m_rulesButton, &QPushButton::clicked, this, &ImportBillsWindow::showRules);
     m_countsLabel = new QLabel(this);
     m_countsLabel->setObjectName(QStringLiteral("countsLabel"));
     m_importButton = new QPushButton(QStringLiteral("导入选中的记录"), this);
@@ -132,6 +136,7 @@ ImportBillsWindow::ImportBillsWindow(AppContext& context, Prompter& prompter, QW
     bottom->addWidget(m_tickAllButton);
     bottom->addWidget(m_tickNoneButton);
     bottom->addWidget(m_rememberButton);
+    bottom->addWidget(m_rulesButton);
     bottom->addWidget(m_countsLabel, 1);
     bottom->addWidget(m_importButton);
     auto* layout = new QVBoxLayout(this);
@@ -290,6 +295,17 @@ void ImportBillsWindow::rememberCategory() {
         text += QStringLiteral("\n本账单中另有 %1 笔记录已按此归类。").arg(others);
     }
     m_prompter.remind(this, text);
+}
+
+void ImportBillsWindow::showRules() {
+    auto* window = new CategoryRulesWindow(m_controller->preferences().rules, m_prompter, this);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    connect(window, &CategoryRulesWindow::saved, this, [this](const QList<ImportRule>& rules) {
+        if (!m_controller->setRules(rules)) {
+            m_prompter.remind(this, QStringLiteral("分类规则无法保存！"));
+        }
+    });
+    window->open();
 }
 
 void ImportBillsWindow::importTicked() {

@@ -47,6 +47,8 @@ public:
     void importTicked();
     // "撤销导入": the imports are read on a worker, then listed (importListShown follows).
     void showImports();
+    // "分类规则…": the remembered rules, to edit and delete.
+    void showRules();
 
     static inline const QString kTitle = QStringLiteral("导入账单");
 
@@ -88,6 +90,7 @@ private:
     QPushButton* m_tickAllButton;
     QPushButton* m_tickNoneButton;
     QPushButton* m_rememberButton;
+    QPushButton* m_rulesButton;
     QLabel* m_countsLabel;
     QPushButton* m_importButton;
     // The QIF date order: asked once per file.

@@ -40,8 +40,8 @@ TEST(BillMapper, AlipayMonthBecomesRecordsWithOwnMovesSkippedAndTheRefundPaired)
         u"新|✓|2025-03-02 08:15:22|餐饮|招行卡|0.00|18.90|瑞幸咖啡 · 生椰拿铁"_s,
         // A combination pays with its first part; 花呗 is not mapped: the source's default.
         u"新|✓|2025-03-03 12:01:09|日用品|支付宝|0.00|49.74|晨光文具旗舰店 · 中性笔10支"_s,
-        // The refund: income in the purchase's category, remark 退款.
-        u"退款|✓|2025-03-05 09:30:00|日用品|支付宝|49.74|0.00|退款"_s,
+        // The refund: income in the purchase's category, remark 退款 with what it gives back for.
+        u"退款|✓|2025-03-05 09:30:00|日用品|支付宝|49.74|0.00|退款 · 晨光文具旗舰店 · 中性笔10支"_s,
         // 余额宝 transfer in: the user's own money moving, skipped.
         u"不计收支|-|2025-03-06 20:00:00|理财|招行卡|0.00|1000.00|余额宝 · 余额宝-单次转入"_s,
         // 收益发放 is 不计收支 in the bill but money earned.
@@ -89,7 +89,7 @@ TEST(BillMapper, WeChatRefundPairsByMerchantOrderAndNeutralRowsAreSkipped) {
     EXPECT_EQ(rows[2].status, CandidateStatus::Refund);
     EXPECT_EQ(rows[2].pairedWith, 1);
     EXPECT_EQ(rows[2].income, 54.66);
-    EXPECT_EQ(rows[2].remark, QStringLiteral("退款"));
+    EXPECT_EQ(rows[2].remark, QStringLiteral("退款 · 优选超市"));
     EXPECT_EQ(shown(rows[3]), u"新|✓|2024-06-08 21:13:00|人情往来|微信零钱|88.00|0.00|小红"_s);
     EXPECT_EQ(rows[4].status, CandidateStatus::Neutral);  // 零钱充值
     EXPECT_FALSE(rows[4].ticked);

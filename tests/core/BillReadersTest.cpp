@@ -92,12 +92,30 @@ TEST(BillAmount, ReadsTheWaysBillsWriteMoney) {
         const char16_t* text;
         std::optional<double> value;
     } cases[] = {
-        {u"49.74", 49.74},        {u"¥28.16", 28.16},       {u"￥1,234.56", 1234.56},
-        {u"1 234.56元", 1234.56}, {u"-12.50", -12.5},       {u"+3", 3},
-        {u"¥-8.00", -8},          {u" 0.52\t", 0.52},       {u"1,049.74", 1049.74},
-        {u"", std::nullopt},      {u"abc", std::nullopt},   {u"1.2.3", std::nullopt},
-        {u"1e5", std::nullopt},   {u"12,34", std::nullopt}, {u"5元整", std::nullopt},
-        {u"--5", std::nullopt},   {u"3-", std::nullopt},    {u"99999999999999", std::nullopt},
+        {u"49.74", 49.74},
+        {u"¥28.16", 28.16},
+        {u"￥1,234.56", 1234.56},
+        {u"1 234.56元", 1234.56},
+        {u"-12.50", -12.5},
+        {u"+3", 3},
+        {u"¥-8.00", -8},
+        {u" 0.52\t", 0.52},
+        {u"1,049.74", 1049.74},
+        {u"", std::nullopt},
+        {u"abc", std::nullopt},
+        {u"1.2.3", std::nullopt},
+        {u"1e5", std::nullopt},
+        {u"12,34", std::nullopt},
+        {u"5元整", std::nullopt},
+        {u"--5", std::nullopt},
+        {u"3-", std::nullopt},
+        {u"99999999999999", std::nullopt},
+        // Banks pad amounts with zeros: they are no digits of the number.
+        {u"-00000000001500.0000", -1500},
+        {u"000000000000000000.50", 0.5},
+        {u"0000", 0},
+        {u".5", 0.5},
+        {u"00010000000000000", std::nullopt},
     };
     for (const auto& c : cases) {
         const QString text = QString::fromUtf16(c.text);

@@ -5,6 +5,7 @@
 #include "core/import/BillFileReader.h"
 #include "core/import/BillMapper.h"
 #include "core/import/ImportLedger.h"
+#include "core/import/ImportPreviewModel.h"
 #include "core/recordlist/RecordDeletion.h"
 #include "core/store/Database.h"
 #include "support/BillFixtures.h"
@@ -105,8 +106,10 @@ TEST_F(ImportLedgerTest, FirstImportMakesTheSideTableAndASecondImportFindsEveryR
     EXPECT_TRUE(tables().contains(QStringLiteral("import_brov")));
     EXPECT_EQ(records().first(),
               QStringLiteral("2025-03-02 08:15:22|餐饮|0.0|18.9|支付宝|瑞幸咖啡 · 生椰拿铁|小明"));
-    EXPECT_EQ(records().at(2),
-              QStringLiteral("2025-03-05 09:30:00|日用品|49.74|0.0|支付宝|退款|小明"));
+    EXPECT_EQ(
+        records().at(2),
+        QStringLiteral(
+            "2025-03-05 09:30:00|日用品|49.74|0.0|支付宝|退款 · 晨光文具旗舰店 · 中性笔10支|小明"));
     EXPECT_EQ(logRows(), QStringList({QStringLiteral("导入账单|支付宝账单.csv，共 6 笔|7")}));
 
     // The same file again: every stored row is 已导入 and unticked, so nothing new is offered.
@@ -390,4 +393,30 @@ TEST_F(ImportLedgerTest, TwoCopiesImportingOneBillStoreItOnce) {
     EXPECT_EQ(outcomes[0].inserted + outcomes[1].inserted, 4);
     EXPECT_EQ(outcomes[0].skipped + outcomes[1].skipped, 4);
     EXPECT_EQ(records().size(), 6 + 4);
+}
+
+// A row that cannot be read is never re-badged by a stored id, so 全选 cannot tick it.
+TEST_F(ImportLedgerTest, AnUnreadableRowWithAKnownIdStaysUnreadable) {
+    const auto ofx = [](const char* amount) {
+        return QByteArray(
+                   "OFXHEADER:100\n<OFX><ACCTID>62220001<BANKTRANLIST>\n"
+                   "<STMTTRN><DTPOSTED>20250301<TRNAMT>") +
+               amount + "<FITID>F1<NAME>便利店</STMTTRN>\n</BANKTRANLIST></OFX>\n";
+    };
+    ImportCandidates first = BillMapper::map(BillFileReader::readBytes(ofx("-12.00")), {});
+    ASSERT_TRUE(ImportLedger::store(context.ledgerDb(), kUser, QStringLiteral("a.ofx"),
+                                    QStringLiteral("2025-04-02 09:00:00"), QString(), first)
+                    .committed);
+    ImportCandidates again = BillMapper::map(BillFileReader::readBytes(ofx("-12.x0")), {});
+    ASSERT_TRUE(ImportLedger::markDuplicates(context.ledgerDb(), kUser, again));
+    EXPECT_EQ(again[0].status, CandidateStatus::Unreadable);
+    ImportPreviewModel model;
+    model.setCandidates(again);
+    model.setAllTicked(true);
+    EXPECT_EQ(model.tickedCount(), 0);
+    // Even a badge changed elsewhere does not make it storable.
+    model.mutableCandidates()[0].status = CandidateStatus::AlreadyImported;
+    model.setAllTicked(true);
+    EXPECT_EQ(model.tickedCount(), 0);
+    EXPECT_FALSE(model.setData(model.index(0, 0), Qt::Checked, Qt::CheckStateRole));
 }

@@ -13,16 +13,23 @@
 
 #include <memory>
 
+#include <quazip.h>
+#include <quazipfile.h>
+#include <zlib.h>
+
 #include "LoggedInLedger.h"
 #include "Screenshot.h"
 #include "ScriptedFileDialogs.h"
 #include "core/import/ImportBillsController.h"
+#include "core/import/ImportPreferences.h"
 #include "core/import/ImportPreviewModel.h"
 #include "core/recordlist/RecordListController.h"
 #include "core/recordlist/RecordListModel.h"
+#include "core/records/ChoiceListFiles.h"
 #include "core/text/Gb18030.h"
 #include "support/BillFixtures.h"
 #include "support/ForeignLock.h"
+#include "ui/import/CategoryRulesWindow.h"
 #include "ui/import/ColumnMappingWindow.h"
 #include "ui/import/ImportBillsWindow.h"
 #include "ui/import/ImportUndoWindow.h"
@@ -259,6 +266,11 @@ private slots:
                  QStringLiteral("新"));
         named<QTableView>(window, "previewTable")->setCurrentIndex(category);
         named<QPushButton>(window, "rememberButton")->click();
+        // What was remembered is shown.
+        QCOMPARE(ledger.prompter.lastText(),
+                 QStringLiteral(
+                     "已记住：交易对方或商品说明含“中国石化加油站”的记录，收支类别为“加油”。"));
+        ledger.prompter.shown.clear();
         // The account of row 0 is changed by hand; the handler is chosen for all.
         QVERIFY(model->setData(model->index(0, ImportPreviewModel::AccountColumn),
                                QStringLiteral("招行卡")));
@@ -389,6 +401,139 @@ private slots:
         QCOMPARE(ledger.records(), 6);
     }
 
+    // A category the ledger's list lacks is offered to be added to it at import.
+    void categoriesOutsideTheListAreOfferedAtImport() {
+        Ledger ledger;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("支付宝.csv"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(
+            QStringLiteral("交易时间,交易分类,交易对方,商品说明,收/支,金额,交易状态,交易订单号,\n"
+                           "2025-03-01 10:00:00,餐饮美食,面馆,牛肉面,支出,18.00,交易成功,C1,\n"
+                           "2025-03-02 10:00:00,运动户外,体育用品店,跳绳,支出,30.00,交易成功,C2,\n"
+                           "2025-03-03 10:00:00,宠物,宠物店,猫粮,支出,60.00,交易成功,C3,\n")
+                .toUtf8());
+        file.close();
+        ImportBillsWindow window(ledger.context, ledger.prompter);
+        QVERIFY(waitForPreview(window, [&] { window.openFile(path); }));
+        const ImportPreviewModel& model = window.controller().model();
+        QCOMPARE(model.candidate(1).status, CandidateStatus::NeedsReview);
+        ledger.prompter.queueAnswer(QMessageBox::Yes);
+        QVERIFY(
+            waitForPreview(window, [&] { named<QPushButton>(window, "importButton")->click(); }));
+        QCOMPARE(ledger.prompter.shown.first().text,
+                 QStringLiteral("以下收支类别不在收支类别列表中：运动、宠物\n"
+                                "是否把它们加入收支类别列表？"));
+        QCOMPARE(ledger.records(), 3);
+        const QStringList list = ChoiceListFiles::listItems(
+            ChoiceListFiles::readListText(ledger.context.dataDir(), ChoiceListFiles::kCategories)
+                .text);
+        QCOMPARE(list.mid(list.size() - 2), QStringList({"运动", "宠物"}));
+        QCOMPARE(list.first(), QStringLiteral("餐饮"));
+    }
+
+    // A zipped bill with a password: asked for, asked again when wrong, then read.
+    void aZippedBillAsksForItsPassword() {
+        Ledger ledger;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("交易明细.zip"));
+        {
+            const QByteArray csv =
+                QStringLiteral(
+                    "交易时间,交易分类,交易对方,商品说明,收/支,金额,交易状态,交易订单号,\n"
+                    "2025-03-01 10:00:00,餐饮美食,面馆,牛肉面,支出,18.00,交易成功,Z1,\n")
+                    .toUtf8();
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QuaZip zip(&file);
+            QVERIFY(zip.open(QuaZip::mdCreate));
+            QuaZipFile entry(&zip);
+            const auto crc = static_cast<quint32>(crc32(
+                0, reinterpret_cast<const Bytef*>(csv.constData()), static_cast<uInt>(csv.size())));
+            QVERIFY(entry.open(QIODevice::WriteOnly, QuaZipNewInfo(QStringLiteral("明细.csv")),
+                               "8642", crc));
+            entry.write(csv);
+            entry.close();
+            zip.close();
+        }
+        ImportBillsWindow window(ledger.context, ledger.prompter);
+        QStringList asked;
+        QStringList answers{QStringLiteral("1111"), QStringLiteral("8642")};
+        window.setPasswordAsker([&](QWidget*, const QString& text) -> std::optional<QString> {
+            asked.append(text);
+            return answers.isEmpty() ? std::nullopt : std::optional(answers.takeFirst());
+        });
+        QVERIFY(waitForPreview(window, [&] { window.openFile(path); }));
+        QCOMPARE(asked,
+                 QStringList({QStringLiteral("“交易明细.zip”有密码，请输入解压密码："),
+                              QStringLiteral("密码不正确，请重新输入“交易明细.zip”的解压密码：")}));
+        QCOMPARE(window.controller().model().rowCount(), 1);
+        QCOMPARE(named<QLabel>(window, "formatLabel")->text(),
+                 QStringLiteral("支付宝账单，共 1 笔"));
+        QVERIFY(ledger.prompter.shown.isEmpty());
+    }
+
+    // A rule edited and another deleted in 分类规则, then used by the next import.
+    void rulesAreEditedAndDeletedInTheRulesWindow() {
+        Ledger ledger;
+        ImportPreferences preferences;
+        preferences.rules = {
+            {QStringLiteral("瑞幸"), std::nullopt, std::nullopt, QStringLiteral("咖啡"), QString()},
+            {QStringLiteral("石化"), std::nullopt, std::nullopt, QStringLiteral("交通"),
+             QString()}};
+        QVERIFY(preferences.save(ledger.context.dataDir()));
+        ImportBillsWindow window(ledger.context, ledger.prompter);
+        QVERIFY(waitForPreview(window, [&] {
+            window.openFile(billFixture(QStringLiteral("alipay-2023-gb18030.csv")));
+        }));
+        QCOMPARE(window.controller().model().candidate(0).category, QStringLiteral("咖啡"));
+        named<QPushButton>(window, "rulesButton")->click();
+        auto* rules = named<CategoryRulesWindow>(window, "categoryRulesWindow");
+        auto* table = named<QTableWidget>(*rules, "rulesTable");
+        QCOMPARE(table->rowCount(), 2);
+        // 石化 becomes 加油 with an account; 瑞幸 is deleted.
+        table->item(1, 3)->setText(QStringLiteral("加油"));
+        table->item(1, 4)->setText(QStringLiteral("招行卡"));
+        table->setCurrentCell(0, 0);
+        table->selectRow(0);
+        named<QPushButton>(*rules, "deleteButton")->click();
+        QCOMPARE(table->rowCount(), 1);
+        QVERIFY(waitForPreview(window, [&] { named<QPushButton>(*rules, "saveButton")->click(); }));
+        const ImportPreviewModel& model = window.controller().model();
+        QCOMPARE(model.candidate(0).category, QStringLiteral("餐饮"));
+        QCOMPARE(model.candidate(8).category, QStringLiteral("加油"));
+        QCOMPARE(model.candidate(8).account, QStringLiteral("招行卡"));
+        // Remembered for the next window too.
+        const ImportPreferences saved = ImportPreferences::load(ledger.context.dataDir());
+        QCOMPARE(saved.rules.size(), 1);
+        QCOMPARE(saved.rules[0].account, QStringLiteral("招行卡"));
+    }
+
+    // A click anywhere in a tick cell, not only on its box, ticks or unticks the row.
+    void tickCellTogglesByAClickAnywhereInIt() {
+        Ledger ledger;
+        ImportBillsWindow window(ledger.context, ledger.prompter);
+        QVERIFY(waitForPreview(window, [&] {
+            window.openFile(billFixture(QStringLiteral("alipay-2023-gb18030.csv")));
+        }));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* table = named<QTableView>(window, "previewTable");
+        const ImportPreviewModel& model = window.controller().model();
+        const QRect cell = table->visualRect(table->model()->index(0, 0));
+        QVERIFY(model.candidate(0).ticked);
+        // Near the cell's right edge, away from the box.
+        const QPoint edge(cell.right() - 2, cell.center().y());
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, edge);
+        QVERIFY(!model.candidate(0).ticked);
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, edge);
+        QVERIFY(model.candidate(0).ticked);
+        // A double click toggles twice, never three times.
+        QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+        QCOMPARE(model.candidate(0).ticked, true);
+    }
+
     // A dropped file is read like a chosen one; a file that is no bill is refused with its
     // reason and nothing is offered.
     void droppedFilesAndBadFiles() {
@@ -497,6 +642,38 @@ private slots:
                  QStringLiteral("支付宝账单，共 23 笔"));
         named<QComboBox>(window, "handlerCombo")->setCurrentText(QStringLiteral("小明"));
         saveScreenshot(window, QStringLiteral("import-bills-preview"));
+    }
+
+    // A bank statement whose repayments and moves to the holder's own accounts are greyed and
+    // left unticked (under Xvfb with ORLWEN_SCREENSHOT_DIR set).
+    void screenshotOfAStatementWithRepayments() {
+        Ledger ledger;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("工商银行明细.csv"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(toGb18030(
+            QStringLiteral("明细查询文件下载,\n卡号: 6222020000009999,\n户名: 李小明,\n"
+                           "交易日期,摘要,交易场所,记账金额(收入),记账金额(支出),余额,对方户名,\n"
+                           "2025-04-01,消费,永辉超市,,\"88.00\",\"5,000.00\",永辉超市,\n"
+                           "2025-04-02,自动还款,,,\"1,234.56\",\"3,765.44\",,\n"
+                           "2025-04-03,人民币自动转帐还款,,\"1,234.56\",,\"0.00\",,\n"
+                           "2025-04-04,消费,(特约)掌上生活还款,,\"300.00\",\"3,465.44\",,\n"
+                           "2025-04-05,转账,,,\"500.00\",\"2,965.44\",李小明,\n"
+                           "2025-04-06,工资,,\"8,000.00\",,\"10,965.44\",某某公司,\n"
+                           "2025-04-07,消费,支付宝-美团外卖,,\"23.50\",\"10,941.94\",美团,\n")));
+        file.close();
+        ImportBillsWindow window(ledger.context, ledger.prompter);
+        window.show();
+        QVERIFY(waitForPreview(window, [&] { window.openFile(path); }));
+        const ImportPreviewModel& model = window.controller().model();
+        QCOMPARE(model.rowCount(), 7);
+        for (int row : {1, 2, 3, 4}) {
+            QCOMPARE(model.candidate(row).status, CandidateStatus::Neutral);
+            QVERIFY(model.index(row, 0).data(ImportPreviewModel::SkippedRole).toBool());
+        }
+        QCOMPARE(model.tickedCount(), 2);
+        saveScreenshot(window, QStringLiteral("import-bank-statement-repayments"));
     }
 };
 

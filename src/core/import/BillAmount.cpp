@@ -21,12 +21,13 @@ bool isBlank(QChar c) {
 
 std::optional<double> read(QStringView text) {
     // The digits and the point, in ASCII, for the standard conversion.
-    char digits[kMaxDigits + 2];
+    char digits[kMaxDigits + 3];
     int used = 0;
     bool sign = false;
     bool negative = false;
     bool point = false;
     int digitCount = 0;
+    int significant = 0;  // digits kept: all but the leading zeros
     bool yuanSeen = false;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
@@ -50,7 +51,13 @@ std::optional<double> read(QStringView text) {
         }
         if (c >= u'0' && c <= u'9') {
             ++digitCount;
-            if (digitCount > kMaxDigits) {
+            // Zeros before the first digit of the whole part count for nothing: banks pad their
+            // amounts to a width ("-00000000001500.0000").
+            if (c == u'0' && !point && significant == 0) {
+                continue;
+            }
+            ++significant;
+            if (significant > kMaxDigits) {
                 return std::nullopt;
             }
             digits[used++] = static_cast<char>(c.unicode());
@@ -61,6 +68,9 @@ std::optional<double> read(QStringView text) {
                 return std::nullopt;
             }
             point = true;
+            if (used == 0) {
+                digits[used++] = '0';  // the whole part was zeros, or none: "0.5", ".5"
+            }
             digits[used++] = '.';
             continue;
         }
@@ -85,6 +95,9 @@ std::optional<double> read(QStringView text) {
     }
     if (digitCount == 0) {
         return std::nullopt;
+    }
+    if (used == 0) {
+        return 0.0;  // zeros only
     }
     double value = 0;
     const std::from_chars_result parsed = std::from_chars(digits, digits + used, value);

@@ -7,6 +7,7 @@
 #include <exception>
 #include <new>
 
+#include "core/import/BillArchive.h"
 #include "core/import/BillTableReader.h"
 #include "core/import/BillText.h"
 #include "core/import/CsvTable.h"
@@ -25,6 +26,39 @@ BillReadResult refused(const QString& reason) {
     return result;
 }
 
+// The bytes looked at for a binary file's signs.
+constexpr qsizetype kSniffBytes = 8192;
+// A text bill has almost no control bytes; a binary file has about one in ten.
+constexpr int kControlBytesPerMille = 50;
+
+// The signature of an OLE compound file: an old Excel workbook (.xls) or Word file.
+const QByteArray kCompoundFile("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+
+// A binary file that is no bill: a known signature (a PDF, a picture, an archive other than a
+// workbook), or many control bytes where a text has none. A text in UTF-16
+// (with its byte-order mark) is text.
+bool looksBinary(const QByteArray& bytes) {
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        return false;
+    }
+    static const QByteArray signatures[] = {
+        QByteArray("%PDF-"),    QByteArray("\x89PNG"), QByteArray("\xFF\xD8\xFF"),
+        QByteArray("GIF8"),     QByteArray("Rar!"),    QByteArray("7z\xBC\xAF"),
+        QByteArray("\x1F\x8B"),
+    };
+    for (const QByteArray& signature : signatures) {
+        if (bytes.startsWith(signature)) {
+            return true;
+        }
+    }
+    const QByteArray head = bytes.left(kSniffBytes);
+    const qsizetype control = std::count_if(head.cbegin(), head.cend(), [](char c) {
+        const auto b = static_cast<unsigned char>(c);
+        return b < 0x20 && b != '\t' && b != '\n' && b != '\r' && b != '\f' && b != 0x1B;
+    });
+    return control * 1000 > head.size() * kControlBytesPerMille;
+}
+
 QString tooLargeReason() {
     return QStringLiteral("文件超过%1MB").arg(BillText::kMaxFileBytes / (1024 * 1024));
 }
@@ -40,11 +74,16 @@ BillReadResult readTable(const TableRows& rows, const Options& options) {
             BillTableReader::findHeader(rows, layouts)) {
         return BillTableReader::readRows(rows, *header);
     }
-    const QStringList names = BillTableReader::guessHeader(rows);
+    int headerRow = -1;
+    const QStringList names = BillTableReader::guessHeader(rows, &headerRow);
     if (names.isEmpty()) {
         return refused(QStringLiteral("找不到账单的表头（交易时间、金额等列）"));
     }
     BillReadResult result;
+    for (int r = headerRow + 1;
+         r < rows.size() && result.sampleRows.size() < BillTableReader::kSampleRows; ++r) {
+        result.sampleRows.append(rows.at(r).cells());
+    }
     result.ok = true;
     result.needsMapping = true;
     result.formatName = QStringLiteral("表格账单");
@@ -60,7 +99,8 @@ QString errorText(const QString& reason) {
 
 namespace {
 
-BillReadResult readBytesUnguarded(QByteArray bytes, const Options& options) {
+BillReadResult readBytesUnguarded(QByteArray bytes, const Options& options,
+                                  bool inArchive = false) {
     if (bytes.size() > BillText::kMaxFileBytes) {
         return refused(tooLargeReason());
     }
@@ -73,6 +113,29 @@ BillReadResult readBytesUnguarded(QByteArray bytes, const Options& options) {
     }
     const qint64 fileBytes = bytes.size();
     BillReadResult result;
+    if (XlsxTable::looksLikeZip(bytes) && !inArchive) {
+        BillArchive::Result unpacked =
+            BillArchive::unpack(bytes, options.archivePassword, BillText::kMaxFileBytes);
+        switch (unpacked.state) {
+            case BillArchive::State::NotArchive:
+                break;
+            case BillArchive::State::Unpacked:
+                bytes = QByteArray();
+                return readBytesUnguarded(std::move(unpacked.bytes), options, true);
+            case BillArchive::State::NeedsPassword:
+            case BillArchive::State::WrongPassword: {
+                const bool wrong = unpacked.state == BillArchive::State::WrongPassword;
+                BillReadResult locked =
+                    refused(wrong ? QStringLiteral("压缩文件的密码不正确")
+                                  : QStringLiteral("压缩文件有密码，需要输入密码才能读取"));
+                locked.passwordNeeded = true;
+                locked.passwordWrong = wrong;
+                return locked;
+            }
+            case BillArchive::State::Refused:
+                return refused(unpacked.problem);
+        }
+    }
     if (XlsxTable::looksLikeZip(bytes)) {
         const XlsxTable::Result table = XlsxTable::read(bytes);
         if (!table.ok) {
@@ -80,6 +143,11 @@ BillReadResult readBytesUnguarded(QByteArray bytes, const Options& options) {
         }
         bytes = QByteArray();
         result = readTable(table.rows, options);
+    } else if (bytes.startsWith(kCompoundFile)) {
+        return refused(
+            QStringLiteral("暂不能读取旧版Excel工作簿（.xls），请另存为.xlsx或CSV文件后再导入"));
+    } else if (looksBinary(bytes)) {
+        return refused(QStringLiteral("不是文本或表格文件"));
     } else {
         QString text = BillText::decode(bytes);
         bytes = QByteArray();  // the decoded text is all that is read from here on
@@ -87,7 +155,8 @@ BillReadResult readBytesUnguarded(QByteArray bytes, const Options& options) {
         if (ofx || QifReader::looksLikeQif(text)) {
             result = ofx ? OfxReader::read(text) : QifReader::read(text, options.qifDateOrder);
             if (!result.ok) {
-                return refused(result.error);  // the reader gives the reason
+                // The reader gives the reason, or the bank's own message as it stands.
+                return result.errorFromBill ? result : refused(result.error);
             }
         } else {
             const CsvTable::Result table = CsvTable::parse(text, fileBytes);

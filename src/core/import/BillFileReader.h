@@ -8,7 +8,9 @@
 #include "core/import/BillRow.h"
 
 // Reading a bill file of any kind this program knows: it is told apart by its content, never by
-// its name — a ZIP archive is read as an XLSX workbook, a text as OFX, QIF or a CSV table.
+// its name — a ZIP archive is read as an XLSX workbook, or as an archive holding one bill (unpacked
+// in memory, refused with passwordNeeded set when it is encrypted and the password given is none
+// or wrong), a text as OFX, QIF or a CSV table.
 namespace BillFileReader {
 
 // Column mappings the user set for generic tables, by ColumnMapping::headerKey.
@@ -18,6 +20,8 @@ struct Options {
     RememberedMappings mappings;
     // The QIF date order chosen by the user ("ymd", "mdy", "dmy"); empty before asking.
     QString qifDateOrder;
+    // The password of a ZIP archive holding the bill; empty before asking.
+    QString archivePassword;
 };
 
 // "无法识别的账单文件：" + reason.

@@ -52,6 +52,50 @@ BillLayout weChatLayout() {
     return layout;
 }
 
+BillLayout jdLayout() {
+    BillLayout layout;
+    layout.source = BillSource::JD;
+    layout.formatName = QStringLiteral("京东账单");
+    layout.names = Names{
+        {BillField::Time, {QStringLiteral("交易时间")}},
+        {BillField::Counterparty, {QStringLiteral("商户名称")}},
+        {BillField::Item, {QStringLiteral("交易说明")}},
+        {BillField::Amount, {QStringLiteral("金额")}},
+        {BillField::Method, {QStringLiteral("收/付款方式")}},
+        {BillField::Status, {QStringLiteral("交易状态")}},
+        {BillField::Direction, {QStringLiteral("收/支")}},
+        {BillField::Category, {QStringLiteral("交易分类")}},
+        {BillField::TransactionId, {QStringLiteral("交易订单号")}},
+        {BillField::MerchantId, {QStringLiteral("商家订单号")}},
+        {BillField::Remark, {QStringLiteral("备注")}},
+    };
+    layout.required = {BillField::Time,         BillField::Counterparty, BillField::Item,
+                       BillField::Amount,       BillField::Direction,    BillField::Status,
+                       BillField::TransactionId};
+    return layout;
+}
+
+BillLayout meituanLayout() {
+    BillLayout layout;
+    layout.source = BillSource::Meituan;
+    layout.formatName = QStringLiteral("美团账单");
+    // The money that moved is 实付金额; 订单金额 is the price before discounts.
+    layout.names = Names{
+        {BillField::Time, {QStringLiteral("交易创建时间")}},
+        {BillField::Category, {QStringLiteral("交易类型")}},
+        {BillField::Item, {QStringLiteral("订单标题")}},
+        {BillField::Direction, {QStringLiteral("收/支")}},
+        {BillField::Method, {QStringLiteral("支付方式")}},
+        {BillField::Amount, {QStringLiteral("实付金额")}},
+        {BillField::TransactionId, {QStringLiteral("交易单号")}},
+        {BillField::MerchantId, {QStringLiteral("商家单号")}},
+        {BillField::Remark, {QStringLiteral("备注")}},
+    };
+    layout.required = {BillField::Time, BillField::Item, BillField::Direction, BillField::Amount,
+                       BillField::TransactionId};
+    return layout;
+}
+
 BillLayout ccbLayout() {
     BillLayout layout;
     layout.source = BillSource::Bank;
@@ -88,8 +132,10 @@ BillLayout icbcLayout() {
 }  // namespace
 
 const QList<BillLayout>& BillLayout::builtIn() {
-    static const QList<BillLayout> layouts{alipayLayout(), weChatLayout(), icbcLayout(),
-                                           ccbLayout()};
+    // JD's header holds every column Alipay's old app bill requires but 交易对方: Alipay is tried
+    // first and does not take it.
+    static const QList<BillLayout> layouts{alipayLayout(),  weChatLayout(), jdLayout(),
+                                           meituanLayout(), icbcLayout(),   ccbLayout()};
     return layouts;
 }
 
@@ -124,22 +170,63 @@ QString ColumnMapping::headerKey(const QStringList& headerNames) {
     return names.join(u'|');
 }
 
-ColumnMapping ColumnMapping::guess(const QStringList& headerNames) {
+namespace {
+
+// The column whose sample values are all directions, and at least one of them 收入 or 支出.
+int directionColumn(const QStringList& headerNames, const QList<QStringList>& sampleRows) {
+    static const QStringList directions{QStringLiteral("收入"), QStringLiteral("支出"),
+                                        QStringLiteral("不计收支"), QStringLiteral("/")};
+    for (int column = 0; column < headerNames.size(); ++column) {
+        if (headerNames.at(column).isEmpty()) {
+            continue;
+        }
+        bool all = true;
+        bool money = false;
+        for (const QStringList& row : sampleRows) {
+            const QString value = row.value(column).trimmed();
+            if (value.isEmpty()) {
+                continue;
+            }
+            all = all && directions.contains(value);
+            money = money || value == directions.at(0) || value == directions.at(1);
+        }
+        if (all && money) {
+            return column;
+        }
+    }
+    return -1;
+}
+
+}  // namespace
+
+ColumnMapping ColumnMapping::guess(const QStringList& headerNames,
+                                   const QList<QStringList>& sampleRows) {
+    ColumnMapping mapping;
+    QStringList used;
+    const int direction = directionColumn(headerNames, sampleRows);
+    if (direction >= 0) {
+        mapping.columns.insert(BillField::Direction, headerNames.at(direction));
+        used.append(headerNames.at(direction));
+    }
     const struct {
         BillField field;
         QStringList words;
     } hints[] = {
         {BillField::Time, {QStringLiteral("时间"), QStringLiteral("日期")}},
+        {BillField::Direction, {QStringLiteral("收/支"), QStringLiteral("收支")}},
         {BillField::Income, {QStringLiteral("收入")}},
         {BillField::Expense, {QStringLiteral("支出")}},
         {BillField::Amount, {QStringLiteral("金额")}},
-        {BillField::Counterparty, {QStringLiteral("对方")}},
+        {BillField::Counterparty,
+         {QStringLiteral("对方"), QStringLiteral("商户"), QStringLiteral("商家")}},
         {BillField::Item, {QStringLiteral("摘要"), QStringLiteral("说明"), QStringLiteral("商品")}},
+        {BillField::Method, {QStringLiteral("方式")}},
         {BillField::Remark, {QStringLiteral("备注")}},
     };
-    ColumnMapping mapping;
-    QStringList used;
     for (const auto& hint : hints) {
+        if (mapping.columns.contains(hint.field)) {
+            continue;
+        }
         for (const QString& name : headerNames) {
             if (name.isEmpty() || used.contains(name)) {
                 continue;

@@ -36,7 +36,8 @@ struct BillLayout {
     QList<BillField> required;
 
     // The layouts this program knows: the Alipay app bill in its layouts since 2021 and the old
-    // web bill, the WeChat Pay bill, and the CSV statements of two banks.
+    // web bill, the WeChat Pay bill, the JD and Meituan bills, and the CSV statements of two
+    // banks.
     static const QList<BillLayout>& builtIn();
 };
 
@@ -51,10 +52,14 @@ struct ColumnMapping {
     BillLayout layout() const;
     // The key it is remembered by: the header's non-empty names joined by "|".
     static QString headerKey(const QStringList& headerNames);
-    // A first guess from the names ("日期" or "时间" → the time, "金额" → the amount, "收入" and
-    // "支出" → their columns, "对方" → the counterparty, "摘要", "说明" or "商品" → the item,
-    // "备注" → the remark), for the user to correct; each column is used once.
-    static ColumnMapping guess(const QStringList& headerNames);
+    // A first guess, for the user to correct; each column is used once. A column whose sample
+    // values are all 收入, 支出, 不计收支 (or "/") is the direction, whatever its name; the others
+    // by their names ("日期" or "时间" → the time, "收/支" → the direction, "金额" → the amount,
+    // "收入" and "支出" → their columns, "对方", "商户" or "商家" → the counterparty, "摘要",
+    // "说明" or "商品" → the item, "方式" → the payment method, "备注" → the remark). sampleRows
+    // are rows below the header, cells in the header's order.
+    static ColumnMapping guess(const QStringList& headerNames,
+                               const QList<QStringList>& sampleRows = {});
 };
 
 // The field's name as the mapping window and the remembered mappings show it ("交易时间").

@@ -1,6 +1,7 @@
 #include "core/import/BillMapper.h"
 
 #include <QCryptographicHash>
+#include <QRegularExpression>
 
 #include <vector>
 
@@ -88,7 +89,19 @@ Kind weChatKind(const BillRow& row) {
     return Kind::Ordinary;
 }
 
-Kind kindOf(const BillRow& row, BillSource source) {
+// A statement row moving money between the holder's own accounts: a card repaid (自动还款,
+// 人民币自动转帐还款, 掌上生活还款), a move between accounts (账户互转, 本人转账), or money to or
+// from the holder by name.
+bool isOwnMove(const BillRow& row, const QString& holder) {
+    if (containsAny({&row.item, &row.counterparty, &row.remark},
+                    {u"还款", u"还信用卡", u"账户互转", u"本人转账", u"本人转帐", u"同名转账",
+                     u"同名转帐", u"卡卡转账", u"卡卡转帐"})) {
+        return true;
+    }
+    return !holder.isEmpty() && row.counterparty.trimmed() == holder;
+}
+
+Kind kindOf(const BillRow& row, BillSource source, const QString& holder) {
     switch (source) {
         case BillSource::Alipay:
             return alipayKind(row);
@@ -100,10 +113,13 @@ Kind kindOf(const BillRow& row, BillSource source) {
         case BillSource::Bank:
         case BillSource::Ofx:
         case BillSource::Generic:
-            if (containsAny({&row.item, &row.counterparty}, {u"信用卡还款", u"还信用卡"})) {
-                return Kind::OwnTransfer;
-            }
+            return isOwnMove(row, holder) ? Kind::OwnTransfer : Kind::Ordinary;
+        case BillSource::JD:
+            // Refunds, full refunds, own-money moves and pay-later rows are 不计收支 in the bill;
+            // a partial refund is already taken off its purchase.
             return Kind::Ordinary;
+        case BillSource::Meituan:
+            return row.category == kRefundRemark ? Kind::Refund : Kind::Ordinary;
     }
     return Kind::Ordinary;
 }
@@ -127,6 +143,10 @@ QString sourceTag(BillSource source) {
             return QStringLiteral("qif");
         case BillSource::Generic:
             return QStringLiteral("table");
+        case BillSource::JD:
+            return QStringLiteral("jd");
+        case BillSource::Meituan:
+            return QStringLiteral("meituan");
     }
     return QString();
 }
@@ -155,10 +175,58 @@ QString remarkOf(const BillRow& row) {
     return remark;
 }
 
+// "退款 · merchant · item": a refund keeps what it gives back money for; the wallets' "退款-"
+// before the item is left out.
+QString refundRemark(const BillRow& row) {
+    BillRow named = row;
+    if (named.item.startsWith(QStringLiteral("退款-"))) {
+        named.item = named.item.mid(3);
+    }
+    if (named.item == kRefundRemark) {
+        named.item.clear();
+    }
+    named.remark.clear();
+    const QString rest = remarkOf(named);
+    return rest.isEmpty() ? kRefundRemark : kRefundRemark + QStringLiteral(" · ") + rest;
+}
+
 // The id part before the refund's suffix: Alipay numbers a refund "<purchase id>_<suffix>".
 QString idStem(const QString& id) {
     const qsizetype underscore = id.indexOf(u'_');
     return underscore > 0 ? id.left(underscore) : id;
+}
+
+// The service fee a WeChat withdrawal notes in its remark ("服务费¥0.10"); 0 when none.
+double withdrawalFee(const BillRow& row) {
+    if (row.category != QStringLiteral("零钱提现")) {
+        return 0;
+    }
+    static const QRegularExpression fee(QStringLiteral("服务费\\s*[¥￥]?\\s*(\\d+(?:\\.\\d+)?)"));
+    const QRegularExpressionMatch match = fee.match(row.remark);
+    return match.hasMatch() ? match.captured(1).toDouble() : 0;
+}
+
+// The fee of a withdrawal as an expense of its own, in the ledger's category nearest to 手续费.
+ImportCandidate feeCandidate(const ImportCandidate& withdrawal, double fee,
+                             const QStringList& ledgerCategories) {
+    ImportCandidate c;
+    c.bill = withdrawal.bill;
+    c.bill.amount = fee;
+    c.bill.direction = BillDirection::Expense;
+    c.bill.item = kWithdrawalFeeRemark;
+    c.bill.problem.clear();
+    c.derived = true;
+    c.time = withdrawal.time;
+    c.account = withdrawal.account;
+    c.expense = fee;
+    c.remark = kWithdrawalFeeRemark;
+    c.billKey = withdrawal.billKey + QStringLiteral(":fee");
+    QString category = CategoryRules::nearestInList(kFeeCategory, ledgerCategories);
+    if (category.isEmpty()) {
+        category = CategoryRules::nearestInList(QStringLiteral("服务费"), ledgerCategories);
+    }
+    c.category = cutToBytes(category.isEmpty() ? kFeeCategory : category, kCategoryBytes);
+    return c;
 }
 
 }  // namespace
@@ -173,6 +241,10 @@ QString defaultAccount(BillSource source) {
         case BillSource::Ofx:
         case BillSource::Qif:
             return QStringLiteral("银行卡");
+        case BillSource::JD:
+            return QStringLiteral("京东钱包");
+        case BillSource::Meituan:
+            return QStringLiteral("美团钱包");
         case BillSource::Generic:
             break;
     }
@@ -207,7 +279,8 @@ ImportCandidates map(BillReadResult bill, const Settings& settings) {
         ImportCandidate c;
         c.bill = std::move(billRow);
         const BillRow& row = c.bill;
-        const Kind kind = row.readable ? kindOf(row, bill.source) : Kind::Ordinary;
+        const Kind kind =
+            row.readable ? kindOf(row, bill.source, bill.holder.trimmed()) : Kind::Ordinary;
         kinds.push_back(kind);
 
         // The key a later import knows this row by.
@@ -252,7 +325,17 @@ ImportCandidates map(BillReadResult bill, const Settings& settings) {
         c.time = dateTimeText(row.time);
         c.remark = cutToBytes(remarkOf(row), kRemarkBytes);
         const QString key = methodKey(row.method);
-        c.account = cutToBytes(settings.accounts.value(key, fallbackAccount), kAccountBytes);
+        QString account = settings.accounts.value(key);
+        if (account.isEmpty() && bill.source == BillSource::Generic) {
+            // A table of the user's own: its payment column names the account.
+            account = key.isEmpty() ? settings.defaultAccount : key;
+        }
+        const ImportRule* rule =
+            CategoryRules::firstMatch(settings.rules, row.counterparty, row.item, row.amount);
+        if (rule != nullptr && !rule->account.isEmpty()) {
+            account = rule->account;  // the user's rule names the account too
+        }
+        c.account = cutToBytes(account.isEmpty() ? fallbackAccount : account, kAccountBytes);
         if (row.direction == BillDirection::Income || kind == Kind::YieldIncome ||
             kind == Kind::Refund) {
             c.income = row.amount;
@@ -261,10 +344,13 @@ ImportCandidates map(BillReadResult bill, const Settings& settings) {
         }
         QString category =
             CategoryRules::byRules(settings.rules, row.counterparty, row.item, row.amount);
+        bool outsideList = false;
         if (category.isEmpty()) {
-            category = CategoryRules::byBillCategory(
+            const CategoryRules::BillCategory chosen = CategoryRules::byBillCategory(
                 kind == Kind::YieldIncome ? QStringLiteral("投资理财") : row.category,
                 settings.ledgerCategories);
+            category = chosen.category;
+            outsideList = !chosen.fromList;
         }
         c.category = cutToBytes(category.isEmpty() ? kUncategorised : category, kCategoryBytes);
 
@@ -279,20 +365,27 @@ ImportCandidates map(BillReadResult bill, const Settings& settings) {
                 break;
             case Kind::Refund:
                 c.status = CandidateStatus::Refund;
-                c.remark = kRefundRemark;
+                c.remark = cutToBytes(refundRemark(row), kRemarkBytes);
                 break;
             case Kind::YieldIncome:
             case Kind::Ordinary:
                 if (row.direction == BillDirection::Neutral && kind == Kind::Ordinary) {
                     c.status = CandidateStatus::Neutral;
                     c.ticked = false;
-                } else if (bill.source == BillSource::Bank && namesWallet(row)) {
+                } else if ((bill.source == BillSource::Bank || bill.source == BillSource::Ofx) &&
+                           namesWallet(row)) {
                     c.status = CandidateStatus::SuspectDuplicate;
                     c.ticked = false;
-                } else if (category.isEmpty()) {
+                } else if (category.isEmpty() || outsideList) {
                     c.status = CandidateStatus::NeedsReview;
                 }
                 break;
+        }
+        // A row of the user's own table that moved no money is passed over.
+        if (c.ticked && bill.source == BillSource::Generic && row.amount == 0) {
+            c.status = CandidateStatus::Neutral;
+            c.ticked = false;
+            c.bill.problem = QStringLiteral("金额为0");
         }
         // A row the user would store unseen is left for the user to look at first.
         if (c.ticked) {
@@ -303,7 +396,15 @@ ImportCandidates map(BillReadResult bill, const Settings& settings) {
                 c.bill.problem = doubt;
             }
         }
+        // A withdrawal moves the user's own money, but its fee is money spent.
+        const double fee = bill.source == BillSource::WeChat && kind == Kind::OwnTransfer
+                               ? withdrawalFee(c.bill)
+                               : 0;
         candidates.append(std::move(c));
+        if (fee > 0) {
+            candidates.append(feeCandidate(candidates.last(), fee, settings.ledgerCategories));
+            kinds.push_back(Kind::Ordinary);
+        }
     }
 
     // Refunds: paired with the purchase whose id the refund's id starts with, else the purchase

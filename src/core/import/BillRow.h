@@ -9,7 +9,7 @@
 enum class BillDirection { Income, Expense, Neutral };
 
 // Where a bill comes from; each source has its own duplicate keys and default account.
-enum class BillSource { Alipay, WeChat, Bank, Ofx, Qif, Generic };
+enum class BillSource { Alipay, WeChat, Bank, Ofx, Qif, Generic, JD, Meituan };
 
 // One row of a bill in the normalised form every reader gives.
 struct BillRow {
@@ -41,16 +41,28 @@ struct BillReadResult {
     bool ok = false;
     QString error;  // "无法识别的账单文件：" + the reason
     BillSource source = BillSource::Generic;
-    QString formatName;  // "支付宝账单", "微信支付账单", "OFX对账单", "QIF账单", "表格账单"
+    // "支付宝账单", "微信支付账单", "京东账单", "美团账单", "OFX对账单", "QIF账单", "表格账单"
+    QString formatName;
     // The number of rows the bill says it holds (共N笔记录); -1 when it does not say.
     int declaredCount = -1;
     QList<BillRow> rows;
     // An account named by the bill (OFX ACCTID, QIF account), part of the duplicate key.
     QString account;
+    // The account holder's name as a bank statement's preamble gives it (户名：…), "" when it
+    // does not: a row whose counterparty is the holder moves money between own accounts.
+    QString holder;
+    // The reason of a refusal is the bill's own message (an OFX statement carrying the bank's
+    // error), shown as it is, not as a file this program cannot read.
+    bool errorFromBill = false;
+    // A ZIP archive whose bill is encrypted: the password was not given (or did not open it).
+    bool passwordNeeded = false;
+    bool passwordWrong = false;
     // A generic table whose columns are not yet mapped: headerNames holds the header row and
     // rows is empty until a mapping is given.
     bool needsMapping = false;
     QStringList headerNames;
+    // The first rows below that header, for the guess of the mapping (BillTableReader).
+    QList<QStringList> sampleRows;
     // A QIF file whose dates read in more than one order: the orders still possible
     // ("ymd", "mdy", "dmy"); rows are read by the first of them until one is chosen.
     QStringList dateOrders;

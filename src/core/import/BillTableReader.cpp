@@ -34,7 +34,8 @@ bool isFooter(const TableRow& row) {
 }
 
 int declaredCountAbove(const TableRows& rows, int headerRow) {
-    static const QRegularExpression count(QStringLiteral("共\\s*(\\d+)\\s*笔"));
+    // "共9笔记录", JD's and Meituan's "共：9笔记录".
+    static const QRegularExpression count(QStringLiteral("共\\s*[:：]?\\s*(\\d+)\\s*笔"));
     for (int i = 0; i < headerRow; ++i) {
         for (const QString& cell : rows.at(i).cells()) {
             const QRegularExpressionMatch match = count.match(cell);
@@ -44,6 +45,21 @@ int declaredCountAbove(const TableRows& rows, int headerRow) {
         }
     }
     return -1;
+}
+
+// The account holder a statement names above its header ("户名:张三", "姓名：张三").
+QString holderAbove(const TableRows& rows, int headerRow) {
+    static const QRegularExpression holder(QStringLiteral(
+        "^\\s*(?:户名|姓名|客户姓名|客户名称|账户名称|持卡人)\\s*[:：]\\s*(\\S.*?)\\s*$"));
+    for (int i = 0; i < headerRow; ++i) {
+        for (const QString& cell : rows.at(i).cells()) {
+            const QRegularExpressionMatch match = holder.match(cell);
+            if (match.hasMatch()) {
+                return match.captured(1);
+            }
+        }
+    }
+    return QString();
 }
 
 constexpr size_t kFieldCount = static_cast<size_t>(BillField::Remark) + 1;
@@ -80,11 +96,54 @@ BillDirection directionOf(const QString& text) {
     return BillDirection::Neutral;
 }
 
-void readAmounts(BillRow& row, const TableRow& table, const Columns& columns) {
+// An amount cell that holds more than the amount ("131.77(已退款89.84)"): its leading number, and
+// the rest noted in the row's remark; nothing when it does not start with a number.
+std::optional<double> leadingAmount(const QString& text, BillRow& row) {
+    static const QRegularExpression leading(
+        QStringLiteral("^\\s*([¥￥]?\\s*[+-]?\\s*[¥￥]?\\s*(?:\\d{1,3}(?:,\\d{3})+|\\d+)(?:\\.\\d+)"
+                       "?)\\s*(\\S.*)$"));
+    const QRegularExpressionMatch match = leading.match(text);
+    if (!match.hasMatch()) {
+        return std::nullopt;
+    }
+    const std::optional<double> amount = BillAmount::read(match.capturedView(1));
+    if (amount) {
+        const QString rest = match.captured(2).trimmed();
+        row.remark = row.remark.isEmpty() ? rest : row.remark + QStringLiteral(" · ") + rest;
+    }
+    return amount;
+}
+
+// JD's partly refunded purchase, "131.77(已退款89.84)": what was paid less what came back.
+std::optional<double> jdAmount(const QString& text, BillRow& row) {
+    static const QRegularExpression refunded(
+        QStringLiteral("^\\s*([0-9][0-9,]*(?:\\.[0-9]+)?)\\s*[(（]\\s*已退款\\s*([0-9][0-9,]*(?:\\."
+                       "[0-9]+)?)\\s*[)）]\\s*$"));
+    const QRegularExpressionMatch match = refunded.match(text);
+    if (!match.hasMatch()) {
+        return leadingAmount(text, row);
+    }
+    const std::optional<double> paid = BillAmount::read(match.capturedView(1));
+    const std::optional<double> back = BillAmount::read(match.capturedView(2));
+    if (!paid || !back || *back > *paid) {
+        return std::nullopt;
+    }
+    const QString note = QStringLiteral("已退款") + match.captured(2);
+    row.remark = row.remark.isEmpty() ? note : row.remark + QStringLiteral(" · ") + note;
+    // In cents, so 131.77 - 89.84 is 41.93 exactly as the ledger stores it.
+    return std::round(*paid * 100 - *back * 100) / 100;
+}
+
+void readAmounts(BillRow& row, const TableRow& table, const Columns& columns, BillSource source) {
     const bool hasDirection = columns.contains(BillField::Direction);
     if (columns.contains(BillField::Amount)) {
         const QString text = value(table, columns, BillField::Amount);
-        const std::optional<double> amount = BillAmount::read(text);
+        std::optional<double> amount = BillAmount::read(text);
+        if (!amount && source == BillSource::JD) {
+            amount = jdAmount(text, row);
+        } else if (!amount && source == BillSource::Generic) {
+            amount = leadingAmount(text, row);
+        }
         if (!amount) {
             row.readable = false;
             row.problem = QStringLiteral("金额无法识别：") + BillText::excerpt(text);
@@ -169,6 +228,9 @@ BillReadResult readRows(const TableRows& rows, const HeaderMatch& header) {
     result.formatName = header.layout.formatName;
     result.headerNames = rows.at(header.rowIndex).cells();
     result.declaredCount = declaredCountAbove(rows, header.rowIndex);
+    if (header.layout.source == BillSource::Bank) {
+        result.holder = holderAbove(rows, header.rowIndex);
+    }
     const Columns columns(header.columns);
     result.rows.reserve(rows.size() - header.rowIndex - 1);
     for (qsizetype r = header.rowIndex + 1; r < rows.size(); ++r) {
@@ -206,14 +268,14 @@ BillReadResult readRows(const TableRows& rows, const HeaderMatch& header) {
             row.readable = false;
             row.problem = QStringLiteral("交易时间无法识别：") + BillText::excerpt(timeText);
         } else {
-            readAmounts(row, table, columns);
+            readAmounts(row, table, columns, header.layout.source);
         }
         result.rows.append(std::move(row));
     }
     return result;
 }
 
-QStringList guessHeader(const TableRows& rows) {
+QStringList guessHeader(const TableRows& rows, int* headerRow) {
     const int last = std::min<int>(kHeaderSearchRows, rows.size());
     int best = -1;
     int bestCount = 0;
@@ -238,6 +300,9 @@ QStringList guessHeader(const TableRows& rows) {
     // One named cell is a title line, not a header.
     if (best < 0 || bestCount < 2) {
         return {};
+    }
+    if (headerRow != nullptr) {
+        *headerRow = best;
     }
     return rows.at(best).cells();
 }

@@ -30,11 +30,17 @@ std::optional<HeaderMatch> findHeader(const TableRows& rows, const QList<BillLay
 
 // The rows below the header, up to a footer: a line of dashes, or one starting with 合计,
 // 人民币合计, 总计 or 以上数据. Blank rows are passed over. A row whose time or amount cannot be
-// read is kept as unreadable. declaredCount from a "共N笔记录" line above the header.
+// read is kept as unreadable. declaredCount from a "共N笔记录" line above the header. In a table
+// of the user's mapping, an amount cell holding more than a number ("131.77(已退款89.84)") is read
+// by its leading number, the rest noted in the remark.
 BillReadResult readRows(const TableRows& rows, const HeaderMatch& header);
 
 // For a table no layout knows: the row that most likely names the columns, the first of the
 // first rows with the most non-empty cells none of which is a number; empty when there is none.
-QStringList guessHeader(const TableRows& rows);
+// headerRow, when given, is set to the row's index.
+QStringList guessHeader(const TableRows& rows, int* headerRow = nullptr);
+
+// The rows are looked at for the guess of a mapping.
+inline constexpr int kSampleRows = 50;
 
 }  // namespace BillTableReader

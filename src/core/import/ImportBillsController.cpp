@@ -2,6 +2,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 #include "core/common/AsyncTask.h"
 #include "core/import/BillMapper.h"
 #include "core/import/ImportPreviewModel.h"
@@ -13,6 +15,7 @@ namespace {
 struct Preview {
     BillReadResult bill;
     ImportCandidates candidates;
+    QStringList ledgerCategories;  // the ledger's 收支类别 list as the rows were mapped with it
 };
 
 // Reads the bill, maps its rows and marks those already imported.
@@ -21,12 +24,18 @@ Preview makePreview(AppContext& context, const QString& path,
     Preview preview;
     settings.ledgerCategories = ChoiceListFiles::listItems(
         ChoiceListFiles::readListText(context.dataDir(), ChoiceListFiles::kCategories).text);
+    settings.defaultAccount =
+        ChoiceListFiles::listItems(
+            ChoiceListFiles::readListText(context.dataDir(), ChoiceListFiles::kAccounts).text)
+            .value(0);
+    preview.ledgerCategories = settings.ledgerCategories;
     preview.bill = BillFileReader::readFile(path, options);
     if (preview.bill.ok && !preview.bill.needsMapping) {
         // The rows move into the candidates; the bill keeps its description.
         BillReadResult rows;
         rows.source = preview.bill.source;
         rows.account = preview.bill.account;
+        rows.holder = preview.bill.holder;
         rows.rows = std::move(preview.bill.rows);
         preview.candidates = BillMapper::map(std::move(rows), settings);
         ImportLedger::markDuplicates(context.ledgerDb(), context.loggedInId(), preview.candidates);
@@ -64,11 +73,30 @@ ImportBillsController::ImportBillsController(AppContext& context, QObject* paren
 void ImportBillsController::openFile(const QString& path) {
     m_path = path;
     m_dateOrder.clear();
+    m_archivePassword.clear();
     readPreview();
 }
 
 void ImportBillsController::chooseDateOrder(const QString& order) {
     m_dateOrder = order;
+    readPreview();
+}
+
+bool ImportBillsController::setRules(const QList<ImportRule>& rules) {
+    ImportPreferences updated = m_preferences;
+    updated.rules = rules;
+    if (!updated.save(m_context.dataDir())) {
+        return false;
+    }
+    m_preferences = updated;
+    if (!m_path.isEmpty()) {
+        readPreview();
+    }
+    return true;
+}
+
+void ImportBillsController::openWithPassword(const QString& password) {
+    m_archivePassword = password;
     readPreview();
 }
 
@@ -95,6 +123,7 @@ void ImportBillsController::readPreview() {
     BillFileReader::Options options;
     options.mappings = m_preferences.mappings;
     options.qifDateOrder = m_dateOrder;
+    options.archivePassword = m_archivePassword;
     BillMapper::Settings settings;
     settings.rules = m_preferences.rules;
     settings.accounts = m_preferences.accounts;
@@ -112,6 +141,7 @@ void ImportBillsController::readPreview() {
                 return;  // a newer request is on its way
             }
             m_bill = std::move(preview.bill);
+            m_ledgerCategories = std::move(preview.ledgerCategories);
             m_model->setCandidates(std::move(preview.candidates));
             if (!m_bill.ok) {
                 emit previewFailed(m_bill.error);
@@ -125,7 +155,7 @@ QString ImportBillsController::formatText() const {
     if (!m_bill.ok) {
         return QString();
     }
-    const int read = m_model->rowCount();
+    const int read = billRowCount();
     if (m_bill.needsMapping) {
         return m_bill.formatName + QStringLiteral("，请先设置各列的含义");
     }
@@ -141,7 +171,13 @@ QString ImportBillsController::formatText() const {
 
 bool ImportBillsController::countDiffers() const {
     return m_bill.ok && !m_bill.needsMapping && m_bill.declaredCount >= 0 &&
-           m_bill.declaredCount != m_model->rowCount();
+           m_bill.declaredCount != billRowCount();
+}
+
+int ImportBillsController::billRowCount() const {
+    const ImportCandidates& rows = m_model->candidates();
+    return static_cast<int>(
+        std::count_if(rows.cbegin(), rows.cend(), [](const auto& c) { return !c.derived; }));
 }
 
 bool ImportBillsController::rememberCategory(int row) {
@@ -160,7 +196,43 @@ bool ImportBillsController::rememberCategory(int row) {
         return false;
     }
     m_preferences = updated;
-    m_model->rowsChanged(BillMapper::applyRule(m_model->mutableCandidates(), rule));
+    const QList<int> changed = BillMapper::applyRule(m_model->mutableCandidates(), rule);
+    m_model->rowsChanged(changed);
+    m_rememberedRule = rule;
+    m_rememberedOtherRows = static_cast<int>(changed.size() - (changed.contains(row) ? 1 : 0));
+    return true;
+}
+
+QStringList ImportBillsController::categoriesOutsideList() const {
+    QStringList names;
+    for (const ImportCandidate& c : m_model->candidates()) {
+        if (c.ticked && !c.category.isEmpty() && c.category != BillMapper::kUncategorised &&
+            !m_ledgerCategories.contains(c.category) && !names.contains(c.category)) {
+            names.append(c.category);
+        }
+    }
+    return names;
+}
+
+bool ImportBillsController::addToCategoryList(const QStringList& names) {
+    const QString dataDir = m_context.dataDir();
+    const ChoiceListFiles::ListText list =
+        ChoiceListFiles::readListText(dataDir, ChoiceListFiles::kCategories);
+    if (list.tooLarge) {
+        return false;
+    }
+    QString text = list.text;
+    for (const QString& name : names) {
+        if (!text.isEmpty()) {
+            text += QStringLiteral("\r\n");
+        }
+        text += name;
+    }
+    if (!ChoiceListFiles::writeListText(dataDir, ChoiceListFiles::kCategories,
+                                        ChoiceListFiles::cleanListText(text))) {
+        return false;
+    }
+    m_ledgerCategories.append(names);
     return true;
 }
 

@@ -46,6 +46,22 @@ public:
     // given to the other rows still 需确认 that it matches. False when the row has no category to
     // remember or the rule could not be saved.
     bool rememberCategory(int row);
+    // "分类规则": the remembered rules replaced by the user's list (saved at once); the open bill
+    // is read again so its rows follow them. False when they could not be saved.
+    bool setRules(const QList<ImportRule>& rules);
+
+    // Reads the file again with the password of its ZIP archive (bill().passwordNeeded).
+    void openWithPassword(const QString& password);
+    // What the last rememberCategory remembered, and how many other rows of the preview it gave
+    // the category to.
+    const ImportRule& rememberedRule() const { return m_rememberedRule; }
+    int rememberedRuleOtherRows() const { return m_rememberedOtherRows; }
+
+    // The categories of the ticked rows that the ledger's 收支类别 list does not hold (未分类
+    // left out), each once, in the rows' order.
+    QStringList categoriesOutsideList() const;
+    // Adds the names to the end of the 收支类别 list file; false when it could not be written.
+    bool addToCategoryList(const QStringList& names);
 
     void setHandler(const QString& handler) { m_handler = handler; }
     const QString& handler() const { return m_handler; }
@@ -79,14 +95,20 @@ signals:
     void undoPlanRead(const ImportLedger::ImportEntry& entry, const ImportLedger::UndoPlan& plan);
 
 private:
+    // The preview's rows that are rows of the bill (a fee made from a row is not).
+    int billRowCount() const;
     void readPreview();
     void setBusy(int delta);
 
     AppContext& m_context;
     ImportPreviewModel* m_model;
     ImportPreferences m_preferences;
+    QStringList m_ledgerCategories;
+    ImportRule m_rememberedRule;
+    int m_rememberedOtherRows = 0;
     QString m_path;
     QString m_dateOrder;
+    QString m_archivePassword;
     QString m_handler;
     BillReadResult m_bill;
     int m_request = 0;

@@ -38,6 +38,9 @@ struct ImportCandidate {
     bool accountEdited = false;
     // The purchase a refund was paired with (its index in the preview), -1 when none.
     int pairedWith = -1;
+    // A row made from another bill row (the fee of a WeChat withdrawal), not a row of the bill:
+    // not counted against the bill's own 共N笔.
+    bool derived = false;
 };
 
 using ImportCandidates = QList<ImportCandidate>;

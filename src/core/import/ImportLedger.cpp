@@ -206,7 +206,9 @@ bool markDuplicates(Database& db, int userId, ImportCandidates& candidates) {
         }
         ok = ok && !keys.failed();
         for (ImportCandidate& c : candidates) {
-            if (stored.contains(c.billKey)) {
+            // A row that cannot be read stays so, whatever its id says.
+            if (c.status != CandidateStatus::Unreadable && c.bill.readable &&
+                stored.contains(c.billKey)) {
                 c.status = CandidateStatus::AlreadyImported;
                 c.ticked = false;
             }
@@ -316,7 +318,8 @@ ImportOutcome store(Database& db, int userId, const QString& fileName, const QSt
     {
         QMutexLocker lock(record.lock());
         for (const ImportCandidate& c : candidates) {
-            if (!c.ticked || c.status == CandidateStatus::Unreadable || c.time.isEmpty()) {
+            if (!c.ticked || c.status == CandidateStatus::Unreadable || !c.bill.readable ||
+                c.time.isEmpty()) {
                 continue;
             }
             if (stored.contains(c.billKey)) {

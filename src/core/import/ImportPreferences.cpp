@@ -37,6 +37,7 @@ ImportPreferences ImportPreferences::load(const QString& dataDir) {
         ImportRule rule;
         rule.keyword = object.value(QStringLiteral("keyword")).toString();
         rule.category = object.value(QStringLiteral("category")).toString();
+        rule.account = object.value(QStringLiteral("account")).toString();
         if (object.contains(QStringLiteral("min"))) {
             rule.minAmount = object.value(QStringLiteral("min")).toDouble();
         }
@@ -71,6 +72,9 @@ bool ImportPreferences::save(const QString& dataDir) const {
     for (const ImportRule& rule : rules) {
         QJsonObject object{{QStringLiteral("keyword"), rule.keyword},
                            {QStringLiteral("category"), rule.category}};
+        if (!rule.account.isEmpty()) {
+            object.insert(QStringLiteral("account"), rule.account);
+        }
         if (rule.minAmount) {
             object.insert(QStringLiteral("min"), *rule.minAmount);
         }

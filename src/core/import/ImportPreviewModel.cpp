@@ -11,6 +11,11 @@ bool skippedByDefault(CandidateStatus status) {
            status == CandidateStatus::Closed || status == CandidateStatus::Unreadable;
 }
 
+// A row that cannot be read is never stored, whatever its badge became.
+bool unreadable(const ImportCandidate& c) {
+    return c.status == CandidateStatus::Unreadable || !c.bill.readable;
+}
+
 }  // namespace
 
 ImportPreviewModel::ImportPreviewModel(QObject* parent) : QAbstractTableModel(parent) {}
@@ -35,7 +40,7 @@ int ImportPreviewModel::tickedCount() const {
 
 void ImportPreviewModel::setAllTicked(bool ticked) {
     for (ImportCandidate& c : m_rows) {
-        c.ticked = ticked && c.status != CandidateStatus::Unreadable;
+        c.ticked = ticked && !unreadable(c);
     }
     if (!m_rows.isEmpty()) {
         emit dataChanged(index(0, TickColumn), index(rowCount() - 1, TickColumn));
@@ -121,7 +126,7 @@ bool ImportPreviewModel::setData(const QModelIndex& index, const QVariant& value
     }
     ImportCandidate& c = m_rows[index.row()];
     if (index.column() == TickColumn && role == Qt::CheckStateRole) {
-        if (c.status == CandidateStatus::Unreadable) {
+        if (unreadable(c)) {
             return false;
         }
         c.ticked = value.toInt() == Qt::Checked;
@@ -156,7 +161,7 @@ Qt::ItemFlags ImportPreviewModel::flags(const QModelIndex& index) const {
         return Qt::NoItemFlags;
     }
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    const bool readable = m_rows.at(index.row()).status != CandidateStatus::Unreadable;
+    const bool readable = !unreadable(m_rows.at(index.row()));
     if (index.column() == TickColumn && readable) {
         flags |= Qt::ItemIsUserCheckable;
     }

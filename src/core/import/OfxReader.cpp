@@ -64,6 +64,43 @@ std::optional<int> offsetSeconds(QStringView zone) {
            static_cast<int>(minutes) * kSecondsPerMinute;
 }
 
+// The text of the element whose tag ends at from, up to the next tag: entities decoded, or the
+// literal text of a <![CDATA[…]]> section; from moves past a section.
+QString valueAt(QStringView text, qsizetype& from) {
+    static const QLatin1String cdataStart("<![CDATA[");
+    qsizetype start = from;
+    while (start < text.size() && text[start].isSpace()) {
+        ++start;
+    }
+    if (text.mid(start).startsWith(cdataStart)) {
+        const qsizetype begin = start + cdataStart.size();
+        qsizetype end = text.indexOf(QLatin1String("]]>"), begin);
+        if (end < 0) {
+            end = text.size();
+        }
+        from = std::min(text.size(), end + 3);
+        return text.mid(begin, end - begin).trimmed().toString();
+    }
+    const qsizetype next = text.indexOf(u'<', from);
+    return unescape(text.mid(from, (next < 0 ? text.size() : next) - from).trimmed().toString());
+}
+
+// What a statement that carries only the bank's error says: the bank's message, else what the
+// OFX codes met most often stand for.
+QString bankErrorText(const QString& code, const QString& message) {
+    QString meaning = message;
+    if (meaning.isEmpty()) {
+        static const QHash<QString, QString> known{
+            {QStringLiteral("2000"), QStringLiteral("一般错误")},
+            {QStringLiteral("2003"), QStringLiteral("找不到该账户")},
+            {QStringLiteral("15500"), QStringLiteral("用户名或密码错误")},
+            {QStringLiteral("15502"), QStringLiteral("密码已被锁定")},
+        };
+        meaning = known.value(code, QStringLiteral("未说明原因"));
+    }
+    return QStringLiteral("银行返回错误，对账单中没有交易记录（代码%1）：%2").arg(code, meaning);
+}
+
 }  // namespace
 
 QDateTime parseDate(QStringView text);
@@ -178,6 +215,9 @@ BillReadResult read(QStringView text) {
     };
     const QString rowTooLong =
         QStringLiteral("账单中有一行超过%1个字符").arg(BillLimits::kMaxRowChars);
+    QString errorCode;
+    QString errorMessage;
+    bool messageWanted = false;
     int line = 1;
     qsizetype lastLineCount = 0;
     qsizetype i = 0;
@@ -223,9 +263,7 @@ BillReadResult read(QStringView text) {
         if (tag.isEmpty() || tag.startsWith(u'/') || tag.startsWith(u'?') || tag.startsWith(u'!')) {
             continue;
         }
-        const qsizetype next = text.indexOf(u'<', i);
-        const QString value =
-            unescape(text.mid(i, (next < 0 ? size : next) - i).trimmed().toString());
+        const QString value = valueAt(text, i);
         if (value.isEmpty()) {
             continue;
         }
@@ -233,6 +271,16 @@ BillReadResult read(QStringView text) {
             current.fields.insert(tag, value);
         } else if (tag == QLatin1String("ACCTID") && result.account.isEmpty()) {
             result.account = value;
+        } else if (tag == QLatin1String("CODE")) {
+            // A STATUS block: its CODE, SEVERITY and MESSAGE; the first code that is not 0 is the
+            // bank's error.
+            messageWanted = errorCode.isEmpty() && value != QLatin1String("0");
+            if (messageWanted) {
+                errorCode = value;
+            }
+        } else if (tag == QLatin1String("MESSAGE") && messageWanted) {
+            errorMessage = value;
+            messageWanted = false;
         }
     }
     if (open) {
@@ -240,6 +288,11 @@ BillReadResult read(QStringView text) {
         if (!finish(end)) {
             return refusal(rowTooLong);
         }
+    }
+    if (result.rows.isEmpty() && !errorCode.isEmpty()) {
+        BillReadResult refused = refusal(bankErrorText(errorCode, errorMessage));
+        refused.errorFromBill = true;
+        return refused;
     }
     result.ok = true;
     return result;

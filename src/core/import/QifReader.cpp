@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -26,7 +27,15 @@ constexpr int kTwoThousand = 2000;
 // the growing list.
 constexpr qint64 kRecordBytes = 240;
 
+// One part of a split transaction: S category (or [Account]), E memo, $ amount.
+struct Split {
+    QString category;
+    QString memo;
+    QString amount;
+};
+
 struct Record {
+    QList<Split> splits;
     QString date;
     QString amount;
     QString payee;
@@ -95,6 +104,43 @@ QString normalisedAmount(QString text, bool commaDecimal) {
         text.replace(u',', u'.');
     }
     return text;
+}
+
+// A split transaction as one row per part, each of the transaction's date and payee, its own
+// category (a part to "[Account]" is a transfer) and amount; what the parts leave of the total
+// stays with the transaction's category. Parts whose amounts cannot be read leave the transaction
+// whole.
+void appendSplitRows(QList<BillRow>& rows, const BillRow& whole, const QList<Split>& splits,
+                     double total, bool commaDecimal) {
+    QList<double> amounts;
+    double sum = 0;
+    for (const Split& split : splits) {
+        const std::optional<double> amount =
+            BillAmount::read(normalisedAmount(split.amount, commaDecimal));
+        if (!amount) {
+            rows.append(whole);
+            return;
+        }
+        amounts.append(*amount);
+        sum += *amount;
+    }
+    constexpr double kCent = 0.005;
+    const auto append = [&](double amount, const QString& category, const QString& memo) {
+        BillRow part = whole;
+        part.amount = std::fabs(amount);
+        part.direction = amount < 0 ? BillDirection::Expense : BillDirection::Income;
+        part.category = category;
+        if (!memo.isEmpty()) {
+            part.item = memo;
+        }
+        rows.append(std::move(part));
+    };
+    for (qsizetype i = 0; i < splits.size(); ++i) {
+        append(amounts.at(i), splits.at(i).category, splits.at(i).memo);
+    }
+    if (std::fabs(total - sum) > kCent) {
+        append(total - sum, whole.category, QString());
+    }
 }
 
 }  // namespace
@@ -177,6 +223,10 @@ BillReadResult read(QStringView text, const QString& dateOrder) {
             recordOpen = true;
         }
         if (code == u'^') {
+            if (record.raw.isEmpty()) {
+                recordOpen = false;  // a "^" that ends nothing (right after !Type:) is no record
+                continue;
+            }
             if (records.size() >= BillLimits::kMaxRows) {
                 return refused(QStringLiteral("账单超过%1笔记录").arg(BillLimits::kMaxRows));
             }
@@ -225,8 +275,21 @@ BillReadResult read(QStringView text, const QString& dateOrder) {
             case u'N':
                 record.number = value;
                 break;
+            case u'S':
+                record.splits.append(Split{value, QString(), QString()});
+                break;
+            case u'E':
+            case u'$':
+                // A memo or an amount before any S line starts a part of its own.
+                if (record.splits.isEmpty() ||
+                    !(code == u'E' ? record.splits.last().memo : record.splits.last().amount)
+                         .isEmpty()) {
+                    record.splits.append(Split());
+                }
+                (code == u'E' ? record.splits.last().memo : record.splits.last().amount) = value;
+                break;
             default:
-                break;  // splits, cleared, address: the record's total and texts are enough
+                break;  // cleared, address, percentages: the record's total and texts are enough
         }
     }
     if (recordOpen && (!record.date.isEmpty() || !record.amount.isEmpty())) {
@@ -248,7 +311,13 @@ BillReadResult read(QStringView text, const QString& dateOrder) {
     const QString order = orders.contains(dateOrder) ? dateOrder
                           : orders.isEmpty()         ? QStringLiteral("ymd")
                                                      : orders.first();
-    if (orders.size() > 1) {
+    // Orders that read every date as the same day (01/01, 05/05) leave nothing to ask.
+    const bool sameEveryWay = std::all_of(dates.cbegin(), dates.cend(), [&](const DateParts& d) {
+        const QDate first = dateIn(d, orders.value(0));
+        return std::all_of(orders.cbegin(), orders.cend(),
+                           [&](const QString& o) { return dateIn(d, o) == first; });
+    });
+    if (orders.size() > 1 && !sameEveryWay) {
         result.dateOrders = orders;
     }
 
@@ -269,6 +338,7 @@ BillReadResult read(QStringView text, const QString& dateOrder) {
     result.rows.reserve(records.size());
     for (qsizetype i = 0; i < records.size(); ++i) {
         Record& r = records[i];
+        QList<Split> splits = std::move(r.splits);
         BillRow row;
         row.lineNumber = r.line;
         row.rawLine = std::move(r.raw);
@@ -290,6 +360,10 @@ BillReadResult read(QStringView text, const QString& dateOrder) {
             row.time = BillDates::wallClock(date, QTime(0, 0));
             row.amount = std::fabs(*amount);
             row.direction = *amount < 0 ? BillDirection::Expense : BillDirection::Income;
+        }
+        if (row.readable && !splits.isEmpty()) {
+            appendSplitRows(result.rows, row, splits, *amount, commaDecimal);
+            continue;
         }
         result.rows.append(std::move(row));
     }

@@ -18,7 +18,9 @@ bool looksLikeQif(QStringView text);
 // The records of the transaction blocks (lists of categories, classes or memorised payees are no
 // transactions and are passed over). When the dates allow more than one order, dateOrders lists
 // them ("ymd", "mdy", "dmy") and the rows are read in dateOrder when it is one of them, else in
-// the first; a record whose date or amount cannot be read is kept as unreadable.
+// the first (orders that read every date as the same day are not offered); a record whose date or
+// amount cannot be read is kept as unreadable. A split record gives one row per part, each of the
+// record's date, with the part's category, memo and amount.
 BillReadResult read(QStringView text, const QString& dateOrder = QString());
 
 }  // namespace QifReader

@@ -10,11 +10,11 @@
 #include "ui/common/Prompter.h"
 
 ColumnMappingWindow::ColumnMappingWindow(const QStringList& headerNames, Prompter& prompter,
-                                         QWidget* parent)
+                                         QWidget* parent, const QList<QStringList>& sampleRows)
     : QDialog(parent), m_prompter(prompter) {
     setObjectName(QStringLiteral("columnMappingWindow"));
     setWindowTitle(kTitle);
-    const ColumnMapping guess = ColumnMapping::guess(headerNames);
+    const ColumnMapping guess = ColumnMapping::guess(headerNames, sampleRows);
     QStringList choices{kNoColumn};
     for (const QString& name : headerNames) {
         if (!name.isEmpty()) {

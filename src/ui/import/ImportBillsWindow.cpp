@@ -5,7 +5,9 @@
 #include <QDropEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTableView>
@@ -17,6 +19,7 @@
 #include "core/records/ChoiceListFiles.h"
 #include "ui/common/Prompter.h"
 #include "ui/export/FileDialogs.h"
+#include "ui/import/CategoryRulesWindow.h"
 #include "ui/import/ColumnMappingWindow.h"
 #include "ui/import/ImportPreviewDelegate.h"
 #include "ui/import/ImportUndoWindow.h"
@@ -51,6 +54,12 @@ QString firstLocalFile(const QMimeData* data) {
 ImportBillsWindow::ImportBillsWindow(AppContext& context, Prompter& prompter, QWidget* parent)
     : QWidget(parent, Qt::Window),
       m_prompter(prompter),
+      m_askPassword([](QWidget* owner, const QString& text) -> std::optional<QString> {
+          bool ok = false;
+          const QString password = QInputDialog::getText(owner, QStringLiteral("输入密码"), text,
+                                                         QLineEdit::Password, QString(), &ok);
+          return ok ? std::optional<QString>(password) : std::nullopt;
+      }),
       m_controller(new ImportBillsController(context, this)),
       m_filler(new ChoiceComboFiller(context, prompter, this)) {
     setObjectName(QStringLiteral("importBillsWindow"));
@@ -108,6 +117,9 @@ ImportBillsWindow::ImportBillsWindow(AppContext& context, Prompter& prompter, QW
     m_rememberButton->setToolTip(
         QStringLiteral("以后导入时，同一交易对方的记录自动归入当前行的收支类别"));
     connect(m_rememberButton, &QPushButton::clicked, this, &ImportBillsWindow::rememberCategory);
+    m_rulesButton = new QPushButton(QStringLiteral("分类规则…"), this);
+    m_rulesButton->setObjectName(QStringLiteral("rulesButton"));
+    connect(m_rulesButton, &QPushButton::clicked, this, &ImportBillsWindow::showRules);
     m_countsLabel = new QLabel(this);
     m_countsLabel->setObjectName(QStringLiteral("countsLabel"));
     m_importButton = new QPushButton(QStringLiteral("导入选中的记录"), this);
@@ -124,6 +136,7 @@ ImportBillsWindow::ImportBillsWindow(AppContext& context, Prompter& prompter, QW
     bottom->addWidget(m_tickAllButton);
     bottom->addWidget(m_tickNoneButton);
     bottom->addWidget(m_rememberButton);
+    bottom->addWidget(m_rulesButton);
     bottom->addWidget(m_countsLabel, 1);
     bottom->addWidget(m_importButton);
     auto* layout = new QVBoxLayout(this);
@@ -138,14 +151,26 @@ ImportBillsWindow::ImportBillsWindow(AppContext& context, Prompter& prompter, QW
             &ImportBillsWindow::askAndUndo);
     connect(m_controller, &ImportBillsController::previewReady, this,
             &ImportBillsWindow::showPreview);
-    connect(m_controller, &ImportBillsController::previewFailed, this,
-            [this](const QString& error) {
-                m_formatLabel->setText(error);
-                m_formatLabel->setStyleSheet(QString());
-                showCounts();
-                m_prompter.remind(this, error);
-                emit previewShown();
-            });
+    connect(
+        m_controller, &ImportBillsController::previewFailed, this, [this](const QString& error) {
+            const BillReadResult& bill = m_controller->bill();
+            if (bill.passwordNeeded) {
+                const QString name = m_controller->fileName();
+                const std::optional<QString> password = m_askPassword(
+                    this, bill.passwordWrong
+                              ? QStringLiteral("密码不正确，请重新输入“%1”的解压密码：").arg(name)
+                              : QStringLiteral("“%1”有密码，请输入解压密码：").arg(name));
+                if (password && !password->isEmpty()) {
+                    m_controller->openWithPassword(*password);
+                    return;
+                }
+            }
+            m_formatLabel->setText(error);
+            m_formatLabel->setStyleSheet(QString());
+            showCounts();
+            m_prompter.remind(this, error);
+            emit previewShown();
+        });
     connect(&m_controller->model(), &ImportPreviewModel::tickedChanged, this,
             &ImportBillsWindow::showCounts);
     connect(&m_controller->model(), &QAbstractItemModel::dataChanged, this,
@@ -209,7 +234,7 @@ void ImportBillsWindow::showPreview() {
     if (bill.needsMapping) {
         m_formatLabel->setText(m_controller->formatText());
         showCounts();
-        auto* window = new ColumnMappingWindow(bill.headerNames, m_prompter, this);
+        auto* window = new ColumnMappingWindow(bill.headerNames, m_prompter, this, bill.sampleRows);
         window->setAttribute(Qt::WA_DeleteOnClose);
         connect(window, &ColumnMappingWindow::mapped, this,
                 [this](const ColumnMapping& mapping) { m_controller->mapColumns(mapping); });
@@ -261,12 +286,41 @@ void ImportBillsWindow::rememberCategory() {
         return;
     }
     showCounts();
+    // What was remembered, so the user knows what later bills will get.
+    const ImportRule& rule = m_controller->rememberedRule();
+    QString text = QStringLiteral("已记住：交易对方或商品说明含“%1”的记录，收支类别为“%2”。")
+                       .arg(rule.keyword, rule.category);
+    const int others = m_controller->rememberedRuleOtherRows();
+    if (others > 0) {
+        text += QStringLiteral("\n本账单中另有 %1 笔记录已按此归类。").arg(others);
+    }
+    m_prompter.remind(this, text);
+}
+
+void ImportBillsWindow::showRules() {
+    auto* window = new CategoryRulesWindow(m_controller->preferences().rules, m_prompter, this);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    connect(window, &CategoryRulesWindow::saved, this, [this](const QList<ImportRule>& rules) {
+        if (!m_controller->setRules(rules)) {
+            m_prompter.remind(this, QStringLiteral("分类规则无法保存！"));
+        }
+    });
+    window->open();
 }
 
 void ImportBillsWindow::importTicked() {
     if (m_controller->model().tickedCount() == 0) {
         m_prompter.remind(this, QStringLiteral("请先勾选要导入的记录！"));
         return;
+    }
+    // Categories the ledger's list lacks would fall outside its charts: offered to be added.
+    const QStringList outside = m_controller->categoriesOutsideList();
+    if (!outside.isEmpty() &&
+        m_prompter.askYesNo(this, QStringLiteral("以下收支类别不在收支类别列表中：%1\n"
+                                                 "是否把它们加入收支类别列表？")
+                                      .arg(outside.join(QStringLiteral("、")))) &&
+        !m_controller->addToCategoryList(outside)) {
+        m_prompter.remind(this, QStringLiteral("收支类别列表无法保存，记录仍会照常导入！"));
     }
     m_controller->importTicked();
 }

@@ -2,6 +2,9 @@
 
 #include <QWidget>
 
+#include <functional>
+#include <optional>
+
 #include "core/import/DateOrderQuestion.h"
 #include "core/import/ImportLedger.h"
 
@@ -29,6 +32,11 @@ public:
 
     ImportBillsController& controller() const { return *m_controller; }
 
+    // Asks for the password of a bill's ZIP archive: the text to show; nothing when the user
+    // cancels. A text input dialog unless a test gives its own.
+    using PasswordAsker = std::function<std::optional<QString>(QWidget*, const QString&)>;
+    void setPasswordAsker(PasswordAsker asker) { m_askPassword = std::move(asker); }
+
     // Reads the file into the preview (as choosing or dropping it does).
     void openFile(const QString& path);
     // "选择账单文件…".
@@ -39,6 +47,8 @@ public:
     void importTicked();
     // "撤销导入": the imports are read on a worker, then listed (importListShown follows).
     void showImports();
+    // "分类规则…": the remembered rules, to edit and delete.
+    void showRules();
 
     static inline const QString kTitle = QStringLiteral("导入账单");
 
@@ -68,6 +78,7 @@ private:
                          const ImportLedger::UndoPlan& plan);
 
     Prompter& m_prompter;
+    PasswordAsker m_askPassword;
     ImportBillsController* m_controller;
     ChoiceComboFiller* m_filler;
     ImportPreviewDelegate* m_delegate;
@@ -79,6 +90,7 @@ private:
     QPushButton* m_tickAllButton;
     QPushButton* m_tickNoneButton;
     QPushButton* m_rememberButton;
+    QPushButton* m_rulesButton;
     QLabel* m_countsLabel;
     QPushButton* m_importButton;
     // The QIF date order: asked once per file.

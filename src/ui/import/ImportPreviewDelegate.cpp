@@ -1,6 +1,7 @@
 #include "ui/import/ImportPreviewDelegate.h"
 
 #include <QComboBox>
+#include <QMouseEvent>
 
 #include "core/import/ImportCandidate.h"
 #include "core/import/ImportPreviewModel.h"
@@ -57,6 +58,30 @@ void ImportPreviewDelegate::setModelData(QWidget* editor, QAbstractItemModel* mo
         return;
     }
     QStyledItemDelegate::setModelData(editor, model, index);
+}
+
+bool ImportPreviewDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
+                                        const QStyleOptionViewItem& option,
+                                        const QModelIndex& index) {
+    if (index.column() != ImportPreviewModel::TickColumn ||
+        !(index.flags() & Qt::ItemIsUserCheckable)) {
+        return QStyledItemDelegate::editorEvent(event, model, option, index);
+    }
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease &&
+        type != QEvent::MouseButtonDblClick) {
+        return QStyledItemDelegate::editorEvent(event, model, option, index);
+    }
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    if (mouse->button() != Qt::LeftButton || !option.rect.contains(mouse->position().toPoint())) {
+        return false;
+    }
+    // The press and a double click are taken so that only the release toggles, once.
+    if (type != QEvent::MouseButtonRelease) {
+        return true;
+    }
+    const bool ticked = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+    return model->setData(index, ticked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
 }
 
 void ImportPreviewDelegate::initStyleOption(QStyleOptionViewItem* option,

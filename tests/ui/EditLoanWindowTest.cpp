@@ -18,8 +18,8 @@
 #include "core/loans/LoanRepayments.h"
 #include "core/startup/AppContext.h"
 #include "support/ForeignLock.h"
+#include "ui/common/ChoiceComboFiller.h"
 #include "ui/loans/EditLoanWindow.h"
-#include "ui/records/ChoiceComboFiller.h"
 #include "ui/records/ListEditorWindow.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "core/text/Gb18030.h"
 #include "support/ForeignLock.h"
 #include "support/TempProgramDir.h"
-#include "ui/records/ChoiceComboFiller.h"
+#include "ui/common/ChoiceComboFiller.h"
 #include "ui/records/EditRecordWindow.h"
 #include "ui/records/ListEditorWindow.h"
 

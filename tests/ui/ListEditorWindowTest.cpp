@@ -14,7 +14,7 @@
 #include "core/startup/Startup.h"
 #include "core/text/Gb18030.h"
 #include "support/TempProgramDir.h"
-#include "ui/records/ChoiceComboFiller.h"
+#include "ui/common/ChoiceComboFiller.h"
 #include "ui/records/ListEditorWindow.h"
 
 namespace {

@@ -26,13 +26,13 @@
 #include "core/text/Gb18030.h"
 #include "support/FileBytes.h"
 #include "support/ForeignLock.h"
+#include "ui/common/ChoiceComboFiller.h"
 #include "ui/common/ElidedLabel.h"
 #include "ui/loans/AddLoansWindow.h"
 #include "ui/loans/EditLoanWindow.h"
 #include "ui/loans/LoanManagementWindow.h"
 #include "ui/loans/RepaymentWindow.h"
 #include "ui/mainwin/MainWindow.h"
-#include "ui/records/ChoiceComboFiller.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include "core/loans/LoanRepayments.h"
 #include "core/startup/AppContext.h"
 #include "support/ForeignLock.h"
+#include "ui/common/ChoiceComboFiller.h"
 #include "ui/loans/RepaymentWindow.h"
-#include "ui/records/ChoiceComboFiller.h"
 
 namespace {
 

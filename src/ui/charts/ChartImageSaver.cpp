@@ -10,8 +10,8 @@
 #include "core/charts/ChartImage.h"
 #include "core/common/FileReplacement.h"
 #include "ui/charts/ChartView.h"
+#include "ui/common/FileDialogs.h"
 #include "ui/common/Prompter.h"
-#include "ui/export/FileDialogs.h"
 
 ChartImageSaver::ChartImageSaver(ChartView& view, Prompter& prompter, QWidget* window,
                                  QString fileName)

@@ -27,8 +27,8 @@
 #include "ui/charts/ChartView.h"
 #include "ui/common/AppIcon.h"
 #include "ui/common/BusyBar.h"
+#include "ui/common/ChoiceComboFiller.h"
 #include "ui/export/ChartTableExporter.h"
-#include "ui/records/ChoiceComboFiller.h"
 
 using ChartPages::Template;
 using ComparisonAggregation::Period;

@@ -9,9 +9,9 @@
 #include <utility>
 
 #include "core/startup/AppContext.h"
+#include "ui/common/FileDialogs.h"
 #include "ui/common/Prompter.h"
 #include "ui/export/ExportJob.h"
-#include "ui/export/FileDialogs.h"
 #include "ui/export/ListExporter.h"
 
 ChartTableExporter::ChartTableExporter(AppContext& context, Prompter& prompter,

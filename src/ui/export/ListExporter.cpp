@@ -7,9 +7,9 @@
 
 #include "core/oplog/OperationLog.h"
 #include "core/startup/AppContext.h"
+#include "ui/common/FileDialogs.h"
 #include "ui/common/Prompter.h"
 #include "ui/export/ExportJob.h"
-#include "ui/export/FileDialogs.h"
 
 ListExporter::ListExporter(AppContext& context, Prompter& prompter, const QAbstractItemModel& model,
                            QString logPrefix, QWidget* window)

@@ -17,13 +17,13 @@
 #include "core/import/ImportBillsController.h"
 #include "core/import/ImportPreviewModel.h"
 #include "core/records/ChoiceListFiles.h"
+#include "ui/common/ChoiceComboFiller.h"
+#include "ui/common/FileDialogs.h"
 #include "ui/common/Prompter.h"
-#include "ui/export/FileDialogs.h"
 #include "ui/import/CategoryRulesWindow.h"
 #include "ui/import/ColumnMappingWindow.h"
 #include "ui/import/ImportPreviewDelegate.h"
 #include "ui/import/ImportUndoWindow.h"
-#include "ui/records/ChoiceComboFiller.h"
 
 namespace {
 

@@ -18,8 +18,8 @@
 #include "core/startup/AppContext.h"
 #include "core/text/TextFormats.h"
 #include "ui/common/AppIcon.h"
+#include "ui/common/ChoiceComboFiller.h"
 #include "ui/common/Prompter.h"
-#include "ui/records/ChoiceComboFiller.h"
 #include "ui/records/ListEditorWindow.h"
 
 EditLoanWindow::EditLoanWindow(AppContext& context, Prompter& prompter, int loanId, QWidget* parent)

@@ -30,8 +30,8 @@
 
 #include "core/common/AsyncTask.h"
 #include "core/print/ReportTable.h"
+#include "ui/common/FileDialogs.h"
 #include "ui/common/Prompter.h"
-#include "ui/export/FileDialogs.h"
 #include "ui/print/ReportPageView.h"
 #include "ui/print/ReportPdfFile.h"
 #include "ui/print/ReportRenderer.h"

@@ -22,8 +22,8 @@
 #include "core/startup/AppContext.h"
 #include "ui/accounts/LedgerInfoWindow.h"
 #include "ui/accounts/LedgerUnlockWindow.h"
+#include "ui/common/FileDialogs.h"
 #include "ui/common/Prompter.h"
-#include "ui/export/FileDialogs.h"
 #include "ui/settings/ColorPickWindow.h"
 #include "ui/settings/SuperManagementWindow.h"
 

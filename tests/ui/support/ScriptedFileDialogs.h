@@ -3,7 +3,7 @@
 #include <QList>
 #include <QString>
 
-#include "ui/export/FileDialogs.h"
+#include "ui/common/FileDialogs.h"
 
 // Answers the program's file dialogs in tests while it lives: records every request and
 // answers from a queue of paths (an empty path, or an empty queue, is a cancelled dialog).

@@ -4,7 +4,7 @@
 #include <QTest>
 #include <QWidget>
 
-#include "ui/records/ChoiceComboFiller.h"
+#include "ui/common/ChoiceComboFiller.h"
 
 void waitForLists(QWidget& window) {
     auto* filler = window.findChild<ChoiceComboFiller*>();

@@ -1,4 +1,4 @@
-#include "ui/export/FileDialogs.h"
+#include "ui/common/FileDialogs.h"
 
 #include <QFileDialog>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "ui/records/ChoiceComboFiller.h"
+#include "ui/common/ChoiceComboFiller.h"
 
 #include <QComboBox>
 #include <QPointer>

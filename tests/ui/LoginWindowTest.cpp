@@ -210,7 +210,8 @@ private slots:
         QCOMPARE(run->prompter.shown.last().title, kCongrats);
         QCOMPARE(run->prompter.lastText(), QStringLiteral("添加账户成功！"));
         QCOMPARE(run->currentTab(), QStringLiteral("登录账本"));
-        QCOMPARE(run->list()->currentText(), tenChinese);
+        // The account list is read again on a worker; the new account is chosen when it is in.
+        QTRY_COMPARE(run->list()->currentText(), tenChinese);
         QCOMPARE(run->password()->text(), QStringLiteral("密码1'%"));
         QCOMPARE(program.accountCount(), 1);
         {
@@ -340,7 +341,7 @@ private slots:
             QCOMPARE(run->prompter.lastText(), QStringLiteral("添加账户成功！"));
             QCOMPARE(questionBox->count(), 6);
             QCOMPARE(run->currentTab(), QStringLiteral("登录账本"));
-            QCOMPARE(run->window->focusWidget(), run->find<QPushButton>("loginButton"));
+            QTRY_COMPARE(run->window->focusWidget(), run->find<QPushButton>("loginButton"));
 
             // 取回密码: Enter in the answer box.
             run->openTab(2);
@@ -351,7 +352,7 @@ private slots:
                             Qt::KeypadModifier);
             QTRY_COMPARE(run->prompter.shown.size(), 3);
             QVERIFY(run->prompter.lastText().startsWith(QStringLiteral("输入正确！")));
-            QCOMPARE(run->list()->currentText(), QStringLiteral("张三"));
+            QTRY_COMPARE(run->list()->currentText(), QStringLiteral("张三"));
 
             // The temporary password logs in with Enter, and is remembered.
             QTest::mouseClick(run->remember(), Qt::LeftButton);

@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <quazip.h>
+#include <quazipfile.h>
+#include <zlib.h>
+
+#include "core/import/BillFileReader.h"
+#include "core/import/BillRow.h"
+
+using namespace Qt::StringLiterals;
+
+// Old Excel workbooks (BIFF8 .xls) as CCB sends its statement. The workbooks are made by
+// LibreOffice from a CSV text the test writes, so they are real compound files with the records
+// a spreadsheet program writes: shared strings for the Chinese texts, numbers for the dates
+// (20250101) and the amounts.
+
+namespace {
+
+// The .xls LibreOffice makes of the UTF-8 CSV text; empty (with the failure recorded) when the
+// conversion failed.
+QByteArray workbookOf(const QString& soffice, const QTemporaryDir& dir, const QString& csv) {
+    const QString input = dir.filePath(u"statement.csv"_s);
+    QFile file(input);
+    if (!file.open(QIODevice::WriteOnly) || file.write(csv.toUtf8()) < 0) {
+        ADD_FAILURE() << "the CSV was not written";
+        return {};
+    }
+    file.close();
+    const QString profile = QUrl::fromLocalFile(dir.filePath(u"profile"_s)).toString();
+    QProcess process;
+    process.start(soffice, {u"-env:UserInstallation="_s + profile, u"--headless"_s,
+                            u"--infilter=CSV:44,34,76"_s, u"--convert-to"_s, u"xls:MS Excel 97"_s,
+                            u"--outdir"_s, dir.path(), input});
+    if (!process.waitForFinished(180000) || process.exitCode() != 0) {
+        ADD_FAILURE() << "soffice failed: " << process.readAllStandardError().toStdString();
+        return {};
+    }
+    QFile converted(dir.filePath(u"statement.xls"_s));
+    if (!converted.open(QIODevice::ReadOnly)) {
+        ADD_FAILURE() << "no converted file";
+        return {};
+    }
+    return converted.readAll();
+}
+
+QByteArray zipped(const QString& name, const QByteArray& content) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    QuaZip zip(&buffer);
+    EXPECT_TRUE(zip.open(QuaZip::mdCreate));
+    QuaZipFile file(&zip);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly, QuaZipNewInfo(name)));
+    file.write(content);
+    file.close();
+    zip.close();
+    return bytes;
+}
+
+// CCB's statement: four rows before the header, GBK texts in the workbook, dates as 20250101.
+const QString kStatement =
+    u"中国建设银行个人活期账户全部交易明细\n"
+    u"卡号:6217****1234,,,,,,,,,,\n"
+    u"客户名称:张三,,,,,,,,,,\n"
+    u"起始日期:20250101,,结束日期:20250131,,,,,,,,\n"
+    u"记账日,交易日期,交易时间,支出,收入,账户余额,币种,摘要,对方账号,对方户名,交易地点\n"
+    u"20250101,20250101,09:30:00,1500.5,,8499.50,人民币,消费,6228****5678,北京某某餐饮有限公司,"
+    u"北京市朝阳区\n"
+    u"20250102,20250102,14:05:10,,12000,20499.50,人民币,工资,6222****0001,某某科技有限公司,"
+    u"代发工资\n"
+    u"20250131,20250131,23:59:59,0.01,,20499.49,人民币,短信费,,,\n"_s;
+
+struct ExpectedRow {
+    QDate date;
+    QTime time;
+    BillDirection direction;
+    double amount;
+    QString item;
+    QString counterparty;
+};
+
+}  // namespace
+
+TEST(XlsBill, CcbStatementReadOnDiskAndFromAZip) {
+    const QString soffice = QStandardPaths::findExecutable(u"soffice"_s);
+    if (soffice.isEmpty()) {
+        GTEST_SKIP() << "soffice (LibreOffice) is not installed; scripts/setup-debian.sh "
+                        "installs it";
+    }
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray xls = workbookOf(soffice, dir, kStatement);
+    ASSERT_FALSE(xls.isEmpty());
+    ASSERT_TRUE(xls.startsWith("\xD0\xCF\x11\xE0"));
+
+    const QList<ExpectedRow> expected{
+        {QDate(2025, 1, 1), QTime(9, 30), BillDirection::Expense, 1500.5, u"消费"_s,
+         u"北京某某餐饮有限公司"_s},
+        {QDate(2025, 1, 2), QTime(14, 5, 10), BillDirection::Income, 12000, u"工资"_s,
+         u"某某科技有限公司"_s},
+        {QDate(2025, 1, 31), QTime(23, 59, 59), BillDirection::Expense, 0.01, u"短信费"_s, {}},
+    };
+    const QString onDisk = dir.filePath(u"statement.xls"_s);
+    const struct {
+        const char* name;
+        BillReadResult result;
+    } reads[] = {
+        {"file on disk", BillFileReader::readFile(onDisk)},
+        {"bytes in memory", BillFileReader::readBytes(xls)},
+        {"inside a ZIP", BillFileReader::readBytes(zipped(u"交易明细.xls"_s, xls))},
+    };
+    for (const auto& read : reads) {
+        SCOPED_TRACE(read.name);
+        const BillReadResult& result = read.result;
+        ASSERT_TRUE(result.ok) << result.error.toStdString();
+        EXPECT_FALSE(result.needsMapping);
+        EXPECT_EQ(result.formatName, u"银行对账单"_s);
+        ASSERT_EQ(result.rows.size(), expected.size());
+        for (qsizetype i = 0; i < expected.size(); ++i) {
+            SCOPED_TRACE(i);
+            const BillRow& row = result.rows.at(i);
+            EXPECT_TRUE(row.problem.isEmpty()) << row.problem.toStdString();
+            EXPECT_EQ(row.time.date(), expected.at(i).date);
+            EXPECT_EQ(row.time.time(), expected.at(i).time);
+            EXPECT_EQ(row.direction, expected.at(i).direction);
+            EXPECT_DOUBLE_EQ(row.amount, expected.at(i).amount);
+            EXPECT_EQ(row.item, expected.at(i).item);
+            EXPECT_EQ(row.counterparty, expected.at(i).counterparty);
+        }
+        // The row as shown: amounts with their two decimals, the date as the bank wrote it.
+        EXPECT_TRUE(
+            result.rows.first().rawLine.startsWith(u"20250101,20250101,09:30:00,1500.50,"_s))
+            << result.rows.first().rawLine.toStdString();
+    }
+}
+
+TEST(XlsBill, DamagedWorkbookIsRefusedWithTheReason) {
+    const QByteArray header("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+    // A damaged file's reason, or any reason (empty) where the damage may read as several.
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QString reason;
+    };
+    const QString damaged = BillFileReader::errorText(u"工作簿已损坏或不完整"_s);
+    QList<Case> cases{
+        {"signature only", header, damaged},
+        {"signature and garbage", header + QByteArray(4096, '\x5A'), damaged},
+    };
+    const QString soffice = QStandardPaths::findExecutable(u"soffice"_s);
+    QTemporaryDir dir;
+    if (!soffice.isEmpty() && dir.isValid()) {
+        const QByteArray xls = workbookOf(soffice, dir, kStatement);
+        cases.append({"cut short", xls.left(xls.size() / 2), damaged});
+        QByteArray scrambled = xls;
+        for (qsizetype i = 512; i < scrambled.size(); i += 7) {
+            scrambled[i] = static_cast<char>(0xFF);
+        }
+        cases.append({"sectors overwritten", scrambled, {}});
+    }
+    for (const auto& [name, bytes, reason] : cases) {
+        SCOPED_TRACE(name);
+        const BillReadResult inMemory = BillFileReader::readBytes(bytes);
+        EXPECT_FALSE(inMemory.ok);
+        EXPECT_TRUE(inMemory.error.startsWith(u"无法识别的账单文件："_s))
+            << inMemory.error.toStdString();
+        if (!reason.isEmpty()) {
+            EXPECT_EQ(inMemory.error, reason);
+        }
+        const BillReadResult inZip = BillFileReader::readBytes(zipped(u"账单.xls"_s, bytes));
+        EXPECT_FALSE(inZip.ok);
+        EXPECT_TRUE(inZip.error.startsWith(u"无法识别的账单文件："_s)) << inZip.error.toStdString();
+    }
+}

@@ -65,7 +65,7 @@ QByteArray zipped(const QString& name, const QByteArray& content) {
     return bytes;
 }
 
-// CCB's statement: four rows before the header, GBK texts in the workbook, dates as 20250101.
+// CCB's statement: four rows before the header, dates as 20250101, the bank's footer below.
 const QString kStatement =
     u"中国建设银行个人活期账户全部交易明细\n"
     u"卡号:6217****1234,,,,,,,,,,\n"
@@ -76,7 +76,8 @@ const QString kStatement =
     u"北京市朝阳区\n"
     u"20250102,20250102,14:05:10,,12000,20499.50,人民币,工资,6222****0001,某某科技有限公司,"
     u"代发工资\n"
-    u"20250131,20250131,23:59:59,0.01,,20499.49,人民币,短信费,,,\n"_s;
+    u"20250131,20250131,23:59:59,0.01,,20499.49,人民币,短信费,,,\n"
+    u"以上数据仅供参考|具体内容请以柜台为准,,,,,,,,,,\n"_s;
 
 struct ExpectedRow {
     QDate date;

@@ -1,5 +1,6 @@
 #include "core/import/XlsTable.h"
 
+#include <QFile>
 #include <QList>
 #include <QStringList>
 
@@ -36,13 +37,18 @@ QString damaged() {
     return QStringLiteral("工作簿已损坏或不完整");
 }
 
-// The reason FreeXL's error code stands for, in the user's words.
-QString openProblem(int code) {
+QString noMemoryFile() {
+    return QStringLiteral("无法在内存中打开工作簿");
+}
+
+// The reason FreeXL's error code stands for, in the user's words; inMemory when the path is a
+// memory file's.
+QString openProblem(int code, bool inMemory) {
     switch (code) {
         case FREEXL_INSUFFICIENT_MEMORY:
             return QStringLiteral("文件内容过多，内存不足");
         case FREEXL_FILE_NOT_FOUND:
-            return QStringLiteral("文件无法读取");
+            return inMemory ? noMemoryFile() : QStringLiteral("文件无法读取");
         case FREEXL_UNSUPPORTED_CHARSET:
         case FREEXL_INVALID_CHARACTER:
             return QStringLiteral("工作簿的文字编码无法识别");
@@ -57,7 +63,7 @@ QString openProblem(int code) {
 class Workbook {
 public:
     explicit Workbook(const QString& path) {
-        m_code = freexl_open(path.toLocal8Bit().constData(), &m_handle);
+        m_code = freexl_open(QFile::encodeName(path).constData(), &m_handle);
     }
     ~Workbook() {
         if (m_handle != nullptr) {
@@ -147,10 +153,10 @@ QString cellText(const FreeXL_CellValue& cell) {
     }
 }
 
-Result readPath(const QString& path, qint64 fileBytes) {
+Result readPath(const QString& path, qint64 fileBytes, bool inMemory) {
     const Workbook workbook(path);
     if (workbook.code() != FREEXL_OK || workbook.handle() == nullptr) {
-        return refused(openProblem(workbook.code()));
+        return refused(openProblem(workbook.code(), inMemory));
     }
     unsigned int info = 0;
     if (freexl_get_info(workbook.handle(), FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK &&
@@ -208,15 +214,15 @@ bool looksLikeCompoundFile(const QByteArray& bytes) {
 }
 
 Result readFile(const QString& path, qint64 fileBytes) {
-    return readPath(path, fileBytes);
+    return readPath(path, fileBytes, false);
 }
 
 Result readBytes(const QByteArray& bytes) {
     const MemoryFile file(bytes);
     if (!file.ok()) {
-        return refused(QStringLiteral("无法在内存中打开压缩文件里的工作簿"));
+        return refused(noMemoryFile());
     }
-    return readPath(file.path(), bytes.size());
+    return readPath(file.path(), bytes.size(), true);
 }
 
 }  // namespace XlsTable

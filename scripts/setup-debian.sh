@@ -6,6 +6,7 @@ packages=(
   build-essential cmake ninja-build pkg-config clang-format git
   qt6-base-dev qt6-svg-dev qt6-webengine-dev qt6-translations-l10n
   libsqlite3-dev libicu-dev libsodium-dev libgtest-dev libbenchmark-dev libquazip1-qt6-dev
+  libfreexl-dev
   libgl1-mesa-dri xvfb xauth fonts-wqy-microhei poppler-utils xdotool
   adwaita-icon-theme
   libreoffice-calc-nogui locales

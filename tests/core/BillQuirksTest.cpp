@@ -399,12 +399,10 @@ TEST(BadBill, ABinaryFileOfAnyOtherKindIsRefusedAsNoTextOrTable) {
         EXPECT_FALSE(bill.ok) << c.name;
         EXPECT_EQ(bill.error, u"无法识别的账单文件：不是文本或表格文件"_s) << c.name;
     }
-    // An old Excel workbook is a table this program cannot read yet: the user is told what to do.
+    // A file with an old Excel workbook's signature is read as one: noise after it is damage.
     const BillReadResult workbook =
         BillFileReader::readBytes(QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + noise);
-    EXPECT_EQ(
-        workbook.error,
-        u"无法识别的账单文件：暂不能读取旧版Excel工作簿（.xls），请另存为.xlsx或CSV文件后再导入"_s);
+    EXPECT_EQ(workbook.error, u"无法识别的账单文件：工作簿已损坏或不完整"_s);
 }
 
 namespace {

@@ -13,6 +13,7 @@
 #include "core/import/CsvTable.h"
 #include "core/import/OfxReader.h"
 #include "core/import/QifReader.h"
+#include "core/import/XlsTable.h"
 #include "core/import/XlsxTable.h"
 
 namespace BillFileReader {
@@ -30,9 +31,6 @@ BillReadResult refused(const QString& reason) {
 constexpr qsizetype kSniffBytes = 8192;
 // A text bill has almost no control bytes; a binary file has about one in ten.
 constexpr int kControlBytesPerMille = 50;
-
-// The signature of an OLE compound file: an old Excel workbook (.xls) or Word file.
-const QByteArray kCompoundFile("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
 
 // A binary file that is no bill: a known signature (a PDF, a picture, an archive other than a
 // workbook), or many control bytes where a text has none. A text in UTF-16
@@ -99,8 +97,10 @@ QString errorText(const QString& reason) {
 
 namespace {
 
+// path is the file the bytes were read from, empty for bytes that are in memory only (given as
+// such, or unpacked from an archive).
 BillReadResult readBytesUnguarded(QByteArray bytes, const Options& options,
-                                  bool inArchive = false) {
+                                  const QString& path = {}, bool inArchive = false) {
     if (bytes.size() > BillText::kMaxFileBytes) {
         return refused(tooLargeReason());
     }
@@ -121,7 +121,7 @@ BillReadResult readBytesUnguarded(QByteArray bytes, const Options& options,
                 break;
             case BillArchive::State::Unpacked:
                 bytes = QByteArray();
-                return readBytesUnguarded(std::move(unpacked.bytes), options, true);
+                return readBytesUnguarded(std::move(unpacked.bytes), options, QString(), true);
             case BillArchive::State::NeedsPassword:
             case BillArchive::State::WrongPassword: {
                 const bool wrong = unpacked.state == BillArchive::State::WrongPassword;
@@ -143,9 +143,15 @@ BillReadResult readBytesUnguarded(QByteArray bytes, const Options& options,
         }
         bytes = QByteArray();
         result = readTable(table.rows, options);
-    } else if (bytes.startsWith(kCompoundFile)) {
-        return refused(
-            QStringLiteral("暂不能读取旧版Excel工作簿（.xls），请另存为.xlsx或CSV文件后再导入"));
+    } else if (XlsTable::looksLikeCompoundFile(bytes)) {
+        // FreeXL opens a path: the file itself, or the bytes in a memory file.
+        const XlsTable::Result table =
+            path.isEmpty() ? XlsTable::readBytes(bytes) : XlsTable::readFile(path, fileBytes);
+        if (!table.ok) {
+            return refused(table.problem);
+        }
+        bytes = QByteArray();
+        result = readTable(table.rows, options);
     } else if (looksBinary(bytes)) {
         return refused(QStringLiteral("不是文本或表格文件"));
     } else {
@@ -201,7 +207,7 @@ BillReadResult readFileUnguarded(const QString& path, const Options& options) {
         return refused(QStringLiteral("文件无法读取"));
     }
     // No more than the size seen: a file that grows meanwhile is not read past the limit.
-    return readBytesUnguarded(file.read(info.size()), options);
+    return readBytesUnguarded(file.read(info.size()), options, path);
 }
 
 }  // namespace

@@ -217,7 +217,7 @@ ImportBillsWindow::ImportBillsWindow(AppContext& context, Prompter& prompter, QW
 void ImportBillsWindow::chooseFile() {
     const QString path = FileDialogs::current().openFileName(
         this, QStringLiteral("选择账单文件"),
-        {QStringLiteral("账单文件 (*.csv *.xlsx *.ofx *.qfx *.qif *.txt)"),
+        {QStringLiteral("账单文件 (*.csv *.xlsx *.xls *.zip *.ofx *.qfx *.qif *.txt)"),
          QStringLiteral("所有文件 (*)")});
     if (!path.isEmpty()) {
         openFile(path);

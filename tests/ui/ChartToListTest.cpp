@@ -8,12 +8,15 @@
 #include <QWebEngineView>
 #include <QtTest>
 
+#include <optional>
+
 #include "ChartLedger.h"
 #include "ChartPageProbe.h"
 #include "core/recordlist/RecordListController.h"
 #include "core/recordlist/RecordListModel.h"
 #include "core/text/TextFormats.h"
 #include "ui/charts/ChartView.h"
+#include "ui/charts/IncomeExpenseChartWindow.h"
 #include "ui/charts/ItemChartWindow.h"
 #include "ui/common/ProgramLocale.h"
 #include "ui/mainwin/MainWindow.h"
@@ -37,19 +40,20 @@ struct Expected {
     QString expense;  // and its expense part
 };
 
-Expected expectedRecords(ChartLedger& ledger, const QString& category, const QString& from,
-                         const QString& to) {
+// Any category for nullopt.
+Expected expectedRecords(ChartLedger& ledger, const std::optional<QString>& category,
+                         const QString& from, const QString& to) {
     RecordSet rows = ledger.context.ledgerDb().query(
         QStringLiteral("select count(*) as n, total(q1) as income, total(q2) as expense "
-                       "from main_brov where userid = 3 and ifnull(lb, '') = ? "
+                       "from main_brov where userid = 3 and (? or ifnull(lb, '') = ?) "
                        "and addtime between ? and ?"),
-        {category, from, to});
+        {!category.has_value(), category.value_or(QString()), from, to});
     rows.next();
     return {rows.integer(QStringLiteral("n")),
             QStringLiteral("当前记录总收入：") +
-                formattedAmount(rows.real(QStringLiteral("income"))) + QStringLiteral(" 元（"),
+                formattedAmount(rows.real(QStringLiteral("income"))) + QStringLiteral(" 元"),
             QStringLiteral("总支出：") + formattedAmount(rows.real(QStringLiteral("expense"))) +
-                QStringLiteral(" 元（")};
+                QStringLiteral(" 元")};
 }
 
 // The expense pie's slice of that name, from 0; -1 when it has none.
@@ -74,8 +78,8 @@ QString seriesName(const QJsonObject& option) {
 
 }  // namespace
 
-// The main window with the item chart it opens, drawn by the real web engine: a click on a
-// slice fills the main list with that slice's records.
+// The main window with the chart windows it opens, drawn by the real web engine: a click on a
+// slice or a bar fills the main list with the records behind it.
 class ChartToListTest : public QObject {
     Q_OBJECT
 public:
@@ -167,7 +171,8 @@ private slots:
             const Expected expected = expectedRecords(ledger, c.category, from, to);
             QVERIFY(expected.count > 0);
             QCOMPARE(list.model().rowCount(), expected.count);
-            QVERIFY2(list.message().startsWith(expected.income), qPrintable(list.message()));
+            QVERIFY2(list.message().startsWith(expected.income),
+                     qPrintable(list.message() + QStringLiteral(" / ") + expected.income));
             QVERIFY2(list.message().contains(expected.expense), qPrintable(list.message()));
 
             QCOMPARE(named<QComboBox>(window, "fieldCombo")->currentText(),
@@ -197,6 +202,71 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return list.isIdle(); }));
         QCOMPARE(list.filterStatus().text, QStringLiteral("本月的账目"));
         QCOMPARE(list.model().rowCount(), 7);
+    }
+
+    // A bar of the daily comparison chart: that day's records of every category; the filter row
+    // shows the day alone, with no field chosen.
+    void aClickOnABarListsItsRecords() {
+        ChartLedger ledger;
+        ledger.add("2024-06-03 00:00:00", "工资", 12000, 0);
+        ledger.add("2024-06-03 12:00:00", "餐饮", 0, 25.5);
+        ledger.add("2024-06-03 23:59:59", "", 0.1, 0.2);
+        ledger.add("2024-06-02 23:59:59", "工资", 999, 0);  // the day before
+        ledger.add("2024-06-04 00:00:00", "餐饮", 0, 6);    // the day after
+        ledger.add("2024-06-03 10:00:00", "餐饮", 0, 444, QStringLiteral("现金"), 4);
+
+        MainWindow window(ledger.context, ledger.prompter);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const auto& list = window.controller();
+        QVERIFY(QTest::qWaitFor([&] { return list.isIdle(); }));
+        // A keyword search before: the bar's search does not join it.
+        named<QComboBox>(window, "fieldCombo")->setCurrentText(QStringLiteral("备注"));
+        named<QLineEdit>(window, "keywordEdit")->setText(QStringLiteral("x"));
+        named<QPushButton>(window, "keywordSearch")->click();
+        QVERIFY(QTest::qWaitFor([&] { return list.isIdle(); }));
+
+        named<QAction>(window, "compareChartTool")->trigger();
+        IncomeExpenseChartWindow* chart = nullptr;
+        QTRY_VERIFY((chart = window.findChild<IncomeExpenseChartWindow*>()) != nullptr);
+        QVERIFY(QTest::qWaitForWindowExposed(chart));
+        ChartPageProbe probe(chart->chartView());
+        QVERIFY(probe.waitForChart());
+        // The middle of the income bar of the 3rd.
+        const QString middle = QStringLiteral(
+            "(function () { var c = echarts.getInstanceByDom(document.getElementById('main'));"
+            " if (!c) { return ''; } var l = c.getModel().getSeriesByIndex(0).getData()"
+            ".getItemLayout(2); if (!l) { return ''; } return Math.round(l.x + l.width / 2 - "
+            "window.scrollX) + ',' + Math.round(l.y + l.height / 2 - window.scrollY); })()");
+        QVERIFY(probe.waitUntil(middle + QStringLiteral(" !== ''")));
+        const QStringList xy = probe.evaluate(middle).toString().split(QLatin1Char(','));
+        QCOMPARE(xy.size(), 2);
+        const QPoint at(xy[0].toInt(), xy[1].toInt());
+        QWidget* input = chart->chartView().view()->focusProxy();
+        QVERIFY(input != nullptr);
+        QTest::mouseMove(input, at);
+        QTest::mouseClick(input, Qt::LeftButton, {}, at);
+
+        const QString from = QStringLiteral("2024-06-03 00:00:00");
+        const QString to = QStringLiteral("2024-06-03 23:59:59");
+        QTRY_COMPARE_WITH_TIMEOUT(
+            list.filterStatus().text,
+            QStringLiteral("根据记账时间从 2024-06-03 00:00:00 到 2024-06-03 23:59:59 的筛选"),
+            ChartPageProbe::kTimeoutMs);
+        QVERIFY(QTest::qWaitFor([&] { return list.isIdle(); }));
+        const Expected expected = expectedRecords(ledger, std::nullopt, from, to);
+        QCOMPARE(expected.count, 3);
+        QCOMPARE(list.model().rowCount(), expected.count);
+        QVERIFY2(list.message().startsWith(expected.income),
+                 qPrintable(list.message() + QStringLiteral(" / ") + expected.income));
+        QVERIFY2(list.message().contains(expected.expense), qPrintable(list.message()));
+        QCOMPARE(named<QComboBox>(window, "fieldCombo")->currentIndex(), -1);
+        QCOMPARE(named<QLineEdit>(window, "keywordEdit")->text(), QString());
+        QCOMPARE(named<QDateTimeEdit>(window, "dateFrom")->dateTime(),
+                 QDateTime::fromString(from, QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+        QCOMPARE(named<QDateTimeEdit>(window, "dateTo")->dateTime(),
+                 QDateTime::fromString(to, QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+        QTRY_VERIFY(window.isActiveWindow());
     }
 };
 

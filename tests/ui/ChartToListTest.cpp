@@ -202,6 +202,13 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return list.isIdle(); }));
         QCOMPARE(list.filterStatus().text, QStringLiteral("本月的账目"));
         QCOMPARE(list.model().rowCount(), 7);
+
+        // The row's own keyword search matches a part of the field again, as always.
+        named<QLineEdit>(window, "keywordEdit")->setText(QStringLiteral("餐饮"));
+        named<QPushButton>(window, "keywordSearch")->click();
+        QVERIFY(QTest::qWaitFor([&] { return list.isIdle(); }));
+        QCOMPARE(list.filterStatus().text, QStringLiteral("根据收支类别包含：餐饮 的筛选"));
+        QCOMPARE(list.model().rowCount(), 6);
     }
 
     // A bar of the daily comparison chart: that day's records of every category; the filter row

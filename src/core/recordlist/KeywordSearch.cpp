@@ -7,6 +7,7 @@ std::optional<FilterStatus> apply(RecordFilter& filter, const QString& field,
     // Stored before the check: a header click afterwards loads with them even when refused here.
     filter.mode = field;
     filter.keyword = keyword;
+    filter.keywordExact = false;
     if (field.isEmpty() || keyword.isEmpty()) {
         filter.keywordActive = false;
         return std::nullopt;

@@ -9,6 +9,8 @@ struct SavedKeyword {
     bool negated = false;  // "不包含"
     QString keyword;
     bool valid = false;  // false until a load in keyword mode has run
+    // The whole field is the keyword (a missing value counts as ''), not a part of it.
+    bool exact = false;
 };
 
 // Which records the main window's list shows. Written by the range and search commands
@@ -22,6 +24,9 @@ struct RecordFilter {
     QString dateTo;
     QString join;                // "", "并且" or "或者"
     bool keywordActive = false;  // set by a successful keyword search, cleared by a refused one
+    // The keyword is the field's whole value: set by the records of a chart's slice or bar,
+    // cleared by every keyword search of the filter row.
+    bool keywordExact = false;
     SavedKeyword savedKeyword;
     int dayCount = 0;  // per-day averages are shown when it is 2 or more
 };

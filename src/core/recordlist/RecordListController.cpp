@@ -90,6 +90,30 @@ void RecordListController::searchByDate(const QString& joinText, const QDateTime
     load();
 }
 
+void RecordListController::searchRecordsOf(const QString& fieldLabel, const QString& name,
+                                           const QDateTime& from, const QDateTime& to) {
+    m_negated = false;
+    const QString field = RecordQuery::fieldForLabel(fieldLabel);
+    if (field.isEmpty()) {
+        // The range alone: no keyword condition joins it.
+        KeywordSearch::apply(m_filter, QString(), QString(), QString());
+        searchByDate(QStringLiteral("并且"), from, to);
+        return;
+    }
+    m_filter.mode = fieldLabel;
+    m_filter.keyword = name;
+    m_filter.keywordExact = true;
+    m_filter.keywordActive = true;
+    m_filter.savedKeyword = SavedKeyword{field, false, name, true, true};
+    const QString keywordText =
+        QStringLiteral("根据") + fieldLabel +
+        (name.isEmpty() ? QStringLiteral("为空") : QStringLiteral("等于：") + name) +
+        QStringLiteral(" 的筛选");
+    setFilterStatus(
+        DateRanges::searchByDate(m_filter, QStringLiteral("并且"), from, to, keywordText));
+    load();
+}
+
 void RecordListController::setSortColumn(int column) {
     if (!m_sort.setSortColumn(column)) {
         return;

@@ -60,6 +60,12 @@ public:
     void reloadAfterAdding();  // the range named by 加载方式2
     void searchByKeyword(const QString& field, const QString& containsText, const QString& keyword);
     void searchByDate(const QString& joinText, const QDateTime& from, const QDateTime& to);
+    // The records a chart's slice or bar stands for: those whose field ("收支类别" or
+    // "收支账户") is exactly the name (the empty name: records without one), 并且 within the
+    // range; an empty field label asks for the range alone. It stays the list's filter as the
+    // user's own searches do: a date search 并且/或者 refines it, any other search leaves it.
+    void searchRecordsOf(const QString& fieldLabel, const QString& name, const QDateTime& from,
+                         const QDateTime& to);
     // A click on a column header. When the list holds the finished result of its filter, the
     // rows are sorted in memory in the order the query would give; otherwise (a load running,
     // a load that failed, a record edited or added since) the list is loaded in the new order.

@@ -13,6 +13,10 @@ constexpr int kTimeColumn = 2;
 // meaning, quotes and backslashes are plain characters of the bound value. A NULL field counts
 // as '' for "不包含", so a record without a remark is listed; for "包含" NULL never matches.
 QString keywordSql(const SavedKeyword& k) {
+    if (k.exact) {
+        return QStringLiteral("ifnull(%1, '') %2 ?")
+            .arg(k.field, k.negated ? QStringLiteral("<>") : QStringLiteral("="));
+    }
     if (k.negated) {
         return QStringLiteral("ifnull(%1, '') NOT LIKE '%' || ? || '%'").arg(k.field);
     }
@@ -55,7 +59,8 @@ BuiltQuery build(const RecordFilter& filter, const SortState& sort, bool negated
     QString condition;
     const QString field = fieldForLabel(filter.mode);
     if (!field.isEmpty()) {
-        q.keywordCondition = SavedKeyword{field, negated, filter.keyword, true};
+        q.keywordCondition =
+            SavedKeyword{field, negated, filter.keyword, true, filter.keywordExact};
         condition = keywordSql(q.keywordCondition);
         q.params << filter.keyword;
     } else if (filter.mode == QLatin1String("time")) {

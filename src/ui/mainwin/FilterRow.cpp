@@ -96,6 +96,28 @@ bool FilterRow::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
+void FilterRow::showRecords(const ChartClicks::RecordsAsk& ask) {
+    const QString pattern = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+    const QDateTime from = QDateTime::fromString(ask.from, pattern);
+    const QDateTime to = QDateTime::fromString(ask.to, pattern);
+    if (!from.isValid() || !to.isValid()) {
+        return;
+    }
+    QString field;
+    if (ask.field == ChartClicks::RecordsAsk::Field::Category) {
+        field = QStringLiteral("收支类别");
+    } else if (ask.field == ChartClicks::RecordsAsk::Field::Account) {
+        field = QStringLiteral("收支账户");
+    }
+    m_fieldCombo->setCurrentIndex(m_fieldCombo->findText(field));
+    m_containsCombo->setCurrentIndex(0);
+    m_keywordEdit->setText(field.isEmpty() ? QString() : ask.name);
+    m_joinCombo->setCurrentIndex(0);
+    m_dateFrom->setDateTime(from);
+    m_dateTo->setDateTime(to);
+    m_controller.searchRecordsOf(field, ask.name, from, to);
+}
+
 void FilterRow::searchByKeyword() {
     m_controller.searchByKeyword(m_fieldCombo->currentText(), m_containsCombo->currentText(),
                                  m_keywordEdit->text());

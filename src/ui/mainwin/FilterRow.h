@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QObject>
 
+#include "core/charts/ChartClicks.h"
+
 class QBoxLayout;
 class QComboBox;
 class QDateTimeEdit;
@@ -24,6 +26,11 @@ public:
 
     // The two "搜索" buttons follow the list's commands.
     void setSearchEnabled(bool enabled);
+    // The records behind a chart's slice or bar: the boxes are set as the user would set them
+    // (the field, 包含, the name, 并且 and the range) and the list searches for them, the name
+    // matching the whole category or account. A name the boxes cannot search by hand, the empty
+    // one of records without a category or account, still searches exactly.
+    void showRecords(const ChartClicks::RecordsAsk& ask);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -2,6 +2,8 @@
 
 #include <functional>
 
+#include "core/charts/ChartClicks.h"
+
 class AppContext;
 class Prompter;
 class QTableView;
@@ -19,4 +21,6 @@ struct LaunchContext {
     std::function<void()> reloadList;
     // The advanced settings were saved: the list takes the new display settings.
     std::function<void()> settingsSaved;
+    // A chart window asks for the records behind a slice or a bar: the list shows them.
+    std::function<void(const ChartClicks::RecordsAsk&)> showRecords;
 };

@@ -44,7 +44,8 @@ MainWindow::MainWindow(AppContext& context, Prompter& prompter, QWidget* parent)
                this,
                nullptr,
                [this] { m_reloadTimer.start(10); },
-               [this] { settingsChanged(); }} {
+               [this] { settingsChanged(); },
+               [this](const ChartClicks::RecordsAsk& ask) { showChartRecords(ask); }} {
     setWindowTitle(QStringLiteral("Orlwen记账本"));
     setWindowIcon(appIcon());
     resize(1020, 700);
@@ -345,6 +346,17 @@ void MainWindow::exportRecordList() {
 
 void MainWindow::settingsChanged() {
     m_controller->applyDisplaySettings();
+}
+
+void MainWindow::showChartRecords(const ChartClicks::RecordsAsk& ask) {
+    m_filterRow->showRecords(ask);
+    if (isMinimized()) {
+        showNormal();
+    } else if (isHidden()) {
+        show();
+    }
+    raise();
+    activateWindow();
 }
 
 void MainWindow::returnToLogin() {

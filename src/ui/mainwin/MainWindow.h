@@ -42,6 +42,10 @@ public:
     // The settings in memory were saved anew: the list takes the new time display and row
     // highlighting at once.
     void settingsChanged();
+    // A chart window asks for the records behind a slice or a bar: the filter row shows the
+    // search and the list runs it, and this window comes to the front (out of the tray or the
+    // taskbar too).
+    void showChartRecords(const ChartClicks::RecordsAsk& ask);
 
     // How this window ends the program: by default it leaves the event loop, after which main()
     // destroys this window and the context drains the running work before the databases close.

@@ -50,11 +50,19 @@ void WindowLauncher::openLoanRegister(const LaunchContext& launch) {
 }
 
 void WindowLauncher::openComparisonChart(const LaunchContext& launch) {
-    showOwn(new IncomeExpenseChartWindow(launch.context, launch.prompter, launch.owner));
+    auto* window = new IncomeExpenseChartWindow(launch.context, launch.prompter, launch.owner);
+    QObject::connect(
+        window, &IncomeExpenseChartWindow::recordsAsked, window,
+        [show = launch.showRecords](const ChartClicks::RecordsAsk& ask) { show(ask); });
+    showOwn(window);
 }
 
 void WindowLauncher::openItemChart(const LaunchContext& launch) {
-    showOwn(new ItemChartWindow(launch.context, launch.owner));
+    auto* window = new ItemChartWindow(launch.context, launch.owner);
+    QObject::connect(
+        window, &ItemChartWindow::recordsAsked, window,
+        [show = launch.showRecords](const ChartClicks::RecordsAsk& ask) { show(ask); });
+    showOwn(window);
 }
 
 void WindowLauncher::openPrint(const LaunchContext& launch) {

@@ -25,7 +25,8 @@ void openAddRecords(const LaunchContext& launch);
 void openImportBills(const LaunchContext& launch);
 // "借款管理": a loan register of its own at each click, not modal; several may be open at once.
 void openLoanRegister(const LaunchContext& launch);
-// "收支图表" and "项目图表": a chart window of its own at each request, not modal.
+// "收支图表" and "项目图表": a chart window of its own at each request, not modal; the records
+// behind a clicked slice or bar go to showRecords.
 void openComparisonChart(const LaunchContext& launch);
 void openItemChart(const LaunchContext& launch);
 // "打印本页": 打印方式 "a" is the quick free print of a copy of the list; any other value opens

@@ -240,6 +240,10 @@ private slots:
         QCOMPARE(seriesName(probe.option()), QStringLiteral("支出"));
         QVERIFY2(probe.scriptErrors().isEmpty(), qPrintable(probe.scriptErrors().join('\n')));
 
+        // Let the pie's opening animation end before the picture.
+        QTest::qWait(qEnvironmentVariableIsSet("ORLWEN_SCREENSHOT_DIR") ? 1500 : 0);
+        saveScreenshot(window, QStringLiteral("item-chart-expense-handler"));
+
         using Ask = ChartClicks::RecordsAsk;
         QWidget* input = window.chartView().view()->focusProxy();
         QVERIFY(input != nullptr);
@@ -252,9 +256,6 @@ private slots:
             asked.last().first().value<Ask>(),
             (Ask{Ask::Field::Handler, QStringLiteral("妈妈"), QStringLiteral("2024-06-01 00:00:00"),
                  QStringLiteral("2024-06-20 23:59:59")}));
-        // Let the pie's opening animation end before the picture.
-        QTest::qWait(qEnvironmentVariableIsSet("ORLWEN_SCREENSHOT_DIR") ? 1500 : 0);
-        saveScreenshot(window, QStringLiteral("item-chart-expense-handler"));
     }
 
     // Several quick drawings: only the last one's page is loaded.

@@ -71,7 +71,7 @@ TEST(ChartClicks, AComparisonClickAsksForItsBucketsRecords) {
     }
 }
 
-TEST(ChartClicks, ASliceClickAsksForItsCategoryOrAccount) {
+TEST(ChartClicks, ASliceClickAsksForItsCategoryAccountOrHandler) {
     ItemSlices::Request request;
     request.from = QStringLiteral("2024-06-01 00:00:00");
     request.to = QStringLiteral("2024-06-20 23:59:59");
@@ -83,4 +83,9 @@ TEST(ChartClicks, ASliceClickAsksForItsCategoryOrAccount) {
     EXPECT_EQ(itemAsk(request, {"收入", "微信", 0}),
               (RecordsAsk{Field::Account, "微信", request.from, request.to}));
     EXPECT_EQ(itemAsk(request, {"收入", "", 0}), std::nullopt);
+    request.grouping = ItemSlices::Grouping::Handler;
+    EXPECT_EQ(itemAsk(request, {"支出", "妈妈", 2}),
+              (RecordsAsk{Field::Handler, "妈妈", request.from, request.to}));
+    EXPECT_EQ(itemAsk(request, {"支出", ItemSlices::kUnknownName, 0}),
+              (RecordsAsk{Field::Handler, {}, request.from, request.to}));
 }

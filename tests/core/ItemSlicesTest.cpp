@@ -89,3 +89,35 @@ TEST(ItemSlices, ANameShownAsTheUnknownOneJoinsItOnlyWhereTheyMeet) {
                                           Grouping::Category, Amount::Expense}),
               (QList<Slice>{{"Orlwen未知", 3}}));
 }
+
+TEST(ItemSlices, HandlersAreSlicesAsCategoriesAre) {
+    // A household's month by family member: the records without a handler (empty, or NULL as
+    // in rows written before the column existed) are one slice Orlwen未知, first; the other
+    // ledger and the record after the range never count.
+    TestLedger ledger;
+    const QString cash = QStringLiteral("现金");
+    ledger.add(1, "2024-03-01 08:00:00", "工资", 9000, 0, cash, QString(), "爸爸");
+    ledger.add(1, "2024-03-02 18:30:00", "餐饮", 0, 86.5, cash, QString(), "妈妈");
+    ledger.add(1, "2024-03-03 12:00:00", "零食", 0, 12, cash, QString(), "小明");
+    ledger.add(1, "2024-03-04 12:00:00", "交通", 0, 30, cash, QString(), "爸爸");
+    ledger.add(1, "2024-03-05 12:00:00", "餐饮", 0, 7.5, cash, QString(), "");
+    ledger.add(1, "2024-03-06 12:00:00", "餐饮", 0, 2.5, cash, QString(), QVariant());
+    ledger.add(1, "2024-03-07 12:00:00", "奖金", 500, 0, cash, QString(), "妈妈");
+    ledger.add(1, "2024-04-01 00:00:00", "餐饮", 0, 100, cash, QString(), "小明");  // after
+    ledger.add(2, "2024-03-10 10:00:00", "餐饮", 0, 999, cash, QString(), "爸爸");  // other
+    const QString unknown = QStringLiteral("Orlwen未知");
+    const struct {
+        Amount amount;
+        QList<Slice> expected;
+    } cases[] = {
+        // Byte order of the UTF-8 names: 妈 (E5 A6 88), 小 (E5 B0 8F), 爸 (E7 88 B8).
+        {Amount::Expense, {{unknown, 10}, {"妈妈", 86.5}, {"小明", 12}, {"爸爸", 30}}},
+        {Amount::Income, {{unknown, 0}, {"妈妈", 500}, {"小明", 0}, {"爸爸", 9000}}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ItemSlices::sum(ledger.db, {1, "2024-03-01 00:00:00", "2024-03-31 23:59:59",
+                                              Grouping::Handler, c.amount}),
+                  c.expected)
+            << (c.amount == Amount::Income ? "income" : "expense");
+    }
+}

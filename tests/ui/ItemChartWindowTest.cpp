@@ -33,6 +33,24 @@ QStringList slices(const QJsonObject& option) {
     return texts;
 }
 
+// The middle of a slice's ring, where the pie's layout put it; a null point while it has none.
+QPoint sliceMiddle(ChartPageProbe& probe, int slice) {
+    const QString middle = QStringLiteral(
+                               "(function () { var l = echarts.getInstanceByDom("
+                               "document.getElementById('main')).getModel()"
+                               ".getSeriesByIndex(0).getData().getItemLayout(%1); "
+                               "if (!l) { return ''; } var a = (l.startAngle + "
+                               "l.endAngle) / 2; var r = (l.r0 + l.r) / 2; return "
+                               "Math.round(l.cx + Math.cos(a) * r) + ',' + "
+                               "Math.round(l.cy + Math.sin(a) * r); })()")
+                               .arg(slice);
+    if (!probe.waitUntil(middle + QStringLiteral(" !== ''"))) {
+        return {};
+    }
+    const QStringList xy = probe.evaluate(middle).toString().split(QLatin1Char(','));
+    return xy.size() == 2 ? QPoint(xy[0].toInt(), xy[1].toInt()) : QPoint();
+}
+
 QString seriesName(const QJsonObject& option) {
     return option[QStringLiteral("series")].toArray()[0][QStringLiteral("name")].toString();
 }
@@ -117,20 +135,8 @@ private slots:
         QWidget* input = window.chartView().view()->focusProxy();
         QVERIFY(input != nullptr);
         for (const auto& c : cases) {
-            // The middle of the slice's ring, where the pie's layout put it.
-            const QString middle = QStringLiteral(
-                                       "(function () { var l = echarts.getInstanceByDom("
-                                       "document.getElementById('main')).getModel()"
-                                       ".getSeriesByIndex(0).getData().getItemLayout(%1); "
-                                       "if (!l) { return ''; } var a = (l.startAngle + "
-                                       "l.endAngle) / 2; var r = (l.r0 + l.r) / 2; return "
-                                       "Math.round(l.cx + Math.cos(a) * r) + ',' + "
-                                       "Math.round(l.cy + Math.sin(a) * r); })()")
-                                       .arg(c.slice);
-            QVERIFY(probe.waitUntil(middle + QStringLiteral(" !== ''")));
-            const QStringList xy = probe.evaluate(middle).toString().split(QLatin1Char(','));
-            QCOMPARE(xy.size(), 2);
-            const QPoint at(xy[0].toInt(), xy[1].toInt());
+            const QPoint at = sliceMiddle(probe, c.slice);
+            QVERIFY(!at.isNull());
             const qsizetype before = asked.size();
             QTest::mouseMove(input, at);
             QTest::mouseClick(input, Qt::LeftButton, {}, at);
@@ -176,6 +182,80 @@ private slots:
         QVERIFY(probe.waitForChart());
         QVERIFY(slices(probe.option()).isEmpty());
         QVERIFY2(probe.scriptErrors().isEmpty(), qPrintable(probe.scriptErrors().join('\n')));
+    }
+
+    // By handler: a month of a family's expenses divides among its members, the records without
+    // a handler as Orlwen未知; a click on a member's slice asks for that member's records.
+    void byHandlerShowsEachFamilyMember() {
+        ChartLedger ledger;
+        const struct {
+            const char* time;
+            const char* category;
+            double expense;
+            const char* account;
+            const char* handler;
+        } records[] = {
+            {"2024-06-01 08:10:00", "餐饮", 26.5, "微信", "爸爸"},
+            {"2024-06-02 18:40:00", "餐饮", 312.8, "银行卡", "妈妈"},
+            {"2024-06-03 07:30:00", "交通", 4, "现金", "小明"},
+            {"2024-06-05 20:00:00", "服饰", 459, "支付宝", "妈妈"},
+            {"2024-06-08 10:00:00", "交通", 180, "微信", "爸爸"},
+            {"2024-06-09 16:20:00", "学习", 128, "支付宝", "小明"},
+            {"2024-06-12 12:00:00", "零食", 15.5, "现金", "小明"},
+            {"2024-06-15 09:00:00", "日用", 64.3, "现金", ""},
+            {"2024-06-18 19:00:00", "医疗", 88, "银行卡", "爸爸"},
+            {"2024-05-31 12:00:00", "餐饮", 999, "现金", "爸爸"},  // last month
+        };
+        for (const auto& r : records) {
+            ledger.add(QString::fromUtf8(r.time), QString::fromUtf8(r.category), 0, r.expense,
+                       QString::fromUtf8(r.account));
+            QVERIFY(ledger.context.ledgerDb().execute(
+                QStringLiteral("UPDATE main_brov SET ljr = ? WHERE addtime = ?"),
+                {QString::fromUtf8(r.handler), QString::fromUtf8(r.time)}));
+        }
+        ItemChartWindow window(ledger.context);
+        ChartPageProbe probe(window.chartView());
+        QSignalSpy loaded(&window, &ItemChartWindow::pageLoaded);
+        QSignalSpy asked(&window, &ItemChartWindow::recordsAsked);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_COMPARE_WITH_TIMEOUT(loaded.size(), 1, ChartPageProbe::kTimeoutMs);
+        QVERIFY(probe.waitForLoads(1));
+
+        QRadioButton* byHandler = named<QRadioButton>(window, "byHandler");
+        QVERIFY(byHandler != nullptr);
+        QCOMPARE(byHandler->text(), QStringLiteral("经手人"));
+        QVERIFY(!byHandler->isChecked());
+        byHandler->click();
+        QVERIFY(!named<QRadioButton>(window, "byCategory")->isChecked());
+        named<QComboBox>(window, "amountBox")->setCurrentText(QStringLiteral("支出"));
+        named<QPushButton>(window, "viewButton")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(loaded.size(), 2, ChartPageProbe::kTimeoutMs);
+        QVERIFY(probe.waitForLoads(2));
+        QVERIFY(probe.waitForChart());
+        QTRY_COMPARE_WITH_TIMEOUT(
+            slices(probe.option()),
+            (QStringList{"Orlwen未知=64.3", "妈妈=771.8", "小明=147.5", "爸爸=294.5"}),
+            ChartPageProbe::kTimeoutMs);
+        QCOMPARE(seriesName(probe.option()), QStringLiteral("支出"));
+        QVERIFY2(probe.scriptErrors().isEmpty(), qPrintable(probe.scriptErrors().join('\n')));
+
+        // Let the pie's opening animation end before the picture.
+        QTest::qWait(qEnvironmentVariableIsSet("ORLWEN_SCREENSHOT_DIR") ? 1500 : 0);
+        saveScreenshot(window, QStringLiteral("item-chart-expense-handler"));
+
+        using Ask = ChartClicks::RecordsAsk;
+        QWidget* input = window.chartView().view()->focusProxy();
+        QVERIFY(input != nullptr);
+        const QPoint at = sliceMiddle(probe, 1);
+        QVERIFY(!at.isNull());
+        QTest::mouseMove(input, at);
+        QTest::mouseClick(input, Qt::LeftButton, {}, at);
+        QTRY_COMPARE_WITH_TIMEOUT(asked.size(), 1, ChartPageProbe::kTimeoutMs);
+        QCOMPARE(
+            asked.last().first().value<Ask>(),
+            (Ask{Ask::Field::Handler, QStringLiteral("妈妈"), QStringLiteral("2024-06-01 00:00:00"),
+                 QStringLiteral("2024-06-20 23:59:59")}));
     }
 
     // Several quick drawings: only the last one's page is loaded.

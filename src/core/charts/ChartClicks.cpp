@@ -86,8 +86,17 @@ std::optional<RecordsAsk> itemAsk(const ItemSlices::Request& request, const Clic
         return std::nullopt;
     }
     RecordsAsk ask;
-    ask.field = request.grouping == ItemSlices::Grouping::Category ? RecordsAsk::Field::Category
-                                                                   : RecordsAsk::Field::Account;
+    switch (request.grouping) {
+        case ItemSlices::Grouping::Category:
+            ask.field = RecordsAsk::Field::Category;
+            break;
+        case ItemSlices::Grouping::Account:
+            ask.field = RecordsAsk::Field::Account;
+            break;
+        case ItemSlices::Grouping::Handler:
+            ask.field = RecordsAsk::Field::Handler;
+            break;
+    }
     ask.name = click.name == ItemSlices::kUnknownName ? QString() : click.name;
     ask.from = request.from;
     ask.to = request.to;

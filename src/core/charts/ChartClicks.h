@@ -26,10 +26,10 @@ std::optional<Click> parse(const QString& message);
 
 // The records a click asks for: a date-time range (both ends included) and what they are of.
 struct RecordsAsk {
-    enum class Field { AnyCategory, Category, Account };
+    enum class Field { AnyCategory, Category, Account, Handler };
     Field field = Field::AnyCategory;
-    // The category or account; the empty name stands for the records without one (empty or
-    // missing).
+    // The category, account or handler; the empty name stands for the records without one
+    // (empty or missing).
     QString name;
     QString from;
     QString to;
@@ -42,8 +42,9 @@ struct RecordsAsk {
 std::optional<RecordsAsk> comparisonAsk(const ComparisonAggregation::Request& request, bool stacked,
                                         const Click& click);
 
-// A click on the pie drawn for the request: its range, and the slice's category or account (the
-// slice of unknown names as the empty name). nullopt for a click without a slice name.
+// A click on the pie drawn for the request: its range, and the slice's category, account or
+// handler (the slice of unknown names as the empty name). nullopt for a click without a slice
+// name.
 std::optional<RecordsAsk> itemAsk(const ItemSlices::Request& request, const Click& click);
 
 }  // namespace ChartClicks

@@ -17,9 +17,19 @@ namespace {
 constexpr int kStopCheckRows = 4096;
 
 QString statementText(const Request& request) {
-    // Column names come from the two fixed choices; every value is bound.
-    const QString name =
-        request.grouping == Grouping::Category ? QStringLiteral("lb") : QStringLiteral("fl");
+    // Column names come from the fixed choices; every value is bound.
+    QString name;
+    switch (request.grouping) {
+        case Grouping::Category:
+            name = QStringLiteral("lb");
+            break;
+        case Grouping::Account:
+            name = QStringLiteral("fl");
+            break;
+        case Grouping::Handler:
+            name = QStringLiteral("ljr");
+            break;
+    }
     const QString amount =
         request.amount == Amount::Income ? QStringLiteral("q1") : QStringLiteral("q2");
     return QStringLiteral(

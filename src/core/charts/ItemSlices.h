@@ -10,13 +10,13 @@
 class Database;
 
 // The slices of the item chart: how the income, or the expense, of one ledger within a range of
-// date-time texts divides among categories or money accounts.
+// date-time texts divides among categories, money accounts or handlers (the family members).
 namespace ItemSlices {
 
-enum class Grouping { Category, Account };  // lb, fl
-enum class Amount { Income, Expense };      // q1, q2
+enum class Grouping { Category, Account, Handler };  // lb, fl, ljr
+enum class Amount { Income, Expense };               // q1, q2
 
-// The name of the slice of records whose category or account is empty.
+// The name of the slice of records whose category, account or handler is empty.
 inline const QString kUnknownName = QStringLiteral("Orlwen未知");
 
 struct Request {

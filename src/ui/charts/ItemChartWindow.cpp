@@ -97,6 +97,8 @@ void ItemChartWindow::buildControls() {
     m_byCategory->setChecked(true);
     m_byAccount = new QRadioButton(QStringLiteral("收支账户"), this);
     m_byAccount->setObjectName(QStringLiteral("byAccount"));
+    m_byHandler = new QRadioButton(QStringLiteral("经手人"), this);
+    m_byHandler->setObjectName(QStringLiteral("byHandler"));
 
     m_amountBox = new QComboBox(this);
     m_amountBox->setObjectName(QStringLiteral("amountBox"));
@@ -119,6 +121,7 @@ void ItemChartWindow::buildControls() {
     controls->addSpacing(8);
     controls->addWidget(m_byCategory);
     controls->addWidget(m_byAccount);
+    controls->addWidget(m_byHandler);
     controls->addWidget(m_amountBox);
     controls->addWidget(m_viewButton);
     m_saveImageButton = new QPushButton(ChartImageSaver::kCommandText, this);
@@ -144,8 +147,9 @@ void ItemChartWindow::drawItemChart() {
     request.userId = m_context.loggedInId();
     request.from = dateTimeText(m_fromBox->dateTime());
     request.to = dateTimeText(m_toBox->dateTime());
-    request.grouping =
-        m_byCategory->isChecked() ? ItemSlices::Grouping::Category : ItemSlices::Grouping::Account;
+    request.grouping = m_byCategory->isChecked()  ? ItemSlices::Grouping::Category
+                       : m_byAccount->isChecked() ? ItemSlices::Grouping::Account
+                                                  : ItemSlices::Grouping::Handler;
     const QString amountKind = m_amountBox->currentText();
     request.amount =
         amountKind == kIncome ? ItemSlices::Amount::Income : ItemSlices::Amount::Expense;

@@ -21,9 +21,9 @@ class QPushButton;
 class QRadioButton;
 
 // "Orlwen记账本 - 项目图表": how the income, or the expense, of the logged-in ledger within a
-// date-time range divides among categories or money accounts, as a ring-shaped pie. Only "查看"
-// draws again; the sums run on the context's thread pool (the newest drawing wins) and the
-// finished page is loaded by a short timer.
+// date-time range divides among categories, money accounts or handlers (经手人), as a
+// ring-shaped pie. Only "查看" draws again; the sums run on the context's thread pool (the newest
+// drawing wins) and the finished page is loaded by a short timer.
 class ItemChartWindow : public QWidget {
     Q_OBJECT
 public:
@@ -62,6 +62,7 @@ private:
     QDateTimeEdit* m_toBox = nullptr;
     QRadioButton* m_byCategory = nullptr;
     QRadioButton* m_byAccount = nullptr;
+    QRadioButton* m_byHandler = nullptr;
     QComboBox* m_amountBox = nullptr;
     QPushButton* m_viewButton = nullptr;
     BusyBar* m_busy = nullptr;

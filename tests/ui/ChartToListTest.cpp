@@ -12,6 +12,7 @@
 
 #include "ChartLedger.h"
 #include "ChartPageProbe.h"
+#include "core/charts/ChartClicks.h"
 #include "core/recordlist/RecordListController.h"
 #include "core/recordlist/RecordListModel.h"
 #include "core/text/TextFormats.h"
@@ -19,6 +20,7 @@
 #include "ui/charts/IncomeExpenseChartWindow.h"
 #include "ui/charts/ItemChartWindow.h"
 #include "ui/common/ProgramLocale.h"
+#include "ui/mainwin/FilterRow.h"
 #include "ui/mainwin/MainWindow.h"
 
 namespace {
@@ -209,6 +211,41 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return list.isIdle(); }));
         QCOMPARE(list.filterStatus().text, QStringLiteral("根据收支类别包含：餐饮 的筛选"));
         QCOMPARE(list.model().rowCount(), 6);
+    }
+
+    // A slice of the item chart by 经手人 asks for a handler's records: the filter row shows the
+    // field 经手人 and the list holds exactly that member's records of the range.
+    void aHandlersSliceListsTheirRecords() {
+        ChartLedger ledger;
+        const char* const rows[][3] = {
+            {"2024-06-02 08:00:00", "妈妈", "20"},  {"2024-06-09 18:00:00", "妈妈", "35.5"},
+            {"2024-06-04 12:00:00", "妈妈妈", "9"}, {"2024-06-05 12:00:00", "爸爸", "12"},
+            {"2024-05-30 12:00:00", "妈妈", "70"},
+        };
+        for (const auto& row : rows) {
+            QVERIFY(ledger.context.ledgerDb().execute(
+                QStringLiteral("insert into main_brov (addtime, lb, q1, q2, fl, bs, userid, ljr) "
+                               "values (?, '餐饮', 0, ?, '现金', '', 3, ?)"),
+                {QString::fromUtf8(row[0]), QString::fromUtf8(row[2]), QString::fromUtf8(row[1])}));
+        }
+        MainWindow window(ledger.context, ledger.prompter);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitFor([&] { return window.controller().isIdle(); }));
+
+        auto* row = window.findChild<FilterRow*>();
+        QVERIFY(row != nullptr);
+        row->showRecords({ChartClicks::RecordsAsk::Field::Handler, QStringLiteral("妈妈"),
+                          QStringLiteral("2024-06-01 00:00:00"),
+                          QStringLiteral("2024-06-20 23:59:59")});
+        const auto& list = window.controller();
+        QVERIFY(QTest::qWaitFor([&] { return list.isIdle(); }));
+        QCOMPARE(list.filterStatus().text,
+                 QStringLiteral("根据经手人等于：妈妈 并且 记账时间从 2024-06-01 00:00:00 到 "
+                                "2024-06-20 23:59:59 的筛选"));
+        QCOMPARE(list.model().rowCount(), 2);
+        QCOMPARE(named<QComboBox>(window, "fieldCombo")->currentText(), QStringLiteral("经手人"));
+        QCOMPARE(named<QLineEdit>(window, "keywordEdit")->text(), QStringLiteral("妈妈"));
     }
 
     // A bar of the daily comparison chart: that day's records of every category; the filter row

@@ -108,6 +108,8 @@ void FilterRow::showRecords(const ChartClicks::RecordsAsk& ask) {
         field = QStringLiteral("收支类别");
     } else if (ask.field == ChartClicks::RecordsAsk::Field::Account) {
         field = QStringLiteral("收支账户");
+    } else if (ask.field == ChartClicks::RecordsAsk::Field::Handler) {
+        field = QStringLiteral("经手人");
     }
     m_fieldCombo->setCurrentIndex(m_fieldCombo->findText(field));
     m_containsCombo->setCurrentIndex(0);

@@ -18,6 +18,16 @@
 
 namespace BillFileReader {
 
+QString errorTextOfCurrentException() {
+    try {
+        throw;
+    } catch (const std::bad_alloc&) {
+        return errorText(QStringLiteral("文件内容过多，内存不足"));
+    } catch (...) {
+        return errorText(QStringLiteral("读取时出错"));
+    }
+}
+
 namespace {
 
 BillReadResult refused(const QString& reason) {
@@ -185,12 +195,10 @@ template <typename Read>
 BillReadResult guarded(Read read) {
     try {
         return read();
-    } catch (const std::bad_alloc&) {
-        return refused(QStringLiteral("文件内容过多，内存不足"));
-    } catch (const std::exception&) {
-        return refused(QStringLiteral("读取时出错"));
     } catch (...) {
-        return refused(QStringLiteral("读取时出错"));
+        BillReadResult result;
+        result.error = errorTextOfCurrentException();
+        return result;
     }
 }
 

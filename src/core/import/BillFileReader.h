@@ -27,6 +27,10 @@ struct Options {
 // "无法识别的账单文件：" + reason.
 QString errorText(const QString& reason);
 
+// The refusal of a bill whose reading (or the work on its rows after it) threw: the error text
+// for the exception being handled, std::bad_alloc told apart. Call only inside a catch block.
+QString errorTextOfCurrentException();
+
 // Reads the bytes of a bill. Refused (ok false, error set, no rows): more than
 // BillText::kMaxFileBytes, empty, a damaged or truncated workbook, a part that unpacks past its
 // limit, a table without a recognisable header row, a bill without any rows, a bill past a bound

@@ -49,17 +49,13 @@ Preview makePreview(AppContext& context, const QString& path,
 Preview guardedPreview(AppContext& context, const QString& path,
                        const BillFileReader::Options& options,
                        const BillMapper::Settings& settings) {
-    QString reason;
     try {
         return makePreview(context, path, options, settings);
-    } catch (const std::bad_alloc&) {
-        reason = QStringLiteral("文件内容过多，内存不足");
     } catch (...) {
-        reason = QStringLiteral("读取时出错");
+        Preview refused;
+        refused.bill.error = BillFileReader::errorTextOfCurrentException();
+        return refused;
     }
-    Preview refused;
-    refused.bill.error = BillFileReader::errorText(reason);
-    return refused;
 }
 
 }  // namespace

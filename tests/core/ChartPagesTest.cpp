@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include "core/charts/ChartClicks.h"
 #include "core/charts/ChartPages.h"
 
 using namespace ChartPages;
@@ -64,6 +65,16 @@ TEST(ChartPages, TemplatesAreCompletePagesWithTheirSizesAndColours) {
         for (const QString& text : c.absent) {
             EXPECT_FALSE(page.contains(text)) << text.toStdString();
         }
+    }
+}
+
+// Every page reports its clicks with the prefix the window reads them by.
+TEST(ChartPages, PagesReportClicksAsTheWindowReadsThem) {
+    for (Template kind : {Template::FullBar, Template::SimpleBar, Template::Line,
+                          Template::CategoryStack, Template::Pie}) {
+        EXPECT_TRUE(templatePage(kind).contains(QStringLiteral("console.info('") +
+                                                ChartClicks::kMessagePrefix + u'\''))
+            << int(kind);
     }
 }
 

@@ -22,7 +22,8 @@ const char* const kToolboxInView =
     "  window.addEventListener('scroll', keepToolboxInView);\n"
     "  keepToolboxInView();\n"
     "}\n"
-    // A click on a bar, a point or a slice is reported to the window as a console message.
+    // A click on a bar, a point or a slice is reported to the window as a console message,
+    // ChartClicks::kMessagePrefix and the click as JSON.
     "chart.on('click', function (p) {\n"
     "  console.info('orlwen-chart-click:' + JSON.stringify({series: String(p.seriesName), "
     "name: String(p.name), index: p.dataIndex}));\n"

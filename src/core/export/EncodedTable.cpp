@@ -24,20 +24,20 @@ constexpr qsizetype kMaxCharBytes = 4;
 constexpr qsizetype kFirstBlockBytes = 64 * 1024;
 constexpr qsizetype kLargestBlockBytes = 4 * 1024 * 1024;
 
+// Whether the CSV cleaning drops the character.
+bool droppedByCleaning(char16_t u) {
+    return u == u'\t' || u == u'\r' || u == u'\n' || u == u'"';
+}
+
 // Whether a text holds a character that the CSV cleaning changes.
 bool changedByCleaning(QStringView text) {
     for (QChar c : text) {
         const char16_t u = c.unicode();
-        if (u <= u',' && (u == u',' || u == u'\t' || u == u'\r' || u == u'\n' || u == u'"')) {
+        if (u <= u',' && (u == u',' || droppedByCleaning(u))) {
             return true;
         }
     }
     return false;
-}
-
-// Whether the CSV cleaning drops the character.
-bool droppedByCleaning(char16_t u) {
-    return u == u'\t' || u == u'\r' || u == u'\n' || u == u'"';
 }
 
 // A plain decimal number as exports write amounts: an optional sign, digits, and at most one

@@ -65,7 +65,21 @@ EncodedTable textSnapshot(const TextTable& source, int firstColumn, Format forma
     return table;
 }
 
-}  // namespace
+// Any item model read as a table of its display texts: through its own TextTable when it has
+// one (the record list, the loan list, the comparison table), else through data() and
+// headerData(). The model must outlive it.
+class ModelTexts final : public TextTable {
+public:
+    explicit ModelTexts(const QAbstractItemModel& model);
+    int textColumnCount() const override;
+    QString columnTitle(int column) const override;
+    int textRowCount() const override;
+    QString cellText(int row, int column) const override;
+
+private:
+    const QAbstractItemModel& m_model;
+    const TextTable* m_texts;
+};
 
 ModelTexts::ModelTexts(const QAbstractItemModel& model)
     : m_model(model), m_texts(dynamic_cast<const TextTable*>(&model)) {}
@@ -87,6 +101,8 @@ QString ModelTexts::cellText(int row, int column) const {
     return m_texts != nullptr ? m_texts->cellText(row, column)
                               : m_model.data(m_model.index(row, column)).toString();
 }
+
+}  // namespace
 
 QStringList titles(const QAbstractItemModel& model, int firstColumn) {
     return textTitles(ModelTexts(model), firstColumn);

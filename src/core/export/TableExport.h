@@ -8,7 +8,6 @@
 #include <functional>
 
 #include "core/common/FileReplacement.h"
-#include "core/common/TextTable.h"
 #include "core/export/EncodedTable.h"
 
 class QAbstractItemModel;
@@ -58,22 +57,6 @@ struct Control {
 // period) included.
 constexpr int kListFirstColumn = 1;
 constexpr int kWholeListFirstColumn = 0;
-
-// Any item model read as a table of its display texts: through its own TextTable when it has
-// one (the record list, the loan list, the comparison table), else through data() and
-// headerData(). The model must outlive it.
-class ModelTexts final : public TextTable {
-public:
-    explicit ModelTexts(const QAbstractItemModel& model);
-    int textColumnCount() const override;
-    QString columnTitle(int column) const override;
-    int textRowCount() const override;
-    QString cellText(int row, int column) const override;
-
-private:
-    const QAbstractItemModel& m_model;
-    const TextTable* m_texts;
-};
 
 // The horizontal titles of a model's columns firstColumn..last.
 QStringList titles(const QAbstractItemModel& model, int firstColumn);

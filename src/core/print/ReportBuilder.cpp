@@ -1,7 +1,6 @@
 #include "core/print/ReportBuilder.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "core/print/ExactAmountSum.h"
 #include "core/print/FormulaEvaluator.h"

@@ -9,6 +9,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "core/backup/BackupRetention.h"
@@ -67,11 +68,23 @@ public:
         if (!file.open()) {
             return;
         }
-        m_path = file.fileName();
-        m_lock = ::open(QFile::encodeName(m_path).constData(), O_RDONLY | O_CLOEXEC);
-        if (m_lock >= 0) {
-            ::flock(m_lock, LOCK_EX | LOCK_NB);
+        const QString path = file.fileName();
+        m_lock = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        // Another copy's restore clearing stale copies may take the new file between its making
+        // and the lock, and remove it: the copy is ours only when the lock is taken and the
+        // name still names the file locked.
+        struct stat locked {};
+        struct stat named {};
+        if (m_lock < 0 || ::flock(m_lock, LOCK_EX | LOCK_NB) != 0 ||
+            ::fstat(m_lock, &locked) != 0 ||
+            ::stat(QFile::encodeName(path).constData(), &named) != 0 ||
+            locked.st_ino != named.st_ino || locked.st_dev != named.st_dev) {
+            if (m_lock < 0) {
+                QFile::remove(path);  // made here and never locked: it goes now
+            }
+            return;  // no path: the restore reports that no private copy could be made
         }
+        m_path = path;
     }
     ~PrivateCopy() {
         db.close();

@@ -13,6 +13,7 @@
 #include "core/oplog/OperationLog.h"
 #include "core/startup/AppContext.h"
 #include "core/store/Database.h"
+#include "core/store/IdBatches.h"
 #include "core/text/TextFormats.h"
 
 namespace ImportLedger {
@@ -90,9 +91,6 @@ qint64 dayAmountKey(QStringView time, bool income, double amount) {
     return static_cast<qint64>(key);
 }
 
-// Ids per statement that names them; well below SQLite's limit of bound values.
-constexpr int kIdsPerStatement = 500;
-
 // The digest the first version of the side table kept (a TEXT column): the stored values joined.
 QString legacyFingerprint(const QString& time, const QString& category, double income,
                           double expense, const QString& account, const QString& remark,
@@ -140,30 +138,6 @@ bool holdsWhatWasStored(const Statement& rows) {
         return number == digest;
     }
     return stored == legacyFingerprint(time, category, income, expense, account, remark, handler);
-}
-
-// Runs "<prefix> (?, ?, …)" with the account and the ids bound, in statements of at most
-// kIdsPerStatement ids; the number of rows changed is added to changedRows.
-bool executeForIds(Database& db, const QString& prefix, int userId, const QList<qint64>& ids,
-                   int* changedRows = nullptr) {
-    for (qsizetype start = 0; start < ids.size(); start += kIdsPerStatement) {
-        const qsizetype count = std::min<qsizetype>(kIdsPerStatement, ids.size() - start);
-        QString sql = prefix + QStringLiteral(" (");
-        QVariantList params{userId};
-        for (qsizetype i = 0; i < count; ++i) {
-            sql += i == 0 ? QStringLiteral("?") : QStringLiteral(", ?");
-            params << ids.at(start + i);
-        }
-        sql += QLatin1Char(')');
-        int changed = 0;
-        if (!db.execute(sql, params, nullptr, &changed)) {
-            return false;
-        }
-        if (changedRows != nullptr) {
-            *changedRows += changed;
-        }
-    }
-    return true;
 }
 
 // The bill keys of the account's imports whose records are still in the ledger.
@@ -442,10 +416,11 @@ UndoOutcome undo(Database& db, int userId, qint64 importId, ChangedRecords chang
         }
     }
     int removed = 0;
-    if (!executeForIds(db, QStringLiteral("delete from main_brov where userid = ? and id in"),
-                       userId, records, &removed) ||
-        !executeForIds(db, QStringLiteral("delete from import_brov where userid = ? and id in"),
-                       userId, rowsToDrop)) {
+    if (!IdBatches::execute(db, QStringLiteral("delete from main_brov where userid = ? and id in"),
+                            userId, records, &removed) ||
+        !IdBatches::execute(db,
+                            QStringLiteral("delete from import_brov where userid = ? and id in"),
+                            userId, rowsToDrop)) {
         return outcome;
     }
     if (!transaction.commit()) {
@@ -478,8 +453,8 @@ bool forgetRecords(Database& db, int userId, const QList<qint64>& recordIds) {
             return false;
         }
     }
-    return executeForIds(db, QStringLiteral("delete from import_brov where userid = ? and id in"),
-                         userId, rows);
+    return IdBatches::execute(
+        db, QStringLiteral("delete from import_brov where userid = ? and id in"), userId, rows);
 }
 
 ImportOutcome storeAndLog(AppContext& context, const QString& fileName, const QString& handler,

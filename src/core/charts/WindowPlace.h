@@ -11,9 +11,8 @@
 // screen that became smaller, or a place on a screen that is gone, never hides the window).
 namespace WindowPlace {
 
-// The set.ini keys of the two chart windows.
+// The set.ini key of the comparison chart's window.
 inline const QString kComparisonKey = QStringLiteral("收支图表窗口位置");
-inline const QString kItemKey = QStringLiteral("项目图表窗口位置");
 
 QString text(const QRect& place);
 // nullopt for a text that is not four whole numbers separated by "," with a positive size.

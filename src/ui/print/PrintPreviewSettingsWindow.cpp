@@ -177,10 +177,6 @@ PrintPreviewSettingsWindow::PrintPreviewSettingsWindow(AppContext& context, Prom
     }
 }
 
-QString PrintPreviewSettingsWindow::dateLine(const QDate& date) {
-    return PrintSettingsRules::dateLine(date);
-}
-
 void PrintPreviewSettingsWindow::buildControls() {
     // The columns to print.
     m_columnList = new QListWidget(this);
@@ -437,7 +433,7 @@ void PrintPreviewSettingsWindow::fillFromSource() {
         }
     }
     showSumList();
-    m_dateEdit->setText(dateLine(m_context.now().date()));
+    m_dateEdit->setText(PrintSettingsRules::dateLine(m_context.now().date()));
     m_formulas.clear();
     showFormulaNames();
 }

@@ -81,18 +81,12 @@ public:
 
     static inline const QString kTitle = QStringLiteral("打印预览设置");
     // The messages are the rules'.
-    static inline const QString kDatePrefix = PrintSettingsRules::kDatePrefix;
     static inline const QString kErrorTitle = PrintSettingsRules::kErrorTitle;
-    static inline const QString kNoColumnText = PrintSettingsRules::kNoColumnText;
-    static inline const QString kNoSumColumnText = PrintSettingsRules::kNoSumColumnText;
     static inline const QString kNoticeTitle = PrintSettingsRules::kNoticeTitle;
     static inline const QString kNothingToDeleteText = PrintSettingsRules::kNothingToDeleteText;
     static inline const QString kFileLostText = PrintSettingsRules::kFileLostText;
     static inline const QString kNotAListText = PrintSettingsRules::kNotAListText;
     static inline const QString kNoTemplateText = PrintSettingsRules::kNoTemplateText;
-
-    // "打印日期:" and the date as 2024年6月5日.
-    static QString dateLine(const QDate& date);
 
 signals:
     // The preview of the report, just opened; this window closes next.

@@ -8,16 +8,18 @@
 #include <utility>
 
 #include "core/charts/ChartImage.h"
+#include "core/common/AsyncTask.h"
 #include "core/common/FileReplacement.h"
 #include "ui/charts/ChartView.h"
 #include "ui/common/FileDialogs.h"
 #include "ui/common/Prompter.h"
 
-ChartImageSaver::ChartImageSaver(ChartView& view, Prompter& prompter, QWidget* window,
-                                 QString fileName)
+ChartImageSaver::ChartImageSaver(ChartView& view, Prompter& prompter, QThreadPool& pool,
+                                 QWidget* window, QString fileName)
     : QObject(window),
       m_view(view),
       m_prompter(prompter),
+      m_pool(pool),
       m_window(window),
       m_fileName(std::move(fileName)) {}
 
@@ -54,17 +56,26 @@ void ChartImageSaver::saveImage() {
 }
 
 void ChartImageSaver::write(const QString& path, const QString& dataUrl) {
-    m_saving = false;
     if (dataUrl.isEmpty()) {
+        m_saving = false;
         emit finished(false, path);  // no chart on the page
         return;
     }
-    const QByteArray png = ChartImage::pngFromDataUrl(dataUrl);
-    FileReplacement file(path);
-    const bool saved =
-        !png.isEmpty() && file.open() && file.device().write(png) == png.size() && file.commit();
+    // Decoded and written off the window thread; the file is replaced only when whole.
+    AsyncTask::run(
+        m_pool, this,
+        [path, dataUrl] {
+            const QByteArray png = ChartImage::pngFromDataUrl(dataUrl);
+            FileReplacement file(path);
+            return !png.isEmpty() && file.open() && file.device().write(png) == png.size() &&
+                   file.commit();
+        },
+        [this, path](bool saved) { written(saved, path); });
+}
+
+void ChartImageSaver::written(bool saved, const QString& path) {
+    m_saving = false;
     if (!saved) {
-        file.discard();
         m_prompter.remind(m_window, kFailureText);
     }
     emit finished(saved, path);

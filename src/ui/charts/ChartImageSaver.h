@@ -4,6 +4,7 @@
 #include <QString>
 
 class ChartView;
+class QThreadPool;
 class Prompter;
 class QWidget;
 
@@ -14,8 +15,10 @@ class QWidget;
 class ChartImageSaver : public QObject {
     Q_OBJECT
 public:
-    // fileName: the name the dialog offers the first time ("收入、支出的图表.png").
-    ChartImageSaver(ChartView& view, Prompter& prompter, QWidget* window, QString fileName);
+    // fileName: the name the dialog offers the first time ("收入、支出的图表.png"); the picture
+    // is decoded and written on the pool.
+    ChartImageSaver(ChartView& view, Prompter& prompter, QThreadPool& pool, QWidget* window,
+                    QString fileName);
 
     void saveImage();
     // A picture is being drawn or written.
@@ -33,9 +36,11 @@ signals:
 
 private:
     void write(const QString& path, const QString& dataUrl);
+    void written(bool saved, const QString& path);
 
     ChartView& m_view;
     Prompter& m_prompter;
+    QThreadPool& m_pool;
     QWidget* m_window;
     QString m_fileName;
     QString m_lastPath;

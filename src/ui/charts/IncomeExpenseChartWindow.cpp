@@ -86,8 +86,8 @@ IncomeExpenseChartWindow::IncomeExpenseChartWindow(AppContext& context, Prompter
     m_chartView = new ChartView(this);
     m_chartView->create(m_chartArea);
     m_chartView->disableNewWindows();
-    m_imageSaver =
-        new ChartImageSaver(*m_chartView, prompter, this, QStringLiteral("收入、支出的图表.png"));
+    m_imageSaver = new ChartImageSaver(*m_chartView, prompter, m_context.threadPool(), this,
+                                       QStringLiteral("收入、支出的图表.png"));
     connect(m_saveImageButton, &QPushButton::clicked, m_imageSaver, &ChartImageSaver::saveImage);
     connect(m_chartView, &ChartView::chartClicked, this,
             [this](const QString& series, const QString& name, int index) {

@@ -58,8 +58,8 @@ ItemChartWindow::ItemChartWindow(AppContext& context, QWidget* parent, Prompter*
     m_chartView = new ChartView(this);
     m_chartView->create(m_chartArea);
     m_chartView->disableNewWindows();
-    m_imageSaver =
-        new ChartImageSaver(*m_chartView, m_prompter, this, QStringLiteral("项目图表.png"));
+    m_imageSaver = new ChartImageSaver(*m_chartView, m_prompter, m_context.threadPool(), this,
+                                       QStringLiteral("项目图表.png"));
     connect(m_saveImageButton, &QPushButton::clicked, m_imageSaver, &ChartImageSaver::saveImage);
     connect(m_chartView, &ChartView::chartClicked, this,
             [this](const QString& series, const QString& name, int index) {

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
@@ -369,6 +370,83 @@ private slots:
         QAction* exit = menuAction(ui.listMenu, QStringLiteral("退出程序"));
         QCOMPARE(exit->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
         QVERIFY(window->actions().contains(exit));
+    }
+
+    // The menu bar holds every command of the window with its key, in the toolbar's order
+    // within each menu; the items of the toolbar's commands are off while the toolbar is.
+    void theMenuBarHoldsEveryCommandWithItsKey() {
+        Ledger ledger(at("2024-05-20 14:30:00"), {kNoInitialLoad});
+        auto window = ledger.open();
+        const Controls ui(*window);
+        QStringList titles;
+        for (QAction* action : window->menuBar()->actions()) {
+            titles << action->text();
+        }
+        QCOMPARE(titles, QStringList({"账本", "记录", "报表", "工具"}));
+        // Every command with a caption but the tray's own exit is in exactly one menu.
+        QHash<QString, QAction*> items;
+        for (QAction* menuAction : window->menuBar()->actions()) {
+            for (QAction* item : menuAction->menu()->actions()) {
+                const QString caption = item->text().section(u'\t', 0, 0);
+                QVERIFY2(!items.contains(caption), qPrintable(caption));
+                items.insert(caption, item);
+            }
+        }
+        for (const MainCommands::Row& row : MainCommands::rows()) {
+            if (row.caption == nullptr || row.id == MainCommands::Id::TrayExit) {
+                continue;
+            }
+            QVERIFY2(items.contains(QString::fromUtf16(row.caption)),
+                     qPrintable(QString::fromUtf16(row.caption)));
+        }
+        QCOMPARE(items.value(QStringLiteral("查看方式"))->menu(), ui.rangeMenu);
+        // One exit action for the menus and its key, so Ctrl+Q is never ambiguous.
+        QCOMPARE(items.value(QStringLiteral("退出程序")),
+                 menuAction(ui.listMenu, QStringLiteral("退出程序")));
+        const struct {
+            const char16_t* caption;
+            QKeySequence key;
+        } keys[] = {
+            {u"添加收支", QKeySequence(Qt::CTRL | Qt::Key_N)},
+            {u"修改记录", QKeySequence(Qt::CTRL | Qt::Key_E)},
+            {u"收支图表", QKeySequence(Qt::CTRL | Qt::Key_1)},
+            {u"导出表格", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E)},
+            {u"打印本页", QKeySequence(Qt::CTRL | Qt::Key_P)},
+            {u"退出程序", QKeySequence(Qt::CTRL | Qt::Key_Q)},
+            // Del is the list's own key (only while it has the focus): shown, not bound.
+            {u"删除记录", QKeySequence()},
+        };
+        for (const auto& each : keys) {
+            QCOMPARE(items.value(QString::fromUtf16(each.caption))->shortcut(), each.key);
+        }
+        QCOMPARE(items.value(QStringLiteral("删除记录"))->text(), QStringLiteral("删除记录\tDel"));
+
+        window->controller().commandsEnabledChanged(false);
+        QVERIFY(!items.value(QStringLiteral("添加收支"))->isEnabled());
+        QVERIFY(items.value(QStringLiteral("退出程序"))->isEnabled());
+        window->controller().commandsEnabledChanged(true);
+        QVERIFY(items.value(QStringLiteral("添加收支"))->isEnabled());
+    }
+
+    // At the default width every toolbar button is shown: none hides in the overflow.
+    void everyToolFitsTheDefaultWidth() {
+        Ledger ledger(at("2024-05-20 14:30:00"), {kNoInitialLoad});
+        auto window = ledger.open();
+        const Controls ui(*window);
+        QCOMPARE(window->width(), 1020);
+        if (const QString shots = qEnvironmentVariable("ORLWEN_SCREENSHOT_DIR"); !shots.isEmpty()) {
+            window->grab().save(shots + QStringLiteral("/main-window-toolbar.png"));
+        }
+        auto* extension =
+            ui.toolBar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
+        QVERIFY(extension == nullptr || !extension->isVisible());
+        for (QAction* action : ui.toolBar->actions()) {
+            QWidget* shown = ui.toolBar->widgetForAction(action);
+            QVERIFY2(shown != nullptr && shown->isVisible(), qPrintable(action->text()));
+            QVERIFY(ui.toolBar->rect().contains(shown->geometry()));
+        }
+        // The check box beside the toolbar keeps its whole caption.
+        QVERIFY(ui.balanceCheck->width() >= ui.balanceCheck->sizeHint().width());
     }
 
     void headerClicksSortAndMarkTheTitle() {

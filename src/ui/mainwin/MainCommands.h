@@ -10,7 +10,9 @@
 #include "core/common/ProtectedOperation.h"
 #include "ui/mainwin/WindowLauncher.h"
 
+class QAction;
 class QMenu;
+class QMenuBar;
 class QToolBar;
 class QWidget;
 
@@ -50,6 +52,10 @@ public:
         WindowMenu = 4,  // the window's and the tray icon's popup menu
     };
 
+    // The menu of the menu bar a command is in (each command is in at most one); the menus are
+    // in this order and each lists its commands in the rows' order.
+    enum class Menu { None, Ledger, Records, Reports, Tools };
+
     struct Row {
         Id id;
         const char16_t* caption;       // nullptr: a separator
@@ -59,34 +65,38 @@ public:
         std::optional<ProtectedOperation> guard;  // the password gate's operation
         int places;
         WindowLauncher::Open open;  // nullptr: the main window's own command
+        Menu menu;                  // left out: Menu::None
+        // The menu item's key ("Ctrl+N", portable text); a key written after a tab is only shown
+        // (the list answers Del itself, and only while it has the focus).
+        const char* key;
     };
 
     // The rows in order; {.places = …} alone is a separator of those places.
     // clang-format off
     static constexpr Row kRows[] = {
-        {.id = Id::AddRecords, .caption = u"添加收支", .objectName = "addTool", .icon = "list-add", .places = ToolBar | ListMenu, .open = &WindowLauncher::openAddRecords},
-        {.id = Id::EditRecord, .caption = u"修改记录", .objectName = "editTool", .icon = "document-edit", .guard = ProtectedOperation::EditRecord, .places = ToolBar | ListMenu},
+        {.id = Id::AddRecords, .caption = u"添加收支", .objectName = "addTool", .icon = "list-add", .places = ToolBar | ListMenu, .open = &WindowLauncher::openAddRecords, .menu = Menu::Records, .key = "Ctrl+N"},
+        {.id = Id::EditRecord, .caption = u"修改记录", .objectName = "editTool", .icon = "document-edit", .guard = ProtectedOperation::EditRecord, .places = ToolBar | ListMenu, .menu = Menu::Records, .key = "Ctrl+E"},
         {.id = Id::Separator, .places = ToolBar | ListMenu},
-        {.id = Id::DeleteRecords, .caption = u"删除记录", .objectName = "deleteTool", .icon = "edit-delete", .guard = ProtectedOperation::DeleteRecords, .places = ToolBar | ListMenu},
+        {.id = Id::DeleteRecords, .caption = u"删除记录", .objectName = "deleteTool", .icon = "edit-delete", .guard = ProtectedOperation::DeleteRecords, .places = ToolBar | ListMenu, .menu = Menu::Records, .key = "\tDel"},
         {.id = Id::Separator, .places = ToolBar | ListMenu},
-        {.id = Id::Range, .caption = u"查看方式", .objectName = "rangeTool", .icon = "view-calendar", .places = ToolBar},
-        {.id = Id::ComparisonChart, .caption = u"收支图表", .objectName = "compareChartTool", .icon = "office-chart-bar", .guard = ProtectedOperation::CompareChart, .places = ToolBar, .open = &WindowLauncher::openComparisonChart},
-        {.id = Id::ItemChart, .caption = u"项目图表", .objectName = "itemChartTool", .icon = "office-chart-pie", .guard = ProtectedOperation::ItemChart, .places = ToolBar, .open = &WindowLauncher::openItemChart},
-        {.id = Id::Export, .caption = u"导出表格", .objectName = "exportTool", .icon = "document-export", .guard = ProtectedOperation::Export, .places = ToolBar},
-        {.id = Id::ImportBills, .caption = u"导入账单", .objectName = "importTool", .icon = "document-import", .places = ToolBar, .open = &WindowLauncher::openImportBills},
+        {.id = Id::Range, .caption = u"查看方式", .objectName = "rangeTool", .icon = "view-calendar", .places = ToolBar, .menu = Menu::Records},
+        {.id = Id::ComparisonChart, .caption = u"收支图表", .objectName = "compareChartTool", .icon = "office-chart-bar", .guard = ProtectedOperation::CompareChart, .places = ToolBar, .open = &WindowLauncher::openComparisonChart, .menu = Menu::Reports, .key = "Ctrl+1"},
+        {.id = Id::ItemChart, .caption = u"项目图表", .objectName = "itemChartTool", .icon = "office-chart-pie", .guard = ProtectedOperation::ItemChart, .places = ToolBar, .open = &WindowLauncher::openItemChart, .menu = Menu::Reports, .key = "Ctrl+2"},
+        {.id = Id::Export, .caption = u"导出表格", .objectName = "exportTool", .icon = "document-export", .guard = ProtectedOperation::Export, .places = ToolBar, .menu = Menu::Ledger, .key = "Ctrl+Shift+E"},
+        {.id = Id::ImportBills, .caption = u"导入账单", .objectName = "importTool", .icon = "document-import", .places = ToolBar, .open = &WindowLauncher::openImportBills, .menu = Menu::Ledger, .key = "Ctrl+I"},
         {.id = Id::Separator, .places = ToolBar},
-        {.id = Id::CategoryList, .caption = u"收支类别", .objectName = "categoryListTool", .icon = "view-list-details", .places = ToolBar, .open = &WindowLauncher::openCategoryList},
-        {.id = Id::AccountList, .caption = u"收支账户", .objectName = "accountListTool", .icon = "x-office-address-book", .places = ToolBar, .open = &WindowLauncher::openAccountList},
+        {.id = Id::CategoryList, .caption = u"收支类别", .objectName = "categoryListTool", .icon = "view-list-details", .places = ToolBar, .open = &WindowLauncher::openCategoryList, .menu = Menu::Tools},
+        {.id = Id::AccountList, .caption = u"收支账户", .objectName = "accountListTool", .icon = "x-office-address-book", .places = ToolBar, .open = &WindowLauncher::openAccountList, .menu = Menu::Tools},
         {.id = Id::Separator, .places = ToolBar},
-        {.id = Id::AdvancedSettings, .caption = u"高级设置", .objectName = "settingsTool", .icon = "preferences-system", .places = ToolBar, .open = &WindowLauncher::openAdvancedSettings},
+        {.id = Id::AdvancedSettings, .caption = u"高级设置", .objectName = "settingsTool", .icon = "preferences-system", .places = ToolBar, .open = &WindowLauncher::openAdvancedSettings, .menu = Menu::Tools, .key = "Ctrl+,"},
         {.id = Id::Separator, .places = ToolBar},
-        {.id = Id::Print, .caption = u"打印本页", .objectName = "printTool", .icon = "document-print", .guard = ProtectedOperation::Print, .places = ToolBar, .open = &WindowLauncher::openPrint},
-        {.id = Id::LoanRegister, .caption = u"借款管理", .objectName = "loanTool", .icon = "system-users", .places = ToolBar, .open = &WindowLauncher::openLoanRegister},
-        {.id = Id::SelectionTotals, .caption = u"统计已选", .places = ListMenu},
+        {.id = Id::Print, .caption = u"打印本页", .objectName = "printTool", .icon = "document-print", .guard = ProtectedOperation::Print, .places = ToolBar, .open = &WindowLauncher::openPrint, .menu = Menu::Ledger, .key = "Ctrl+P"},
+        {.id = Id::LoanRegister, .caption = u"借款管理", .objectName = "loanTool", .icon = "system-users", .places = ToolBar, .open = &WindowLauncher::openLoanRegister, .menu = Menu::Tools, .key = "Ctrl+L"},
+        {.id = Id::SelectionTotals, .caption = u"统计已选", .places = ListMenu, .menu = Menu::Records, .key = "Ctrl+T"},
         {.id = Id::Separator, .places = ListMenu},
-        {.id = Id::Exit, .caption = u"退出程序", .places = ListMenu},
-        {.id = Id::WebSite, .caption = u"Tesmor官网", .places = WindowMenu},
-        {.id = Id::Download, .caption = u"下载最新版本", .places = WindowMenu},
+        {.id = Id::Exit, .caption = u"退出程序", .places = ListMenu, .menu = Menu::Ledger},
+        {.id = Id::WebSite, .caption = u"Tesmor官网", .places = WindowMenu, .menu = Menu::Tools},
+        {.id = Id::Download, .caption = u"下载最新版本", .places = WindowMenu, .menu = Menu::Tools},
         {.id = Id::Separator, .places = WindowMenu},
         {.id = Id::TrayExit, .caption = u"退出Orlwen记账本", .places = WindowMenu},
     };
@@ -105,10 +115,22 @@ public:
     // triggered command calls run with its row.
     static void fillToolBar(QToolBar* toolBar, QMenu* rangeMenu,
                             const std::function<void(const Row&)>& run);
-    // Fills a popup menu with the commands of its place. "退出程序" is an ExitAction of window,
-    // so its key works while no menu is open.
+    // Fills a popup menu with the commands of its place. "退出程序" is the window's one
+    // ExitAction, so its key works while no menu is open.
     static void fillMenu(QMenu* menu, Place place, QWidget* window,
                          const std::function<void(const Row&)>& run);
+    // Fills the menu bar: 账本, 记录, 报表 and 工具 with their commands and keys; "查看方式" is
+    // rangeMenu as a submenu. Returns the actions of the toolbar's commands, which are enabled
+    // and disabled with the toolbar.
+    static QList<QAction*> fillMenuBar(QMenuBar* menuBar, QMenu* rangeMenu, QWidget* window,
+                                       const std::function<void(const Row&)>& run);
 
     static std::span<const Row> rows() { return kRows; }
+
+private:
+    // Narrows a toolbar button to its caption and a small padding.
+    static void tighten(QToolBar* toolBar, QAction* action);
+    // The window's one "退出程序" action, made on first use; it runs row.
+    static QAction* exitAction(QWidget* window, const std::function<void(const Row&)>& run,
+                               const Row& row);
 };

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QMenu>
+#include <QMenuBar>
 #include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
@@ -204,6 +205,7 @@ void MainWindow::buildMenus() {
     m_windowMenu = new QMenu(this);
     m_windowMenu->setObjectName(QStringLiteral("windowMenu"));
     MainCommands::fillMenu(m_windowMenu, MainCommands::WindowMenu, this, run);
+    m_menuBarTools = MainCommands::fillMenuBar(menuBar(), m_rangeMenu, this, run);
 }
 
 void MainWindow::connectSession() {
@@ -235,6 +237,9 @@ void MainWindow::setBalanceColumn(bool on) {
 
 void MainWindow::setCommandsEnabled(bool enabled) {
     m_toolBar->setEnabled(enabled);
+    for (QAction* action : m_menuBarTools) {
+        action->setEnabled(enabled);
+    }
     m_filterRow->setSearchEnabled(enabled);
 }
 

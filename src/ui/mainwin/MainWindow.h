@@ -120,6 +120,7 @@ private:
     QMenu* m_rangeMenu = nullptr;
     QMenu* m_listMenu = nullptr;
     QMenu* m_windowMenu = nullptr;
+    QList<QAction*> m_menuBarTools;  // the menu bar's items of the toolbar's commands
     MainTrayIcon* m_tray = nullptr;
     BackupProgressWindow* m_backupProgress = nullptr;
     std::function<void()> m_endProgram;

@@ -421,6 +421,13 @@ private slots:
         }
         QCOMPARE(items.value(QStringLiteral("删除记录"))->text(), QStringLiteral("删除记录\tDel"));
 
+        // A key runs its command while no menu is open.
+        QSignalSpy totals(items.value(QStringLiteral("统计已选")), &QAction::triggered);
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QTest::keyClick(window.get(), Qt::Key_T, Qt::ControlModifier);
+        QCOMPARE(totals.size(), 1);
+
         window->controller().commandsEnabledChanged(false);
         QVERIFY(!items.value(QStringLiteral("添加收支"))->isEnabled());
         QVERIFY(items.value(QStringLiteral("退出程序"))->isEnabled());

@@ -72,7 +72,7 @@ LoanManagementWindow::LoanManagementWindow(AppContext& context, Prompter& prompt
     m_model = new LoanListModel(this);
     m_loader = new LoanLoader(context, this);
     connect(m_loader, &LoanLoader::loaded, this,
-            [this](quint64, const std::shared_ptr<LoanList>& loans) { showLoaded(*loans); });
+            [this](const std::shared_ptr<LoanList>& loans) { showLoaded(*loans); });
     m_exporter = new ListExporter(context, prompter, *m_model, kExportLogPrefix, this);
     m_exporter->setObjectName(QStringLiteral("loanListExporter"));
     m_reloadTimer.setSingleShot(true);

@@ -109,7 +109,7 @@ LogManagementWindow::LogManagementWindow(AppContext& context, QWidget* parent)
 
     m_loader = new LogLoader(context, this);
     connect(m_loader, &LogLoader::loaded, this,
-            [this](quint64, const QList<LogEntry>& entries) { showEntries(entries); });
+            [this](const QList<LogEntry>& entries) { showEntries(entries); });
     connect(m_searchButton, &QPushButton::clicked, this, &LogManagementWindow::search);
     connect(m_allButton, &QPushButton::clicked, this, &LogManagementWindow::showAllEntries);
 

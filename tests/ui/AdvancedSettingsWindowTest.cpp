@@ -16,7 +16,6 @@
 
 #include "GateAnswer.h"
 #include "LoggedInLedger.h"
-#include "ScriptedFileDialogs.h"
 #include "TypeText.h"
 #include "core/recordlist/RecordListController.h"
 #include "core/recordlist/RecordListModel.h"
@@ -321,21 +320,20 @@ private slots:
     // trimmed; an empty or blank choice leaves the box alone.
     void backupFolderChooser() {
         Ledger ledger;
-        ScriptedFileDialogs dialogs;
         AdvancedSettingsWindow window(ledger.context, ledger.prompter);
         const Form form(window);
         const QString start = form.backupDir()->text();
-        dialogs.queuePath(QStringLiteral("  /数据/备份 "));
-        dialogs.queuePath(QString());
-        dialogs.queuePath(QStringLiteral("   "));
+        ledger.prompter.queueFolder(QStringLiteral("  /数据/备份 "));
+        ledger.prompter.queueFolder(QString());
+        ledger.prompter.queueFolder(QStringLiteral("   "));
         for (int i = 0; i < 3; ++i) {
             QTest::mouseClick(form.button("chooseBackupFolder"), Qt::LeftButton);
         }
-        QCOMPARE(dialogs.folderRequests.size(), 3);
-        QCOMPARE(dialogs.folderRequests.at(0).title,
-                 QStringLiteral("Orlwen记账本 - 自动备份保存位置"));
-        QCOMPARE(dialogs.folderRequests.at(0).startDir, start);
-        QCOMPARE(dialogs.folderRequests.at(1).startDir, QStringLiteral("/数据/备份"));
+        const auto asked = ledger.prompter.askedFor(ScriptedPrompter::Dialog::Folder);
+        QCOMPARE(asked.size(), 3);
+        QCOMPARE(asked.at(0).title, QStringLiteral("Orlwen记账本 - 自动备份保存位置"));
+        QCOMPARE(asked.at(0).start, start);
+        QCOMPARE(asked.at(1).start, QStringLiteral("/数据/备份"));
         QCOMPARE(form.backupDir()->text(), QStringLiteral("/数据/备份"));
         form.save();
         QCOMPARE(ledger.setting("备份位置"), QStringLiteral("/数据/备份"));

@@ -17,6 +17,7 @@
 #include "ui/charts/ChartView.h"
 #include "ui/common/AppIcon.h"
 #include "ui/common/BusyBar.h"
+#include "ui/common/DateTimeBox.h"
 #include "ui/common/Prompter.h"
 
 namespace {
@@ -82,15 +83,8 @@ ItemChartWindow::~ItemChartWindow() {
 }
 
 void ItemChartWindow::buildControls() {
-    const QString pattern = QStringLiteral("yyyy-MM-dd HH:mm:ss");
-    m_fromBox = new QDateTimeEdit(this);
-    m_fromBox->setObjectName(QStringLiteral("fromBox"));
-    m_fromBox->setDisplayFormat(pattern);
-    m_fromBox->setCalendarPopup(true);
-    m_toBox = new QDateTimeEdit(this);
-    m_toBox->setObjectName(QStringLiteral("toBox"));
-    m_toBox->setDisplayFormat(pattern);
-    m_toBox->setCalendarPopup(true);
+    m_fromBox = DateTimeBox::dateTime(this, QStringLiteral("fromBox"));
+    m_toBox = DateTimeBox::dateTime(this, QStringLiteral("toBox"));
 
     m_byCategory = new QRadioButton(QStringLiteral("收支类别"), this);
     m_byCategory->setObjectName(QStringLiteral("byCategory"));

@@ -382,6 +382,40 @@ private slots:
         QCOMPARE(model.index(0, 3).data(RecordListModel::RowBackgroundRole).toUInt(), 0xFF2040C0u);
     }
 
+    // A double click on the folder box opens that folder with the desktop's application.
+    // "其他颜色…" asks the colour dialog "选择颜色" with the colour shown before: a cancelled
+    // dialog keeps that colour, a chosen one is shown.
+    void folderBoxOpensAndOtherColourAsks() {
+        Ledger ledger;
+        AdvancedSettingsWindow window(ledger.context, ledger.prompter);
+        window.show();
+        const Form form(window);
+        form.backupDir()->setText(ledger.dir.path());
+        QTest::mouseDClick(form.backupDir(), Qt::LeftButton);
+        QCOMPARE(ledger.prompter.opened, QStringList{ledger.dir.path()});
+
+        QTest::mouseClick(form.button("backColourButton"), Qt::LeftButton);
+        ColorPickWindow* picker = window.colourPicker();
+        QVERIFY(picker != nullptr);
+        auto* combo = picker->findChild<QComboBox*>(QStringLiteral("colourPicker"));
+        QVERIFY(combo != nullptr);
+        const int other = combo->count() - 1;
+        QCOMPARE(combo->itemText(other), QStringLiteral("其他颜色…"));
+        const QColor before = picker->colour();
+        ledger.prompter.queueColour(std::nullopt);
+        ledger.prompter.queueColour(QColor(1, 2, 3));
+        for (int i = 0; i < 2; ++i) {
+            combo->setCurrentIndex(other);
+            emit combo->activated(other);
+            QCOMPARE(picker->colour(), i == 0 ? before : QColor(1, 2, 3));
+        }
+        const QList<ScriptedPrompter::Asked>& asked = ledger.prompter.asked;
+        QCOMPARE(asked.size(), 2);
+        QCOMPARE(asked[0].dialog, ScriptedPrompter::Dialog::Colour);
+        QCOMPARE(asked[0].title, QStringLiteral("选择颜色"));
+        QCOMPARE(asked[0].colour, before);
+    }
+
     // "高级设置" in the open main window: time mode "b" and highlighting reach the list at
     // once, without a new login.
     void savingReachesTheOpenList() {

@@ -35,11 +35,8 @@ const QString kExpense = QStringLiteral("支出");
 
 }  // namespace
 
-ItemChartWindow::ItemChartWindow(AppContext& context, QWidget* parent, Prompter* prompter)
-    : QWidget(parent, Qt::Window),
-      m_context(context),
-      m_ownPrompter(prompter == nullptr ? std::make_unique<MessageBoxPrompter>() : nullptr),
-      m_prompter(prompter == nullptr ? *m_ownPrompter : *prompter) {
+ItemChartWindow::ItemChartWindow(AppContext& context, Prompter& prompter, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_context(context), m_prompter(prompter) {
     setWindowTitle(kTitle);
     setWindowIcon(appIcon());
     buildControls();

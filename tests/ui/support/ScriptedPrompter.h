@@ -61,8 +61,6 @@ public:
 
     // The dialogs of one kind asked so far, in order.
     QList<Asked> askedFor(Dialog dialog) const;
-    // Answers queued and not asked for yet.
-    int pendingDialogs() const { return static_cast<int>(m_dialogAnswers.size()); }
 
     QList<Shown> shown;
     QList<QMessageBox::StandardButton> answers;

@@ -191,8 +191,9 @@ void BM_QueryLoad(benchmark::State& state, int loans) {
 // ---------------------------------------------------------------------------------------------
 // The window path
 
-// Answers every message box with OK or No: the benchmark never asks for one.
-class SilentPrompter : public Prompter {
+// Answers every message box with OK or No: the benchmark never asks for one (nor for another
+// dialog).
+class SilentPrompter : public MessageBoxPrompter {
 public:
     QMessageBox::StandardButton prompt(QWidget*, Icon, const QString&, const QString& text,
                                        QMessageBox::StandardButtons buttons) override {

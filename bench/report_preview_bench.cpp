@@ -61,7 +61,7 @@ double msSince(const QElapsedTimer& clock) {
 }
 
 // Prints a message instead of showing it.
-class PrintingPrompter : public Prompter {
+class PrintingPrompter : public MessageBoxPrompter {
 public:
     QMessageBox::StandardButton prompt(QWidget*, Icon, const QString& title, const QString& text,
                                        QMessageBox::StandardButtons) override {

@@ -24,19 +24,18 @@ TEST(LoanLoader, TheNewestLoadWinsForTheLoggedInLedger) {
     add(4, "张三的邻居");
 
     LoanLoader loader(context);
-    QList<quint64> requests;
+    int deliveries = 0;
     QStringList names;
-    QObject::connect(&loader, &LoanLoader::loaded,
-                     [&](quint64 request, const std::shared_ptr<LoanList>& loans) {
-                         requests << request;
-                         for (int row = 0; row < loans->rows.size(); ++row) {
-                             names << loans->rows.cell(row, LoanNameColumn);
-                         }
-                     });
+    QObject::connect(&loader, &LoanLoader::loaded, [&](const std::shared_ptr<LoanList>& loans) {
+        ++deliveries;
+        for (int row = 0; row < loans->rows.size(); ++row) {
+            names << loans->rows.cell(row, LoanNameColumn);
+        }
+    });
     bool lent = true;
     bool borrowed = true;
     loader.start(LoanView::ofKinds(LoanView::Kind::All, lent, borrowed));
-    const quint64 newest = loader.start(LoanView::withKeyword(QStringLiteral("张")));
+    loader.start(LoanView::withKeyword(QStringLiteral("张")));
     EXPECT_TRUE(loader.isLoading());
 
     // Wait until every load has ended and its result had the chance to arrive.
@@ -46,7 +45,8 @@ TEST(LoanLoader, TheNewestLoadWinsForTheLoggedInLedger) {
     QTimer::singleShot(0, &loop, &QEventLoop::quit);
     loop.exec();
 
-    EXPECT_EQ(requests, QList<quint64>{newest});
+    // Only the newest load (the keyword) was handed on.
+    EXPECT_EQ(deliveries, 1);
     EXPECT_EQ(names, QStringList{QStringLiteral("张三")});
     EXPECT_FALSE(loader.isLoading());
 }

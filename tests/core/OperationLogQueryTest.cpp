@@ -196,16 +196,14 @@ TEST_F(LogLedger, NewestSearchWinsAndTheModelNumbersRowsInListOrder) {
     add("2024-05-04 10:00:00", "修改设置", "修改超级设置");
 
     LogLoader loader(context);
-    QList<std::pair<quint64, QList<LogEntry>>> delivered;
+    QList<QList<LogEntry>> delivered;
     QEventLoop wait;
-    QObject::connect(&loader, &LogLoader::loaded, &wait,
-                     [&](quint64 request, const QList<LogEntry>& entries) {
-                         delivered.append({request, entries});
-                         wait.quit();
-                     });
+    QObject::connect(&loader, &LogLoader::loaded, &wait, [&](const QList<LogEntry>& entries) {
+        delivered.append(entries);
+        wait.quit();
+    });
     loader.start(all());
-    const quint64 last =
-        loader.start(range("2024-05-01 00:00:00", "2024-05-31 23:59:59", "修改设置"));
+    loader.start(range("2024-05-01 00:00:00", "2024-05-31 23:59:59", "修改设置"));
     EXPECT_TRUE(loader.isLoading());
     QTimer::singleShot(60000, &wait, &QEventLoop::quit);
     wait.exec();
@@ -213,11 +211,10 @@ TEST_F(LogLedger, NewestSearchWinsAndTheModelNumbersRowsInListOrder) {
     context.threadPool().waitForDone();
     QCoreApplication::processEvents();
     ASSERT_EQ(delivered.size(), 1);
-    EXPECT_EQ(delivered.first().first, last);
     EXPECT_FALSE(loader.isLoading());
 
     LogListModel model;
-    model.setEntries(delivered.first().second);
+    model.setEntries(delivered.first());
     ASSERT_EQ(model.rowCount(), 2);
     EXPECT_EQ(model.headerData(LogListModel::DetailsColumn, Qt::Horizontal).toString(),
               QStringLiteral("操作内容"));

@@ -16,7 +16,6 @@
 
 #include "GateAnswer.h"
 #include "LoggedInLedger.h"
-#include "ScriptedFileDialogs.h"
 #include "TypeText.h"
 #include "core/recordlist/RecordListController.h"
 #include "core/recordlist/RecordListModel.h"
@@ -321,21 +320,20 @@ private slots:
     // trimmed; an empty or blank choice leaves the box alone.
     void backupFolderChooser() {
         Ledger ledger;
-        ScriptedFileDialogs dialogs;
         AdvancedSettingsWindow window(ledger.context, ledger.prompter);
         const Form form(window);
         const QString start = form.backupDir()->text();
-        dialogs.queuePath(QStringLiteral("  /数据/备份 "));
-        dialogs.queuePath(QString());
-        dialogs.queuePath(QStringLiteral("   "));
+        ledger.prompter.queueFolder(QStringLiteral("  /数据/备份 "));
+        ledger.prompter.queueFolder(QString());
+        ledger.prompter.queueFolder(QStringLiteral("   "));
         for (int i = 0; i < 3; ++i) {
             QTest::mouseClick(form.button("chooseBackupFolder"), Qt::LeftButton);
         }
-        QCOMPARE(dialogs.folderRequests.size(), 3);
-        QCOMPARE(dialogs.folderRequests.at(0).title,
-                 QStringLiteral("Orlwen记账本 - 自动备份保存位置"));
-        QCOMPARE(dialogs.folderRequests.at(0).startDir, start);
-        QCOMPARE(dialogs.folderRequests.at(1).startDir, QStringLiteral("/数据/备份"));
+        const auto asked = ledger.prompter.askedFor(ScriptedPrompter::Dialog::Folder);
+        QCOMPARE(asked.size(), 3);
+        QCOMPARE(asked.at(0).title, QStringLiteral("Orlwen记账本 - 自动备份保存位置"));
+        QCOMPARE(asked.at(0).start, start);
+        QCOMPARE(asked.at(1).start, QStringLiteral("/数据/备份"));
         QCOMPARE(form.backupDir()->text(), QStringLiteral("/数据/备份"));
         form.save();
         QCOMPARE(ledger.setting("备份位置"), QStringLiteral("/数据/备份"));
@@ -382,6 +380,40 @@ private slots:
         QVERIFY(finished.wait(5000));
         const RecordListModel& model = main->controller().model();
         QCOMPARE(model.index(0, 3).data(RecordListModel::RowBackgroundRole).toUInt(), 0xFF2040C0u);
+    }
+
+    // A double click on the folder box opens that folder with the desktop's application.
+    // "其他颜色…" asks the colour dialog "选择颜色" with the colour shown before: a cancelled
+    // dialog keeps that colour, a chosen one is shown.
+    void folderBoxOpensAndOtherColourAsks() {
+        Ledger ledger;
+        AdvancedSettingsWindow window(ledger.context, ledger.prompter);
+        window.show();
+        const Form form(window);
+        form.backupDir()->setText(ledger.dir.path());
+        QTest::mouseDClick(form.backupDir(), Qt::LeftButton);
+        QCOMPARE(ledger.prompter.opened, QStringList{ledger.dir.path()});
+
+        QTest::mouseClick(form.button("backColourButton"), Qt::LeftButton);
+        ColorPickWindow* picker = window.colourPicker();
+        QVERIFY(picker != nullptr);
+        auto* combo = picker->findChild<QComboBox*>(QStringLiteral("colourPicker"));
+        QVERIFY(combo != nullptr);
+        const int other = combo->count() - 1;
+        QCOMPARE(combo->itemText(other), QStringLiteral("其他颜色…"));
+        const QColor before = picker->colour();
+        ledger.prompter.queueColour(std::nullopt);
+        ledger.prompter.queueColour(QColor(1, 2, 3));
+        for (int i = 0; i < 2; ++i) {
+            combo->setCurrentIndex(other);
+            emit combo->activated(other);
+            QCOMPARE(picker->colour(), i == 0 ? before : QColor(1, 2, 3));
+        }
+        const QList<ScriptedPrompter::Asked>& asked = ledger.prompter.asked;
+        QCOMPARE(asked.size(), 2);
+        QCOMPARE(asked[0].dialog, ScriptedPrompter::Dialog::Colour);
+        QCOMPARE(asked[0].title, QStringLiteral("选择颜色"));
+        QCOMPARE(asked[0].colour, before);
     }
 
     // "高级设置" in the open main window: time mode "b" and highlighting reach the list at

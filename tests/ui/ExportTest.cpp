@@ -16,7 +16,6 @@
 
 #include "GateAnswer.h"
 #include "LoggedInLedger.h"
-#include "ScriptedFileDialogs.h"
 #include "core/export/SnapshotReader.h"
 #include "core/export/TableExport.h"
 #include "core/export/XlsWriter.h"
@@ -161,18 +160,18 @@ private slots:
         QCOMPARE(model.headerData(4, Qt::Horizontal).toString(), QStringLiteral("收入 ↓"));
         QCOMPARE(model.text(0, 2), QStringLiteral("2024-05-01 星期三"));
 
-        ScriptedFileDialogs dialogs;
         const QString path = ledger.path(name);
-        dialogs.queuePath(path);
+        ledger.prompter.queueSaveFile(path);
         QVERIFY(exportTool(*window)->isEnabled());
         exportTool(*window)->trigger();
         QTRY_COMPARE(ledger.prompter.shown.size(), 1);
 
-        QCOMPARE(dialogs.requests.size(), 1);
-        QCOMPARE(dialogs.requests[0].title, QStringLiteral("Orlwen记账本导出表格"));
-        QCOMPARE(dialogs.requests[0].filters, QStringList({QStringLiteral("XLS表格 (*.xls)"),
-                                                           QStringLiteral("CSV表格 (*.csv)")}));
-        QCOMPARE(dialogs.requests[0].initialPath, QString());
+        QCOMPARE(ledger.prompter.asked.size(), 1);
+        QCOMPARE(ledger.prompter.asked[0].title, QStringLiteral("Orlwen记账本导出表格"));
+        QCOMPARE(
+            ledger.prompter.asked[0].filters,
+            QStringList({QStringLiteral("XLS表格 (*.xls)"), QStringLiteral("CSV表格 (*.csv)")}));
+        QCOMPARE(ledger.prompter.asked[0].start, QString());
         QCOMPARE(ledger.prompter.shown[0].title, QStringLiteral("Orlwen恭喜您："));
         QCOMPARE(ledger.prompter.shown[0].text, QStringLiteral("导出表格成功！"));
         QCOMPARE(ledger.logTexts().last(), QStringLiteral("导出表格|") + path);
@@ -198,9 +197,10 @@ private slots:
         }
 
         // The dialog shows the path chosen last; a cancelled dialog saves and says nothing.
+        ledger.prompter.queueSaveFile(QString());
         exportTool(*window)->trigger();
-        QCOMPARE(dialogs.requests.size(), 2);
-        QCOMPARE(dialogs.requests[1].initialPath, path);
+        QCOMPARE(ledger.prompter.asked.size(), 2);
+        QCOMPARE(ledger.prompter.asked[1].start, path);
         QCOMPARE(ledger.prompter.shown.size(), 1);
         QCOMPARE(ledger.logTexts().filter(QStringLiteral("导出表格")).size(), 1);
     }
@@ -211,9 +211,8 @@ private slots:
                              {QStringLiteral("加载方式"), QStringLiteral("a")}});
         ledger.addRecord(QStringLiteral("2024-05-01 08:00:00"), 1, 0, QString());
         auto window = ledger.openWindow();
-        ScriptedFileDialogs dialogs;
         const QString path = ledger.path(QStringLiteral("gate.xls"));
-        dialogs.queuePath(path);
+        ledger.prompter.queueSaveFile(path);
 
         bool opened = false;
         answerGate(QStringLiteral("654321"), &opened);
@@ -222,11 +221,11 @@ private slots:
         QCOMPARE(ledger.context.pendingOperation,
                  protectedOperationCode(ProtectedOperation::Export));
         QVERIFY(!window->findChild<QTimer*>(QStringLiteral("pendingOperationTimer"))->isActive());
-        QVERIFY(dialogs.requests.isEmpty());
+        QVERIFY(ledger.prompter.asked.isEmpty());
 
         answerGate(QStringLiteral("123456"), &opened);
         exportTool(*window)->trigger();
-        QTRY_COMPARE(dialogs.requests.size(), 1);
+        QTRY_COMPARE(ledger.prompter.asked.size(), 1);
         QTRY_VERIFY(ledger.prompter.lastText() == QStringLiteral("导出表格成功！"));
         QCOMPARE(xlsSheet(readFileBytes(path)).size(), 2);
     }
@@ -247,9 +246,8 @@ private slots:
         auto window = ledger.openWindow();
         RecordListModel& model = window->controller().model();
         QCOMPARE(model.rowCount(), rows);
-        ScriptedFileDialogs dialogs;
         const QString path = ledger.path(QStringLiteral("held.csv"));
-        dialogs.queuePath(path);
+        ledger.prompter.queueSaveFile(path);
         QSignalSpy loaded(&window->controller(), &RecordListController::loaded);
 
         exportTool(*window)->trigger();
@@ -278,8 +276,7 @@ private slots:
         RecordListModel model;
         fillModel(model, 2);
         ListExporter exporter(ledger.context, ledger.prompter, model, QString(), &window);
-        ScriptedFileDialogs dialogs;
-        dialogs.queuePath(ledger.path(QStringLiteral("no/such/folder/a.xls")));
+        ledger.prompter.queueSaveFile(ledger.path(QStringLiteral("no/such/folder/a.xls")));
         QSignalSpy finished(&exporter, &ListExporter::finished);
         exporter.exportListToFile();
         QTRY_COMPARE(finished.size(), 1);
@@ -300,11 +297,10 @@ private slots:
         fillModel(model, TableExport::kMaxXlsDataRows + 1);
         ListExporter exporter(ledger.context, ledger.prompter, model,
                               QStringLiteral("导出借款表格："), &window);
-        ScriptedFileDialogs dialogs;
         const QString xls = ledger.path(QStringLiteral("big.xls"));
         const QString csv = ledger.path(QStringLiteral("big.csv"));
-        dialogs.queuePath(xls);
-        dialogs.queuePath(csv);
+        ledger.prompter.queueSaveFile(xls);
+        ledger.prompter.queueSaveFile(csv);
         QSignalSpy finished(&exporter, &ListExporter::finished);
 
         exporter.exportListToFile();
@@ -372,9 +368,8 @@ private slots:
         }
 
         ListExporter exporter(ledger.context, ledger.prompter, model, QString(), &window);
-        ScriptedFileDialogs dialogs;
         const QString path = ledger.path(name);
-        dialogs.queuePath(path);
+        ledger.prompter.queueSaveFile(path);
         QSignalSpy finished(&exporter, &ListExporter::finished);
         exporter.exportListToFile();
         // Nothing is read before the event loop runs: the window thread is not held.
@@ -409,13 +404,12 @@ private slots:
         RecordListModel model;
         fillModel(model, TableExport::kLongListRows * 4);
         ListExporter exporter(ledger.context, ledger.prompter, model, QString(), &window);
-        ScriptedFileDialogs dialogs;
         QDir().mkpath(ledger.path(QStringLiteral("out")));
         const QString path = ledger.path(QStringLiteral("out/") + name);
         if (earlier) {
             QVERIFY(writeFileBytes(path, "earlier"));
         }
-        dialogs.queuePath(path);
+        ledger.prompter.queueSaveFile(path);
         QSignalSpy finished(&exporter, &ListExporter::finished);
 
         exporter.exportListToFile();
@@ -451,13 +445,11 @@ private slots:
         QWidget window;
         RecordListModel model;
         fillModel(model, 3);
-        QStringList opened;
-        ChartTableExporter exporter(ledger.context, ledger.prompter, model, &window,
-                                    [&opened](const QString& path) { opened << path; });
-        ScriptedFileDialogs dialogs;
+        const QStringList& opened = ledger.prompter.opened;
+        ChartTableExporter exporter(ledger.context, ledger.prompter, model, &window);
         const QString xlsFolder = ledger.path(QStringLiteral("XLS"));
         const QString path = xlsFolder + QStringLiteral("/对比.csv");
-        dialogs.queuePath(path);
+        ledger.prompter.queueSaveFile(path);
         QSignalSpy finished(&exporter, &ChartTableExporter::finished);
 
         exporter.exportChartList();
@@ -465,11 +457,11 @@ private slots:
         // opened when the window hears back.
         QVERIFY(opened.isEmpty());
         QTRY_COMPARE(finished.size(), 1);
-        QCOMPARE(dialogs.requests.size(), 1);
-        QCOMPARE(dialogs.requests[0].title, QStringLiteral("保存为XLS表格"));
-        QCOMPARE(dialogs.requests[0].filters, QStringList{QStringLiteral("XLS表格 (*.xls)")});
-        QCOMPARE(dialogs.requests[0].defaultSuffix, QStringLiteral("xls"));
-        QCOMPARE(dialogs.requests[0].initialPath, xlsFolder);
+        QCOMPARE(ledger.prompter.asked.size(), 1);
+        QCOMPARE(ledger.prompter.asked[0].title, QStringLiteral("保存为XLS表格"));
+        QCOMPARE(ledger.prompter.asked[0].filters, QStringList{QStringLiteral("XLS表格 (*.xls)")});
+        QCOMPARE(ledger.prompter.asked[0].defaultSuffix, QStringLiteral("xls"));
+        QCOMPARE(ledger.prompter.asked[0].start, xlsFolder);
         QVERIFY(QFileInfo(xlsFolder).isDir());
         QCOMPARE(opened, QStringList{path});
         const QList<QStringList> sheet = xlsSheet(readFileBytes(path));
@@ -479,9 +471,10 @@ private slots:
         QVERIFY(ledger.prompter.shown.isEmpty());
         QCOMPARE(ledger.logTexts().filter(QStringLiteral("导出")), QStringList());
 
-        exporter.exportChartList();  // cancelled
-        QCOMPARE(dialogs.requests.size(), 2);
-        QCOMPARE(dialogs.requests[1].initialPath, path);
+        ledger.prompter.queueSaveFile(QString());  // cancelled
+        exporter.exportChartList();
+        QCOMPARE(ledger.prompter.asked.size(), 2);
+        QCOMPARE(ledger.prompter.asked[1].start, path);
         QCOMPARE(finished.size(), 1);
         QCOMPARE(opened.size(), 1);
     }

@@ -80,7 +80,7 @@ private slots:
     void init() {
         QDir().mkpath(m_program.dataDir());
         QFile::remove(printIni());
-        m_prompter.shown.clear();
+        m_prompter = ScriptedPrompter();
     }
 
     // Without print.ini: the default print title, 黑体 22, A4 landscape, row height 100, line
@@ -263,25 +263,24 @@ private slots:
                  QStringList({"序号-", "时间-", "收支类别-", "收入-", "经手人-"}));
     }
 
-    // ">>" hands the chooser the font shown and writes back face and size; a cancelled chooser
-    // leaves the text.
+    // ">>" shows the font dialog (its own title) with the font shown and writes back face and
+    // size; a cancelled dialog leaves the text.
     void fontButtonWritesTheChosenFace() {
         auto window = open();
-        QFont offered;
-        std::optional<QFont> answer = QFont(QStringLiteral("WenQuanYi Micro Hei"), 30);
-        window->setFontChooser([&](const QFont& current, QWidget*) {
-            offered = current;
-            return answer;
-        });
+        m_prompter.queueFont(QFont(QStringLiteral("WenQuanYi Micro Hei"), 30));
         auto* button = named<QPushButton>(*window, "fontButton");
         QTest::mouseClick(button, Qt::LeftButton);
-        QCOMPARE(offered.family(), QStringLiteral("黑体"));
-        QCOMPARE(offered.pointSize(), 22);
+        QCOMPARE(m_prompter.asked.size(), 1);
+        QCOMPARE(m_prompter.asked[0].dialog, ScriptedPrompter::Dialog::Font);
+        QCOMPARE(m_prompter.asked[0].title, QString());
+        QCOMPARE(m_prompter.asked[0].font.family(), QStringLiteral("黑体"));
+        QCOMPARE(m_prompter.asked[0].font.pointSize(), 22);
         auto* edit = named<QLineEdit>(*window, "titleFontEdit");
         QCOMPARE(edit->text(), QStringLiteral("WenQuanYi Micro Hei,30"));
-        answer.reset();
+        m_prompter.queueFont(std::nullopt);
         QTest::mouseClick(button, Qt::LeftButton);
-        QCOMPARE(offered.pointSize(), 30);
+        QCOMPARE(m_prompter.asked.size(), 2);
+        QCOMPARE(m_prompter.asked[1].font.pointSize(), 30);
         QCOMPARE(edit->text(), QStringLiteral("WenQuanYi Micro Hei,30"));
     }
 };

@@ -19,7 +19,6 @@
 
 #include "LoggedInLedger.h"
 #include "Screenshot.h"
-#include "ScriptedFileDialogs.h"
 #include "core/import/ImportBillsController.h"
 #include "core/import/ImportPreferences.h"
 #include "core/import/ImportPreviewModel.h"
@@ -219,7 +218,6 @@ private slots:
     // the bill's kind and count, badges and greyed rows.
     void toolbarOpensTheWindowAndAChosenFileIsPreviewed() {
         Ledger ledger;
-        ScriptedFileDialogs dialogs;
         MainWindow main(ledger.context, ledger.prompter);
         named<QAction>(main, "importTool")->trigger();
         auto* window = main.findChild<ImportBillsWindow*>();
@@ -227,10 +225,15 @@ private slots:
         QCOMPARE(window->windowTitle(), QStringLiteral("导入账单"));
         QVERIFY(!named<QPushButton>(*window, "importButton")->isEnabled());
 
-        dialogs.queuePath(billFixture(QStringLiteral("alipay-2023-gb18030.csv")));
+        ledger.prompter.queueOpenFile(billFixture(QStringLiteral("alipay-2023-gb18030.csv")));
         QVERIFY(waitForPreview(*window,
                                [&] { named<QPushButton>(*window, "chooseFileButton")->click(); }));
-        QCOMPARE(dialogs.openRequests, QStringList({QStringLiteral("选择账单文件")}));
+        QCOMPARE(ledger.prompter.asked.size(), 1);
+        QCOMPARE(ledger.prompter.asked[0].title, QStringLiteral("选择账单文件"));
+        QCOMPARE(ledger.prompter.asked[0].filters,
+                 QStringList(
+                     {QStringLiteral("账单文件 (*.csv *.xlsx *.xls *.zip *.ofx *.qfx *.qif *.txt)"),
+                      QStringLiteral("所有文件 (*)")}));
         QCOMPARE(named<QLabel>(*window, "formatLabel")->text(),
                  QStringLiteral("支付宝账单，共 9 笔"));
         auto* table = named<QTableView>(*window, "previewTable");
@@ -458,16 +461,15 @@ private slots:
             zip.close();
         }
         ImportBillsWindow window(ledger.context, ledger.prompter);
-        QStringList asked;
-        QStringList answers{QStringLiteral("1111"), QStringLiteral("8642")};
-        window.setPasswordAsker([&](QWidget*, const QString& text) -> std::optional<QString> {
-            asked.append(text);
-            return answers.isEmpty() ? std::nullopt : std::optional(answers.takeFirst());
-        });
+        ledger.prompter.queuePassword(QStringLiteral("1111"));
+        ledger.prompter.queuePassword(QStringLiteral("8642"));
         QVERIFY(waitForPreview(window, [&] { window.openFile(path); }));
-        QCOMPARE(asked,
-                 QStringList({QStringLiteral("“交易明细.zip”有密码，请输入解压密码："),
-                              QStringLiteral("密码不正确，请重新输入“交易明细.zip”的解压密码：")}));
+        const auto asked = ledger.prompter.askedFor(ScriptedPrompter::Dialog::Password);
+        QCOMPARE(asked.size(), 2);
+        QCOMPARE(asked[0].title, QStringLiteral("输入密码"));
+        QCOMPARE(asked[0].label, QStringLiteral("“交易明细.zip”有密码，请输入解压密码："));
+        QCOMPARE(asked[1].label,
+                 QStringLiteral("密码不正确，请重新输入“交易明细.zip”的解压密码："));
         QCOMPARE(window.controller().model().rowCount(), 1);
         QCOMPARE(named<QLabel>(window, "formatLabel")->text(),
                  QStringLiteral("支付宝账单，共 1 笔"));

@@ -1,5 +1,4 @@
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QHeaderView>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -17,7 +16,6 @@
 #include "ChartLedger.h"
 #include "ChartPageProbe.h"
 #include "Screenshot.h"
-#include "ScriptedFileDialogs.h"
 #include "core/charts/ChartPages.h"
 #include "core/charts/ComparisonTableModel.h"
 #include "core/text/Gb18030.h"
@@ -125,14 +123,6 @@ void clickItem(OpenWindow& open, int series, int index) {
 }
 
 // Receives the file addresses the window asks the system to open.
-class UrlCatcher : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public slots:
-    void open(const QUrl& url) { urls.append(url); }
-};
-
 QByteArray utf16(const QString& text) {
     return QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
 }
@@ -382,23 +372,23 @@ private slots:
         const ChartPages::Size size = ChartPages::chartSize(open.loaded.last().first().toString());
         QCOMPARE(size.width, 1320);
 
-        ScriptedFileDialogs dialogs;
         const QString path = ledger.dir.path() + QStringLiteral("/图表.png");
         {
             QFile earlier(path);
             QVERIFY(earlier.open(QIODevice::WriteOnly));
             earlier.write("an earlier file");
         }
-        dialogs.queuePath(path);
+        ledger.prompter.queueSaveFile(path);
         QSignalSpy finished(&window.imageSaver(), &ChartImageSaver::finished);
         named<QPushButton>(window, "saveImageButton")->click();
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, ChartPageProbe::kTimeoutMs);
         QCOMPARE(finished.first().first().toBool(), true);
-        QCOMPARE(dialogs.requests.size(), 1);
-        QCOMPARE(dialogs.requests.first().title, QStringLiteral("保存图片"));
-        QCOMPARE(dialogs.requests.first().filters, QStringList{QStringLiteral("PNG图片 (*.png)")});
-        QVERIFY(
-            dialogs.requests.first().initialPath.endsWith(QStringLiteral("/收入、支出的图表.png")));
+        const QList<ScriptedPrompter::Asked>& asked = ledger.prompter.asked;
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(asked.first().title, QStringLiteral("保存图片"));
+        QCOMPARE(asked.first().filters, QStringList{QStringLiteral("PNG图片 (*.png)")});
+        QCOMPARE(asked.first().defaultSuffix, QStringLiteral("png"));
+        QVERIFY(asked.first().start.endsWith(QStringLiteral("/收入、支出的图表.png")));
         QImage image;
         QVERIFY(image.load(path, "PNG"));
         QCOMPARE(image.size(), QSize(2 * size.width, 2 * size.height));
@@ -410,17 +400,18 @@ private slots:
                  QStringList{QStringLiteral("图表.png")});
 
         // A second save starts at the last path; a folder that is not there fails.
-        dialogs.queuePath(ledger.dir.path() + QStringLiteral("/gone/图表.png"));
+        ledger.prompter.queueSaveFile(ledger.dir.path() + QStringLiteral("/gone/图表.png"));
         named<QPushButton>(window, "saveImageButton")->click();
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, ChartPageProbe::kTimeoutMs);
-        QCOMPARE(dialogs.requests.last().initialPath, path);
+        QCOMPARE(asked.last().start, path);
         QCOMPARE(finished.last().first().toBool(), false);
         QCOMPARE(ledger.prompter.lastText(), QStringLiteral("保存图片失败！"));
         QVERIFY(!QFileInfo::exists(ledger.dir.path() + QStringLiteral("/gone")));
 
         // A cancelled dialog saves nothing.
+        ledger.prompter.queueSaveFile(QString());
         named<QPushButton>(window, "saveImageButton")->click();
-        QCOMPARE(dialogs.requests.size(), 3);
+        QCOMPARE(asked.size(), 3);
         QVERIFY(!window.imageSaver().isSaving());
     }
 
@@ -507,18 +498,14 @@ private slots:
         ChartLedger ledger;
         ledger.add("2024-06-03 09:00:00", "工资", 12000, 0);
         OpenWindow open(ledger);
-        ScriptedFileDialogs dialogs;
         const QString path = ledger.dir.path() + QStringLiteral("/XLS/六月.xls");
-        dialogs.queuePath(path);
-        UrlCatcher opened;
-        QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened, "open");
+        ledger.prompter.queueSaveFile(path);
         auto* menu = named<QMenu>(*open.window, "tableMenu");
         menu->actions()[0]->trigger();
-        QTRY_COMPARE(opened.urls.size(), 1);
-        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-        QCOMPARE(opened.urls[0].toLocalFile(), path);
-        QCOMPARE(dialogs.requests.size(), 1);
-        QCOMPARE(dialogs.requests[0].initialPath, ledger.dir.path() + QStringLiteral("/XLS"));
+        QTRY_COMPARE(ledger.prompter.opened.size(), 1);
+        QCOMPARE(ledger.prompter.opened[0], path);
+        QCOMPARE(ledger.prompter.asked.size(), 1);
+        QCOMPARE(ledger.prompter.asked[0].start, ledger.dir.path() + QStringLiteral("/XLS"));
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray bytes = file.readAll();

@@ -76,7 +76,7 @@ private slots:
         ledger.add("2024-06-21 00:00:00", "工资", 777, 0);  // tomorrow
         ledger.add("2024-06-11 10:00:00", "工资", 555, 0, "现金", 4);  // another ledger
 
-        ItemChartWindow window(ledger.context);
+        ItemChartWindow window(ledger.context, ledger.prompter);
         ChartPageProbe probe(window.chartView());
         QSignalSpy loaded(&window, &ItemChartWindow::pageLoaded);
         window.show();
@@ -110,7 +110,7 @@ private slots:
         ledger.add("2024-06-01 00:00:00", "工资", 12000, 0);
         ledger.add("2024-06-10 09:00:00", "奖金", 5000, 0);
         ledger.add("2024-06-20 23:59:59", "", 3000, 0);
-        ItemChartWindow window(ledger.context);
+        ItemChartWindow window(ledger.context, ledger.prompter);
         ChartPageProbe probe(window.chartView());
         QSignalSpy loaded(&window, &ItemChartWindow::pageLoaded);
         QSignalSpy asked(&window, &ItemChartWindow::recordsAsked);
@@ -152,7 +152,7 @@ private slots:
         ledger.add("2024-06-12 12:00:00", "餐饮", 0, 35.5, "微信");
         ledger.add("2024-06-13 12:00:00", "餐饮", 0, 20, "现金");
         ledger.add("2024-06-14 12:00:00", "O'Brien的店", 0, 4.5, "现金");
-        ItemChartWindow window(ledger.context);
+        ItemChartWindow window(ledger.context, ledger.prompter);
         ChartPageProbe probe(window.chartView());
         QSignalSpy loaded(&window, &ItemChartWindow::pageLoaded);
         window.show();
@@ -213,7 +213,7 @@ private slots:
                 QStringLiteral("UPDATE main_brov SET ljr = ? WHERE addtime = ?"),
                 {QString::fromUtf8(r.handler), QString::fromUtf8(r.time)}));
         }
-        ItemChartWindow window(ledger.context);
+        ItemChartWindow window(ledger.context, ledger.prompter);
         ChartPageProbe probe(window.chartView());
         QSignalSpy loaded(&window, &ItemChartWindow::pageLoaded);
         QSignalSpy asked(&window, &ItemChartWindow::recordsAsked);
@@ -262,7 +262,7 @@ private slots:
     void theNewestDrawingWins() {
         ChartLedger ledger;
         ledger.fillYear();
-        ItemChartWindow window(ledger.context);
+        ItemChartWindow window(ledger.context, ledger.prompter);
         QSignalSpy loaded(&window, &ItemChartWindow::pageLoaded);
         named<QComboBox>(window, "amountBox")->setCurrentText(QStringLiteral("支出"));
         named<QDateTimeEdit>(window, "fromBox")->setDateTime(QDateTime(QDate(2023, 1, 1), {}));
@@ -284,7 +284,7 @@ private slots:
     void aYearOfExpenses() {
         ChartLedger ledger;
         ledger.fillYear();
-        ItemChartWindow window(ledger.context);
+        ItemChartWindow window(ledger.context, ledger.prompter);
         ChartPageProbe probe(window.chartView());
         QSignalSpy loaded(&window, &ItemChartWindow::pageLoaded);
         window.show();

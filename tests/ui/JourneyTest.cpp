@@ -24,7 +24,6 @@
 #include <memory>
 
 #include "GateAnswer.h"
-#include "ScriptedFileDialogs.h"
 #include "ScriptedPrompter.h"
 #include "TypeText.h"
 #include "WaitForLists.h"
@@ -140,7 +139,6 @@ class JourneyTest : public QObject {
     TempProgramDir m_dir;
     std::unique_ptr<AppContext> m_context;
     ScriptedPrompter m_prompter;
-    ScriptedFileDialogs m_dialogs;
     std::unique_ptr<MainWindow> m_main;
     bool m_broken = false;
 
@@ -443,7 +441,7 @@ private slots:
 
         // The list as shown, into a file the user names.
         const QString path = m_dir.path() + QStringLiteral("/五月借款.csv");
-        m_dialogs.queuePath(path);
+        m_prompter.queueSaveFile(path);
         named<QAction>(*loans, "loanExportAction")->trigger();
         QTRY_COMPARE(m_prompter.lastText(), QStringLiteral("导出表格成功！"));
         const QStringList lines = fromGb18030(readFileBytes(path)).split(QStringLiteral("\r\n"));

@@ -20,7 +20,6 @@
 #include <memory>
 
 #include "LoggedInLedger.h"
-#include "ScriptedFileDialogs.h"
 #include "core/loans/LoanSort.h"
 #include "core/recordlist/RecordListController.h"
 #include "core/text/Gb18030.h"
@@ -547,17 +546,16 @@ void LoanManagementWindowTest::exportWritesTheListAndLogsWithThePrefix() {
     Ledger ledger;
     auto window = openRegister(ledger);
     View view(*window);
-    ScriptedFileDialogs dialogs;
     const QString path = ledger.dir.path() + QStringLiteral("/借款 5月.csv");
-    dialogs.queuePath(path);
+    ledger.prompter.queueSaveFile(path);
 
     view.rightClick(view.rowPoint(0));
     QTRY_VERIFY(view.menu->isVisible());
     view.menu->close();
     named<QAction>(*window, "loanExportAction")->trigger();
     QTRY_COMPARE(ledger.prompter.shown.size(), 1);
-    QCOMPARE(dialogs.requests.size(), 1);
-    QCOMPARE(dialogs.requests[0].title, QStringLiteral("Orlwen记账本导出表格"));
+    QCOMPARE(ledger.prompter.asked.size(), 1);
+    QCOMPARE(ledger.prompter.asked[0].title, QStringLiteral("Orlwen记账本导出表格"));
     QCOMPARE(ledger.prompter.lastText(), QStringLiteral("导出表格成功！"));
     QCOMPARE(ledger.logTexts().last(), QStringLiteral("导出表格|导出借款表格：") + path);
 

@@ -102,14 +102,6 @@ private:
     QPointer<PrintPreviewSettingsWindow> open() {
         auto* window =
             new PrintPreviewSettingsWindow(m_ledger->context, m_ledger->prompter, m_list->view);
-        window->setColourChooser([](const QColor&, const QString&, QWidget*) {
-            qFatal("a colour dialog was asked for");
-            return std::optional<QColor>();
-        });
-        window->setFontChooser([](const PrintPreviewSettingsWindow::TitleFont&, QWidget*) {
-            qFatal("a font dialog was asked for");
-            return std::optional<PrintPreviewSettingsWindow::TitleFont>();
-        });
         window->show();
         if (!QTest::qWaitForWindowExposed(window)) {
             qWarning("window not exposed");
@@ -137,9 +129,8 @@ private:
     }
 
     // One picker given a colour through its button.
-    static void pick(PrintPreviewSettingsWindow& window, const char* picker, QColor colour) {
-        window.setColourChooser(
-            [colour](const QColor&, const QString&, QWidget*) { return std::optional(colour); });
+    void pick(PrintPreviewSettingsWindow& window, const char* picker, QColor colour) {
+        prompter().queueColour(colour);
         auto* button = named<QPushButton>(window, picker);
         QVERIFY2(button->isEnabled(), picker);
         button->click();
@@ -545,15 +536,20 @@ private slots:
     void theRequestTakesTheFonts() {
         m_list->view.setFont(QFont(QStringLiteral("WenQuanYi Micro Hei"), 12));
         QPointer<PrintPreviewSettingsWindow> window = open();
-        PrintPreviewSettingsWindow::TitleFont offered;
         QFont chosen(QStringLiteral("WenQuanYi Micro Hei"), 16);
         chosen.setBold(false);
-        window->setFontChooser([&](const PrintPreviewSettingsWindow::TitleFont& current, QWidget*) {
-            offered = current;
-            return std::optional(PrintPreviewSettingsWindow::TitleFont{chosen, QColor(200, 0, 0)});
-        });
+        // The font dialog, then the colour dialog, both titled "标题字体".
+        prompter().queueFont(chosen);
+        prompter().queueColour(QColor(200, 0, 0));
         named<QPushButton>(*window, "titleFontButton")->click();
-        QCOMPARE(offered.font.family(), QStringLiteral("宋体"));
+        const QList<ScriptedPrompter::Asked>& asked = prompter().asked;
+        QCOMPARE(asked.size(), 2);
+        QCOMPARE(asked[0].dialog, ScriptedPrompter::Dialog::Font);
+        QCOMPARE(asked[0].title, QStringLiteral("标题字体"));
+        QCOMPARE(asked[0].font.family(), QStringLiteral("宋体"));
+        QCOMPARE(asked[1].dialog, ScriptedPrompter::Dialog::Colour);
+        QCOMPARE(asked[1].title, QStringLiteral("标题字体"));
+        QCOMPARE(asked[1].colour, QColor(Qt::black));
         named<QLineEdit>(*window, "fontSizeEdit")->clear();
         named<QRadioButton>(*window, "lineStyle2")->click();
         named<QLineEdit>(*window, "dateEdit")->setText(QStringLiteral("打印日期:二〇二四年"));

@@ -1,8 +1,15 @@
 #include <QAbstractButton>
 #include <QApplication>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QInputDialog>
 #include <QMessageBox>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+
+#include <functional>
 
 #include "ui/common/Prompter.h"
 
@@ -42,6 +49,115 @@ private slots:
                 width >= titleWidth + 100,
                 qPrintable(
                     QStringLiteral("%1: %2 < %3 + 100").arg(title).arg(width).arg(titleWidth)));
+        }
+    }
+
+    // The other dialogs are the platform's, with the title, filters and start asked for; a
+    // cancelled one gives nothing.
+    void theDialogsShowWhatIsAskedAndCancelToNothing() {
+        MessageBoxPrompter prompter;
+        QTemporaryDir dir;
+        const QString start = dir.filePath(QStringLiteral("账目.xls"));
+        const QStringList filters{QStringLiteral("XLS表格 (*.xls)"),
+                                  QStringLiteral("CSV表格 (*.csv)")};
+        const struct {
+            const char* name;
+            std::function<bool()> ask;  // true when nothing came back
+            std::function<void(QDialog*)> check;
+        } cases[] = {
+            {"open file",
+             [&] {
+                 return prompter.openFile(nullptr, QStringLiteral("选择账单文件"), filters)
+                     .isEmpty();
+             },
+             [&](QDialog* dialog) {
+                 auto* files = qobject_cast<QFileDialog*>(dialog);
+                 QVERIFY(files != nullptr);
+                 QCOMPARE(files->windowTitle(), QStringLiteral("选择账单文件"));
+                 QCOMPARE(files->nameFilters(), filters);
+                 QCOMPARE(files->acceptMode(), QFileDialog::AcceptOpen);
+             }},
+            {"save file",
+             [&] {
+                 return prompter
+                     .saveFile(nullptr, {.title = QStringLiteral("Orlwen记账本导出表格"),
+                                         .filters = filters,
+                                         .initialPath = start,
+                                         .defaultSuffix = QStringLiteral("xls")})
+                     .isEmpty();
+             },
+             [&](QDialog* dialog) {
+                 auto* files = qobject_cast<QFileDialog*>(dialog);
+                 QVERIFY(files != nullptr);
+                 QCOMPARE(files->windowTitle(), QStringLiteral("Orlwen记账本导出表格"));
+                 QCOMPARE(files->nameFilters(), filters);
+                 QCOMPARE(files->selectedNameFilter(), filters.first());
+                 QCOMPARE(files->acceptMode(), QFileDialog::AcceptSave);
+                 QCOMPARE(files->defaultSuffix(), QStringLiteral("xls"));
+                 QCOMPARE(files->directory().absolutePath(), QDir(dir.path()).absolutePath());
+             }},
+            {"folder",
+             [&] {
+                 return prompter.folder(nullptr, QStringLiteral("备份位置"), dir.path()).isEmpty();
+             },
+             [&](QDialog* dialog) {
+                 auto* files = qobject_cast<QFileDialog*>(dialog);
+                 QVERIFY(files != nullptr);
+                 QCOMPARE(files->windowTitle(), QStringLiteral("备份位置"));
+                 QCOMPARE(files->fileMode(), QFileDialog::Directory);
+                 QCOMPARE(files->directory().absolutePath(), QDir(dir.path()).absolutePath());
+             }},
+            {"font",
+             [&] {
+                 return !prompter
+                             .font(nullptr, QFont(QStringLiteral("WenQuanYi Micro Hei"), 22),
+                                   QStringLiteral("标题字体"))
+                             .has_value();
+             },
+             [&](QDialog* dialog) {
+                 auto* fonts = qobject_cast<QFontDialog*>(dialog);
+                 QVERIFY(fonts != nullptr);
+                 QCOMPARE(fonts->windowTitle(), QStringLiteral("标题字体"));
+                 QCOMPARE(fonts->currentFont().pointSize(), 22);
+             }},
+            {"colour",
+             [&] {
+                 return !prompter.colour(nullptr, QColor(10, 20, 30), QStringLiteral("选择颜色"))
+                             .has_value();
+             },
+             [&](QDialog* dialog) {
+                 auto* colours = qobject_cast<QColorDialog*>(dialog);
+                 QVERIFY(colours != nullptr);
+                 QCOMPARE(colours->windowTitle(), QStringLiteral("选择颜色"));
+                 QCOMPARE(colours->currentColor(), QColor(10, 20, 30));
+             }},
+            {"password",
+             [&] {
+                 return !prompter
+                             .password(nullptr, QStringLiteral("输入密码"),
+                                       QStringLiteral("“a.zip”有密码，请输入解压密码："))
+                             .has_value();
+             },
+             [&](QDialog* dialog) {
+                 auto* input = qobject_cast<QInputDialog*>(dialog);
+                 QVERIFY(input != nullptr);
+                 QCOMPARE(input->windowTitle(), QStringLiteral("输入密码"));
+                 QCOMPARE(input->labelText(), QStringLiteral("“a.zip”有密码，请输入解压密码："));
+                 QCOMPARE(input->textEchoMode(), QLineEdit::Password);
+             }},
+        };
+        for (const auto& c : cases) {
+            bool seen = false;
+            QTimer::singleShot(0, [&] {
+                auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                QVERIFY2(dialog != nullptr, c.name);
+                seen = true;
+                // Cancelled once checked, also when a check fails.
+                QTimer::singleShot(0, dialog, &QDialog::reject);
+                c.check(dialog);
+            });
+            QVERIFY2(c.ask(), c.name);
+            QVERIFY2(seen, c.name);
         }
     }
 };

@@ -14,7 +14,6 @@
 
 #include "PrintChecks.h"
 #include "ReportSamples.h"
-#include "ScriptedFileDialogs.h"
 #include "ScriptedPrompter.h"
 #include "core/print/FreePrintLayout.h"
 #include "core/print/PrintSource.h"
@@ -256,9 +255,8 @@ private slots:
     void previewSavesThePagesAsPdf() {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("保存.pdf"));
-        ScriptedFileDialogs dialogs;
-        dialogs.queuePath(path);
         ScriptedPrompter prompter;
+        prompter.queueSaveFile(path);
         QPointer<ReportPreview> preview =
             ReportPreview::open(sampleReport(21, 10, 5), prompter, nullptr);
         QVERIFY(preview);
@@ -268,17 +266,17 @@ private slots:
         QVERIFY(save != nullptr);
         QCOMPARE(save->text(), QStringLiteral("保存为PDF"));
         QSignalSpy ended(preview.data(), &ReportPreview::pdfSaveEnded);
-        QStringList opened;
-        ReportPreview::setFolderOpener([&opened](const QString& folder) { opened << folder; });
+        const QStringList& opened = prompter.opened;
         prompter.queueAnswer(QMessageBox::Yes);
         save->trigger();
         // The dialog starts in the documents folder (none saved to yet) with the title as name.
-        QCOMPARE(dialogs.requests.size(), 1);
+        QCOMPARE(prompter.asked.size(), 1);
+        QCOMPARE(prompter.asked[0].title, QStringLiteral("保存为PDF"));
+        QCOMPARE(prompter.asked[0].filters, QStringList{QStringLiteral("PDF文件 (*.pdf)")});
         const QString documents =
             QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-        QCOMPARE(dialogs.requests[0].initialPath,
-                 QDir(documents.isEmpty() ? QDir::homePath() : documents)
-                     .filePath(QStringLiteral("家庭账本收支明细.pdf")));
+        QCOMPARE(prompter.asked[0].start, QDir(documents.isEmpty() ? QDir::homePath() : documents)
+                                              .filePath(QStringLiteral("家庭账本收支明细.pdf")));
         QTRY_COMPARE(ended.size(), 1);
         QCOMPARE(ended.first().first().toBool(), true);
         // Told where, and the folder opened on request.
@@ -297,15 +295,14 @@ private slots:
 
         // The next save starts in the folder saved to; a No leaves the folder closed.
         const QString second = dir.filePath(QStringLiteral("第二份.pdf"));
-        dialogs.queuePath(second);
+        prompter.queueSaveFile(second);
         prompter.queueAnswer(QMessageBox::No);
         save->trigger();
-        QCOMPARE(dialogs.requests.size(), 2);
-        QCOMPARE(QFileInfo(dialogs.requests[1].initialPath).absolutePath(), dir.path());
+        QCOMPARE(prompter.asked.size(), 2);
+        QCOMPARE(QFileInfo(prompter.asked[1].start).absolutePath(), dir.path());
         QTRY_COMPARE(ended.size(), 2);
         QCOMPARE(prompter.shown.size(), 2);
         QCOMPARE(opened.size(), 1);
-        ReportPreview::setFolderOpener({});
         preview->close();
         QTRY_VERIFY(preview.isNull());  // it deletes itself
     }

@@ -5,8 +5,7 @@
 LoanLoader::LoanLoader(AppContext& context, QObject* parent)
     : QObject(parent), m_context(context) {}
 
-quint64 LoanLoader::start(const LoanView& view) {
-    const quint64 request = ++m_request;
+void LoanLoader::start(const LoanView& view) {
     Database* db = &m_context.ledgerDb();
     const int userId = m_context.loggedInId();
     // LatestRun drops the result of a load a newer one has taken over.
@@ -15,6 +14,5 @@ quint64 LoanLoader::start(const LoanView& view) {
         [db, userId, view, spare = std::move(m_spare)](std::stop_token) mutable {
             return std::make_shared<LoanList>(LoanQuery::load(*db, userId, view, std::move(spare)));
         },
-        [this, request](const std::shared_ptr<LoanList>& loans) { emit loaded(request, loans); });
-    return request;
+        [this](const std::shared_ptr<LoanList>& loans) { emit loaded(loans); });
 }

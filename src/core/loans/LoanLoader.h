@@ -19,20 +19,18 @@ class LoanLoader : public QObject {
 public:
     explicit LoanLoader(AppContext& context, QObject* parent = nullptr);
 
-    // Starts loading the view; returns the request number of this load.
-    quint64 start(const LoanView& view);
+    // Starts loading the view.
+    void start(const LoanView& view);
     bool isLoading() const { return m_run.isRunning(); }
-    quint64 currentRequest() const { return m_request; }
     // Rows no longer shown: the next load reads into their memory.
     void recycle(LoanRows rows) { m_spare = std::move(rows); }
 
 signals:
     // The newest load has ended with these loans; a receiver may take them over.
-    void loaded(quint64 request, const std::shared_ptr<LoanList>& loans);
+    void loaded(const std::shared_ptr<LoanList>& loans);
 
 private:
     AppContext& m_context;
     LatestRun m_run;
-    quint64 m_request = 0;
     LoanRows m_spare;
 };

@@ -16,17 +16,15 @@ class LogLoader : public QObject {
 public:
     explicit LogLoader(AppContext& context, QObject* parent = nullptr);
 
-    // Starts loading the entries of the filter; returns the request number of this search.
-    quint64 start(const LogFilter& filter);
+    // Starts loading the entries of the filter.
+    void start(const LogFilter& filter);
     bool isLoading() const { return m_run.isRunning(); }
-    quint64 currentRequest() const { return m_request; }
 
 signals:
     // The newest search has ended with these entries (newest first).
-    void loaded(quint64 request, const QList<LogEntry>& entries);
+    void loaded(const QList<LogEntry>& entries);
 
 private:
     AppContext& m_context;
     LatestRun m_run;
-    quint64 m_request = 0;
 };

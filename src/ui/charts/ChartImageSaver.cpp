@@ -11,7 +11,6 @@
 #include "core/common/AsyncTask.h"
 #include "core/common/FileReplacement.h"
 #include "ui/charts/ChartView.h"
-#include "ui/common/FileDialogs.h"
 #include "ui/common/Prompter.h"
 
 ChartImageSaver::ChartImageSaver(ChartView& view, Prompter& prompter, QThreadPool& pool,
@@ -35,11 +34,11 @@ void ChartImageSaver::saveImage() {
                                 : pictures) +
             QLatin1Char('/') + m_fileName;
     }
-    const FileDialogs::SaveRequest request{.title = kDialogTitle,
-                                           .filters = {kFilter},
-                                           .initialPath = initial,
-                                           .defaultSuffix = QStringLiteral("png")};
-    const QString path = FileDialogs::current().saveFileName(m_window, request);
+    const Prompter::SaveRequest request{.title = kDialogTitle,
+                                        .filters = {kFilter},
+                                        .initialPath = initial,
+                                        .defaultSuffix = QStringLiteral("png")};
+    const QString path = m_prompter.saveFile(m_window, request);
     QWebEnginePage* page = m_view.page();
     if (path.isEmpty() || page == nullptr) {
         return;

@@ -17,6 +17,7 @@
 #include "ui/charts/ChartView.h"
 #include "ui/common/AppIcon.h"
 #include "ui/common/BusyBar.h"
+#include "ui/common/DateTimeBox.h"
 #include "ui/common/Prompter.h"
 
 namespace {
@@ -34,11 +35,8 @@ const QString kExpense = QStringLiteral("支出");
 
 }  // namespace
 
-ItemChartWindow::ItemChartWindow(AppContext& context, QWidget* parent, Prompter* prompter)
-    : QWidget(parent, Qt::Window),
-      m_context(context),
-      m_ownPrompter(prompter == nullptr ? std::make_unique<MessageBoxPrompter>() : nullptr),
-      m_prompter(prompter == nullptr ? *m_ownPrompter : *prompter) {
+ItemChartWindow::ItemChartWindow(AppContext& context, Prompter& prompter, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_context(context), m_prompter(prompter) {
     setWindowTitle(kTitle);
     setWindowIcon(appIcon());
     buildControls();
@@ -82,15 +80,8 @@ ItemChartWindow::~ItemChartWindow() {
 }
 
 void ItemChartWindow::buildControls() {
-    const QString pattern = QStringLiteral("yyyy-MM-dd HH:mm:ss");
-    m_fromBox = new QDateTimeEdit(this);
-    m_fromBox->setObjectName(QStringLiteral("fromBox"));
-    m_fromBox->setDisplayFormat(pattern);
-    m_fromBox->setCalendarPopup(true);
-    m_toBox = new QDateTimeEdit(this);
-    m_toBox->setObjectName(QStringLiteral("toBox"));
-    m_toBox->setDisplayFormat(pattern);
-    m_toBox->setCalendarPopup(true);
+    m_fromBox = DateTimeBox::dateTime(this, QStringLiteral("fromBox"));
+    m_toBox = DateTimeBox::dateTime(this, QStringLiteral("toBox"));
 
     m_byCategory = new QRadioButton(QStringLiteral("收支类别"), this);
     m_byCategory->setObjectName(QStringLiteral("byCategory"));

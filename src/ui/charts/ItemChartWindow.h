@@ -4,8 +4,6 @@
 #include <QTimer>
 #include <QWidget>
 
-#include <memory>
-
 #include "core/charts/ChartClicks.h"
 #include "core/charts/ItemSlices.h"
 #include "core/common/LatestRun.h"
@@ -27,9 +25,8 @@ class QRadioButton;
 class ItemChartWindow : public QWidget {
     Q_OBJECT
 public:
-    // prompter: where a failed "保存图片" is told; the real message boxes when not given.
-    explicit ItemChartWindow(AppContext& context, QWidget* parent = nullptr,
-                             Prompter* prompter = nullptr);
+    // prompter: the dialogs of "保存图片" and where its failure is told.
+    ItemChartWindow(AppContext& context, Prompter& prompter, QWidget* parent = nullptr);
     ~ItemChartWindow() override;
 
     // "查看": reads the controls and sums on a worker; the page follows.
@@ -56,7 +53,6 @@ private:
     void loadPage();
 
     AppContext& m_context;
-    std::unique_ptr<Prompter> m_ownPrompter;
     Prompter& m_prompter;
     QDateTimeEdit* m_fromBox = nullptr;
     QDateTimeEdit* m_toBox = nullptr;

@@ -1,7 +1,15 @@
 #include "ui/common/Prompter.h"
 
+#include <QColorDialog>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDialog>
 #include <QGridLayout>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QSpacerItem>
+#include <QUrl>
 
 namespace {
 
@@ -49,4 +57,67 @@ QMessageBox::StandardButton MessageBoxPrompter::prompt(QWidget* parent, Icon ico
                       grid->rowCount(), 0, 1, grid->columnCount());
     }
     return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+QString MessageBoxPrompter::openFile(QWidget* parent, const QString& title,
+                                     const QStringList& filters) {
+    return QFileDialog::getOpenFileName(parent, title, QString(),
+                                        filters.join(QStringLiteral(";;")));
+}
+
+QString MessageBoxPrompter::saveFile(QWidget* parent, const SaveRequest& request) {
+    QFileDialog dialog(parent, request.title);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters(request.filters);
+    if (!request.filters.isEmpty()) {
+        dialog.selectNameFilter(request.filters.first());
+    }
+    if (!request.defaultSuffix.isEmpty()) {
+        dialog.setDefaultSuffix(request.defaultSuffix);
+    }
+    if (!request.initialPath.isEmpty()) {
+        const QFileInfo initial(request.initialPath);
+        if (initial.isDir()) {
+            dialog.setDirectory(initial.absoluteFilePath());
+        } else {
+            dialog.setDirectory(initial.absolutePath());
+            dialog.selectFile(initial.fileName());
+        }
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return QString();
+    }
+    const QString path = dialog.selectedFiles().first();
+    // The folder of the chosen path must exist.
+    return QFileInfo(path).absoluteDir().exists() ? path : QString();
+}
+
+QString MessageBoxPrompter::folder(QWidget* parent, const QString& title, const QString& startDir) {
+    return QFileDialog::getExistingDirectory(parent, title, startDir, QFileDialog::ShowDirsOnly);
+}
+
+std::optional<QFont> MessageBoxPrompter::font(QWidget* parent, const QFont& current,
+                                              const QString& title) {
+    bool ok = false;
+    const QFont chosen = QFontDialog::getFont(&ok, current, parent, title);
+    return ok ? std::optional<QFont>(chosen) : std::nullopt;
+}
+
+std::optional<QColor> MessageBoxPrompter::colour(QWidget* parent, const QColor& current,
+                                                 const QString& title) {
+    const QColor chosen = QColorDialog::getColor(current, parent, title);
+    return chosen.isValid() ? std::optional<QColor>(chosen) : std::nullopt;
+}
+
+std::optional<QString> MessageBoxPrompter::password(QWidget* parent, const QString& title,
+                                                    const QString& label) {
+    bool ok = false;
+    const QString text =
+        QInputDialog::getText(parent, title, label, QLineEdit::Password, QString(), &ok);
+    return ok ? std::optional<QString>(text) : std::nullopt;
+}
+
+void MessageBoxPrompter::openPath(const QString& path) {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }

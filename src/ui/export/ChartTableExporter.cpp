@@ -1,34 +1,19 @@
 #include "ui/export/ChartTableExporter.h"
 
 #include <QAbstractItemModel>
-#include <QDesktopServices>
 #include <QDir>
-#include <QUrl>
 #include <QWidget>
 
 #include <utility>
 
 #include "core/startup/AppContext.h"
-#include "ui/common/FileDialogs.h"
 #include "ui/common/Prompter.h"
 #include "ui/export/ExportJob.h"
 #include "ui/export/ListExporter.h"
 
 ChartTableExporter::ChartTableExporter(AppContext& context, Prompter& prompter,
-                                       const QAbstractItemModel& model, QWidget* window,
-                                       OpenFile openFile)
-    : QObject(window),
-      m_context(context),
-      m_prompter(prompter),
-      m_model(model),
-      m_window(window),
-      m_openFile(std::move(openFile)) {
-    if (!m_openFile) {
-        m_openFile = [](const QString& path) {
-            QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-        };
-    }
-}
+                                       const QAbstractItemModel& model, QWidget* window)
+    : QObject(window), m_context(context), m_prompter(prompter), m_model(model), m_window(window) {}
 
 QString ChartTableExporter::xlsFolder() const {
     return m_context.folders().baseDir() + QStringLiteral("/XLS");
@@ -39,12 +24,12 @@ void ChartTableExporter::exportChartList() {
         return;
     }
     QDir().mkpath(xlsFolder());
-    const FileDialogs::SaveRequest request{
+    const Prompter::SaveRequest request{
         .title = kDialogTitle,
         .filters = {kFilter},
         .initialPath = m_lastPath.isEmpty() ? xlsFolder() : m_lastPath,
         .defaultSuffix = QStringLiteral("xls")};
-    const QString path = FileDialogs::current().saveFileName(m_window, request);
+    const QString path = m_prompter.saveFile(m_window, request);
     if (path.isEmpty()) {
         return;
     }
@@ -58,7 +43,7 @@ void ChartTableExporter::exportChartList() {
             m_busy = false;
             switch (result) {
                 case TableExport::Result::Written:
-                    m_openFile(path);
+                    m_prompter.openPath(path);
                     break;
                 case TableExport::Result::Failed:
                     m_prompter.remind(m_window, ListExporter::kFailureText);

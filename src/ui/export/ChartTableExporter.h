@@ -3,8 +3,6 @@
 #include <QObject>
 #include <QString>
 
-#include <functional>
-
 #include "core/export/TableExport.h"
 
 class AppContext;
@@ -21,11 +19,8 @@ class QWidget;
 class ChartTableExporter : public QObject {
     Q_OBJECT
 public:
-    // Opens a written file; the system's associated application when not given.
-    using OpenFile = std::function<void(const QString& path)>;
-
     ChartTableExporter(AppContext& context, Prompter& prompter, const QAbstractItemModel& model,
-                       QWidget* window, OpenFile openFile = {});
+                       QWidget* window);
 
     void exportChartList();
 
@@ -44,7 +39,6 @@ private:
     Prompter& m_prompter;
     const QAbstractItemModel& m_model;
     QWidget* m_window;
-    OpenFile m_openFile;
     QString m_lastPath;
     bool m_busy = false;
 };

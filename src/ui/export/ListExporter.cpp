@@ -7,7 +7,6 @@
 
 #include "core/oplog/OperationLog.h"
 #include "core/startup/AppContext.h"
-#include "ui/common/FileDialogs.h"
 #include "ui/common/Prompter.h"
 #include "ui/export/ExportJob.h"
 
@@ -24,9 +23,9 @@ void ListExporter::exportListToFile() {
     if (m_busy) {
         return;
     }
-    const FileDialogs::SaveRequest request{
+    const Prompter::SaveRequest request{
         .title = kDialogTitle, .filters = {kXlsFilter, kCsvFilter}, .initialPath = m_lastPath};
-    const QString path = FileDialogs::current().saveFileName(m_window, request);
+    const QString path = m_prompter.saveFile(m_window, request);
     if (path.isEmpty()) {
         return;
     }

@@ -5,9 +5,7 @@
 #include <QDropEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QInputDialog>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTableView>
@@ -18,7 +16,6 @@
 #include "core/import/ImportPreviewModel.h"
 #include "core/records/ChoiceListFiles.h"
 #include "ui/common/ChoiceComboFiller.h"
-#include "ui/common/FileDialogs.h"
 #include "ui/common/Prompter.h"
 #include "ui/import/CategoryRulesWindow.h"
 #include "ui/import/ColumnMappingWindow.h"
@@ -54,12 +51,6 @@ QString firstLocalFile(const QMimeData* data) {
 ImportBillsWindow::ImportBillsWindow(AppContext& context, Prompter& prompter, QWidget* parent)
     : QWidget(parent, Qt::Window),
       m_prompter(prompter),
-      m_askPassword([](QWidget* owner, const QString& text) -> std::optional<QString> {
-          bool ok = false;
-          const QString password = QInputDialog::getText(owner, QStringLiteral("输入密码"), text,
-                                                         QLineEdit::Password, QString(), &ok);
-          return ok ? std::optional<QString>(password) : std::nullopt;
-      }),
       m_controller(new ImportBillsController(context, this)),
       m_filler(new ChoiceComboFiller(context, prompter, this)) {
     setObjectName(QStringLiteral("importBillsWindow"));
@@ -151,26 +142,27 @@ ImportBillsWindow::ImportBillsWindow(AppContext& context, Prompter& prompter, QW
             &ImportBillsWindow::askAndUndo);
     connect(m_controller, &ImportBillsController::previewReady, this,
             &ImportBillsWindow::showPreview);
-    connect(
-        m_controller, &ImportBillsController::previewFailed, this, [this](const QString& error) {
-            const BillReadResult& bill = m_controller->bill();
-            if (bill.passwordNeeded) {
-                const QString name = m_controller->fileName();
-                const std::optional<QString> password = m_askPassword(
-                    this, bill.passwordWrong
-                              ? QStringLiteral("密码不正确，请重新输入“%1”的解压密码：").arg(name)
-                              : QStringLiteral("“%1”有密码，请输入解压密码：").arg(name));
-                if (password && !password->isEmpty()) {
-                    m_controller->openWithPassword(*password);
-                    return;
+    connect(m_controller, &ImportBillsController::previewFailed, this,
+            [this](const QString& error) {
+                const BillReadResult& bill = m_controller->bill();
+                if (bill.passwordNeeded) {
+                    const QString name = m_controller->fileName();
+                    const std::optional<QString> password = m_prompter.password(
+                        this, QStringLiteral("输入密码"),
+                        bill.passwordWrong
+                            ? QStringLiteral("密码不正确，请重新输入“%1”的解压密码：").arg(name)
+                            : QStringLiteral("“%1”有密码，请输入解压密码：").arg(name));
+                    if (password && !password->isEmpty()) {
+                        m_controller->openWithPassword(*password);
+                        return;
+                    }
                 }
-            }
-            m_formatLabel->setText(error);
-            m_formatLabel->setStyleSheet(QString());
-            showCounts();
-            m_prompter.remind(this, error);
-            emit previewShown();
-        });
+                m_formatLabel->setText(error);
+                m_formatLabel->setStyleSheet(QString());
+                showCounts();
+                m_prompter.remind(this, error);
+                emit previewShown();
+            });
     connect(&m_controller->model(), &ImportPreviewModel::tickedChanged, this,
             &ImportBillsWindow::showCounts);
     connect(&m_controller->model(), &QAbstractItemModel::dataChanged, this,
@@ -215,7 +207,7 @@ ImportBillsWindow::ImportBillsWindow(AppContext& context, Prompter& prompter, QW
 }
 
 void ImportBillsWindow::chooseFile() {
-    const QString path = FileDialogs::current().openFileName(
+    const QString path = m_prompter.openFile(
         this, QStringLiteral("选择账单文件"),
         {QStringLiteral("账单文件 (*.csv *.xlsx *.xls *.zip *.ofx *.qfx *.qif *.txt)"),
          QStringLiteral("所有文件 (*)")});

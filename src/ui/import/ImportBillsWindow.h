@@ -2,9 +2,6 @@
 
 #include <QWidget>
 
-#include <functional>
-#include <optional>
-
 #include "core/import/DateOrderQuestion.h"
 #include "core/import/ImportLedger.h"
 
@@ -31,11 +28,6 @@ public:
     ImportBillsWindow(AppContext& context, Prompter& prompter, QWidget* parent = nullptr);
 
     ImportBillsController& controller() const { return *m_controller; }
-
-    // Asks for the password of a bill's ZIP archive: the text to show; nothing when the user
-    // cancels. A text input dialog unless a test gives its own.
-    using PasswordAsker = std::function<std::optional<QString>(QWidget*, const QString&)>;
-    void setPasswordAsker(PasswordAsker asker) { m_askPassword = std::move(asker); }
 
     // Reads the file into the preview (as choosing or dropping it does).
     void openFile(const QString& path);
@@ -78,7 +70,6 @@ private:
                          const ImportLedger::UndoPlan& plan);
 
     Prompter& m_prompter;
-    PasswordAsker m_askPassword;
     ImportBillsController* m_controller;
     ChoiceComboFiller* m_filler;
     ImportPreviewDelegate* m_delegate;

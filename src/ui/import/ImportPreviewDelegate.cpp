@@ -1,6 +1,5 @@
 #include "ui/import/ImportPreviewDelegate.h"
 
-#include <QComboBox>
 #include <QMouseEvent>
 
 #include "core/import/ImportCandidate.h"
@@ -31,46 +30,17 @@ QColor badgeColour(CandidateStatus status) {
 
 }  // namespace
 
-QWidget* ImportPreviewDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
-                                             const QModelIndex& index) const {
-    if (!m_choices.contains(index.column())) {
-        return QStyledItemDelegate::createEditor(parent, option, index);
-    }
-    auto* combo = new QComboBox(parent);
-    combo->setEditable(true);
-    combo->setInsertPolicy(QComboBox::NoInsert);
-    combo->addItems(m_choices.value(index.column()));
-    return combo;
-}
-
-void ImportPreviewDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
-    if (auto* combo = qobject_cast<QComboBox*>(editor)) {
-        combo->setCurrentText(index.data(Qt::EditRole).toString());
-        return;
-    }
-    QStyledItemDelegate::setEditorData(editor, index);
-}
-
-void ImportPreviewDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
-                                         const QModelIndex& index) const {
-    if (auto* combo = qobject_cast<QComboBox*>(editor)) {
-        model->setData(index, combo->currentText(), Qt::EditRole);
-        return;
-    }
-    QStyledItemDelegate::setModelData(editor, model, index);
-}
-
 bool ImportPreviewDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
                                         const QStyleOptionViewItem& option,
                                         const QModelIndex& index) {
     if (index.column() != ImportPreviewModel::TickColumn ||
         !(index.flags() & Qt::ItemIsUserCheckable)) {
-        return QStyledItemDelegate::editorEvent(event, model, option, index);
+        return ComboDelegate::editorEvent(event, model, option, index);
     }
     const QEvent::Type type = event->type();
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease &&
         type != QEvent::MouseButtonDblClick) {
-        return QStyledItemDelegate::editorEvent(event, model, option, index);
+        return ComboDelegate::editorEvent(event, model, option, index);
     }
     const auto* mouse = static_cast<QMouseEvent*>(event);
     if (mouse->button() != Qt::LeftButton || !option.rect.contains(mouse->position().toPoint())) {
@@ -86,7 +56,7 @@ bool ImportPreviewDelegate::editorEvent(QEvent* event, QAbstractItemModel* model
 
 void ImportPreviewDelegate::initStyleOption(QStyleOptionViewItem* option,
                                             const QModelIndex& index) const {
-    QStyledItemDelegate::initStyleOption(option, index);
+    ComboDelegate::initStyleOption(option, index);
     if (index.data(ImportPreviewModel::SkippedRole).toBool()) {
         option->palette.setColor(QPalette::Text, QColor(0x99, 0x99, 0x99));
     }

@@ -1,25 +1,15 @@
 #pragma once
 
-#include <QHash>
-#include <QStringList>
-#include <QStyledItemDelegate>
+#include "ui/common/ComboDelegate.h"
 
 // The cells of the import preview: the rows the import passes over by default are greyed, the
 // status badge is coloured by its kind, and 收支类别 and 收支账户 are edited with editable
-// drop-downs of the ledger's lists; a click anywhere in a tick cell ticks or unticks the row.
-class ImportPreviewDelegate : public QStyledItemDelegate {
+// drop-downs of the ledger's lists (ComboDelegate); a click anywhere in a tick cell ticks or
+// unticks the row.
+class ImportPreviewDelegate : public ComboDelegate {
     Q_OBJECT
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    // The items of a column's drop-down.
-    void setChoices(int column, const QStringList& items) { m_choices.insert(column, items); }
-
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
-                          const QModelIndex& index) const override;
-    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
-    void setModelData(QWidget* editor, QAbstractItemModel* model,
-                      const QModelIndex& index) const override;
+    using ComboDelegate::ComboDelegate;
 
     // The tick column toggles by a left click anywhere in its cell, not only on the box.
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
@@ -27,7 +17,4 @@ public:
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
-
-private:
-    QHash<int, QStringList> m_choices;
 };

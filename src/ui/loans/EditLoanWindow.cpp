@@ -19,6 +19,7 @@
 #include "core/text/TextFormats.h"
 #include "ui/common/AppIcon.h"
 #include "ui/common/ChoiceComboFiller.h"
+#include "ui/common/DateTimeBox.h"
 #include "ui/common/Prompter.h"
 #include "ui/records/ListEditorWindow.h"
 
@@ -30,9 +31,7 @@ EditLoanWindow::EditLoanWindow(AppContext& context, Prompter& prompter, int loan
     m_choiceFiller = new ChoiceComboFiller(context, prompter, this);
 
     m_name = new QLineEdit(this);
-    m_dateBox = new QDateEdit(this);
-    m_dateBox->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    m_dateBox->setCalendarPopup(true);
+    m_dateBox = DateTimeBox::date(this);
     m_dateBox->setDate(context.now().date());
     m_lunarLabel = new QLabel(lunarMonthDayLabel(m_dateBox->date()), this);
     m_orderNo = new QLineEdit(this);

@@ -27,6 +27,7 @@
 #include "core/oplog/OperationLog.h"
 #include "core/startup/AppContext.h"
 #include "ui/common/AppIcon.h"
+#include "ui/common/DateTimeBox.h"
 #include "ui/common/ElidedLabel.h"
 #include "ui/common/Prompter.h"
 #include "ui/export/ListExporter.h"
@@ -48,10 +49,8 @@ constexpr int kGroupGap = 16;
 constexpr int kListMinimumHeight = 120;
 
 QDateEdit* makeDateBox(const QString& name, const QDate& date, QWidget* parent) {
-    auto* box = new QDateEdit(date, parent);
-    box->setObjectName(name);
-    box->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    box->setCalendarPopup(true);
+    QDateEdit* box = DateTimeBox::date(parent, name);
+    box->setDate(date);
     return box;
 }
 
@@ -72,7 +71,7 @@ LoanManagementWindow::LoanManagementWindow(AppContext& context, Prompter& prompt
     m_model = new LoanListModel(this);
     m_loader = new LoanLoader(context, this);
     connect(m_loader, &LoanLoader::loaded, this,
-            [this](quint64, const std::shared_ptr<LoanList>& loans) { showLoaded(*loans); });
+            [this](const std::shared_ptr<LoanList>& loans) { showLoaded(*loans); });
     m_exporter = new ListExporter(context, prompter, *m_model, kExportLogPrefix, this);
     m_exporter->setObjectName(QStringLiteral("loanListExporter"));
     m_reloadTimer.setSingleShot(true);

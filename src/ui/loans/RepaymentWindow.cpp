@@ -25,6 +25,7 @@
 #include "core/text/TextFormats.h"
 #include "ui/common/AppIcon.h"
 #include "ui/common/ChoiceComboFiller.h"
+#include "ui/common/DateTimeBox.h"
 #include "ui/common/Prompter.h"
 #include "ui/records/ListEditorWindow.h"
 
@@ -78,9 +79,7 @@ RepaymentWindow::RepaymentWindow(AppContext& context, Prompter& prompter, int lo
 
     // 还款登记
     m_registerGroup = new QGroupBox(QStringLiteral("还款登记"), this);
-    m_dateBox = new QDateTimeEdit(m_registerGroup);
-    m_dateBox->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    m_dateBox->setCalendarPopup(true);
+    m_dateBox = DateTimeBox::dateTime(m_registerGroup);
     m_dateBox->setDateTime(context.now());
     m_lunarLabel = new QLabel(lunarDateLabel(m_dateBox->date()), m_registerGroup);
     m_amount = new QLineEdit(m_registerGroup);

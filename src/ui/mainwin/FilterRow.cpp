@@ -9,6 +9,7 @@
 #include <QPushButton>
 
 #include "core/recordlist/RecordListController.h"
+#include "ui/common/DateTimeBox.h"
 
 FilterRow::FilterRow(RecordListController& controller, const QDateTime& now, QWidget* parent,
                      QBoxLayout* layout)
@@ -46,15 +47,8 @@ FilterRow::FilterRow(RecordListController& controller, const QDateTime& now, QWi
     m_joinCombo->setObjectName(QStringLiteral("joinCombo"));
     m_joinCombo->addItems({QStringLiteral("并且"), QStringLiteral("或者")});
 
-    const QString pattern = QStringLiteral("yyyy-MM-dd HH:mm:ss");
-    m_dateFrom = new QDateTimeEdit(parent);
-    m_dateFrom->setObjectName(QStringLiteral("dateFrom"));
-    m_dateFrom->setDisplayFormat(pattern);
-    m_dateFrom->setCalendarPopup(true);
-    m_dateTo = new QDateTimeEdit(parent);
-    m_dateTo->setObjectName(QStringLiteral("dateTo"));
-    m_dateTo->setDisplayFormat(pattern);
-    m_dateTo->setCalendarPopup(true);
+    m_dateFrom = DateTimeBox::dateTime(parent, QStringLiteral("dateFrom"));
+    m_dateTo = DateTimeBox::dateTime(parent, QStringLiteral("dateTo"));
 
     m_dateSearch = new QPushButton(QStringLiteral("搜索"), parent);
     m_dateSearch->setObjectName(QStringLiteral("dateSearch"));

@@ -58,7 +58,7 @@ void WindowLauncher::openComparisonChart(const LaunchContext& launch) {
 }
 
 void WindowLauncher::openItemChart(const LaunchContext& launch) {
-    auto* window = new ItemChartWindow(launch.context, launch.owner, &launch.prompter);
+    auto* window = new ItemChartWindow(launch.context, launch.prompter, launch.owner);
     QObject::connect(
         window, &ItemChartWindow::recordsAsked, window,
         [show = launch.showRecords](const ChartClicks::RecordsAsk& ask) { show(ask); });

@@ -15,21 +15,13 @@
 #include "core/oplog/LogLoader.h"
 #include "core/startup/AppContext.h"
 #include "ui/common/AppIcon.h"
+#include "ui/common/DateTimeBox.h"
 #include "ui/common/ElidedLabel.h"
 
 namespace {
 
-const QString kDateTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 constexpr int kColumnWidths[] = {0, 60, 155, 100, 600};
 constexpr int kProgressWidth = 150;
-
-QDateTimeEdit* makeDateTimeBox(const QString& name, QWidget* parent) {
-    auto* box = new QDateTimeEdit(parent);
-    box->setObjectName(name);
-    box->setDisplayFormat(kDateTimeFormat);
-    box->setCalendarPopup(true);
-    return box;
-}
 
 }  // namespace
 
@@ -39,8 +31,8 @@ LogManagementWindow::LogManagementWindow(AppContext& context, QWidget* parent)
     setWindowIcon(appIcon());
     resize(950, 620);
 
-    m_from = makeDateTimeBox(QStringLiteral("logFrom"), this);
-    m_to = makeDateTimeBox(QStringLiteral("logTo"), this);
+    m_from = DateTimeBox::dateTime(this, QStringLiteral("logFrom"));
+    m_to = DateTimeBox::dateTime(this, QStringLiteral("logTo"));
     m_item = new QComboBox(this);
     m_item->setObjectName(QStringLiteral("logItem"));
     m_item->addItems(LogQuery::itemChoices());
@@ -109,7 +101,7 @@ LogManagementWindow::LogManagementWindow(AppContext& context, QWidget* parent)
 
     m_loader = new LogLoader(context, this);
     connect(m_loader, &LogLoader::loaded, this,
-            [this](quint64, const QList<LogEntry>& entries) { showEntries(entries); });
+            [this](const QList<LogEntry>& entries) { showEntries(entries); });
     connect(m_searchButton, &QPushButton::clicked, this, &LogManagementWindow::search);
     connect(m_allButton, &QPushButton::clicked, this, &LogManagementWindow::showAllEntries);
 

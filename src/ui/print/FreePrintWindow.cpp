@@ -4,7 +4,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFontDialog>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -95,11 +94,6 @@ FreePrintWindow::FreePrintWindow(PrintSource source, const QString& caption,
       m_settingsPath(settingsPath),
       m_prompter(prompter) {
     setWindowTitle(caption);
-    m_chooseFont = [](const QFont& current, QWidget* dialogParent) -> std::optional<QFont> {
-        bool ok = false;
-        const QFont font = QFontDialog::getFont(&ok, current, dialogParent);
-        return ok ? std::optional<QFont>(font) : std::nullopt;
-    };
     buildControls();
 
     showSettings(
@@ -275,7 +269,8 @@ void FreePrintWindow::tickAll(bool ticked) {
 
 void FreePrintWindow::chooseTitleFont() {
     const TitleFont shown = TitleFont::parse(m_titleFontEdit->text());
-    const std::optional<QFont> chosen = m_chooseFont(QFont(shown.face, shown.points), this);
+    const std::optional<QFont> chosen =
+        m_prompter.font(this, QFont(shown.face, shown.points), QString());
     // A cancelled chooser leaves the text as it was.
     if (!chosen) {
         return;

@@ -5,9 +5,6 @@
 #include <QString>
 #include <QWidget>
 
-#include <functional>
-#include <optional>
-
 #include "core/print/FreePrintSettings.h"
 #include "core/print/PrintSource.h"
 #include "ui/print/ReportPreview.h"
@@ -35,11 +32,6 @@ public:
                     const QString& settingsPath, Prompter& prompter, QWidget* parent = nullptr);
     ~FreePrintWindow() override;
 
-    // The font chooser behind ">>": given the title font shown, the chosen font, or nullopt when
-    // the user cancelled. The platform's font dialog unless replaced (tests answer without one).
-    using FontChooser = std::function<std::optional<QFont>(const QFont& current, QWidget* parent)>;
-    void setFontChooser(FontChooser chooser) { m_chooseFont = std::move(chooser); }
-
     // "打印预览(&P)".
     void showPreview();
     // The preview this window opened and that is still open; nullptr when none.
@@ -63,7 +55,6 @@ private:
     PrintSource m_source;
     QString m_settingsPath;
     Prompter& m_prompter;
-    FontChooser m_chooseFont;
     QPointer<ReportPreview> m_preview;
     bool m_previewOpen = false;
 

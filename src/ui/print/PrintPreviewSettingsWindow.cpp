@@ -4,9 +4,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QColorDialog>
 #include <QComboBox>
-#include <QFontDialog>
 #include <QFontInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -119,35 +117,11 @@ bool previewIsOpen() {
     });
 }
 
-std::optional<PrintPreviewSettingsWindow::TitleFont> platformFontChooser(
-    const PrintPreviewSettingsWindow::TitleFont& current, QWidget* parent) {
-    bool ok = false;
-    const QString caption = QStringLiteral("标题字体");
-    const QFont font = QFontDialog::getFont(&ok, current.font, parent, caption);
-    if (!ok) {
-        return std::nullopt;
-    }
-    // Qt's font dialog has no colour; the colour dialog follows it under the same caption.
-    const QColor colour = QColorDialog::getColor(current.colour, parent, caption);
-    return PrintPreviewSettingsWindow::TitleFont{font, colour.isValid() ? colour : current.colour};
-}
-
-std::optional<QColor> platformColourChooser(const QColor& current, const QString& caption,
-                                            QWidget* parent) {
-    const QColor colour = QColorDialog::getColor(current, parent, caption);
-    return colour.isValid() ? std::optional<QColor>(colour) : std::nullopt;
-}
-
 }  // namespace
 
 PrintPreviewSettingsWindow::PrintPreviewSettingsWindow(AppContext& context, Prompter& prompter,
                                                        const QTableView& source, QWidget* parent)
-    : QWidget(parent, Qt::Window),
-      m_context(context),
-      m_prompter(prompter),
-      m_source(&source),
-      m_chooseFont(platformFontChooser),
-      m_chooseColour(platformColourChooser) {
+    : QWidget(parent, Qt::Window), m_context(context), m_prompter(prompter), m_source(&source) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(kTitle);
     QFont titleFont(QStringLiteral("宋体"), 20);
@@ -522,9 +496,15 @@ void PrintPreviewSettingsWindow::showColourChoice() {
 }
 
 void PrintPreviewSettingsWindow::chooseTitleFont() {
-    if (const std::optional<TitleFont> chosen = m_chooseFont(m_titleFont, this)) {
-        m_titleFont = *chosen;
+    const QString caption = QStringLiteral("标题字体");
+    const std::optional<QFont> font = m_prompter.font(this, m_titleFont.font, caption);
+    if (!font) {
+        return;
     }
+    // Qt's font dialog has no colour; the colour dialog follows it under the same caption, and
+    // cancelling it keeps the colour.
+    const std::optional<QColor> colour = m_prompter.colour(this, m_titleFont.colour, caption);
+    m_titleFont = {*font, colour.value_or(m_titleFont.colour)};
 }
 
 void PrintPreviewSettingsWindow::chooseColour(bool rows, int picker) {
@@ -532,7 +512,7 @@ void PrintPreviewSettingsWindow::chooseColour(bool rows, int picker) {
     const QString caption =
         QString::fromUtf16(rows ? kRowPickerLabels[picker] : kColumnPickerLabels[picker]);
     const std::optional<QColor> chosen =
-        m_chooseColour(QColor::fromRgb(SettingColour::toRgb(colour)), caption, this);
+        m_prompter.colour(this, QColor::fromRgb(SettingColour::toRgb(colour)), caption);
     if (chosen) {
         colour = SettingColour::fromRgb(chosen->rgb());
         showColour(rows, picker);

@@ -8,7 +8,6 @@
 #include <QWidget>
 
 #include <array>
-#include <functional>
 #include <optional>
 
 #include "core/print/FormulaColumnList.h"
@@ -54,18 +53,6 @@ public:
     // source: the list to print; it must outlive the window (its window is the parent).
     PrintPreviewSettingsWindow(AppContext& context, Prompter& prompter, const QTableView& source,
                                QWidget* parent = nullptr);
-
-    // The chooser behind "标题字体": given the title font shown, the chosen one, or nullopt when
-    // the user cancelled. The platform's font dialog followed by its colour dialog unless
-    // replaced (tests answer without dialogs).
-    using FontChooser =
-        std::function<std::optional<TitleFont>(const TitleFont& current, QWidget* parent)>;
-    void setFontChooser(FontChooser chooser) { m_chooseFont = std::move(chooser); }
-    // The chooser behind a colour picker: given its colour and its label, the chosen colour, or
-    // nullopt when the user cancelled. The platform's colour dialog unless replaced.
-    using ColourChooser = std::function<std::optional<QColor>(
-        const QColor& current, const QString& caption, QWidget* parent)>;
-    void setColourChooser(ColourChooser chooser) { m_chooseColour = std::move(chooser); }
 
     // "打印预览": keeps or deletes dy.dat, then makes the request; when it is complete, lays out
     // the report, opens its preview (previewOpened) and closes.
@@ -121,8 +108,6 @@ private:
     Prompter& m_prompter;
     QPointer<const QTableView> m_source;
     PrintSettingsRules m_rules;
-    FontChooser m_chooseFont;
-    ColourChooser m_chooseColour;
     TitleFont m_titleFont;
     FormulaColumnList m_formulas;
     std::array<int, 3> m_rowColours{};

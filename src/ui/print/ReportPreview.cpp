@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -21,7 +20,6 @@
 #include <QThreadPool>
 #include <QTimer>
 #include <QToolBar>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include <atomic>
@@ -30,7 +28,6 @@
 
 #include "core/common/AsyncTask.h"
 #include "core/print/ReportTable.h"
-#include "ui/common/FileDialogs.h"
 #include "ui/common/Prompter.h"
 #include "ui/print/ReportPageView.h"
 #include "ui/print/ReportPdfFile.h"
@@ -45,11 +42,6 @@ const QString kPdfFilter = QStringLiteral("PDF文件 (*.pdf)");
 QString& lastFolder() {
     static QString folder;
     return folder;
-}
-
-ReportPreview::FolderOpener& folderOpener() {
-    static ReportPreview::FolderOpener opener;
-    return opener;
 }
 
 // A file name from a title: the characters no file name may hold become "_".
@@ -246,20 +238,15 @@ QString ReportPreview::startFolder() {
     return documents.isEmpty() ? QDir::homePath() : documents;
 }
 
-void ReportPreview::setFolderOpener(FolderOpener opener) {
-    folderOpener() = std::move(opener);
-}
-
 void ReportPreview::askAndSavePdf() {
     if (isBusy()) {
         return;
     }
     const QString initialPath = QDir(startFolder()).filePath(fileNameOf(m_table->documentTitle()));
-    const QString path =
-        FileDialogs::current().saveFileName(this, {.title = kSavePdfText,
-                                                   .filters = {kPdfFilter},
-                                                   .initialPath = initialPath,
-                                                   .defaultSuffix = QStringLiteral("pdf")});
+    const QString path = m_prompter.saveFile(this, {.title = kSavePdfText,
+                                                    .filters = {kPdfFilter},
+                                                    .initialPath = initialPath,
+                                                    .defaultSuffix = QStringLiteral("pdf")});
     if (!path.isEmpty()) {
         savePdf(path);
     }
@@ -350,11 +337,7 @@ void ReportPreview::endSave(int result) {
                     this, Prompter::Icon::Information, Prompter::kCongratsTitle,
                     kSavedText.arg(QDir::toNativeSeparators(saved.absoluteFilePath())),
                     QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes) {
-                if (folderOpener()) {
-                    folderOpener()(saved.absolutePath());
-                } else {
-                    QDesktopServices::openUrl(QUrl::fromLocalFile(saved.absolutePath()));
-                }
+                m_prompter.openPath(saved.absolutePath());
             }
             emit pdfSaveEnded(true);
             return;

@@ -4,7 +4,6 @@
 #include <QPointer>
 #include <QString>
 
-#include <functional>
 #include <memory>
 
 class Prompter;
@@ -60,11 +59,6 @@ public:
     // The folder 保存为PDF's dialog starts in: the folder of the last PDF saved in this session,
     // at first the user's documents folder.
     static QString startFolder();
-
-    // Opens a folder in the desktop's file manager; tests put their own in (an empty function
-    // puts the desktop's back).
-    using FolderOpener = std::function<void(const QString& folder)>;
-    static void setFolderOpener(FolderOpener opener);
 
     static inline const QString kTitle = QStringLiteral("打印预览");
     static inline const QString kSavePdfText = QStringLiteral("保存为PDF");

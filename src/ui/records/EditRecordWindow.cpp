@@ -19,6 +19,7 @@
 #include "core/text/TextFormats.h"
 #include "ui/common/AppIcon.h"
 #include "ui/common/ChoiceComboFiller.h"
+#include "ui/common/DateTimeBox.h"
 #include "ui/common/Prompter.h"
 #include "ui/records/ListEditorWindow.h"
 
@@ -49,9 +50,7 @@ EditRecordWindow::EditRecordWindow(AppContext& context, Prompter& prompter, cons
     resize(268, 460);
     m_choiceFiller = new ChoiceComboFiller(context, prompter, this);
 
-    m_dateBox = new QDateTimeEdit(this);
-    m_dateBox->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    m_dateBox->setCalendarPopup(true);
+    m_dateBox = DateTimeBox::dateTime(this);
     const QDateTime start =
         parseDateTimeText(RecordEdit::startingRecordTime(rowText(TimeText), context.now().time()));
     m_dateBox->setDateTime(start.isValid() ? start : context.now());

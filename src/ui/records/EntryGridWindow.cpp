@@ -17,6 +17,7 @@
 #include "core/text/TextFormats.h"
 #include "ui/common/AppIcon.h"
 #include "ui/common/ChoiceComboFiller.h"
+#include "ui/common/DateTimeBox.h"
 #include "ui/common/Prompter.h"
 #include "ui/common/ToolIcons.h"
 #include "ui/records/EntryGridDelegate.h"
@@ -35,9 +36,7 @@ EntryGridWindow::EntryGridWindow(AppContext& context, Prompter& prompter, const 
     buildToolBar();
 
     auto* dateCaption = new QLabel(m_setup.dateCaption, this);
-    m_dateBox = new QDateTimeEdit(this);
-    m_dateBox->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    m_dateBox->setCalendarPopup(true);
+    m_dateBox = DateTimeBox::dateTime(this);
     m_dateBox->setDateTime(context.now());
     // The first label is made at once so the window never opens with an empty one.
     m_lunarLabel = new QLabel(lunarDateLabel(m_dateBox->date()), this);

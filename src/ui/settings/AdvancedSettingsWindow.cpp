@@ -3,7 +3,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -13,7 +12,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include "core/backup/BackupRetention.h"
@@ -22,7 +20,6 @@
 #include "core/startup/AppContext.h"
 #include "ui/accounts/LedgerInfoWindow.h"
 #include "ui/accounts/LedgerUnlockWindow.h"
-#include "ui/common/FileDialogs.h"
 #include "ui/common/Prompter.h"
 #include "ui/settings/ColorPickWindow.h"
 #include "ui/settings/SuperManagementWindow.h"
@@ -264,9 +261,8 @@ bool AdvancedSettingsWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void AdvancedSettingsWindow::chooseBackupFolder() {
     const QString chosen =
-        FileDialogs::current()
-            .existingDirectory(this, QStringLiteral("Orlwen记账本 - 自动备份保存位置"),
-                               m_backupDir->text())
+        m_prompter
+            .folder(this, QStringLiteral("Orlwen记账本 - 自动备份保存位置"), m_backupDir->text())
             .trimmed();
     if (!chosen.isEmpty()) {
         m_backupDir->setText(chosen);
@@ -274,13 +270,13 @@ void AdvancedSettingsWindow::chooseBackupFolder() {
 }
 
 void AdvancedSettingsWindow::openBackupFolder() {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(m_backupDir->text()));
+    m_prompter.openPath(m_backupDir->text());
 }
 
 void AdvancedSettingsWindow::pickColour(int colourTarget) {
     m_colourTarget = colourTarget;
     if (m_picker == nullptr) {
-        m_picker = new ColorPickWindow(this);
+        m_picker = new ColorPickWindow(m_prompter, this);
         connect(m_picker, &ColorPickWindow::colourChosen, this,
                 &AdvancedSettingsWindow::colourPicked);
     }

@@ -1,12 +1,13 @@
 #include "ui/settings/ColorPickWindow.h"
 
-#include <QColorDialog>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include "ui/common/Prompter.h"
 
 namespace {
 
@@ -36,7 +37,8 @@ QPixmap swatch(const QColor& colour) {
 
 }  // namespace
 
-ColorPickWindow::ColorPickWindow(QWidget* parent) : QDialog(parent) {
+ColorPickWindow::ColorPickWindow(Prompter& prompter, QWidget* parent)
+    : QDialog(parent), m_prompter(prompter) {
     setWindowTitle(QStringLiteral("选择颜色"));
     setObjectName(QStringLiteral("colorPickWindow"));
 
@@ -120,8 +122,8 @@ void ColorPickWindow::onActivated(int index) {
     // colour shown before.
     const QColor before = m_picker->itemData(m_shownIndex).value<QColor>();
     m_picker->setCurrentIndex(m_shownIndex);
-    const QColor chosen = QColorDialog::getColor(before, this, QStringLiteral("选择颜色"));
-    if (chosen.isValid()) {
-        setColour(chosen);
+    if (const std::optional<QColor> chosen =
+            m_prompter.colour(this, before, QStringLiteral("选择颜色"))) {
+        setColour(*chosen);
     }
 }

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QDialog>
 
+class Prompter;
 class QComboBox;
 
 // The small colour chooser of the advanced settings window: a drop-down of named colours (with
@@ -11,7 +12,7 @@ class QComboBox;
 class ColorPickWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit ColorPickWindow(QWidget* parent = nullptr);
+    explicit ColorPickWindow(Prompter& prompter, QWidget* parent = nullptr);
 
     // Shows this colour in the picker; a colour that has no name in the list is added as
     // "自定义".
@@ -26,6 +27,7 @@ private:
     int indexOf(const QColor& colour) const;
     void addColourItem(const QString& name, const QColor& colour, int at = -1);
 
+    Prompter& m_prompter;
     QComboBox* m_picker = nullptr;
     int m_shownIndex = 0;  // the colour shown before "其他颜色…" was picked
 };

@@ -302,20 +302,16 @@ void LoanManagementWindow::requestReload(int delayMs) {
 }
 
 void LoanManagementWindow::loanChanged(qint64 loanId) {
-    // Read on a worker; of two reads of one loan on their way, the later one is shown.
-    const int request = ++m_rowRequests[loanId];
+    // Read on a worker; of two reads of one loan on their way, the later one is shown. A loan's
+    // run stays while the window lives (its callback refers to it), one per loan changed.
     AppContext* context = &m_context;
     const int userId = m_context.loggedInId();
-    AsyncTask::run(
+    m_rowReads.try_emplace(loanId).first->second.start(
         m_context.threadPool(), this,
-        [context, userId, loanId] {
+        [context, userId, loanId](std::stop_token) {
             return LoanQuery::loadOne(context->ledgerDb(), userId, loanId);
         },
-        [this, loanId, request](const LoanRows& row) {
-            if (m_rowRequests.value(loanId) != request) {
-                return;
-            }
-            m_rowRequests.remove(loanId);
+        [this, loanId](const LoanRows& row) {
             m_model->replaceLoan(row);
             emit loanRowRewritten(loanId);
         });

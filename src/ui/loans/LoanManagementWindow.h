@@ -1,9 +1,11 @@
 #pragma once
 
-#include <QHash>
 #include <QTimer>
 #include <QWidget>
 
+#include <map>
+
+#include "core/common/LatestRun.h"
 #include "core/loans/LoanDeletion.h"
 #include "core/loans/LoanView.h"
 
@@ -107,7 +109,7 @@ private:
     ListExporter* m_exporter = nullptr;
     QTimer m_reloadTimer;
     bool m_deleting = false;
-    QHash<qint64, int> m_rowRequests;  // the newest row read of each changed loan
+    std::map<qint64, LatestRun> m_rowReads;  // the newest row read of each changed loan
 
     QWidget* m_controls = nullptr;
     QPushButton* m_addButton = nullptr;

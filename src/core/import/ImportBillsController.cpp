@@ -115,7 +115,6 @@ void ImportBillsController::setBusy(int delta) {
 }
 
 void ImportBillsController::readPreview() {
-    const int request = ++m_request;
     BillFileReader::Options options;
     options.mappings = m_preferences.mappings;
     options.qifDateOrder = m_dateOrder;
@@ -125,17 +124,17 @@ void ImportBillsController::readPreview() {
     settings.accounts = m_preferences.accounts;
     AppContext* context = &m_context;
     const QString path = m_path;
-    setBusy(1);
-    AsyncTask::run(
+    // Busy once while reads run: only the newest read's result arrives, and it ends the busy time.
+    if (!m_previewRead.isRunning()) {
+        setBusy(1);
+    }
+    m_previewRead.start(
         m_context.threadPool(), this,
-        [context, path, options, settings] {
+        [context, path, options, settings](std::stop_token) {
             return guardedPreview(*context, path, options, settings);
         },
-        [this, request](Preview preview) {
+        [this](Preview preview) {
             setBusy(-1);
-            if (request != m_request) {
-                return;  // a newer request is on its way
-            }
             m_bill = std::move(preview.bill);
             m_ledgerCategories = std::move(preview.ledgerCategories);
             m_model->setCandidates(std::move(preview.candidates));

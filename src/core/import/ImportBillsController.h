@@ -111,8 +111,8 @@ private:
     QString m_archivePassword;
     QString m_handler;
     BillReadResult m_bill;
-    int m_request = 0;
     int m_busy = 0;
+    LatestRun m_previewRead;
     LatestRun m_importsRead;
     LatestRun m_planRead;
 };

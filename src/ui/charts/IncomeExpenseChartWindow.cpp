@@ -1,7 +1,6 @@
 #include "ui/charts/IncomeExpenseChartWindow.h"
 
 #include <QButtonGroup>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QEvent>
 #include <QGroupBox>
@@ -12,7 +11,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QResizeEvent>
-#include <QScreen>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -25,6 +23,7 @@
 #include "core/startup/AppContext.h"
 #include "ui/charts/ChartImageSaver.h"
 #include "ui/charts/ChartView.h"
+#include "ui/charts/WindowPlaceKeeper.h"
 #include "ui/common/AppIcon.h"
 #include "ui/common/BusyBar.h"
 #include "ui/common/ChoiceComboFiller.h"
@@ -38,8 +37,6 @@ namespace {
 // The window with its title bar fits a 1366 × 768 screen with a panel.
 constexpr int kWindowWidth = 950;
 constexpr int kWindowHeight = 660;
-// What a window frame adds to the window's size, taken before the frame exists.
-constexpr QSize kFrameExtra(8, 38);
 // The chart area is the window less 30 wide and less 325 high; the table fills the rest below
 // it, less 42.
 constexpr int kSideMargin = 15;
@@ -113,7 +110,9 @@ IncomeExpenseChartWindow::IncomeExpenseChartWindow(AppContext& context, Prompter
     });
 
     resize(kWindowWidth, kWindowHeight);
-    restorePlace();
+    m_placeKeeper =
+        new WindowPlaceKeeper(*this, m_context.settingsStore(), WindowPlace::kComparisonKey);
+    m_placeKeeper->restore();
     m_chartHeight = height() - kChartHeightMargin;
     placeAreas();
 
@@ -128,25 +127,6 @@ IncomeExpenseChartWindow::~IncomeExpenseChartWindow() {
     if (m_chartView != nullptr) {
         m_chartView->destroy();
     }
-}
-
-void IncomeExpenseChartWindow::restorePlace() {
-    const std::optional<QRect> saved = WindowPlace::parse(
-        m_context.settingsStore().readSetting(WindowPlace::kComparisonKey, QString()));
-    const QScreen* screen = this->screen();
-    if (screen == nullptr) {
-        return;
-    }
-    if (const auto place = WindowPlace::restored(saved, screen->availableGeometry(), kFrameExtra)) {
-        setGeometry(*place);
-    }
-}
-
-void IncomeExpenseChartWindow::closeEvent(QCloseEvent* event) {
-    // The next window opens where this one was, at its size (the unmaximized one).
-    const QRect place = isMaximized() || isFullScreen() ? normalGeometry() : geometry();
-    m_context.settingsStore().writeSetting(WindowPlace::kComparisonKey, WindowPlace::text(place));
-    QWidget::closeEvent(event);
 }
 
 void IncomeExpenseChartWindow::buildControls() {

@@ -17,6 +17,7 @@ class ChartImageSaver;
 class ChartTableExporter;
 class ChartView;
 class ComparisonTableModel;
+class WindowPlaceKeeper;
 class Prompter;
 class QAction;
 class QButtonGroup;
@@ -75,7 +76,6 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -83,8 +83,6 @@ private:
 
     void buildControls();
     void buildTable();
-    // Opens at the place and size the window had when it was last closed (set.ini).
-    void restorePlace();
     ComparisonAggregation::Period checkedPeriod() const;
     ChartPages::Template checkedKind() const;
     void showDrawing(const Drawing& drawing);
@@ -120,6 +118,7 @@ private:
     QPushButton* m_saveImageButton = nullptr;
     ChartImageSaver* m_imageSaver = nullptr;
     ChartTableExporter* m_exporter = nullptr;
+    WindowPlaceKeeper* m_placeKeeper = nullptr;
 
     QString m_filter;  // the category filter of the drawing shown
     // What the running drawing was asked, and what the drawing shown was asked.

@@ -10,11 +10,13 @@
 
 #include "core/charts/ChartPages.h"
 #include "core/charts/ItemSlices.h"
+#include "core/charts/WindowPlace.h"
 #include "core/oplog/OperationLog.h"
 #include "core/startup/AppContext.h"
 #include "core/text/TextFormats.h"
 #include "ui/charts/ChartImageSaver.h"
 #include "ui/charts/ChartView.h"
+#include "ui/charts/WindowPlaceKeeper.h"
 #include "ui/common/AppIcon.h"
 #include "ui/common/BusyBar.h"
 #include "ui/common/Prompter.h"
@@ -71,6 +73,9 @@ ItemChartWindow::ItemChartWindow(AppContext& context, QWidget* parent, Prompter*
                 }
             });
     resize(kWindowWidth, kWindowHeight);
+    m_placeKeeper =
+        new WindowPlaceKeeper(*this, m_context.settingsStore(), WindowPlace::kItemChartKey);
+    m_placeKeeper->restore();
 }
 
 ItemChartWindow::~ItemChartWindow() {

@@ -42,6 +42,16 @@ struct RecordsAsk {
 std::optional<RecordsAsk> comparisonAsk(const ComparisonAggregation::Request& request, bool stacked,
                                         const Click& click);
 
+// A click on a cell of the comparison's value table, drawn for the request with request.rows as
+// its rows. The columns are those the table shows: 0 the row names, then one per bucket, then the
+// blank column and "合计". A bucket's cell asks for the bucket's days, a row's name and its
+// "合计" for the whole period. The row asks for the records that land in it: its category (the
+// blank row's empty name for the records without one); the single row "全部" and the totals row
+// "合计" for any category. nullopt for the blank column, a cell outside the table, and a row whose
+// name an earlier row has (its records land there).
+std::optional<RecordsAsk> cellAsk(const ComparisonAggregation::Request& request, int row,
+                                  int column);
+
 // A click on the pie drawn for the request: its range, and the slice's category, account or
 // handler (the slice of unknown names as the empty name). nullopt for a click without a slice
 // name.

@@ -247,6 +247,12 @@ void IncomeExpenseChartWindow::buildTable() {
         m_tableMenu->popup(m_table->viewport()->mapToGlobal(pos));
     });
     m_table->viewport()->installEventFilter(this);
+    // A cell asks for the records of its row and column, as a bar does for its bucket.
+    connect(m_table, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
+        if (const auto ask = ChartClicks::cellAsk(m_shownRequest, index.row(), index.column())) {
+            emit recordsAsked(*ask);
+        }
+    });
 }
 
 Period IncomeExpenseChartWindow::checkedPeriod() const {
@@ -323,6 +329,7 @@ void IncomeExpenseChartWindow::drawComparison() {
 void IncomeExpenseChartWindow::showDrawing(const Drawing& drawing) {
     m_busy->stop();
     m_shownRequest = m_pendingRequest;
+    m_shownRequest.rows = drawing.rows;
     m_shownStacked = m_pendingStacked;
     m_model->setRows(drawing.rows);
     m_model->setBuckets(drawing.result.buckets.labels, drawing.result.buckets.columnWidth,

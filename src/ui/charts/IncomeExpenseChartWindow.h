@@ -71,7 +71,8 @@ signals:
     void totalsShown();
     // A fitted page was handed to the view.
     void pageLoaded(const QString& page);
-    // A click on a bar or a point of the chart shown asks for the records behind it.
+    // A click on a bar or a point of the chart shown, or on a cell of the value table, asks for
+    // the records behind it.
     void recordsAsked(const ChartClicks::RecordsAsk& ask);
 
 protected:
@@ -121,7 +122,8 @@ private:
     WindowPlaceKeeper* m_placeKeeper = nullptr;
 
     QString m_filter;  // the category filter of the drawing shown
-    // What the running drawing was asked, and what the drawing shown was asked.
+    // What the running drawing was asked, and what the drawing shown was asked (with the rows
+    // of the table shown).
     ComparisonAggregation::Request m_pendingRequest;
     bool m_pendingStacked = false;
     ComparisonAggregation::Request m_shownRequest;

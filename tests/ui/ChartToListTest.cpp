@@ -14,6 +14,7 @@
 
 #include "ChartLedger.h"
 #include "ChartPageProbe.h"
+#include "Screenshot.h"
 #include "core/charts/ChartClicks.h"
 #include "core/charts/ComparisonTableModel.h"
 #include "core/recordlist/RecordListController.h"
@@ -316,12 +317,13 @@ private slots:
         QTRY_VERIFY(window.isActiveWindow());
     }
 
-    // A cell of the comparison's value table: its row's category (the blank row's records
-    // without one, the totals row's of every category) over its column's month, exactly: not
-    // a category that merely contains the name, nor records just outside the month or of
-    // another account.
+    // A cell of the comparison's value table over a year of household records: its row's
+    // category (the blank row's records without one, the totals row's of every category) over
+    // its column's month, exactly: not a category that merely contains the name, nor records
+    // just outside the month or of another account.
     void aClickOnATableCellListsItsRecords() {
         ChartLedger ledger;
+        ledger.fillYear();
         ledger.add("2024-06-01 00:00:00", "餐饮", 0, 12.5);
         ledger.add("2024-06-15 12:00:00", "餐饮", 0, 30.25);
         ledger.add("2024-06-30 23:59:59", "餐饮", 3, 7);
@@ -376,6 +378,11 @@ private slots:
             table->scrollTo(cell);
             const QPoint at = table->visualRect(cell).center();
             QVERIFY(table->viewport()->rect().contains(at));
+            if (c.category == QStringLiteral("餐饮")) {
+                table->setCurrentIndex(cell);
+                QTest::qWait(qEnvironmentVariableIsSet("ORLWEN_SCREENSHOT_DIR") ? 1500 : 0);
+                saveScreenshot(*chart, QStringLiteral("table-cell-chart"));
+            }
             QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, at);
 
             QTRY_COMPARE_WITH_TIMEOUT(list.filterStatus().text, c.status,
@@ -396,6 +403,9 @@ private slots:
             QCOMPARE(named<QDateTimeEdit>(window, "dateTo")->dateTime(),
                      QDateTime::fromString(to, QStringLiteral("yyyy-MM-dd HH:mm:ss")));
             QTRY_VERIFY(window.isActiveWindow());
+            if (c.category == QStringLiteral("餐饮")) {
+                saveScreenshot(window, QStringLiteral("table-cell-list"));
+            }
         }
     }
 };

@@ -1,5 +1,6 @@
 #include "ui/charts/IncomeExpenseChartWindow.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QEvent>
@@ -15,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 #include "core/charts/ComparisonTableModel.h"
 #include "core/charts/WindowPlace.h"
@@ -123,6 +125,7 @@ IncomeExpenseChartWindow::IncomeExpenseChartWindow(AppContext& context, Prompter
 IncomeExpenseChartWindow::~IncomeExpenseChartWindow() {
     m_pageTimer.stop();
     m_totalsTimer.stop();
+    m_cellClickTimer.stop();
     m_drawing.stop();
     if (m_chartView != nullptr) {
         m_chartView->destroy();
@@ -248,9 +251,16 @@ void IncomeExpenseChartWindow::buildTable() {
     });
     m_table->viewport()->installEventFilter(this);
     // A cell asks for the records of its row and column, as a bar does for its bucket.
-    connect(m_table, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
-        if (const auto ask = ChartClicks::cellAsk(m_shownRequest, index.row(), index.column())) {
+    m_cellClickTimer.setSingleShot(true);
+    connect(&m_cellClickTimer, &QTimer::timeout, this, [this] {
+        if (const auto ask = std::exchange(m_cellAsk, std::nullopt)) {
             emit recordsAsked(*ask);
+        }
+    });
+    connect(m_table, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
+        m_cellAsk = ChartClicks::cellAsk(m_shownRequest, index.row(), index.column());
+        if (m_cellAsk) {
+            m_cellClickTimer.start(QApplication::doubleClickInterval());
         }
     });
 }
@@ -403,6 +413,9 @@ void IncomeExpenseChartWindow::resizeEvent(QResizeEvent* event) {
 
 bool IncomeExpenseChartWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_table->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        // A double-click lists nothing.
+        m_cellClickTimer.stop();
+        m_cellAsk.reset();
         // The border between chart and table moves; the view follows its host, the page stays.
         m_chartHeight += m_chartArea->height() > kTallChart ? -kSplitStep : kSplitStep;
         placeAreas();

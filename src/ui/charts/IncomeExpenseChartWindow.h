@@ -5,6 +5,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <optional>
+
 #include "core/charts/ChartClicks.h"
 #include "core/charts/ChartPages.h"
 #include "core/charts/ComparisonAggregation.h"
@@ -58,6 +60,8 @@ public:
     ChartView& chartView() { return *m_chartView; }
     ChartImageSaver& imageSaver() { return *m_imageSaver; }
     bool emptyColumnsHidden() const { return m_hideEmptyColumns; }
+    // A click on a cell waits to be told until a double-click can no longer follow it.
+    bool cellAskPending() const { return m_cellClickTimer.isActive(); }
 
     static inline const QString kTitle = QStringLiteral("收入、支出的图表");
     static inline const QString kLogName = QStringLiteral("查看对比图表");
@@ -133,5 +137,9 @@ private:
     bool m_hideEmptyColumns = false;
     QTimer m_pageTimer;
     QTimer m_totalsTimer;
+    // The records a clicked cell asks for, told when no double-click (which moves the border
+    // between chart and table) follows the click.
+    QTimer m_cellClickTimer;
+    std::optional<ChartClicks::RecordsAsk> m_cellAsk;
     LatestRun m_drawing;
 };

@@ -71,6 +71,15 @@ TEST(ChartClicks, AComparisonClickAsksForItsBucketsRecords) {
         EXPECT_EQ(comparisonAsk(request(c.period, c.filter), c.stacked, c.click), c.expected)
             << c.click.name.toStdString();
     }
+    // The stacked series of the single row "全部" (no record has a category name) is every
+    // record of the bucket, not a category named 全部.
+    ComparisonAggregation::Request onlyAll = request(Period::Day, "全部");
+    onlyAll.rows = QStringList{"全部"};
+    EXPECT_EQ(comparisonAsk(onlyAll, true, {"全部", "2日", 1}),
+              (RecordsAsk{Field::AnyCategory, {}, "2024-02-02 00:00:00", "2024-02-02 23:59:59"}));
+    onlyAll.rows = QStringList{"餐饮", "全部", "", "合计"};
+    EXPECT_EQ(comparisonAsk(onlyAll, true, {"全部", "2日", 1}),
+              (RecordsAsk{Field::Category, "全部", "2024-02-02 00:00:00", "2024-02-02 23:59:59"}));
 }
 
 namespace {
@@ -141,7 +150,7 @@ TEST(ChartClicks, ATableCellAsksForTheRecordsOfItsRowAndColumn) {
          RecordsAsk{Field::Category, "合计", "2024-02-01 00:00:00", "2024-02-01 23:59:59"}},
         {tableRequest(Period::Day, {"合计", "", "合计"}), 2, 1,
          RecordsAsk{Field::AnyCategory, {}, "2024-02-01 00:00:00", "2024-02-01 23:59:59"}},
-        // One category's table: its single row, also when the category is named 全部's way.
+        // One category's table: its single row, whatever the category's name.
         {tableRequest(Period::Quarter, {"餐饮"}, "餐饮"), 0, 4,
          RecordsAsk{Field::Category, "餐饮", "2024-10-01 00:00:00", yearEnd}},
         {tableRequest(Period::Quarter, {"合计"}, "合计"), 0, 1,

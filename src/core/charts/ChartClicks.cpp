@@ -82,6 +82,11 @@ std::optional<RecordsAsk> comparisonAsk(const ComparisonAggregation::Request& re
     if (!days) {
         return std::nullopt;
     }
+    // A stacked series is a table row: its records are that row's cell of the bucket (the single
+    // row "全部" holds every record).
+    if (const qsizetype row = request.rows.indexOf(click.series); stacked && row >= 0) {
+        return cellAsk(request, static_cast<int>(row), click.index + 1);
+    }
     RecordsAsk ask = *days;
     if (stacked) {
         ask.field = RecordsAsk::Field::Category;

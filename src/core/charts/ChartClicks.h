@@ -37,8 +37,9 @@ struct RecordsAsk {
 };
 
 // A click on the comparison chart drawn for the request: the bucket's days, and on the stacked
-// chart the clicked series' category; on the bars and lines the request's category filter (any
-// category for "全部"). nullopt for a bucket outside the period.
+// chart the clicked series' category (the records of its table row when request.rows holds
+// it, see cellAsk); on the bars and lines the request's category filter (any category for
+// "全部"). nullopt for a bucket outside the period.
 std::optional<RecordsAsk> comparisonAsk(const ComparisonAggregation::Request& request, bool stacked,
                                         const Click& click);
 

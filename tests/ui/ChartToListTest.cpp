@@ -5,6 +5,8 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
 #include <QWebEngineView>
 #include <QtTest>
 
@@ -12,7 +14,9 @@
 
 #include "ChartLedger.h"
 #include "ChartPageProbe.h"
+#include "Screenshot.h"
 #include "core/charts/ChartClicks.h"
+#include "core/charts/ComparisonTableModel.h"
 #include "core/recordlist/RecordListController.h"
 #include "core/recordlist/RecordListModel.h"
 #include "core/text/TextFormats.h"
@@ -311,6 +315,98 @@ private slots:
         QCOMPARE(named<QDateTimeEdit>(window, "dateTo")->dateTime(),
                  QDateTime::fromString(to, QStringLiteral("yyyy-MM-dd HH:mm:ss")));
         QTRY_VERIFY(window.isActiveWindow());
+    }
+
+    // A cell of the comparison's value table over a year of household records: its row's
+    // category (the blank row's records without one, the totals row's of every category) over
+    // its column's month, exactly: not a category that merely contains the name, nor records
+    // just outside the month or of another account.
+    void aClickOnATableCellListsItsRecords() {
+        ChartLedger ledger;
+        ledger.fillYear();
+        ledger.add("2024-06-01 00:00:00", "餐饮", 0, 12.5);
+        ledger.add("2024-06-15 12:00:00", "餐饮", 0, 30.25);
+        ledger.add("2024-06-30 23:59:59", "餐饮", 3, 7);
+        ledger.add("2024-06-10 09:00:00", "餐饮其他", 0, 99);  // contains the name
+        ledger.add("2024-05-31 23:59:59", "餐饮", 0, 1000);    // the month before
+        ledger.add("2024-07-01 00:00:00", "餐饮", 0, 500);     // the month after
+        ledger.add("2024-06-12 10:00:00", "餐饮", 0, 444, QStringLiteral("现金"), 4);
+        ledger.add("2024-06-05 10:00:00", "", 0, 8);
+        ledger.add("2024-05-03 10:00:00", "工资", 12000, 0);
+        ledger.add("2024-05-20 10:00:00", "", 0.1, 0.2);
+        QVERIFY(ledger.context.ledgerDb().execute(
+            QStringLiteral("insert into main_brov (addtime, lb, q1, q2, fl, bs, userid, ljr) "
+                           "values ('2024-06-06 10:00:00', null, 0, 4, '现金', '', 3, '')")));
+
+        MainWindow window(ledger.context, ledger.prompter);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const auto& list = window.controller();
+        QVERIFY(QTest::qWaitFor([&] { return list.isIdle(); }));
+
+        named<QAction>(window, "compareChartTool")->trigger();
+        IncomeExpenseChartWindow* chart = nullptr;
+        QTRY_VERIFY((chart = window.findChild<IncomeExpenseChartWindow*>()) != nullptr);
+        QVERIFY(QTest::qWaitForWindowExposed(chart));
+        named<QRadioButton>(*chart, "monthRadio")->click();
+        named<QPushButton>(*chart, "drawButton")->click();
+        const ComparisonTableModel& model = chart->tableModel();
+        QTRY_VERIFY_WITH_TIMEOUT(model.bucketCount() == 12 && model.hasTotals(),
+                                 ChartPageProbe::kTimeoutMs);
+        auto* table = named<QTableView>(*chart, "valueTable");
+
+        const struct {
+            const char* row;
+            int month;
+            std::optional<QString> category;  // any category for nullopt
+            QString status;
+        } cases[] = {
+            {"餐饮", 6, QStringLiteral("餐饮"),
+             QStringLiteral("根据收支类别等于：餐饮 并且 记账时间从 2024-06-01 00:00:00 到 "
+                            "2024-06-30 23:59:59 的筛选")},
+            {"", 6, QString(),
+             QStringLiteral("根据收支类别为空 并且 记账时间从 2024-06-01 00:00:00 到 "
+                            "2024-06-30 23:59:59 的筛选")},
+            {"合计", 5, std::nullopt,
+             QStringLiteral("根据记账时间从 2024-05-01 00:00:00 到 2024-05-31 23:59:59 的筛选")},
+        };
+        for (const auto& c : cases) {
+            const int row = static_cast<int>(model.rowNames().indexOf(QString::fromUtf8(c.row)));
+            QVERIFY2(row >= 0, c.row);
+            const QModelIndex cell = model.index(row, c.month);
+            chart->activateWindow();
+            table->scrollTo(cell);
+            const QPoint at = table->visualRect(cell).center();
+            QVERIFY(table->viewport()->rect().contains(at));
+            if (c.category == QStringLiteral("餐饮")) {
+                table->setCurrentIndex(cell);
+                QTest::qWait(qEnvironmentVariableIsSet("ORLWEN_SCREENSHOT_DIR") ? 1500 : 0);
+                saveScreenshot(*chart, QStringLiteral("table-cell-chart"));
+            }
+            QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, at);
+
+            QTRY_COMPARE_WITH_TIMEOUT(list.filterStatus().text, c.status,
+                                      ChartPageProbe::kTimeoutMs);
+            QVERIFY(QTest::qWaitFor([&] { return list.isIdle(); }));
+            const QString from = QDate(2024, c.month, 1).toString(Qt::ISODate) + " 00:00:00";
+            const QString to =
+                QDate(2024, c.month, 1).addMonths(1).addDays(-1).toString(Qt::ISODate) +
+                " 23:59:59";
+            const Expected expected = expectedRecords(ledger, c.category, from, to);
+            QVERIFY(expected.count > 1);
+            QCOMPARE(list.model().rowCount(), expected.count);
+            QVERIFY2(list.message().startsWith(expected.income),
+                     qPrintable(list.message() + QStringLiteral(" / ") + expected.income));
+            QVERIFY2(list.message().contains(expected.expense), qPrintable(list.message()));
+            QCOMPARE(named<QDateTimeEdit>(window, "dateFrom")->dateTime(),
+                     QDateTime::fromString(from, QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+            QCOMPARE(named<QDateTimeEdit>(window, "dateTo")->dateTime(),
+                     QDateTime::fromString(to, QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+            QTRY_VERIFY(window.isActiveWindow());
+            if (c.category == QStringLiteral("餐饮")) {
+                saveScreenshot(window, QStringLiteral("table-cell-list"));
+            }
+        }
     }
 };
 

@@ -472,6 +472,49 @@ private slots:
         QVERIFY(page.contains(QStringLiteral("<style>body{overflow-x:hidden;}")));
     }
 
+    // A click on a cell asks for its records once no double-click follows; a double-click
+    // moves the border and asks for nothing, and the next click asks again.
+    void aCellClickAsksForItsRecordsAndADoubleClickDoesNot() {
+        ChartLedger ledger;
+        ledger.fillYear();
+        OpenWindow open(ledger);
+        IncomeExpenseChartWindow& window = *open.window;
+        QSignalSpy asked(&window, &IncomeExpenseChartWindow::recordsAsked);
+        QTableView& table = open.table();
+        const ComparisonTableModel& model = window.tableModel();
+        auto cellPoint = [&](const char* row, int column) {
+            const QModelIndex cell = model.index(
+                static_cast<int>(model.rowNames().indexOf(QString::fromUtf8(row))), column);
+            table.scrollTo(cell);
+            return table.visualRect(cell).center();
+        };
+        using Ask = ChartClicks::RecordsAsk;
+
+        QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, cellPoint("餐饮", 3));
+        QVERIFY(window.cellAskPending());
+        QTRY_COMPARE(asked.size(), 1);
+        QCOMPARE(
+            asked.last().first().value<Ask>(),
+            (Ask{Ask::Field::Category, QStringLiteral("餐饮"),
+                 QStringLiteral("2024-06-03 00:00:00"), QStringLiteral("2024-06-03 23:59:59")}));
+
+        QWidget* chart = named<QWidget>(window, "chartArea");
+        const int chartHeight = chart->height();
+        // Through the window system, as a user's double-click comes: a click, then the second
+        // press as the double-click, and its release.
+        QTest::mouseDClick(window.windowHandle(), Qt::LeftButton, {},
+                           table.viewport()->mapTo(&window, cellPoint("交通", 5)));
+        QCOMPARE(chart->height(), chartHeight - 100);
+        QVERIFY(!window.cellAskPending());
+        QCOMPARE(asked.size(), 1);
+
+        QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, cellPoint("合计", 0));
+        QTRY_COMPARE(asked.size(), 2);
+        QCOMPARE(asked.last().first().value<Ask>(),
+                 (Ask{Ask::Field::AnyCategory, QString(), QStringLiteral("2024-06-01 00:00:00"),
+                      QStringLiteral("2024-06-30 23:59:59")}));
+    }
+
     // "确定" pressed again before a drawing ended: only the last drawing reaches the table.
     void theNewestDrawingWins() {
         ChartLedger ledger;

@@ -145,6 +145,41 @@ private slots:
         }
     }
 
+    // The window fits a 1366 × 768 screen with its frame and a panel, and opens where it was
+    // last closed, at that size; a place off the screen comes back inside the screen.
+    void theWindowRemembersItsPlace() {
+        ChartLedger ledger;
+        const QString key = QStringLiteral("项目图表窗口位置");
+        {
+            ItemChartWindow window(ledger.context);
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            QVERIFY2(
+                window.width() + 8 <= 1366 && window.height() + 38 <= 768 - 48,
+                qPrintable(QStringLiteral("%1 × %2").arg(window.width()).arg(window.height())));
+            window.setGeometry(30, 50, 900, 560);
+            QTRY_COMPARE(window.geometry(), QRect(30, 50, 900, 560));
+            QVERIFY(window.close());
+        }
+        QCOMPARE(ledger.context.settingsStore().readSetting(key, QString()),
+                 QStringLiteral("30,50,900,560"));
+        // The test screen is 800 × 600: places it holds.
+        ledger.context.settingsStore().writeSetting(key, QStringLiteral("30,50,760,540"));
+        ItemChartWindow again(ledger.context);
+        QCOMPARE(again.geometry(), QRect(30, 50, 760, 540));
+
+        ledger.context.settingsStore().writeSetting(key, QStringLiteral("90000,-4000,760,540"));
+        ItemChartWindow moved(ledger.context);
+        const QRect free = moved.screen()->availableGeometry();
+        QVERIFY2(free.contains(moved.geometry()),
+                 qPrintable(QStringLiteral("%1,%2").arg(moved.x()).arg(moved.y())));
+        QCOMPARE(moved.size(), QSize(760, 540));
+        // The comparison window's place is its own.
+        QCOMPARE(ledger.context.settingsStore().readSetting(QStringLiteral("收支图表窗口位置"),
+                                                            QString()),
+                 QString());
+    }
+
     // Changing the controls draws nothing; "查看" draws the expense by money account, and a
     // range whose start lies after its end gives an empty pie without a script error.
     void onlyViewDrawsAgain() {

@@ -37,10 +37,21 @@ struct RecordsAsk {
 };
 
 // A click on the comparison chart drawn for the request: the bucket's days, and on the stacked
-// chart the clicked series' category; on the bars and lines the request's category filter (any
-// category for "全部"). nullopt for a bucket outside the period.
+// chart the clicked series' category (the records of its table row when request.rows holds
+// it, see cellAsk); on the bars and lines the request's category filter (any category for
+// "全部"). nullopt for a bucket outside the period.
 std::optional<RecordsAsk> comparisonAsk(const ComparisonAggregation::Request& request, bool stacked,
                                         const Click& click);
+
+// A click on a cell of the comparison's value table, drawn for the request with request.rows as
+// its rows. The columns are those the table shows: 0 the row names, then one per bucket, then the
+// blank column and "合计". A bucket's cell asks for the bucket's days, a row's name and its
+// "合计" for the whole period. The row asks for the records that land in it: its category (the
+// blank row's empty name for the records without one); the single row "全部" and the totals row
+// "合计" for any category. nullopt for the blank column, a cell outside the table, and a row whose
+// name an earlier row has (its records land there).
+std::optional<RecordsAsk> cellAsk(const ComparisonAggregation::Request& request, int row,
+                                  int column);
 
 // A click on the pie drawn for the request: its range, and the slice's category, account or
 // handler (the slice of unknown names as the empty name). nullopt for a click without a slice

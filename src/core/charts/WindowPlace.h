@@ -13,6 +13,8 @@ namespace WindowPlace {
 
 // The set.ini key of the comparison chart's window.
 inline const QString kComparisonKey = QStringLiteral("收支图表窗口位置");
+// And of the item chart's window.
+inline const QString kItemChartKey = QStringLiteral("项目图表窗口位置");
 
 QString text(const QRect& place);
 // nullopt for a text that is not four whole numbers separated by "," with a positive size.

@@ -1,7 +1,7 @@
 #include "ui/charts/IncomeExpenseChartWindow.h"
 
+#include <QApplication>
 #include <QButtonGroup>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QEvent>
 #include <QGroupBox>
@@ -12,11 +12,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QResizeEvent>
-#include <QScreen>
 #include <QTableView>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 #include "core/charts/ComparisonTableModel.h"
 #include "core/charts/WindowPlace.h"
@@ -25,6 +25,7 @@
 #include "core/startup/AppContext.h"
 #include "ui/charts/ChartImageSaver.h"
 #include "ui/charts/ChartView.h"
+#include "ui/charts/WindowPlaceKeeper.h"
 #include "ui/common/AppIcon.h"
 #include "ui/common/BusyBar.h"
 #include "ui/common/ChoiceComboFiller.h"
@@ -38,8 +39,6 @@ namespace {
 // The window with its title bar fits a 1366 × 768 screen with a panel.
 constexpr int kWindowWidth = 950;
 constexpr int kWindowHeight = 660;
-// What a window frame adds to the window's size, taken before the frame exists.
-constexpr QSize kFrameExtra(8, 38);
 // The chart area is the window less 30 wide and less 325 high; the table fills the rest below
 // it, less 42.
 constexpr int kSideMargin = 15;
@@ -113,7 +112,9 @@ IncomeExpenseChartWindow::IncomeExpenseChartWindow(AppContext& context, Prompter
     });
 
     resize(kWindowWidth, kWindowHeight);
-    restorePlace();
+    m_placeKeeper =
+        new WindowPlaceKeeper(*this, m_context.settingsStore(), WindowPlace::kComparisonKey);
+    m_placeKeeper->restore();
     m_chartHeight = height() - kChartHeightMargin;
     placeAreas();
 
@@ -124,29 +125,11 @@ IncomeExpenseChartWindow::IncomeExpenseChartWindow(AppContext& context, Prompter
 IncomeExpenseChartWindow::~IncomeExpenseChartWindow() {
     m_pageTimer.stop();
     m_totalsTimer.stop();
+    m_cellClickTimer.stop();
     m_drawing.stop();
     if (m_chartView != nullptr) {
         m_chartView->destroy();
     }
-}
-
-void IncomeExpenseChartWindow::restorePlace() {
-    const std::optional<QRect> saved = WindowPlace::parse(
-        m_context.settingsStore().readSetting(WindowPlace::kComparisonKey, QString()));
-    const QScreen* screen = this->screen();
-    if (screen == nullptr) {
-        return;
-    }
-    if (const auto place = WindowPlace::restored(saved, screen->availableGeometry(), kFrameExtra)) {
-        setGeometry(*place);
-    }
-}
-
-void IncomeExpenseChartWindow::closeEvent(QCloseEvent* event) {
-    // The next window opens where this one was, at its size (the unmaximized one).
-    const QRect place = isMaximized() || isFullScreen() ? normalGeometry() : geometry();
-    m_context.settingsStore().writeSetting(WindowPlace::kComparisonKey, WindowPlace::text(place));
-    QWidget::closeEvent(event);
 }
 
 void IncomeExpenseChartWindow::buildControls() {
@@ -267,6 +250,19 @@ void IncomeExpenseChartWindow::buildTable() {
         m_tableMenu->popup(m_table->viewport()->mapToGlobal(pos));
     });
     m_table->viewport()->installEventFilter(this);
+    // A cell asks for the records of its row and column, as a bar does for its bucket.
+    m_cellClickTimer.setSingleShot(true);
+    connect(&m_cellClickTimer, &QTimer::timeout, this, [this] {
+        if (const auto ask = std::exchange(m_cellAsk, std::nullopt)) {
+            emit recordsAsked(*ask);
+        }
+    });
+    connect(m_table, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
+        m_cellAsk = ChartClicks::cellAsk(m_shownRequest, index.row(), index.column());
+        if (m_cellAsk) {
+            m_cellClickTimer.start(QApplication::doubleClickInterval());
+        }
+    });
 }
 
 Period IncomeExpenseChartWindow::checkedPeriod() const {
@@ -343,6 +339,7 @@ void IncomeExpenseChartWindow::drawComparison() {
 void IncomeExpenseChartWindow::showDrawing(const Drawing& drawing) {
     m_busy->stop();
     m_shownRequest = m_pendingRequest;
+    m_shownRequest.rows = drawing.rows;
     m_shownStacked = m_pendingStacked;
     m_model->setRows(drawing.rows);
     m_model->setBuckets(drawing.result.buckets.labels, drawing.result.buckets.columnWidth,
@@ -416,6 +413,9 @@ void IncomeExpenseChartWindow::resizeEvent(QResizeEvent* event) {
 
 bool IncomeExpenseChartWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_table->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        // A double-click lists nothing.
+        m_cellClickTimer.stop();
+        m_cellAsk.reset();
         // The border between chart and table moves; the view follows its host, the page stays.
         m_chartHeight += m_chartArea->height() > kTallChart ? -kSplitStep : kSplitStep;
         placeAreas();

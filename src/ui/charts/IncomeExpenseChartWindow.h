@@ -5,6 +5,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <optional>
+
 #include "core/charts/ChartClicks.h"
 #include "core/charts/ChartPages.h"
 #include "core/charts/ComparisonAggregation.h"
@@ -17,6 +19,7 @@ class ChartImageSaver;
 class ChartTableExporter;
 class ChartView;
 class ComparisonTableModel;
+class WindowPlaceKeeper;
 class Prompter;
 class QAction;
 class QButtonGroup;
@@ -57,6 +60,8 @@ public:
     ChartView& chartView() { return *m_chartView; }
     ChartImageSaver& imageSaver() { return *m_imageSaver; }
     bool emptyColumnsHidden() const { return m_hideEmptyColumns; }
+    // A click on a cell waits to be told until a double-click can no longer follow it.
+    bool cellAskPending() const { return m_cellClickTimer.isActive(); }
 
     static inline const QString kTitle = QStringLiteral("收入、支出的图表");
     static inline const QString kLogName = QStringLiteral("查看对比图表");
@@ -70,12 +75,12 @@ signals:
     void totalsShown();
     // A fitted page was handed to the view.
     void pageLoaded(const QString& page);
-    // A click on a bar or a point of the chart shown asks for the records behind it.
+    // A click on a bar or a point of the chart shown, or on a cell of the value table, asks for
+    // the records behind it.
     void recordsAsked(const ChartClicks::RecordsAsk& ask);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -83,8 +88,6 @@ private:
 
     void buildControls();
     void buildTable();
-    // Opens at the place and size the window had when it was last closed (set.ini).
-    void restorePlace();
     ComparisonAggregation::Period checkedPeriod() const;
     ChartPages::Template checkedKind() const;
     void showDrawing(const Drawing& drawing);
@@ -120,9 +123,11 @@ private:
     QPushButton* m_saveImageButton = nullptr;
     ChartImageSaver* m_imageSaver = nullptr;
     ChartTableExporter* m_exporter = nullptr;
+    WindowPlaceKeeper* m_placeKeeper = nullptr;
 
     QString m_filter;  // the category filter of the drawing shown
-    // What the running drawing was asked, and what the drawing shown was asked.
+    // What the running drawing was asked, and what the drawing shown was asked (with the rows
+    // of the table shown).
     ComparisonAggregation::Request m_pendingRequest;
     bool m_pendingStacked = false;
     ComparisonAggregation::Request m_shownRequest;
@@ -132,5 +137,9 @@ private:
     bool m_hideEmptyColumns = false;
     QTimer m_pageTimer;
     QTimer m_totalsTimer;
+    // The records a clicked cell asks for, told when no double-click (which moves the border
+    // between chart and table) follows the click.
+    QTimer m_cellClickTimer;
+    std::optional<ChartClicks::RecordsAsk> m_cellAsk;
     LatestRun m_drawing;
 };

@@ -10,11 +10,13 @@
 
 #include "core/charts/ChartPages.h"
 #include "core/charts/ItemSlices.h"
+#include "core/charts/WindowPlace.h"
 #include "core/oplog/OperationLog.h"
 #include "core/startup/AppContext.h"
 #include "core/text/TextFormats.h"
 #include "ui/charts/ChartImageSaver.h"
 #include "ui/charts/ChartView.h"
+#include "ui/charts/WindowPlaceKeeper.h"
 #include "ui/common/AppIcon.h"
 #include "ui/common/BusyBar.h"
 #include "ui/common/DateTimeBox.h"
@@ -69,6 +71,9 @@ ItemChartWindow::ItemChartWindow(AppContext& context, Prompter& prompter, QWidge
                 }
             });
     resize(kWindowWidth, kWindowHeight);
+    m_placeKeeper =
+        new WindowPlaceKeeper(*this, m_context.settingsStore(), WindowPlace::kItemChartKey);
+    m_placeKeeper->restore();
 }
 
 ItemChartWindow::~ItemChartWindow() {

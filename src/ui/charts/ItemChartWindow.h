@@ -17,11 +17,13 @@ class QComboBox;
 class QDateTimeEdit;
 class QPushButton;
 class QRadioButton;
+class WindowPlaceKeeper;
 
 // "Orlwen记账本 - 项目图表": how the income, or the expense, of the logged-in ledger within a
 // date-time range divides among categories, money accounts or handlers (经手人), as a
 // ring-shaped pie. Only "查看" draws again; the sums run on the context's thread pool (the newest
-// drawing wins) and the finished page is loaded by a short timer.
+// drawing wins) and the finished page is loaded by a short timer. The window opens where it was
+// last closed, at that size.
 class ItemChartWindow : public QWidget {
     Q_OBJECT
 public:
@@ -66,6 +68,7 @@ private:
     ChartView* m_chartView = nullptr;
     QPushButton* m_saveImageButton = nullptr;
     ChartImageSaver* m_imageSaver = nullptr;
+    WindowPlaceKeeper* m_placeKeeper = nullptr;
 
     QString m_page;
     // What the running drawing was asked, and what the drawing shown was asked.

@@ -151,7 +151,7 @@ private slots:
         ChartLedger ledger;
         const QString key = QStringLiteral("项目图表窗口位置");
         {
-            ItemChartWindow window(ledger.context);
+            ItemChartWindow window(ledger.context, ledger.prompter);
             window.show();
             QVERIFY(QTest::qWaitForWindowExposed(&window));
             QVERIFY2(
@@ -165,11 +165,11 @@ private slots:
                  QStringLiteral("30,50,900,560"));
         // The test screen is 800 × 600: places it holds.
         ledger.context.settingsStore().writeSetting(key, QStringLiteral("30,50,760,540"));
-        ItemChartWindow again(ledger.context);
+        ItemChartWindow again(ledger.context, ledger.prompter);
         QCOMPARE(again.geometry(), QRect(30, 50, 760, 540));
 
         ledger.context.settingsStore().writeSetting(key, QStringLiteral("90000,-4000,760,540"));
-        ItemChartWindow moved(ledger.context);
+        ItemChartWindow moved(ledger.context, ledger.prompter);
         const QRect free = moved.screen()->availableGeometry();
         QVERIFY2(free.contains(moved.geometry()),
                  qPrintable(QStringLiteral("%1,%2").arg(moved.x()).arg(moved.y())));

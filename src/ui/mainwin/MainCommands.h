@@ -36,6 +36,7 @@ public:
         AdvancedSettings,
         Print,
         LoanRegister,
+        Schedules,
         SelectionTotals,
         Exit,  // "退出程序" with Ctrl+Q (ExitAction)
         WebSite,
@@ -82,6 +83,7 @@ public:
         {.id = Id::Separator, .places = ToolBar},
         {.id = Id::Print, .caption = u"打印本页", .objectName = "printTool", .icon = "document-print", .guard = ProtectedOperation::Print, .places = ToolBar, .open = &WindowLauncher::openPrint},
         {.id = Id::LoanRegister, .caption = u"借款管理", .objectName = "loanTool", .icon = "system-users", .places = ToolBar, .open = &WindowLauncher::openLoanRegister},
+        {.id = Id::Schedules, .caption = u"周期记账", .objectName = "scheduleTool", .icon = "appointment-soon", .places = ToolBar, .open = &WindowLauncher::openSchedules},
         {.id = Id::SelectionTotals, .caption = u"统计已选", .places = ListMenu},
         {.id = Id::Separator, .places = ListMenu},
         {.id = Id::Exit, .caption = u"退出程序", .places = ListMenu},

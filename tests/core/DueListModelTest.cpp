@@ -73,7 +73,8 @@ TEST(DueListModel, VariableAmountsStartUntickedAndAConfirmedAmountTicksTheRow) {
     for (const char* refused : {"", "两百", "1/0"}) {
         EXPECT_FALSE(model.setData(utilities, QString::fromUtf8(refused))) << refused;
     }
-    EXPECT_EQ(model.data(utilities).toString(), QStringLiteral("180"));
+    EXPECT_EQ(model.data(utilities).toString(), QStringLiteral("180（请确认）"));
+    EXPECT_EQ(model.data(utilities, Qt::EditRole).toString(), QStringLiteral("180"));
     EXPECT_FALSE(model.isTicked(1));
 
     EXPECT_TRUE(model.setData(utilities, QStringLiteral("120+116.5")));

@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include "core/backup/BackupRestore.h"
+#include "core/backup/LedgerBackup.h"
 #include "core/schedule/ScheduleStore.h"
 #include "core/store/Schema.h"
 #include "core/text/TextFormats.h"
@@ -116,9 +118,27 @@ TEST_F(ScheduleLedger, ALedgerKeepsItsFiveTablesUntilTheFirstScheduleIsMade) {
     add(monthly(QStringLiteral("房租"), QStringLiteral("3000"), QDate(2027, 1, 1)));
     EXPECT_EQ(tables(), QStringList(five)
                             << QStringLiteral("schedule_brov") << QStringLiteral("schedule_done"));
-    // A ledger with schedules can still be restored from a backup.
-    EXPECT_EQ(Schema::restorable(db(), {ScheduleStore::kTable, ScheduleStore::kDoneTable}),
-              Schema::Restorable::Yes);
+}
+
+TEST_F(ScheduleLedger, SchedulesGoWithABackupAndComeBackWithItsRestore) {
+    add(monthly(QStringLiteral("房租"), QStringLiteral("3000"), QDate(2026, 12, 1)));
+    ASSERT_EQ(postDue(kToday).posted, 2);
+    const QString folder = program.path() + QStringLiteral("/data_bak");
+    const LedgerBackup::Outcome backup =
+        LedgerBackup::make(db(), folder, QDateTime(kToday, QTime(9, 0)), context.folders());
+    ASSERT_TRUE(backup.ok);
+    add(monthly(QStringLiteral("视频会员"), QStringLiteral("25"), QDate(2026, 12, 20)));
+    context.now = [] { return QDateTime(kToday, QTime(10, 0)); };
+    EXPECT_EQ(
+        BackupRestore::restore(context, BackupRestore::entryOf(backup.backupPath), folder).result,
+        BackupRestore::Result::Restored);
+    db().acceptReplacement();
+    // The backup's schedule and its posted dates: nothing is due again.
+    QList<ScheduleStore::ListedSchedule> listed;
+    ASSERT_TRUE(ScheduleStore::list(db(), 7, listed));
+    ASSERT_EQ(listed.size(), 1);
+    EXPECT_EQ(listed.first().next, QDate(2027, 2, 1));
+    EXPECT_EQ(dueAt(kToday), QStringList());
 }
 
 TEST_F(ScheduleLedger, MissedMonthsAreAllProposedWithTheirOwnDatesAndPostedOnThem) {

@@ -261,6 +261,7 @@ private slots:
             named<QLineEdit>(dialog, "amountEdit")->setText(QStringLiteral("3500"));
             named<QComboBox>(dialog, "unitBox")->setCurrentIndex(3);
             named<QDateEdit>(dialog, "startDate")->setDate(QDate(2028, 2, 29));
+            saveScreenshot(dialog, QStringLiteral("schedule-edit"));
             QTest::mouseClick(named<QPushButton>(dialog, "okButton"), Qt::LeftButton);
         });
         QTest::mouseClick(named<QPushButton>(*window, "addButton"), Qt::LeftButton);

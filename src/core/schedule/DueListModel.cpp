@@ -58,8 +58,17 @@ QVariant DueListModel::data(const QModelIndex& index, int role) const {
     if (role == Qt::ToolTipRole && o.confirmAmount && index.column() == amountColumn(o)) {
         return QStringLiteral("金额每次确认：请核对金额后勾选");
     }
+    if (role == Qt::TextAlignmentRole &&
+        (index.column() == IncomeColumn || index.column() == ExpenseColumn)) {
+        return int(Qt::AlignRight | Qt::AlignVCenter);
+    }
     if (role != Qt::DisplayRole && role != Qt::EditRole) {
         return {};
+    }
+    // An amount still to be confirmed says so until its row is ticked.
+    if (role == Qt::DisplayRole && o.confirmAmount && !m_ticked.at(index.row()) &&
+        index.column() == amountColumn(o)) {
+        return data(index, Qt::EditRole).toString() + QStringLiteral("（请确认）");
     }
     switch (index.column()) {
         case DateColumn:
@@ -89,7 +98,7 @@ bool DueListModel::setData(const QModelIndex& index, const QVariant& value, int 
         const bool ticked = value.toInt() == Qt::Checked;
         if (m_ticked[row] != ticked) {
             m_ticked[row] = ticked;
-            emit dataChanged(index, index, {Qt::CheckStateRole});
+            emit dataChanged(index, this->index(row, ColumnCount - 1));
             emit tickedChanged();
         }
         return true;
@@ -106,8 +115,7 @@ bool DueListModel::setData(const QModelIndex& index, const QVariant& value, int 
     emit dataChanged(index, index);
     if (!m_ticked[row]) {
         m_ticked[row] = true;
-        const QModelIndex tick = this->index(row, DateColumn);
-        emit dataChanged(tick, tick, {Qt::CheckStateRole});
+        emit dataChanged(this->index(row, DateColumn), this->index(row, ColumnCount - 1));
         emit tickedChanged();
     }
     return true;

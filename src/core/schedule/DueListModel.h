@@ -8,7 +8,8 @@
 // The due list: one row per due date, ticked to be posted unless its amount is to be confirmed
 // (金额每次确认). The amount cell (收入 or 支出, whichever the schedule uses) is editable: an
 // arithmetic expression is worked out, anything that is not an amount is refused and the cell
-// keeps its value. Changing the amount of a row ticks it: the user has confirmed it.
+// keeps its value. Changing the amount of a row ticks it: the user has confirmed it. An amount
+// still to be confirmed shows "（请确认）" after it until its row is ticked.
 class DueListModel : public QAbstractTableModel {
     Q_OBJECT
 public:

@@ -19,7 +19,7 @@ DueListWindow::DueListWindow(AppContext& context, Prompter& prompter, QWidget* p
     : QDialog(parent), m_context(context), m_prompter(prompter) {
     setWindowTitle(QStringLiteral("周期记账"));
     setWindowIcon(appIcon());
-    resize(760, 360);
+    resize(800, 360);
 
     m_heading = new QLabel(this);
     m_heading->setObjectName(QStringLiteral("dueHeading"));
@@ -42,7 +42,7 @@ DueListWindow::DueListWindow(AppContext& context, Prompter& prompter, QWidget* p
                             QAbstractItemView::AnyKeyPressed);
     m_list->verticalHeader()->hide();
     m_list->horizontalHeader()->setStretchLastSection(true);
-    const int widths[] = {120, 100, 80, 80, 100, 70};
+    const int widths[] = {120, 100, 110, 120, 100, 70};
     for (int column = 0; column < int(std::size(widths)); ++column) {
         m_list->setColumnWidth(column, widths[column]);
     }

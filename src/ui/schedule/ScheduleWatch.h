@@ -11,9 +11,10 @@ class DueListWindow;
 class RecordListController;
 
 // Proposes the due list of the schedules: once the main window's list has loaded after the
-// login (or at once when the settings load nothing), at each midnight while the program runs (a timer to the next midnight, not a poll),
-// and again a while after the ledger was busy. Nothing is proposed when nothing is due; a list
-// already open is not opened twice. Posted records reload the main window's list.
+// login (or at once when the settings load nothing), at each midnight while the program runs (a
+// timer to the next midnight, not a poll), and again a while after the ledger was busy. Nothing is
+// proposed when nothing is due; a list already open is not opened twice. Posted records reload the
+// main window's list.
 class ScheduleWatch : public QObject {
     Q_OBJECT
 public:

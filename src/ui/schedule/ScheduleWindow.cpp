@@ -108,13 +108,13 @@ void ScheduleWindow::reload() {
         });
 }
 
-const Schedule* ScheduleWindow::selected() {
+std::optional<ScheduleStore::ListedSchedule> ScheduleWindow::selected() {
     const QModelIndexList rows = m_list->selectionModel()->selectedRows();
     if (rows.isEmpty() || rows.first().row() >= m_model->schedules().size()) {
         m_prompter.remind(this, QStringLiteral("请先选择一个周期记账！"));
-        return nullptr;
+        return std::nullopt;
     }
-    return &m_model->schedules().at(rows.first().row()).schedule;
+    return m_model->schedules().at(rows.first().row());
 }
 
 void ScheduleWindow::showSelection() {
@@ -144,6 +144,9 @@ void ScheduleWindow::change(std::function<bool()> work) {
 }
 
 void ScheduleWindow::addSchedule() {
+    if (isBusy()) {
+        return;  // the buttons are off until the list is read again
+    }
     Schedule initial;
     const QDate today = m_context.now().date();
     initial.recurrence = Recurrence::from(Recurrence::Unit::Months, 1, today);
@@ -160,12 +163,16 @@ void ScheduleWindow::addSchedule() {
 }
 
 void ScheduleWindow::editSchedule() {
-    const Schedule* chosen = selected();
-    if (chosen == nullptr) {
+    if (isBusy()) {
+        return;  // the buttons are off until the list is read again
+    }
+    const std::optional<ScheduleStore::ListedSchedule> entry = selected();
+    if (!entry) {
         return;
     }
-    m_keepSelected = chosen->id;
-    ScheduleEditDialog dialog(m_context, m_prompter, QStringLiteral("修改周期记账"), *chosen, this);
+    const Schedule& chosen = entry->schedule;
+    m_keepSelected = chosen.id;
+    ScheduleEditDialog dialog(m_context, m_prompter, QStringLiteral("修改周期记账"), chosen, this);
     if (dialog.exec() != QDialog::Accepted) {
         return;
     }
@@ -177,14 +184,18 @@ void ScheduleWindow::editSchedule() {
 }
 
 void ScheduleWindow::togglePause() {
-    const Schedule* chosen = selected();
-    if (chosen == nullptr) {
+    if (isBusy()) {
+        return;  // the buttons are off until the list is read again
+    }
+    const std::optional<ScheduleStore::ListedSchedule> entry = selected();
+    if (!entry) {
         return;
     }
-    m_keepSelected = chosen->id;
+    const Schedule& chosen = entry->schedule;
+    m_keepSelected = chosen.id;
     AppContext* context = &m_context;
-    const qint64 id = chosen->id;
-    const bool pause = !chosen->paused;
+    const qint64 id = chosen.id;
+    const bool pause = !chosen.paused;
     const QDate today = m_context.now().date();
     change([context, id, pause, today] {
         return ScheduleStore::setPaused(context->ledgerDb(), context->loggedInId(), id, pause,
@@ -193,38 +204,45 @@ void ScheduleWindow::togglePause() {
 }
 
 void ScheduleWindow::deleteSchedule() {
-    const Schedule* chosen = selected();
-    if (chosen == nullptr) {
+    if (isBusy()) {
+        return;  // the buttons are off until the list is read again
+    }
+    const std::optional<ScheduleStore::ListedSchedule> entry = selected();
+    if (!entry) {
         return;
     }
-    if (!m_prompter.askYesNo(this, QStringLiteral("确定要删除周期记账“") + chosen->record.category +
+    const Schedule& chosen = entry->schedule;
+    if (!m_prompter.askYesNo(this, QStringLiteral("确定要删除周期记账“") + chosen.record.category +
                                        QStringLiteral("”吗？已记账的记录不会删除。"))) {
         return;
     }
     m_keepSelected = 0;
     AppContext* context = &m_context;
-    const qint64 id = chosen->id;
+    const qint64 id = chosen.id;
     change([context, id] {
         return ScheduleStore::remove(context->ledgerDb(), context->loggedInId(), id);
     });
 }
 
 void ScheduleWindow::editFromDate() {
-    const QModelIndexList rows = m_list->selectionModel()->selectedRows();
-    const Schedule* chosen = selected();
-    if (chosen == nullptr) {
+    if (isBusy()) {
+        return;  // the buttons are off until the list is read again
+    }
+    const std::optional<ScheduleStore::ListedSchedule> entry = selected();
+    if (!entry) {
         return;
     }
-    m_keepSelected = chosen->id;
-    const QDate next = m_model->schedules().at(rows.first().row()).next;
+    const Schedule& chosen = entry->schedule;
+    m_keepSelected = chosen.id;
+    const QDate next = entry->next;
     const QDate today = m_context.now().date();
-    ScheduleEditDialog dialog(m_context, m_prompter, QStringLiteral("编辑此后"), *chosen, this);
+    ScheduleEditDialog dialog(m_context, m_prompter, QStringLiteral("编辑此后"), chosen, this);
     dialog.askFromDate(next.isValid() ? next : today);
     if (dialog.exec() != QDialog::Accepted) {
         return;
     }
     AppContext* context = &m_context;
-    const qint64 id = chosen->id;
+    const qint64 id = chosen.id;
     const QDate from = dialog.fromDate();
     const Schedule changed = dialog.schedule();
     m_writing = true;

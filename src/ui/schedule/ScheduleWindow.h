@@ -2,8 +2,10 @@
 
 #include <QDialog>
 
+#include <optional>
 #include "core/common/LatestRun.h"
-#include "core/schedule/Schedule.h"
+
+#include "core/schedule/ScheduleStore.h"
 
 class AppContext;
 class Prompter;
@@ -41,8 +43,9 @@ signals:
     void reloaded();
 
 private:
-    // The selected schedule, or nullptr (then the user is told to choose one).
-    const Schedule* selected();
+    // A copy of the selected schedule with its next date (a reload may replace the list while a
+    // dialog is open), or nothing (then the user is told to choose one).
+    std::optional<ScheduleStore::ListedSchedule> selected();
     // Runs a change on a worker; then tells the user when it failed and reads the list again.
     void change(std::function<bool()> work);
     void showSelection();

@@ -301,8 +301,8 @@ private slots:
         QCOMPARE(ui.statusPart0->text(), QStringLiteral("欢迎使用《Orlwen记账本》"));
     }
 
-    // The eighteen places of the toolbar, every tool enabled.
-    void toolbarHasEighteenPlaces() {
+    // The nineteen places of the toolbar, every tool enabled.
+    void toolbarHasNineteenPlaces() {
         Ledger ledger(at("2024-05-20 14:30:00"), {kNoInitialLoad});
         auto window = ledger.open();
         const Controls ui(*window);
@@ -328,6 +328,7 @@ private slots:
             {nullptr, nullptr},
             {u"打印本页", "printTool"},
             {u"借款管理", "loanTool"},
+            {u"周期记账", "scheduleTool"},
         };
         const QList<QAction*> actions = named<QToolBar>(*window, "mainToolBar")->actions();
         QCOMPARE(actions.size(), qsizetype(std::size(tools)));
@@ -1398,7 +1399,7 @@ private slots:
                 buttons << ui.toolBar->widgetForAction(action);
             }
         }
-        // Every tool of the command table (their places: toolbarHasEighteenPlaces).
+        // Every tool of the command table (their places: toolbarHasNineteenPlaces).
         const auto tools = std::count_if(
             MainCommands::rows().begin(), MainCommands::rows().end(), [](const auto& row) {
                 return (row.places & MainCommands::ToolBar) != 0 && row.caption != nullptr;

@@ -16,6 +16,7 @@
 #include "core/backup/LedgerBackup.h"
 #include "core/import/ImportLedger.h"
 #include "core/oplog/OperationLog.h"
+#include "core/schedule/ScheduleStore.h"
 #include "core/startup/AppContext.h"
 #include "core/store/Database.h"
 #include "core/store/Schema.h"
@@ -216,7 +217,8 @@ BackupRestore::Outcome BackupRestore::restore(AppContext& context, const BackupE
         outcome.result = Result::NotALedger;
         return outcome;
     }
-    const QStringList sideTables = {ImportLedger::kTable};
+    const QStringList sideTables = {ImportLedger::kTable, ScheduleStore::kTable,
+                                    ScheduleStore::kDoneTable};
     outcome.result = resultOf(Schema::restorable(backup, sideTables));
     if (outcome.result != Result::Restored) {
         return outcome;

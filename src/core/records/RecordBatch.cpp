@@ -13,6 +13,18 @@ bool isFilled(const EntryRow& row) {
            !row.account.isEmpty() || !row.remark.isEmpty();
 }
 
+qint64 insertRecord(Database& db, int userId, const QString& recordTime, const EntryRow& row) {
+    const QString income = row.income.isEmpty() ? QStringLiteral("0") : row.income;
+    const QString expense = row.expense.isEmpty() ? QStringLiteral("0") : row.expense;
+    qint64 id = 0;
+    const bool stored = db.execute(
+        QStringLiteral("insert into main_brov (addtime, lb, q1, q2, fl, "
+                       "bs, userid, ljr) values (?, ?, ?, ?, ?, ?, ?, ?)"),
+        {recordTime, row.category, income, expense, row.account, row.remark, userId, row.handler},
+        &id);
+    return stored ? id : 0;
+}
+
 BatchOutcome save(Database& db, int userId, const QString& recordTime,
                   const QList<EntryRow>& rows) {
     BatchOutcome outcome;
@@ -21,16 +33,9 @@ BatchOutcome save(Database& db, int userId, const QString& recordTime,
         outcome.expenseSum += amountValue(row.expense);
     }
 
-    const QString insert = QStringLiteral(
-        "insert into main_brov (addtime, lb, q1, q2, fl, bs, userid, ljr) "
-        "values (?, ?, ?, ?, ?, ?, ?, ?)");
-    const std::optional<int> inserted =
-        BatchInsert::allOrNothing(db, rows, isFilled, [&](const EntryRow& row) {
-            const QString income = row.income.isEmpty() ? QStringLiteral("0") : row.income;
-            const QString expense = row.expense.isEmpty() ? QStringLiteral("0") : row.expense;
-            return db.execute(insert, {recordTime, row.category, income, expense, row.account,
-                                       row.remark, userId, row.handler});
-        });
+    const std::optional<int> inserted = BatchInsert::allOrNothing(
+        db, rows, isFilled,
+        [&](const EntryRow& row) { return insertRecord(db, userId, recordTime, row) != 0; });
     if (inserted) {
         outcome.committed = true;
         outcome.inserted = *inserted;

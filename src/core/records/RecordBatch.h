@@ -31,6 +31,11 @@ namespace RecordBatch {
 // handler alone does not make a record.
 bool isFilled(const EntryRow& row);
 
+// Inserts one row as a record of the account at recordTime (an empty amount is stored as "0"),
+// inside the caller's transaction: the one insert of a record that every batch of records goes
+// through. Gives the new record's id, or 0 when the insert was refused.
+qint64 insertRecord(Database& db, int userId, const QString& recordTime, const EntryRow& row);
+
 // Inserts every filled row for the account (an empty amount is stored as "0") in one
 // transaction, all or nothing: when the transaction cannot be started (the ledger stays busy
 // past the busy timeout), any insert fails (a full disk, a refused row) or the commit fails,

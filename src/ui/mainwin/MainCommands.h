@@ -38,6 +38,7 @@ public:
         AdvancedSettings,
         Print,
         LoanRegister,
+        Schedules,
         SelectionTotals,
         Exit,  // "退出程序" with Ctrl+Q (ExitAction)
         WebSite,
@@ -92,6 +93,7 @@ public:
         {.id = Id::Separator, .places = ToolBar},
         {.id = Id::Print, .caption = u"打印本页", .objectName = "printTool", .icon = "document-print", .guard = ProtectedOperation::Print, .places = ToolBar, .open = &WindowLauncher::openPrint, .menu = Menu::Ledger, .key = "Ctrl+P"},
         {.id = Id::LoanRegister, .caption = u"借款管理", .objectName = "loanTool", .icon = "system-users", .places = ToolBar, .open = &WindowLauncher::openLoanRegister, .menu = Menu::Tools, .key = "Ctrl+L"},
+        {.id = Id::Schedules, .caption = u"周期记账", .objectName = "scheduleTool", .icon = "appointment-soon", .places = ToolBar, .open = &WindowLauncher::openSchedules, .menu = Menu::Records, .key = "Ctrl+R"},
         {.id = Id::SelectionTotals, .caption = u"统计已选", .places = ListMenu, .menu = Menu::Records, .key = "Ctrl+T"},
         {.id = Id::Separator, .places = ListMenu},
         {.id = Id::Exit, .caption = u"退出程序", .places = ListMenu, .menu = Menu::Ledger},

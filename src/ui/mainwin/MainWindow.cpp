@@ -35,6 +35,7 @@
 #include "ui/mainwin/RecordStatusBar.h"
 #include "ui/mainwin/ReplacedLedgerWatch.h"
 #include "ui/mainwin/WindowLauncher.h"
+#include "ui/schedule/ScheduleWatch.h"
 
 MainWindow::MainWindow(AppContext& context, Prompter& prompter, QWidget* parent)
     : QMainWindow(parent),
@@ -146,6 +147,7 @@ MainWindow::MainWindow(AppContext& context, Prompter& prompter, QWidget* parent)
     // Settings, the first load and the login's log entry. Row styles are drawn by the list's
     // delegate from the model's row-colour roles.
     m_controller->start();
+    new ScheduleWatch(m_launch, *m_controller, this);  // the due list at login and at midnight
     m_list->sizeRemarkColumn();
 
     // The user starts in the record list, and the window opens in the middle of the screen

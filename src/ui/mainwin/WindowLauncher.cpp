@@ -17,6 +17,8 @@
 #include "ui/records/AddRecordsWindow.h"
 #include "ui/records/EditRecordWindow.h"
 #include "ui/records/ListEditorWindow.h"
+#include "ui/schedule/ScheduleWatch.h"
+#include "ui/schedule/ScheduleWindow.h"
 #include "ui/settings/AdvancedSettingsWindow.h"
 
 namespace {
@@ -47,6 +49,19 @@ void WindowLauncher::openImportBills(const LaunchContext& launch) {
 
 void WindowLauncher::openLoanRegister(const LaunchContext& launch) {
     showOwn(new LoanManagementWindow(launch.context, launch.prompter, launch.owner));
+}
+
+void WindowLauncher::openSchedules(const LaunchContext& launch) {
+    auto* window = new ScheduleWindow(launch.context, launch.prompter, launch.owner);
+    QObject::connect(window, &QDialog::finished, window, [window, owner = launch.owner] {
+        if (!window->changedSchedules()) {
+            return;
+        }
+        if (auto* watch = owner->findChild<ScheduleWatch*>(QStringLiteral("scheduleWatch"))) {
+            watch->proposeDue();
+        }
+    });
+    showOwn(window);
 }
 
 void WindowLauncher::openComparisonChart(const LaunchContext& launch) {

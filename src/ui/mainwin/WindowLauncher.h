@@ -25,6 +25,9 @@ void openAddRecords(const LaunchContext& launch);
 void openImportBills(const LaunchContext& launch);
 // "借款管理": a loan register of its own at each click, not modal; several may be open at once.
 void openLoanRegister(const LaunchContext& launch);
+// "周期记账": the schedules' window, not modal, one at each click. When it closes after a change,
+// the due list is proposed (a schedule may have become due at once).
+void openSchedules(const LaunchContext& launch);
 // "收支图表" and "项目图表": a chart window of its own at each request, not modal; the records
 // behind a clicked slice or bar go to showRecords.
 void openComparisonChart(const LaunchContext& launch);

@@ -40,7 +40,7 @@ BudgetMonth::BudgetMonth(QString month, const BudgetStore::MonthPlan& plan,
         }
         const MonthSpending::CategorySums s = sums.value(category);
         line.spent = centsOf(s.expense - s.income);
-        line.expense = line.budget.has_value() || s.expense > 0;
+        line.expense = line.budget.has_value() || s.expense > 0 || s.income <= 0;
         if (line.expense) {
             m_expenseSpent += line.spent;
         } else {
@@ -48,6 +48,19 @@ BudgetMonth::BudgetMonth(QString month, const BudgetStore::MonthPlan& plan,
         }
         m_lines.append(line);
     }
+}
+
+std::optional<BudgetMonth> BudgetMonth::read(Database& db, int userId, const QString& month,
+                                             const QStringList& listCategories) {
+    const std::optional<BudgetStore::MonthPlan> plan = BudgetStore::monthPlan(db, userId, month);
+    if (!plan) {
+        return std::nullopt;
+    }
+    const std::optional<MonthSpending::Sums> sums = MonthSpending::read(db, userId, month);
+    if (!sums) {
+        return std::nullopt;
+    }
+    return BudgetMonth(month, *plan, *sums, listCategories);
 }
 
 std::optional<qint64> BudgetMonth::overallBudget() const {

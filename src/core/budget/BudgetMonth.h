@@ -9,12 +9,14 @@
 #include "core/budget/BudgetStore.h"
 #include "core/budget/MonthSpending.h"
 
+class Database;
+
 // One month of an account's budgets beside what its records hold, all in whole cents.
 //
 // A category's spending is its expenses less its income (a refund in 餐饮 lowers 餐饮's spending).
-// A category counts as an expense category in the month when it has a budget or some expense;
-// the others (工资) are income. The total budget is compared with the spending of every expense
-// category, the income target with the income of the others.
+// A category counts as an income category in the month when it has no budget and only income
+// (工资); every other one is an expense category. The total budget is compared with the spending of
+// every expense category, the income target with the income of the others.
 class BudgetMonth {
 public:
     struct Line {
@@ -30,6 +32,11 @@ public:
     // categories with records or a budget that the list does not hold (in text order).
     BudgetMonth(QString month, const BudgetStore::MonthPlan& plan, const MonthSpending::Sums& sums,
                 const QStringList& listCategories);
+
+    // The account's month ("yyyy-MM") as stored: its budgets and one aggregate of its records;
+    // nullopt when the ledger cannot be read.
+    static std::optional<BudgetMonth> read(Database& db, int userId, const QString& month,
+                                           const QStringList& listCategories);
 
     const QString& month() const { return m_month; }
     const QList<Line>& lines() const { return m_lines; }

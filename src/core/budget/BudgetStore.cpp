@@ -92,6 +92,27 @@ bool setAmount(Database& db, int userId, Kind kind, const QString& category, con
     return transaction.commit();
 }
 
+bool setForMonth(Database& db, int userId, Kind kind, const QString& category, const QString& month,
+                 std::optional<qint64> cents, bool onlyThisMonth) {
+    Transaction transaction(db);
+    if (!transaction.isActive() || !ensureTable(db)) {
+        return false;
+    }
+    const QString lb = kind == Kind::Category ? category : QString();
+    RecordSet own = db.query(QStringLiteral("SELECT 1 FROM budget_brov WHERE userid = ? AND "
+                                            "kind = ? AND lb = ? AND month = ?"),
+                             {userId, static_cast<int>(kind), lb, month});
+    const bool hasOwn = own.next();
+    if (own.failed()) {
+        return false;
+    }
+    const QString target = onlyThisMonth || hasOwn ? month : QString();
+    if (!writeAmount(db, userId, kind, category, target, cents)) {
+        return false;
+    }
+    return transaction.commit();
+}
+
 bool copyPreviousMonth(Database& db, int userId, const QString& month, int* copied) {
     if (copied != nullptr) {
         *copied = 0;

@@ -42,6 +42,12 @@ std::optional<MonthPlan> monthPlan(Database& db, int userId, const QString& mont
 bool setAmount(Database& db, int userId, Kind kind, const QString& category, const QString& month,
                std::optional<qint64> cents);
 
+// An amount edited in the month view of month: it is the month's own amount when onlyThisMonth
+// is set or the month already has its own for it; otherwise the monthly amount. Removing (cents
+// nullopt) removes the month's own when there is one, otherwise the monthly amount.
+bool setForMonth(Database& db, int userId, Kind kind, const QString& category, const QString& month,
+                 std::optional<qint64> cents, bool onlyThisMonth);
+
 // The budgets of the month before month, as that month had them, become month's own amounts
 // (categories, total and income target), in one transaction. Amounts month had of its own for
 // other categories stay. False when nothing was written; *copied counts the amounts copied.

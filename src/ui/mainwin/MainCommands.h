@@ -29,6 +29,7 @@ public:
         Range,  // "查看方式": the quick-range menu
         ComparisonChart,
         ItemChart,
+        Budget,
         Export,
         ImportBills,
         CategoryList,
@@ -72,6 +73,7 @@ public:
         {.id = Id::Range, .caption = u"查看方式", .objectName = "rangeTool", .icon = "view-calendar", .places = ToolBar},
         {.id = Id::ComparisonChart, .caption = u"收支图表", .objectName = "compareChartTool", .icon = "office-chart-bar", .guard = ProtectedOperation::CompareChart, .places = ToolBar, .open = &WindowLauncher::openComparisonChart},
         {.id = Id::ItemChart, .caption = u"项目图表", .objectName = "itemChartTool", .icon = "office-chart-pie", .guard = ProtectedOperation::ItemChart, .places = ToolBar, .open = &WindowLauncher::openItemChart},
+        {.id = Id::Budget, .caption = u"预算", .objectName = "budgetTool", .icon = "wallet-open", .iconFallbacks = {"accessories-calculator", "x-office-spreadsheet"}, .places = ToolBar, .open = &WindowLauncher::openBudget},
         {.id = Id::Export, .caption = u"导出表格", .objectName = "exportTool", .icon = "document-export", .guard = ProtectedOperation::Export, .places = ToolBar},
         {.id = Id::ImportBills, .caption = u"导入账单", .objectName = "importTool", .icon = "document-import", .places = ToolBar, .open = &WindowLauncher::openImportBills},
         {.id = Id::Separator, .places = ToolBar},

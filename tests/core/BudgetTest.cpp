@@ -298,8 +298,8 @@ TEST_F(BudgetLedger, EachSaveTellsWhatItCrossedOnce) {
     EXPECT_EQ(
         BudgetWarnings::crossedLines(
             db(), 7, may,
-            BudgetWarnings::ofEdit(
-                {QStringLiteral("2024-04-03 星期三"), QStringLiteral("餐饮"), 0, 1000}, moved)),
+            BudgetWarnings::ofEdit(QStringLiteral("2024-04-03 星期三"), QStringLiteral("餐饮"),
+                                   QStringLiteral("0"), QStringLiteral("1000"), moved)),
         (QStringList{QStringLiteral("交通 本月已用 845%（预算 200 元）"),
                      QStringLiteral("总预算 本月已用 107%（预算 3000 元）")}));
     // A save in another month names it.

@@ -1,4 +1,5 @@
 #include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
@@ -13,6 +14,7 @@
 #include "core/budget/BudgetMonthModel.h"
 #include "core/budget/BudgetStore.h"
 #include "ui/budget/BudgetWindow.h"
+#include "ui/mainwin/MainWindow.h"
 
 namespace {
 
@@ -194,6 +196,24 @@ private slots:
         QVERIFY(loaded.wait());
         QCOMPARE(window.model().cellText(0, BudgetMonthModel::BudgetColumn),
                  QStringLiteral("1500.00"));
+    }
+
+    // The toolbar's "预算" opens the window, owned by the main window, without modality.
+    void opensFromTheToolbar() {
+        BudgetLedger ledger;
+        MainWindow main(ledger.context, ledger.prompter);
+        auto* tool = main.findChild<QAction*>(QStringLiteral("budgetTool"));
+        QVERIFY(tool != nullptr);
+        QCOMPARE(tool->text(), QStringLiteral("预算"));
+        tool->trigger();
+        auto* window = main.findChild<BudgetWindow*>();
+        QVERIFY(window != nullptr);
+        QVERIFY(window->isVisible());
+        QVERIFY(!window->isModal());
+        QSignalSpy loaded(window, &BudgetWindow::loaded);
+        QVERIFY(loaded.wait());
+        window->close();
+        QTRY_VERIFY(main.findChild<BudgetWindow*>() == nullptr);
     }
 
     // A month of a household's records as a user sees it (saved when ORLWEN_SCREENSHOT_DIR is

@@ -300,8 +300,8 @@ private slots:
         QCOMPARE(ui.statusPart0->text(), QStringLiteral("欢迎使用《Orlwen记账本》"));
     }
 
-    // The eighteen places of the toolbar, every tool enabled.
-    void toolbarHasEighteenPlaces() {
+    // The nineteen places of the toolbar, every tool enabled.
+    void toolbarHasNineteenPlaces() {
         Ledger ledger(at("2024-05-20 14:30:00"), {kNoInitialLoad});
         auto window = ledger.open();
         const Controls ui(*window);
@@ -317,6 +317,7 @@ private slots:
             {u"查看方式", "rangeTool"},
             {u"收支图表", "compareChartTool"},
             {u"项目图表", "itemChartTool"},
+            {u"预算", "budgetTool"},
             {u"导出表格", "exportTool"},
             {u"导入账单", "importTool"},
             {nullptr, nullptr},

@@ -39,9 +39,10 @@ SaveChange ofBatch(const QString& recordTime, const QList<EntryRow>& rows) {
     return change;
 }
 
-SaveChange ofEdit(const RecordAmounts& before, const RecordChange& after) {
+SaveChange ofEdit(const QString& time, const QString& category, const QString& income,
+                  const QString& expense, const RecordChange& after) {
     SaveChange change;
-    change.removed.append(before);
+    change.removed.append({time, category, amountValue(income), amountValue(expense)});
     change.added.append(
         {after.recordTime, after.category, amountValue(after.income), amountValue(after.expense)});
     return change;
@@ -106,6 +107,27 @@ QStringList crossedLines(Database& db, int userId, const QString& currentMonth,
 
 QString messageText(const QStringList& lines) {
     return lines.join(QLatin1Char('\n'));
+}
+
+QStringList afterSave(AppContext& context, const SaveChange& change) {
+    if (!enabled(context)) {
+        return {};
+    }
+    return crossedLines(context.ledgerDb(), context.loggedInId(),
+                        context.now().toString(QStringLiteral("yyyy-MM")), change);
+}
+
+QStringList afterImport(AppContext& context) {
+    if (!enabled(context) || !BudgetStore::exists(context.ledgerDb())) {
+        return {};
+    }
+    const std::optional<SaveChange> change =
+        ofLatestImport(context.ledgerDb(), context.loggedInId());
+    return change ? afterSave(context, *change) : QStringList();
+}
+
+QString settingKey() {
+    return kSettingKey;
 }
 
 bool enabled(AppContext& context) {

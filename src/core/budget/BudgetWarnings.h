@@ -33,9 +33,10 @@ struct SaveChange {
 
 // A batch of the entry grid stored at recordTime (only filled rows count).
 SaveChange ofBatch(const QString& recordTime, const QList<EntryRow>& rows);
-// One record edited: its values before (the time as the list shows it: its date is enough) and
-// the change saved.
-SaveChange ofEdit(const RecordAmounts& before, const RecordChange& after);
+// One record edited: its values before as the list showed them (the time with or without the
+// clock: its date is enough; the amount texts) and the change saved.
+SaveChange ofEdit(const QString& time, const QString& category, const QString& income,
+                  const QString& expense, const RecordChange& after);
 // The records the account's latest import stored and still in the ledger.
 std::optional<SaveChange> ofLatestImport(Database& db, int userId);
 
@@ -48,7 +49,14 @@ QStringList crossedLines(Database& db, int userId, const QString& currentMonth,
 // The message for the lines: one line each.
 QString messageText(const QStringList& lines);
 
-// Whether warnings are on (the advanced setting "预算提醒", on unless set to "否").
+// crossedLines() for the logged-in account after a save, "本月" being the month of the context's
+// clock; empty when warnings are off. Runs on a worker right after the save committed.
+QStringList afterSave(AppContext& context, const SaveChange& change);
+// afterSave() for the records of the account's latest import.
+QStringList afterImport(AppContext& context);
+
+// Whether warnings are on (the advanced setting "预算提醒" of set.ini, on unless "否").
 bool enabled(AppContext& context);
+QString settingKey();  // "预算提醒"
 
 }  // namespace BudgetWarnings

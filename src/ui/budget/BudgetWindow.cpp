@@ -158,6 +158,7 @@ void BudgetWindow::store(BudgetStore::Kind kind, const QString& category,
                 m_prompter.remind(this, QStringLiteral("保存预算失败，请稍后再试！"));
             }
             reload();
+            emit m_context.ledgerEvents().budgetsChanged();
             emit written(ok);
         });
 }
@@ -183,6 +184,7 @@ void BudgetWindow::copyPreviousMonth() {
                 m_prompter.remind(this, QStringLiteral("上月没有设置预算，没有可复制的内容！"));
             }
             reload();
+            emit m_context.ledgerEvents().budgetsChanged();
             emit written(copied >= 0);
         });
 }

@@ -9,6 +9,7 @@
 #include "core/import/ImportLedger.h"
 
 class AppContext;
+class BudgetSaveWarning;
 class ChoiceComboFiller;
 class ImportBillsController;
 class ImportPreviewDelegate;
@@ -78,6 +79,7 @@ private:
                          const ImportLedger::UndoPlan& plan);
 
     Prompter& m_prompter;
+    BudgetSaveWarning* m_budgetWarning = nullptr;
     PasswordAsker m_askPassword;
     ImportBillsController* m_controller;
     ChoiceComboFiller* m_filler;

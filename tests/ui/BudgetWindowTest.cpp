@@ -2,6 +2,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -11,10 +12,15 @@
 
 #include "LoggedInLedger.h"
 #include "Screenshot.h"
+#include "ScriptedFileDialogs.h"
 #include "core/budget/BudgetMonthModel.h"
 #include "core/budget/BudgetStore.h"
+#include "core/text/Gb18030.h"
 #include "ui/budget/BudgetWindow.h"
+#include "ui/export/ListExporter.h"
 #include "ui/mainwin/MainWindow.h"
+#include "ui/print/PrintPreviewSettingsWindow.h"
+#include "ui/print/ReportSourceReader.h"
 
 namespace {
 
@@ -214,6 +220,47 @@ private slots:
         QVERIFY(loaded.wait());
         window->close();
         QTRY_VERIFY(main.findChild<BudgetWindow*>() == nullptr);
+    }
+
+    // "导出表格" writes the month view as the list export does (columns 1 to the last, GB18030
+    // CSV); "打印" opens the print preview settings over the grid.
+    void exportsAndPrintsTheMonth() {
+        BudgetLedger ledger;
+        ledger.writeList(QStringLiteral("收支类别"), QStringLiteral("餐饮"));
+        ledger.add("2024-05-02 12:00:00", QStringLiteral("餐饮"), 0, 1380);
+        QVERIFY(BudgetStore::setAmount(ledger.context.ledgerDb(), 3, BudgetStore::Kind::Category,
+                                       QStringLiteral("餐饮"), QString(), 150000));
+        BudgetWindow window(ledger.context, ledger.prompter);
+        QSignalSpy loaded(&window, &BudgetWindow::loaded);
+        QVERIFY(loaded.wait());
+
+        ScriptedFileDialogs dialogs;
+        const QString path = ledger.dir.path() + QStringLiteral("/预算.csv");
+        dialogs.queuePath(path);
+        auto* exporter = window.findChild<ListExporter*>();
+        QSignalSpy finished(exporter, &ListExporter::finished);
+        QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("exportButton")),
+                          Qt::LeftButton);
+        QVERIFY(finished.size() == 1 || finished.wait());
+        QCOMPARE(ledger.prompter.lastText(), QStringLiteral("导出表格成功！"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(fromGb18030(file.readAll()), QStringLiteral("收支类别,本月预算,已用,剩余,进度\r\n"
+                                                             "餐饮,1500.00,1380.00,120.00,92%\r\n"
+                                                             "总预算,,1380.00,,\r\n"
+                                                             "收入目标,,0.00,,\r\n"));
+
+        QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("printButton")),
+                          Qt::LeftButton);
+        auto* print = window.findChild<PrintPreviewSettingsWindow*>();
+        QVERIFY(print != nullptr);
+        QVERIFY(print->isVisible());
+        const auto* table = window.findChild<QTableView*>(QStringLiteral("budgetTable"));
+        QCOMPARE(
+            ReportSourceReader::columnTitles(*table).mid(1),
+            (QStringList{QStringLiteral("收支类别"), QStringLiteral("本月预算"),
+                         QStringLiteral("已用"), QStringLiteral("剩余"), QStringLiteral("进度")}));
+        print->close();
     }
 
     // A month of a household's records as a user sees it (saved when ORLWEN_SCREENSHOT_DIR is

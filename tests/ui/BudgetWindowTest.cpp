@@ -176,7 +176,8 @@ private slots:
         QVERIFY(written.wait());
         QCOMPARE(ledger.prompter.lastText(),
                  QStringLiteral("上月没有设置预算，没有可复制的内容！"));
-        QVERIFY(ledger.budgets().isEmpty());
+        // Opening, reading and a copy of nothing leave the ledger's five tables alone.
+        QVERIFY(!BudgetStore::exists(db));
 
         QVERIFY(BudgetStore::setAmount(db, 3, BudgetStore::Kind::Category, QStringLiteral("餐饮"),
                                        QString(), 150000));
@@ -202,6 +203,8 @@ private slots:
         QVERIFY(loaded.wait());
         QCOMPARE(window.model().cellText(0, BudgetMonthModel::BudgetColumn),
                  QStringLiteral("1500.00"));
+        QCOMPARE(window.findChild<QLabel*>(QStringLiteral("budgetStatus"))->text(),
+                 QStringLiteral("2024年07月预算 1500.00 元，已用 0.00 元，剩余 1500.00 元"));
     }
 
     // The toolbar's "预算" opens the window, owned by the main window, without modality.

@@ -1,6 +1,7 @@
 #include "core/budget/BudgetCrossing.h"
 
 #include "core/budget/BudgetMonth.h"
+#include "core/budget/BudgetStatus.h"
 #include "core/text/TextFormats.h"
 
 namespace BudgetCrossing {
@@ -16,13 +17,6 @@ QString lineText(const QString& name, const QString& monthName, qint64 spent, qi
                              : amountText(double(spent) / 100) + QStringLiteral(" 元");
     return name + QStringLiteral(" ") + monthName + QStringLiteral("已用 ") + used +
            QStringLiteral("（预算 ") + amountText(double(budget) / 100) + QStringLiteral(" 元）");
-}
-
-QString monthName(const QString& month, bool thisMonth) {
-    if (thisMonth) {
-        return QStringLiteral("本月");
-    }
-    return month.left(4) + QStringLiteral("年") + month.mid(5, 2) + QStringLiteral("月");
 }
 
 }  // namespace
@@ -47,7 +41,8 @@ int percentOf(qint64 spent, qint64 budget) {
 
 QStringList crossedLines(const BudgetMonth& before, const BudgetMonth& after, bool thisMonth) {
     QStringList lines;
-    const QString name = monthName(after.month(), thisMonth);
+    const QString name =
+        BudgetStatus::nameOfMonth(after.month(), thisMonth ? after.month() : QString());
     for (const BudgetMonth::Line& line : after.lines()) {
         if (!line.budget) {
             continue;

@@ -15,7 +15,14 @@ QString yuan(qint64 cents) {
 
 }  // namespace
 
-Text textOf(const BudgetMonth& month) {
+QString nameOfMonth(const QString& month, const QString& currentMonth) {
+    if (month == currentMonth) {
+        return QStringLiteral("本月");
+    }
+    return month.left(4) + QStringLiteral("年") + month.mid(5, 2) + QStringLiteral("月");
+}
+
+Text textOf(const BudgetMonth& month, const QString& monthName) {
     Text result;
     const std::optional<qint64> budget = month.overallBudget();
     if (!budget) {
@@ -23,7 +30,7 @@ Text textOf(const BudgetMonth& month) {
     }
     const qint64 spent = month.overallSpent();
     result.exceeded = spent > *budget;
-    result.text = QStringLiteral("本月预算 ") + yuan(*budget) + QStringLiteral("，已用 ") +
+    result.text = monthName + QStringLiteral("预算 ") + yuan(*budget) + QStringLiteral("，已用 ") +
                   yuan(spent) +
                   (result.exceeded ? QStringLiteral("，超支 ") + yuan(spent - *budget)
                                    : QStringLiteral("，剩余 ") + yuan(*budget - spent));

@@ -17,7 +17,11 @@ struct Text {
     bool exceeded = false;
 };
 
-Text textOf(const BudgetMonth& month);
+// monthName: how the month is called, "本月" for the present one (see nameOfMonth).
+Text textOf(const BudgetMonth& month, const QString& monthName = QStringLiteral("本月"));
+
+// "本月" when month is currentMonth, otherwise the month named ("2024年04月").
+QString nameOfMonth(const QString& month, const QString& currentMonth);
 
 // The text for the account's month ("yyyy-MM"): the budgets and one aggregate of the month's
 // records, none when the ledger has no budget. nullopt when the ledger cannot be read.

@@ -118,11 +118,17 @@ bool copyPreviousMonth(Database& db, int userId, const QString& month, int* copi
         *copied = 0;
     }
     Transaction transaction(db);
-    if (!transaction.isActive() || !ensureTable(db)) {
+    if (!transaction.isActive()) {
         return false;
     }
     const std::optional<MonthPlan> previous = monthPlan(db, userId, previousMonth(month));
     if (!previous) {
+        return false;
+    }
+    if (previous->isEmpty()) {
+        return true;  // nothing to copy, and a ledger without budgets stays without the table
+    }
+    if (!ensureTable(db)) {
         return false;
     }
     int count = 0;

@@ -50,7 +50,8 @@ bool setForMonth(Database& db, int userId, Kind kind, const QString& category, c
 
 // The budgets of the month before month, as that month had them, become month's own amounts
 // (categories, total and income target), in one transaction. Amounts month had of its own for
-// other categories stay. False when nothing was written; *copied counts the amounts copied.
+// other categories stay. False when the ledger could not be read or written; *copied counts the
+// amounts copied (0, with nothing written, when the month before has none).
 bool copyPreviousMonth(Database& db, int userId, const QString& month, int* copied = nullptr);
 
 // An amount text as the entry grid reads it (arithmetic accepted, "12元" is 12) in whole cents,

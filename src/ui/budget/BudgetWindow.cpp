@@ -128,10 +128,12 @@ void BudgetWindow::reload() {
                 return;
             }
             m_model->setMonth(*read);
-            const BudgetStatus::Text status = BudgetStatus::textOf(*read);
+            const QString monthName = BudgetStatus::nameOfMonth(
+                read->month(), m_context.now().toString(QStringLiteral("yyyy-MM")));
+            const BudgetStatus::Text status = BudgetStatus::textOf(*read, monthName);
             m_status->setText(
                 status.text.isEmpty()
-                    ? QStringLiteral("本月还没有设置预算，双击“本月预算”一栏输入金额。")
+                    ? monthName + QStringLiteral("还没有设置预算，双击“本月预算”一栏输入金额。")
                     : status.text);
             m_status->setStyleSheet(status.exceeded ? QStringLiteral("color: #c62828;")
                                                     : QString());

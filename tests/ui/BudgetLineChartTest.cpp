@@ -4,6 +4,7 @@
 
 #include "ChartPageProbe.h"
 #include "LoggedInLedger.h"
+#include "Screenshot.h"
 #include "core/budget/BudgetStore.h"
 #include "core/charts/BudgetLine.h"
 #include "core/charts/ComparisonDrawing.h"
@@ -56,6 +57,13 @@ private slots:
             const QJsonArray legend =
                 option[QStringLiteral("legend")].toArray()[0][QStringLiteral("data")].toArray();
             QCOMPARE(legend.last().toString(), BudgetLine::kSeriesName);
+            if (kind == ChartPages::Template::Line) {
+                // The chart's animation ends before the picture is taken.
+                QVERIFY(probe.waitUntil(
+                    QStringLiteral("(function () { var t = Date.now(); window.t0 = window.t0 || t; "
+                                   "return t - window.t0 > 1500; })()")));
+                saveScreenshot(*probe.host(), QStringLiteral("budget-line"));
+            }
         }
     }
 };

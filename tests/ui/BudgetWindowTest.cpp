@@ -70,8 +70,14 @@ void typeBudget(BudgetWindow& window, int row, const QString& text) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     table->setCurrentIndex(index);
     table->edit(index);
-    auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-    QVERIFY2(line, "the cell editor has the focus");
+    // The cell's editor: the one shown in the grid (the window need not be active).
+    QLineEdit* line = nullptr;
+    for (QLineEdit* editor : table->viewport()->findChildren<QLineEdit*>()) {
+        if (editor->isVisible()) {
+            line = editor;
+        }
+    }
+    QVERIFY2(line, "the cell editor is open");
     line->selectAll();
     line->insert(text);
     QTest::keyClick(line, Qt::Key_Return);

@@ -101,6 +101,8 @@ QVariant BudgetMonthModel::data(const QModelIndex& index, int role) const {
                                                   : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
         case SummaryRole:
             return index.row() >= totalRow();
+        case LevelRole:
+            return v.budget && !income ? BudgetCrossing::level(v.spent, *v.budget) : 0;
         case Qt::ToolTipRole:
             if (index.column() == BudgetColumn) {
                 if (income) {

@@ -31,6 +31,9 @@ public:
     static constexpr int ExceededRole = Qt::UserRole + 1;
     // Qt::UserRole + 2: true on the total's and the income target's rows.
     static constexpr int SummaryRole = Qt::UserRole + 2;
+    // Qt::UserRole + 3: how far the budget is used (BudgetCrossing::level: 0 below 90 %, 1 from
+    // 90 %, 2 exceeded); always 0 on the income target's row, which is reached from below.
+    static constexpr int LevelRole = Qt::UserRole + 3;
 
     explicit BudgetMonthModel(QObject* parent = nullptr);
 

@@ -99,13 +99,16 @@ bool setForMonth(Database& db, int userId, Kind kind, const QString& category, c
         return false;
     }
     const QString lb = kind == Kind::Category ? category : QString();
-    RecordSet own = db.query(QStringLiteral("SELECT 1 FROM budget_brov WHERE userid = ? AND "
-                                            "kind = ? AND lb = ? AND month = ?"),
-                             {userId, static_cast<int>(kind), lb, month});
-    const bool hasOwn = own.next();
-    if (own.failed()) {
-        return false;
-    }
+    bool hasOwn = false;
+    {
+        RecordSet own = db.query(QStringLiteral("SELECT 1 FROM budget_brov WHERE userid = ? AND "
+                                                "kind = ? AND lb = ? AND month = ?"),
+                                 {userId, static_cast<int>(kind), lb, month});
+        hasOwn = own.next();
+        if (own.failed()) {
+            return false;
+        }
+    }  // the read is finished before the write
     const QString target = onlyThisMonth || hasOwn ? month : QString();
     if (!writeAmount(db, userId, kind, category, target, cents)) {
         return false;

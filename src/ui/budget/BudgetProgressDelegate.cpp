@@ -49,11 +49,10 @@ void BudgetProgressDelegate::paint(QPainter* painter, const QStyleOptionViewItem
     bar.direction = option.direction;
     bar.fontMetrics = option.fontMetrics;
     bar.palette = option.palette;
-    const bool exceeded = index.data(BudgetMonthModel::ExceededRole).toBool();
-    const int percent = index.data(BudgetMonthModel::PercentRole).toInt();
-    bar.palette.setColor(QPalette::Highlight, exceeded        ? QColor(0xD3, 0x2F, 0x2F)
-                                              : percent >= 90 ? QColor(0xF5, 0x7C, 0x00)
-                                                              : QColor(0x43, 0xA0, 0x47));
+    const int level = index.data(BudgetMonthModel::LevelRole).toInt();
+    bar.palette.setColor(QPalette::Highlight, level >= 2   ? QColor(0xD3, 0x2F, 0x2F)
+                                              : level == 1 ? QColor(0xF5, 0x7C, 0x00)
+                                                           : QColor(0x43, 0xA0, 0x47));
     bar.palette.setColor(QPalette::HighlightedText, Qt::white);
     QApplication::style()->drawControl(QStyle::CE_ProgressBar, &bar, painter, option.widget);
 }

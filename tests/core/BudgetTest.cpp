@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include "core/backup/LedgerBackup.h"
 #include "core/budget/BudgetCrossing.h"
 #include "core/budget/BudgetMonth.h"
 #include "core/budget/BudgetStatus.h"
@@ -86,6 +87,22 @@ TEST_F(BudgetLedger, SideTableIsMadeOnlyByTheFirstBudget) {
     set(Kind::Category, QStringLiteral("餐饮"), QString(), 150000);
     EXPECT_TRUE(BudgetStore::exists(db()));
     EXPECT_EQ(tables().size(), 6);
+}
+
+// The budgets live in the ledger file, so its backup carries them.
+TEST_F(BudgetLedger, BackupsCarryTheBudgets) {
+    set(Kind::Category, QStringLiteral("餐饮"), QString(), 150000);
+    set(Kind::Total, QString(), QStringLiteral("2024-05"), 300000);
+    const QString folder = ledger.program.path() + QStringLiteral("/bak");
+    const LedgerBackup::Outcome outcome = LedgerBackup::make(
+        db(), folder, QDateTime(QDate(2024, 5, 20), QTime(10, 0)), ledger.context.folders());
+    ASSERT_TRUE(outcome.ok);
+    Database copy;
+    ASSERT_TRUE(copy.open(outcome.backupPath, false));
+    const auto plan = BudgetStore::monthPlan(copy, 7, QStringLiteral("2024-05"));
+    ASSERT_TRUE(plan);
+    EXPECT_EQ(plan->categories.value(QStringLiteral("餐饮")), 150000);
+    EXPECT_EQ(plan->total, 300000);
 }
 
 TEST_F(BudgetLedger, SpendingEqualsAGroupByThroughEditsAndDeletions) {

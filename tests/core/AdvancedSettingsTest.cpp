@@ -99,7 +99,7 @@ TEST(AdvancedSettings, UnchangedDefaultsAreWrittenBackAsTheyWere) {
                   QStringLiteral(
                       "/data_bak\r\n保留备份份数=\r\n表格行数=50\r\n关闭方式=\r\n是否备份=是\r\n"
                       "打印方式=a\r\n时间模式=a\r\n前景色=-1\r\n背景色=-1\r\n"
-                      "着色方式=0\r\n")));
+                      "着色方式=0\r\n预算提醒=是\r\n")));
 }
 
 // The opening state maps every value of memory to a ticked button, unknown values to the

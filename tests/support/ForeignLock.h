@@ -16,7 +16,10 @@ public:
         const char* begin = kind == Kind::Read    ? "BEGIN; SELECT count(*) FROM sqlite_master;"
                             : kind == Kind::Write ? "BEGIN IMMEDIATE"
                                                   : "BEGIN EXCLUSIVE";
+        // Like any program, it waits a while for a lock the program holds for a moment (the
+        // window's reads after a load run on workers).
         m_holding = sqlite3_open(path.toUtf8().constData(), &m_db) == SQLITE_OK &&
+                    sqlite3_busy_timeout(m_db, 5000) == SQLITE_OK &&
                     sqlite3_exec(m_db, begin, nullptr, nullptr, nullptr) == SQLITE_OK;
     }
     ~ForeignLock() { release(); }

@@ -301,8 +301,8 @@ private slots:
         QCOMPARE(ui.statusPart0->text(), QStringLiteral("欢迎使用《Orlwen记账本》"));
     }
 
-    // The nineteen places of the toolbar, every tool enabled.
-    void toolbarHasNineteenPlaces() {
+    // The twenty places of the toolbar, every tool enabled.
+    void toolbarHasTwentyPlaces() {
         Ledger ledger(at("2024-05-20 14:30:00"), {kNoInitialLoad});
         auto window = ledger.open();
         const Controls ui(*window);
@@ -318,6 +318,7 @@ private slots:
             {u"查看方式", "rangeTool"},
             {u"收支图表", "compareChartTool"},
             {u"项目图表", "itemChartTool"},
+            {u"预算", "budgetTool"},
             {u"导出表格", "exportTool"},
             {u"导入账单", "importTool"},
             {nullptr, nullptr},
@@ -1399,7 +1400,7 @@ private slots:
                 buttons << ui.toolBar->widgetForAction(action);
             }
         }
-        // Every tool of the command table (their places: toolbarHasNineteenPlaces).
+        // Every tool of the command table (their places: toolbarHasTwentyPlaces).
         const auto tools = std::count_if(
             MainCommands::rows().begin(), MainCommands::rows().end(), [](const auto& row) {
                 return (row.places & MainCommands::ToolBar) != 0 && row.caption != nullptr;

@@ -1,5 +1,6 @@
 #include "core/charts/ComparisonDrawing.h"
 
+#include "core/charts/BudgetLine.h"
 #include "core/records/ChoiceListFiles.h"
 
 namespace ComparisonDrawing {
@@ -24,6 +25,14 @@ Drawing draw(Database& db, const QString& dataDir, ComparisonAggregation::Reques
             ? ChartPages::categoryStackPage(
                   r.buckets.labels, ComparisonAggregation::stackSeries(request.rows, r.cells))
             : ChartPages::timeChartPage(kind, r.buckets.labels, r.income, r.expense, r.balance);
+    // The monthly view of one category shows that category's budget of each month.
+    if (kind != ChartPages::Template::CategoryStack &&
+        request.period == ComparisonAggregation::Period::Month &&
+        request.filter != ComparisonAggregation::kAllCategories && r.completed) {
+        drawing.page = BudgetLine::withBudgetLine(
+            drawing.page,
+            BudgetLine::monthlyBudgets(db, request.userId, request.filter, request.year));
+    }
     return drawing;
 }
 

@@ -14,7 +14,8 @@ class Database;
 // filter (for "全部" every category of the category list file, read now, then every other
 // category of the period's records, the blank row and "合计"), the period's sums of the ledger, and
 // the chart page of the chosen kind (the stacked page for CategoryStack, the time chart of income,
-// expense and balance otherwise).
+// expense and balance otherwise). The monthly view of one category has that category's budget
+// line (BudgetLine) when a month of the year has a budget for it.
 namespace ComparisonDrawing {
 
 struct Drawing {

@@ -53,6 +53,7 @@ public:
     // reads the settings into the context, applies the time display mode, loads the range
     // named by 加载方式 and writes the login's operation-log entry.
     void start();
+    AppContext& context() const { return m_context; }
 
     // Commands that choose the records; each one that changes the filter starts a load.
     void showRange(QuickRange range);

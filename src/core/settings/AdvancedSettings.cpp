@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "core/backup/BackupRetention.h"
+#include "core/budget/BudgetWarnings.h"
 #include "core/oplog/OperationLog.h"
 #include "core/settings/SettingsFileFailure.h"
 #include "core/startup/AppContext.h"
@@ -74,6 +75,7 @@ AdvancedSettings AdvancedSettings::load(AppContext& context) {
     AdvancedSettings form = fromMemory(context.settings(), backupDir);
     form.keptBackupsText = keptBackupsFromText(
         context.settingsStore().readSetting(BackupRetention::settingKey(), QString()));
+    form.budgetWarnings = BudgetWarnings::enabled(context);
     return form;
 }
 
@@ -160,6 +162,8 @@ AdvancedSettingsOutcome saveAdvancedSettings(AppContext& context, const Advanced
     keep(u"背景色", QString::number(memory.backColor));
     memory.colourMode = form.colourMode;
     keep(u"着色方式", QString::number(form.colourMode));
+    written.append({BudgetWarnings::settingKey(),
+                    form.budgetWarnings ? QStringLiteral("是") : QStringLiteral("否")});
 
     // Every key is tried, so one that cannot be written does not keep the others back.
     for (const auto& [key, value] : written) {

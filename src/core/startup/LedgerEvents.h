@@ -18,4 +18,7 @@ public:
 signals:
     // The windows close what showed the old content; the main window hands over to a new login.
     void replaced(bool byThisCopy);
+    // The budgets were changed (by the budget window, on the window thread): what shows them reads
+    // them again.
+    void budgetsChanged();
 };

@@ -15,6 +15,7 @@
 #include "core/import/ImportBillsController.h"
 #include "core/import/ImportPreviewModel.h"
 #include "core/records/ChoiceListFiles.h"
+#include "ui/budget/BudgetSaveWarning.h"
 #include "ui/common/ChoiceComboFiller.h"
 #include "ui/common/Prompter.h"
 #include "ui/import/CategoryRulesWindow.h"
@@ -167,12 +168,14 @@ ImportBillsWindow::ImportBillsWindow(AppContext& context, Prompter& prompter, QW
             &ImportBillsWindow::showCounts);
     connect(&m_controller->model(), &QAbstractItemModel::dataChanged, this,
             &ImportBillsWindow::showCounts);
+    m_budgetWarning = new BudgetSaveWarning(context, m_prompter, this);
     connect(m_controller, &ImportBillsController::imported, this, [this](int count, int skipped) {
         m_prompter.congratulate(
             this, skipped > 0 ? QStringLiteral("已导入 %1 笔记录，跳过了 %2 笔已导入过的记录。")
                                     .arg(count)
                                     .arg(skipped)
                               : QStringLiteral("已导入 %1 笔记录。").arg(count));
+        m_budgetWarning->checkLatestImport();
         emit recordsChanged();
     });
     connect(m_controller, &ImportBillsController::importFailed, this, [this] {

@@ -6,6 +6,7 @@
 #include "core/import/ImportLedger.h"
 
 class AppContext;
+class BudgetSaveWarning;
 class ChoiceComboFiller;
 class ImportBillsController;
 class ImportPreviewDelegate;
@@ -70,6 +71,7 @@ private:
                          const ImportLedger::UndoPlan& plan);
 
     Prompter& m_prompter;
+    BudgetSaveWarning* m_budgetWarning = nullptr;
     ImportBillsController* m_controller;
     ChoiceComboFiller* m_filler;
     ImportPreviewDelegate* m_delegate;

@@ -31,6 +31,7 @@ public:
         Range,  // "查看方式": the quick-range menu
         ComparisonChart,
         ItemChart,
+        Budget,
         Export,
         ImportBills,
         CategoryList,
@@ -83,6 +84,7 @@ public:
         {.id = Id::Range, .caption = u"查看方式", .objectName = "rangeTool", .icon = "view-calendar", .places = ToolBar, .menu = Menu::Records},
         {.id = Id::ComparisonChart, .caption = u"收支图表", .objectName = "compareChartTool", .icon = "office-chart-bar", .guard = ProtectedOperation::CompareChart, .places = ToolBar, .open = &WindowLauncher::openComparisonChart, .menu = Menu::Reports, .key = "Ctrl+1"},
         {.id = Id::ItemChart, .caption = u"项目图表", .objectName = "itemChartTool", .icon = "office-chart-pie", .guard = ProtectedOperation::ItemChart, .places = ToolBar, .open = &WindowLauncher::openItemChart, .menu = Menu::Reports, .key = "Ctrl+2"},
+        {.id = Id::Budget, .caption = u"预算", .objectName = "budgetTool", .icon = "wallet-open", .iconFallbacks = {"accessories-calculator", "x-office-spreadsheet"}, .places = ToolBar, .open = &WindowLauncher::openBudget, .menu = Menu::Reports, .key = "Ctrl+B"},
         {.id = Id::Export, .caption = u"导出表格", .objectName = "exportTool", .icon = "document-export", .guard = ProtectedOperation::Export, .places = ToolBar, .menu = Menu::Ledger, .key = "Ctrl+Shift+E"},
         {.id = Id::ImportBills, .caption = u"导入账单", .objectName = "importTool", .icon = "document-import", .places = ToolBar, .open = &WindowLauncher::openImportBills, .menu = Menu::Ledger, .key = "Ctrl+I"},
         {.id = Id::Separator, .places = ToolBar},

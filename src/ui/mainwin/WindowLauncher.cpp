@@ -5,6 +5,7 @@
 #include "core/print/PrintSource.h"
 #include "core/startup/AppContext.h"
 #include "ui/accounts/LedgerUnlockWindow.h"
+#include "ui/budget/BudgetWindow.h"
 #include "ui/charts/IncomeExpenseChartWindow.h"
 #include "ui/charts/ItemChartWindow.h"
 #include "ui/import/ImportBillsWindow.h"
@@ -78,6 +79,10 @@ void WindowLauncher::openItemChart(const LaunchContext& launch) {
         window, &ItemChartWindow::recordsAsked, window,
         [show = launch.showRecords](const ChartClicks::RecordsAsk& ask) { show(ask); });
     showOwn(window);
+}
+
+void WindowLauncher::openBudget(const LaunchContext& launch) {
+    showOwn(new BudgetWindow(launch.context, launch.prompter, launch.owner));
 }
 
 void WindowLauncher::openPrint(const LaunchContext& launch) {

@@ -32,6 +32,8 @@ void openSchedules(const LaunchContext& launch);
 // behind a clicked slice or bar go to showRecords.
 void openComparisonChart(const LaunchContext& launch);
 void openItemChart(const LaunchContext& launch);
+// "预算设置", without modality.
+void openBudget(const LaunchContext& launch);
 // "打印本页": 打印方式 "a" is the quick free print of a copy of the list; any other value opens
 // the multi-function print settings on the list itself. Not modal.
 void openPrint(const LaunchContext& launch);

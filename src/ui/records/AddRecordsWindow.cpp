@@ -12,6 +12,7 @@
 #include "core/startup/AppContext.h"
 #include "core/store/SettingsStore.h"
 #include "core/text/TextFormats.h"
+#include "ui/budget/BudgetSaveWarning.h"
 #include "ui/common/Prompter.h"
 
 namespace {
@@ -55,6 +56,8 @@ AddRecordsWindow::AddRecordsWindow(AppContext& context, Prompter& prompter, QWid
     m_timeLabel->setText(dateTimeText(dateBox()->dateTime()));
     connect(dateBox(), &QDateTimeEdit::dateTimeChanged, this,
             [this](const QDateTime& time) { m_timeLabel->setText(dateTimeText(time)); });
+    m_budgetWarning = new BudgetSaveWarning(context, prompter, this);
+    connect(this, &EntryGridWindow::saveFinished, m_budgetWarning, &BudgetSaveWarning::tell);
 }
 
 AddRecordsWindow::~AddRecordsWindow() {
@@ -127,8 +130,11 @@ EntryGridWindow::SaveJob AddRecordsWindow::prepareSave(const QString& dateTime) 
     }
     AppContext* appContext = &context();
     const QList<EntryRow> rows = gridRows();
-    return [appContext, dateTime, rows] {
+    return [appContext, dateTime, rows, budgetCheck = m_budgetWarning->check()] {
         const BatchOutcome outcome = RecordBatch::saveAndLog(*appContext, dateTime, rows);
+        if (outcome.committed && outcome.inserted > 0) {
+            budgetCheck(BudgetWarnings::ofBatch(dateTime, rows));
+        }
         return SaveResult{outcome.committed, outcome.inserted};
     };
 }

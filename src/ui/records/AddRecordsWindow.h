@@ -5,6 +5,7 @@
 #include "core/records/RecordBatch.h"
 #include "ui/records/EntryGridWindow.h"
 
+class BudgetSaveWarning;
 class QLabel;
 class QTableWidgetItem;
 
@@ -47,4 +48,5 @@ private:
     QList<EntryRow> gridRows() const;
 
     QLabel* m_timeLabel = nullptr;
+    BudgetSaveWarning* m_budgetWarning = nullptr;
 };

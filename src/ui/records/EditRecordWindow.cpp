@@ -17,6 +17,7 @@
 #include "core/records/RecordEdit.h"
 #include "core/startup/AppContext.h"
 #include "core/text/TextFormats.h"
+#include "ui/budget/BudgetSaveWarning.h"
 #include "ui/common/AppIcon.h"
 #include "ui/common/ChoiceComboFiller.h"
 #include "ui/common/DateTimeBox.h"
@@ -49,6 +50,7 @@ EditRecordWindow::EditRecordWindow(AppContext& context, Prompter& prompter, cons
     setWindowIcon(appIcon());
     resize(268, 460);
     m_choiceFiller = new ChoiceComboFiller(context, prompter, this);
+    m_budgetWarning = new BudgetSaveWarning(context, prompter, this);
 
     m_dateBox = DateTimeBox::dateTime(this);
     const QDateTime start =
@@ -194,13 +196,18 @@ void EditRecordWindow::saveRecordEdit() {
     const QString recordId = m_recordId;
     const QString logText = RecordEdit::logText(rowText(IncomeText), change.income,
                                                 rowText(ExpenseText), change.expense);
+    const BudgetWarnings::SaveChange budgetChange =
+        BudgetWarnings::ofEdit(rowText(TimeText), rowText(CategoryText), rowText(IncomeText),
+                               rowText(ExpenseText), change);
     AsyncTask::run(
         m_context.threadPool(), this,
-        [context, userId, recordId, change, logText] {
+        [context, userId, recordId, change, logText, budgetChange,
+         budgetCheck = m_budgetWarning->check()] {
             if (!RecordEdit::update(context->ledgerDb(), userId, recordId, change)) {
                 return false;
             }
             writeLogEntry(*context, QStringLiteral("修改收支"), logText);
+            budgetCheck(budgetChange);
             return true;
         },
         [this, change](bool saved) {
@@ -213,6 +220,7 @@ void EditRecordWindow::saveRecordEdit() {
             }
             emit recordSaved({change.recordTime, change.category, change.income, change.expense,
                               change.account, change.handler, change.remark});
+            m_budgetWarning->tell();
             accept();
             emit saveFinished();
         });

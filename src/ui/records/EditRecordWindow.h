@@ -4,6 +4,7 @@
 #include <QStringList>
 
 class AppContext;
+class BudgetSaveWarning;
 class ChoiceComboFiller;
 class Prompter;
 class QComboBox;
@@ -58,6 +59,7 @@ private:
 
     AppContext& m_context;
     Prompter& m_prompter;
+    BudgetSaveWarning* m_budgetWarning = nullptr;
     ChoiceComboFiller* m_choiceFiller = nullptr;  // reads the lists for the drop-downs
     QString m_recordId;
     QStringList m_rowTexts;

@@ -186,6 +186,9 @@ AdvancedSettingsWindow::AdvancedSettingsWindow(AppContext& context, Prompter& pr
     colourLayout->setColumnStretch(1, 1);
     colourLayout->setColumnStretch(2, 1);
     layout->addWidget(colourBox);
+    m_budgetWarnings = new QCheckBox(QStringLiteral("保存记录后提醒快用完或超支的预算"), this);
+    m_budgetWarnings->setObjectName(QStringLiteral("budgetWarningCheck"));
+    layout->addWidget(m_budgetWarnings);
     connect(m_colourMode, &QComboBox::currentIndexChanged, this,
             &AdvancedSettingsWindow::paintColourButtons);
     connect(m_textColour, &QPushButton::clicked, this, [this] { pickColour(1); });
@@ -213,6 +216,7 @@ void AdvancedSettingsWindow::showForm(const AdvancedSettings& form) {
     m_keptBackups->setText(form.keptBackupsText);
     tick(m_timeGroup, form.timeChoice);
     m_colourMode->setCurrentIndex(form.colourMode);
+    m_budgetWarnings->setChecked(form.budgetWarnings);
     paintColourButtons();
     m_chooseFolder->setEnabled(m_backup->isChecked());
     m_keptBackups->setEnabled(m_backup->isChecked());
@@ -235,6 +239,7 @@ AdvancedSettings AdvancedSettingsWindow::readForm() const {
     form.printChoice = choice(m_printGroup);
     form.timeChoice = choice(m_timeGroup);
     form.colourMode = std::max(0, m_colourMode->currentIndex());
+    form.budgetWarnings = m_budgetWarnings->isChecked();
     return form;
 }
 

@@ -59,6 +59,7 @@ private:
     QComboBox* m_rows = nullptr;
     QButtonGroup* m_closeGroup = nullptr;
     QCheckBox* m_backup = nullptr;
+    QCheckBox* m_budgetWarnings = nullptr;
     QPushButton* m_chooseFolder = nullptr;
     QLineEdit* m_backupDir = nullptr;
     QLineEdit* m_keptBackups = nullptr;

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include "core/backup/BackupRestore.h"
 #include "core/backup/LedgerBackup.h"
 #include "core/budget/BudgetCrossing.h"
 #include "core/budget/BudgetMonth.h"
@@ -103,6 +104,17 @@ TEST_F(BudgetLedger, BackupsCarryTheBudgets) {
     ASSERT_TRUE(plan);
     EXPECT_EQ(plan->categories.value(QStringLiteral("餐饮")), 150000);
     EXPECT_EQ(plan->total, 300000);
+
+    // The restore of that backup brings them back (its side table and key are the program's).
+    set(Kind::Category, QStringLiteral("餐饮"), QString(), 99900);
+    EXPECT_EQ(
+        BackupRestore::restore(ledger.context, BackupRestore::entryOf(outcome.backupPath), folder)
+            .result,
+        BackupRestore::Result::Restored);
+    db().acceptReplacement();
+    const auto restored = BudgetStore::monthPlan(db(), 7, QStringLiteral("2024-05"));
+    ASSERT_TRUE(restored);
+    EXPECT_EQ(restored->categories.value(QStringLiteral("餐饮")), 150000);
 }
 
 TEST_F(BudgetLedger, SpendingEqualsAGroupByThroughEditsAndDeletions) {

@@ -14,6 +14,7 @@
 
 #include "core/backup/BackupRetention.h"
 #include "core/backup/LedgerBackup.h"
+#include "core/budget/BudgetStore.h"
 #include "core/import/ImportLedger.h"
 #include "core/oplog/OperationLog.h"
 #include "core/schedule/ScheduleStore.h"
@@ -218,7 +219,7 @@ BackupRestore::Outcome BackupRestore::restore(AppContext& context, const BackupE
         return outcome;
     }
     const QStringList sideTables = {ImportLedger::kTable, ScheduleStore::kTable,
-                                    ScheduleStore::kDoneTable};
+                                    ScheduleStore::kDoneTable, BudgetStore::kTable};
     outcome.result = resultOf(Schema::restorable(backup, sideTables));
     if (outcome.result != Result::Restored) {
         return outcome;

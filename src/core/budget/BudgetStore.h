@@ -17,6 +17,9 @@ class Database;
 // ("2024-05") only to that month, over the monthly amount.
 namespace BudgetStore {
 
+// The side table's name.
+inline const QString kTable = QStringLiteral("budget_brov");
+
 enum class Kind { Category = 0, Total = 1, IncomeTarget = 2 };
 
 // The amounts that apply to one month of an account.

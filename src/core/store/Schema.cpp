@@ -169,7 +169,7 @@ QString columnCollation(Database& db, const QString& table, const QString& colum
 // other column free to be left out of an insert, no constraint or index that a save of the
 // program could break.
 bool isOwnTableShape(Database& db, const QString& table, const QString& sql,
-                     const QStringList& required) {
+                     const QStringList& required, bool sideTable) {
     if (hasCheckConstraint(sql)) {
         return false;
     }
@@ -227,7 +227,10 @@ bool isOwnTableShape(Database& db, const QString& table, const QString& sql,
             }
             keyColumns << keys.textAt(1).toLower();
         }
-        if (keys.failed() || (unique && keyColumns != QStringList{QStringLiteral("id")})) {
+        // A unique key on the ledger's tables could refuse the rows the old program writes; the
+        // program's side tables keep their own keys (only this program writes them).
+        if (keys.failed() ||
+            (unique && !sideTable && keyColumns != QStringList{QStringLiteral("id")})) {
             return false;
         }
     }
@@ -271,7 +274,9 @@ Restorable restorable(Database& db, const QStringList& sideTables) {
         }
     }
     for (const auto& [name, sql] : own) {
-        if (!isOwnTableShape(db, name, sql, ledgerTableColumns().value(name.toLower()))) {
+        const bool sideTable = !ledgerTableColumns().contains(name.toLower());
+        if (!isOwnTableShape(db, name, sql, ledgerTableColumns().value(name.toLower()),
+                             sideTable)) {
             return Restorable::ForeignTables;
         }
     }

@@ -7,6 +7,7 @@
 
 #include "core/common/FileReplacement.h"
 
+class QFileDevice;
 class ReportRenderer;
 
 // A report saved as a PDF file by replacing the file whole: the pages are written to a hidden
@@ -52,6 +53,14 @@ public:
     static constexpr int kResolution = 600;
 
 private:
+    // Our own writer: fonts embedded once and cut down, pages compressed. `unsupported` is set
+    // when a text needs a face it cannot embed.
+    static Result writeOwn(QFileDevice& file, const ReportRenderer& renderer,
+                           const Control& control, bool& unsupported);
+    // Qt's writer, for faces ours cannot embed.
+    static Result writeQt(QFileDevice& file, const ReportRenderer& renderer,
+                          const Control& control);
+
     QString m_path;
     FileReplacement m_file;
 };

@@ -117,8 +117,7 @@ QByteArray PdfEmbeddedFont::toUnicode() const {
         }
         map += QByteArray::number(count) + " beginbfchar\n" + block + "endbfchar\n";
     }
-    return map +
-           "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+    return map + "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
 }
 
 void PdfEmbeddedFont::write(PdfObjectWriter& writer, int level) const {
@@ -139,17 +138,15 @@ void PdfEmbeddedFont::write(PdfObjectWriter& writer, int level) const {
                       QByteArray::number(kDefaultWidth) + " /W " + widthsArray() + " >>");
     const auto& m = m_metrics;
     const int flags = 4 | (m.fixedPitch ? 1 : 0) | (m.italic ? 64 : 0);  // symbolic
-    writer.object(descriptor, "<< /Type /FontDescriptor /FontName " + name + " /Flags " +
-                                  QByteArray::number(flags) + " /FontBBox [" +
-                                  QByteArray::number(m.bbox[0]) + ' ' +
-                                  QByteArray::number(m.bbox[1]) + ' ' +
-                                  QByteArray::number(m.bbox[2]) + ' ' +
-                                  QByteArray::number(m.bbox[3]) + "] /ItalicAngle " +
-                                  QByteArray(m.italic ? "-12" : "0") + " /Ascent " +
-                                  QByteArray::number(m.ascent) + " /Descent " +
-                                  QByteArray::number(m.descent) + " /CapHeight " +
-                                  QByteArray::number(m.capHeight) + " /StemV 80 /FontFile2 " +
-                                  QByteArray::number(file) + " 0 R >>");
+    writer.object(descriptor,
+                  "<< /Type /FontDescriptor /FontName " + name + " /Flags " +
+                      QByteArray::number(flags) + " /FontBBox [" + QByteArray::number(m.bbox[0]) +
+                      ' ' + QByteArray::number(m.bbox[1]) + ' ' + QByteArray::number(m.bbox[2]) +
+                      ' ' + QByteArray::number(m.bbox[3]) + "] /ItalicAngle " +
+                      QByteArray(m.italic ? "-12" : "0") + " /Ascent " +
+                      QByteArray::number(m.ascent) + " /Descent " + QByteArray::number(m.descent) +
+                      " /CapHeight " + QByteArray::number(m.capHeight) + " /StemV 80 /FontFile2 " +
+                      QByteArray::number(file) + " 0 R >>");
     const QByteArray subset = TrueTypeSubset::subset(m_font, m_used);
     writer.stream(file, " /Length1 " + QByteArray::number(subset.size()), subset, level);
     writer.stream(unicode, QByteArray(), toUnicode(), level);

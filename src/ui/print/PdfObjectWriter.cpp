@@ -35,8 +35,8 @@ void PdfObjectWriter::stream(int number, const QByteArray& dictionary, const QBy
                              int level) {
     if (level <= 0) {
         m_offsets[static_cast<size_t>(number) - 1] = m_written;
-        write(QByteArray::number(number) + " 0 obj\n<<" + dictionary +
-              " /Length " + QByteArray::number(data.size()) + " >>\nstream\n");
+        write(QByteArray::number(number) + " 0 obj\n<<" + dictionary + " /Length " +
+              QByteArray::number(data.size()) + " >>\nstream\n");
         write(data);
         write("\nendstream\nendobj\n");
         return;
@@ -47,16 +47,16 @@ void PdfObjectWriter::stream(int number, const QByteArray& dictionary, const QBy
 void PdfObjectWriter::compressedStream(int number, const QByteArray& dictionary,
                                        const QByteArray& zlib) {
     m_offsets[static_cast<size_t>(number) - 1] = m_written;
-    write(QByteArray::number(number) + " 0 obj\n<<" + dictionary + " /Filter /FlateDecode /Length " +
-          QByteArray::number(zlib.size()) + " >>\nstream\n");
+    write(QByteArray::number(number) + " 0 obj\n<<" + dictionary +
+          " /Filter /FlateDecode /Length " + QByteArray::number(zlib.size()) + " >>\nstream\n");
     write(zlib);
     write("\nendstream\nendobj\n");
 }
 
 void PdfObjectWriter::finish(int catalog, int info) {
     const qint64 table = m_written;
-    QByteArray xref = "xref\n0 " + QByteArray::number(m_offsets.size() + 1) +
-                      "\n0000000000 65535 f \n";
+    QByteArray xref =
+        "xref\n0 " + QByteArray::number(m_offsets.size() + 1) + "\n0000000000 65535 f \n";
     for (const qint64 offset : m_offsets) {
         if (offset < 0) {
             m_ok = false;  // a reserved object was never written

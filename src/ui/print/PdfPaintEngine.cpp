@@ -21,10 +21,8 @@ namespace {
 
 // Texts of one font laid out before are kept up to this many, then forgotten together.
 constexpr int kLayoutsKept = 20000;
-// A face drawn bold or italic by Qt itself (it has no such style) is drawn so in the PDF too:
-// outlined by this share of the size, slanted by this much.
-constexpr double kSyntheticBoldStroke = 0.03;
-constexpr double kSyntheticSlant = 0.2;
+// A face drawn italic by Qt itself (it has no such style) is slanted so in the PDF too.
+constexpr double kSyntheticSlant = 0.3;
 // Coordinates nearer than this (device units) are one.
 constexpr double kSame = 0.01;
 
@@ -178,8 +176,8 @@ bool PdfPaintEngine::end() {
         images += " /Im" + QByteArray::number(static_cast<qulonglong>(i)) + ' ' +
                   QByteArray::number(m_imageObjects[i]) + " 0 R";
     }
-    m_writer.object(3, "<< /ProcSet [/PDF /Text /ImageC] /Font <<" + fonts +
-                           " >> /XObject <<" + images + " >> >>");
+    m_writer.object(3, "<< /ProcSet [/PDF /Text /ImageC] /Font <<" + fonts + " >> /XObject <<" +
+                           images + " >> >>");
     QByteArray kids;
     for (const int page : m_pageObjects) {
         kids += QByteArray::number(page) + " 0 R ";
@@ -196,8 +194,7 @@ bool PdfPaintEngine::end() {
     m_writer.object(info, "<< /Title " + PdfObjectWriter::textString(m_title) + " /Creator " +
                               PdfObjectWriter::textString(m_creator) + " /Producer " +
                               PdfObjectWriter::textString(m_creator) + " /CreationDate (D:" +
-                              now.toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1() +
-                              "Z) >>");
+                              now.toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1() + "Z) >>");
     m_writer.finish(1, info);
     setActive(false);
     return m_writer.ok();
@@ -499,11 +496,11 @@ void PdfPaintEngine::drawLines(const QLineF* lines, int count) {
     for (int i = 0; i < count; ++i) {
         const QLineF line = m_transform.map(lines[i]);
         if (solid && std::abs(line.y1() - line.y2()) <= kSame) {
-            across.push_back({line.y1(), std::min(line.x1(), line.x2()),
-                              std::max(line.x1(), line.x2())});
+            across.push_back(
+                {line.y1(), std::min(line.x1(), line.x2()), std::max(line.x1(), line.x2())});
         } else if (solid && std::abs(line.x1() - line.x2()) <= kSame) {
-            down.push_back({line.x1(), std::min(line.y1(), line.y2()),
-                            std::max(line.y1(), line.y2())});
+            down.push_back(
+                {line.x1(), std::min(line.y1(), line.y2()), std::max(line.y1(), line.y2())});
         } else {
             others.push_back(line);
         }
@@ -576,8 +573,7 @@ void PdfPaintEngine::drawPolygon(const QPointF* points, int count, PolygonDrawMo
     drawPath(path);
 }
 
-void PdfPaintEngine::drawPixmap(const QRectF& target, const QPixmap& pixmap,
-                                const QRectF& source) {
+void PdfPaintEngine::drawPixmap(const QRectF& target, const QPixmap& pixmap, const QRectF& source) {
     drawImage(target, pixmap.toImage(), source, Qt::AutoColor);
 }
 
@@ -638,7 +634,7 @@ int PdfPaintEngine::faceOf(const QRawFont& font) {
 }
 
 const std::vector<PdfPaintEngine::Run>& PdfPaintEngine::layoutOf(const QFont& font,
-                                                                  const QString& text) {
+                                                                 const QString& text) {
     if (m_lastFont < 0 || !(m_fonts[static_cast<size_t>(m_lastFont)] == font)) {
         const auto found = std::find(m_fonts.begin(), m_fonts.end(), font);
         m_lastFont = static_cast<int>(found - m_fonts.begin());
@@ -714,17 +710,6 @@ void PdfPaintEngine::drawTextItem(const QPointF& origin, const QTextItem& item) 
         // Bold or italic that Qt made up for a face without that style.
         const bool bold = font.weight() >= QFont::DemiBold && face.weight() < 600;
         const bool slanted = font.style() != QFont::StyleNormal && !face.isItalic();
-        const int mode = bold ? 2 : 0;
-        if (mode != m_graphics.renderMode) {
-            m_graphics.renderMode = mode;
-            m_content += QByteArray::number(mode) + " Tr\n";
-        }
-        if (bold) {
-            QPen outline(m_pen.color());
-            outline.setWidthF(run.size * kSyntheticBoldStroke);
-            outline.setJoinStyle(Qt::RoundJoin);
-            setStroke(outline);
-        }
         if (run.face != m_graphics.face || std::abs(run.size - m_graphics.size) > 1e-4) {
             m_graphics.face = run.face;
             m_graphics.size = run.size;
@@ -734,14 +719,13 @@ void PdfPaintEngine::drawTextItem(const QPointF& origin, const QTextItem& item) 
         }
         // Text space: y going up, then the painter's transform.
         const QPointF start = m_transform.map(origin + QPointF(run.x.front(), run.y));
-        const QTransform linear =
-            QTransform(1, 0, slanted ? kSyntheticSlant : 0, -1, 0, 0) *
-            QTransform(m_transform.m11(), m_transform.m12(), m_transform.m21(),
-                       m_transform.m22(), 0, 0);
-        const bool sameLinear =
-            m_lineMatrix.m11() == linear.m11() && m_lineMatrix.m12() == linear.m12() &&
-            m_lineMatrix.m21() == linear.m21() && m_lineMatrix.m22() == linear.m22() &&
-            linear.isInvertible();
+        const QTransform linear = QTransform(1, 0, slanted ? kSyntheticSlant : 0, -1, 0, 0) *
+                                  QTransform(m_transform.m11(), m_transform.m12(),
+                                             m_transform.m21(), m_transform.m22(), 0, 0);
+        const bool sameLinear = m_lineMatrix.m11() == linear.m11() &&
+                                m_lineMatrix.m12() == linear.m12() &&
+                                m_lineMatrix.m21() == linear.m21() &&
+                                m_lineMatrix.m22() == linear.m22() && linear.isInvertible();
         if (sameLinear) {
             // A move from where the last text started, in text space; the place written is kept
             // so that rounding does not add up over a page.
@@ -755,8 +739,7 @@ void PdfPaintEngine::drawTextItem(const QPointF& origin, const QTextItem& item) 
             m_content += " Td ";
             const QPointF moved = linear.map(QPointF(tx, ty));
             m_lineMatrix = QTransform(linear.m11(), linear.m12(), linear.m21(), linear.m22(),
-                                      m_lineMatrix.dx() + moved.x(),
-                                      m_lineMatrix.dy() + moved.y());
+                                      m_lineMatrix.dx() + moved.x(), m_lineMatrix.dy() + moved.y());
         } else {
             for (const double v : {linear.m11(), linear.m12(), linear.m21(), linear.m22()}) {
                 appendNumber(v, 5);
@@ -766,9 +749,9 @@ void PdfPaintEngine::drawTextItem(const QPointF& origin, const QTextItem& item) 
             m_content += ' ';
             appendNumber(start.y(), 2);
             m_content += " Tm ";
-            m_lineMatrix = QTransform(linear.m11(), linear.m12(), linear.m21(), linear.m22(),
-                                      std::round(start.x() * 100) / 100,
-                                      std::round(start.y() * 100) / 100);
+            m_lineMatrix =
+                QTransform(linear.m11(), linear.m12(), linear.m21(), linear.m22(),
+                           std::round(start.x() * 100) / 100, std::round(start.y() * 100) / 100);
         }
         // The glyphs at the widths the font gives them; where the layout places one elsewhere
         // (kerning), the difference in thousandths of the size.
@@ -788,10 +771,16 @@ void PdfPaintEngine::drawTextItem(const QPointF& origin, const QTextItem& item) 
             pen += face.width(run.glyphs[i]) * run.size / 1000;
         }
         shown += ')';
-        if (adjusted) {
-            m_content += '[' + shown + "]TJ\n";
-        } else {
-            m_content += shown + "Tj\n";
+        const QByteArray show = adjusted ? '[' + shown + "]TJ\n" : shown + "Tj\n";
+        m_content += show;
+        if (bold) {
+            // Struck twice, half a line's width apart, as Qt draws a made-up bold.
+            const double offset = std::round(QFontMetricsF(font, m_device).lineWidth() * 50) / 100;
+            appendNumber(offset, 2);
+            m_content += " 0 Td " + show;
+            const QPointF moved = linear.map(QPointF(offset, 0));
+            m_lineMatrix = QTransform(linear.m11(), linear.m12(), linear.m21(), linear.m22(),
+                                      m_lineMatrix.dx() + moved.x(), m_lineMatrix.dy() + moved.y());
         }
     }
     if (font.underline() || font.strikeOut() || font.overline()) {

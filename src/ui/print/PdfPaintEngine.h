@@ -65,10 +65,10 @@ private:
     // A text's glyphs in one face, as Qt lays them out.
     struct Run {
         int face = 0;
-        double size = 0;                // pixels of the layout, units of the painter
-        double y = 0;                   // from the baseline of the text item
+        double size = 0;  // pixels of the layout, units of the painter
+        double y = 0;     // from the baseline of the text item
         std::vector<quint16> glyphs;
-        std::vector<double> x;          // each glyph's place from the text item's start
+        std::vector<double> x;  // each glyph's place from the text item's start
     };
     struct Clip {
         bool on = false;
@@ -87,7 +87,6 @@ private:
         QByteArray dash = "[]";
         int face = -1;
         double size = -1;
-        int renderMode = 0;
     };
 
     const std::vector<Run>& layoutOf(const QFont& font, const QString& text);
@@ -119,8 +118,8 @@ private:
     QPen m_pen;
     QBrush m_brush;
     bool m_clipEnabled = false;
-    Clip m_clip;          // the painter's clip, in device units
-    Clip m_clipWritten;   // the clip the content stream has in force
+    Clip m_clip;         // the painter's clip, in device units
+    Clip m_clipWritten;  // the clip the content stream has in force
 
     // The page being written.
     QByteArray m_content;

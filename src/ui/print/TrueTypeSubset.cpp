@@ -155,7 +155,8 @@ std::vector<int> TrueTypeSubset::advanceWidths(const QRawFont& font) {
     std::vector<int> widths(static_cast<size_t>(glyphs), 0);
     for (int g = 0; g < glyphs; ++g) {
         const quint16 advance = u16(hmtx, 4 * static_cast<qsizetype>(std::min(g, metrics - 1)));
-        widths[static_cast<size_t>(g)] = static_cast<int>(std::lround(advance * 1000.0 / unitsPerEm));
+        widths[static_cast<size_t>(g)] =
+            static_cast<int>(std::lround(advance * 1000.0 / unitsPerEm));
     }
     return widths;
 }

@@ -36,6 +36,17 @@ std::shared_ptr<ReportTable> mixedReport() {
     return table;
 }
 
+// A page of a PDF at ten pixels a millimetre, without smoothing.
+QImage pageInColour(const QString& pdf, int page) {
+    const QString stem = pdf + QStringLiteral("-colour");
+    runTool(QStringLiteral("pdftoppm"),
+            {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("254"),
+             QStringLiteral("-aa"), QStringLiteral("no"), QStringLiteral("-aaVector"),
+             QStringLiteral("no"), QStringLiteral("-singlefile"), QStringLiteral("-f"),
+             QString::number(page), QStringLiteral("-l"), QString::number(page), pdf, stem});
+    return QImage(stem + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+}
+
 // Page 1 of a PDF as a grey picture.
 QImage pageImage(const QString& pdf, int dpi) {
     const QString stem = pdf + QStringLiteral("-page");
@@ -154,6 +165,68 @@ private slots:
         const double mean = total / ((a.width() / kPatch) * (a.height() / kPatch));
         QVERIFY2(worst <= 48, qPrintable(QString::number(worst)));
         QVERIFY2(mean <= 1.0, qPrintable(QString::number(mean)));
+    }
+
+    // What else a painter draws: fills, images, clips that a restore lifts, paths, pages.
+    void shapesImagesAndClipsAreDrawn() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("图形.pdf"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        {
+            PdfReportDocument document(
+                &file, QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()),
+                ReportPdfFile::kResolution);
+            document.setTitle(QStringLiteral("图形"));
+            QPainter painter(&document);
+            painter.scale(ReportPdfFile::kResolution / 25.4, ReportPdfFile::kResolution / 25.4);
+            painter.fillRect(QRectF(10, 10, 30, 20), QColor(255, 0, 0));
+            QImage image(8, 8, QImage::Format_ARGB32);
+            image.fill(QColor(0, 160, 0));
+            painter.drawImage(QRectF(50, 10, 30, 20), image);
+            painter.save();
+            painter.setClipRect(QRectF(10, 40, 20, 20));
+            painter.fillRect(QRectF(0, 30, 100, 100), QColor(0, 0, 255));
+            painter.restore();
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(QColor(255, 0, 255));
+            painter.drawEllipse(QRectF(50, 40, 30, 30));
+            QVERIFY(document.newPage());
+            painter.fillRect(QRectF(100, 100, 50, 50), QColor(0, 0, 255));
+            QVERIFY(painter.end());
+            QVERIFY(!document.hasFailed());
+        }
+        file.close();
+        QCOMPARE(pdfPages(path), 2);
+        QCOMPARE(pdfInfo(path, QStringLiteral("Title")), QStringLiteral("图形"));
+        struct Spot {
+            int page;
+            QPoint mm;
+            QRgb colour;
+        };
+        const QRgb white = qRgb(255, 255, 255);
+        const Spot spots[] = {
+            {1, {25, 20}, qRgb(255, 0, 0)},
+            {1, {65, 20}, qRgb(0, 160, 0)},
+            {1, {20, 50}, qRgb(0, 0, 255)},
+            {1, {35, 50}, white},  // the fill clipped away
+            {1, {20, 35}, white},
+            {1, {65, 55}, qRgb(255, 0, 255)},  // outside the clip, after the restore
+            {1, {52, 42}, white},              // outside the ellipse
+            {2, {125, 125}, qRgb(0, 0, 255)},
+            {2, {25, 20}, white},
+        };
+        const QImage pages[] = {pageInColour(path, 1), pageInColour(path, 2)};
+        for (const Spot& spot : spots) {
+            const QImage& page = pages[spot.page - 1];
+            QVERIFY(!page.isNull());
+            const QRgb pixel = page.pixel(spot.mm * 10);
+            QVERIFY2(pixel == spot.colour, qPrintable(QStringLiteral("page %1 at %2,%3 mm: %4")
+                                                          .arg(spot.page)
+                                                          .arg(spot.mm.x())
+                                                          .arg(spot.mm.y())
+                                                          .arg(pixel, 8, 16)));
+        }
     }
 };
 

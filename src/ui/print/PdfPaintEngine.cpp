@@ -87,6 +87,31 @@ std::vector<Span> merged(std::vector<Span> spans) {
     return out;
 }
 
+// Whether a path is a rectangle of the axes (as QPainterPath::addRect makes one).
+bool isRectangle(const QPainterPath& path) {
+    if (path.elementCount() != 5 || !path.elementAt(0).isMoveTo()) {
+        return false;
+    }
+    const QRectF bounds = path.boundingRect();
+    for (int i = 0; i < 5; ++i) {
+        const QPainterPath::Element element = path.elementAt(i);
+        if ((i > 0 && !element.isLineTo()) ||
+            (element.x != bounds.left() && element.x != bounds.right()) ||
+            (element.y != bounds.top() && element.y != bounds.bottom())) {
+            return false;
+        }
+    }
+    // Corners in turn: each step changes one coordinate.
+    for (int i = 1; i < 5; ++i) {
+        const QPainterPath::Element a = path.elementAt(i - 1);
+        const QPainterPath::Element b = path.elementAt(i);
+        if ((a.x != b.x) == (a.y != b.y)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 bool PdfPaintEngine::Clip::operator==(const Clip& other) const {
@@ -165,6 +190,7 @@ bool PdfPaintEngine::end() {
     QByteArray fonts;
     for (size_t i = 0; i < m_faces.size(); ++i) {
         if (!m_faces[i]->isEmbeddable()) {
+            m_writer.object(m_faces[i]->objectNumber(), "null");
             continue;
         }
         m_faces[i]->write(m_writer, kCompression);
@@ -234,12 +260,9 @@ void PdfPaintEngine::updateState(const QPaintEngineState& changed) {
         Clip clip;
         clip.on = true;
         const QPainterPath path = changed.clipPath();
-        const QRectF bounds = path.boundingRect();
-        QPainterPath box;
-        box.addRect(bounds);
-        if (isAxisAligned() && path.elementCount() <= 5 && box.subtracted(path).isEmpty()) {
+        if (isAxisAligned() && isRectangle(path)) {
             clip.isRect = true;
-            clip.rect = m_transform.mapRect(bounds);
+            clip.rect = m_transform.mapRect(path.boundingRect());
         } else {
             clip.path = m_transform.map(path);
         }
@@ -621,6 +644,17 @@ void PdfPaintEngine::drawImage(const QRectF& target, const QImage& image, const 
 }
 
 int PdfPaintEngine::faceOf(const QRawFont& font) {
+    for (const auto& [seen, index] : m_rawFonts) {
+        if (seen == font) {
+            return index;
+        }
+    }
+    const int index = faceOfTables(font);
+    m_rawFonts.emplace_back(font, index);
+    return index;
+}
+
+int PdfPaintEngine::faceOfTables(const QRawFont& font) {
     const QByteArray key = font.familyName().toUtf8() + '|' + font.styleName().toUtf8() + '|' +
                            font.fontTable("head").toHex();
     const auto found = m_faceIndex.constFind(key);
@@ -777,7 +811,8 @@ void PdfPaintEngine::drawTextItem(const QPointF& origin, const QTextItem& item) 
             // Struck twice, half a line's width apart, as Qt draws a made-up bold.
             const double offset = std::round(QFontMetricsF(font, m_device).lineWidth() * 50) / 100;
             appendNumber(offset, 2);
-            m_content += " 0 Td " + show;
+            // Marked as no text of its own, so that readers copy the text once.
+            m_content += " 0 Td /Span << /ActualText () >> BDC " + show + "EMC\n";
             const QPointF moved = linear.map(QPointF(offset, 0));
             m_lineMatrix = QTransform(linear.m11(), linear.m12(), linear.m21(), linear.m22(),
                                       m_lineMatrix.dx() + moved.x(), m_lineMatrix.dy() + moved.y());

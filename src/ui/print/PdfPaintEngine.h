@@ -7,18 +7,19 @@
 #include <QPaintEngine>
 #include <QPainterPath>
 #include <QPen>
+#include <QRawFont>
 #include <QRectF>
 #include <QSizeF>
 #include <QTransform>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "ui/print/PdfObjectWriter.h"
 
 class PdfEmbeddedFont;
 class QIODevice;
-class QRawFont;
 
 // A paint engine that writes what QPainter draws as the pages of a PDF file: compressed content
 // streams in which texts are strings of glyph ids of the faces Qt lays them out in (each face
@@ -91,6 +92,8 @@ private:
 
     const std::vector<Run>& layoutOf(const QFont& font, const QString& text);
     int faceOf(const QRawFont& font);
+    // The face of a font at any size and style: its tables tell.
+    int faceOfTables(const QRawFont& font);
     void startPage();
     void finishPage();
     void applyClip();
@@ -134,5 +137,6 @@ private:
     std::vector<QHash<QString, std::vector<Run>>> m_layouts;
     std::vector<std::unique_ptr<PdfEmbeddedFont>> m_faces;
     QHash<QByteArray, int> m_faceIndex;
+    std::vector<std::pair<QRawFont, int>> m_rawFonts;
     std::vector<int> m_imageObjects;
 };

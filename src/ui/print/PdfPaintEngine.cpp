@@ -19,8 +19,8 @@
 
 namespace {
 
-// Texts of one font laid out before are kept up to this many, then forgotten together.
-constexpr int kLayoutsKept = 20000;
+// Texts laid out before are kept up to this many, then forgotten together.
+constexpr int kLayoutsKept = 50000;
 // A face drawn italic by Qt itself (it has no such style) is slanted so in the PDF too.
 constexpr double kSyntheticSlant = 0.3;
 // Coordinates nearer than this (device units) are one.
@@ -682,9 +682,13 @@ const std::vector<PdfPaintEngine::Run>& PdfPaintEngine::layoutOf(const QFont& fo
     if (cached != layouts.constEnd()) {
         return *cached;
     }
-    if (layouts.size() >= kLayoutsKept) {
-        layouts.clear();
+    if (m_layoutsKept >= kLayoutsKept) {
+        for (auto& kept : m_layouts) {
+            kept.clear();
+        }
+        m_layoutsKept = 0;
     }
+    ++m_layoutsKept;
     // Laid out as QPainter lays it out on this device: the same faces (fallbacks included),
     // glyphs and places.
     QTextLayout layout(text, font, m_device);

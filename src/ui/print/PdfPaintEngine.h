@@ -135,6 +135,7 @@ private:
     std::vector<QFont> m_fonts;
     int m_lastFont = -1;
     std::vector<QHash<QString, std::vector<Run>>> m_layouts;
+    int m_layoutsKept = 0;
     std::vector<std::unique_ptr<PdfEmbeddedFont>> m_faces;
     QHash<QByteArray, int> m_faceIndex;
     std::vector<std::pair<QRawFont, int>> m_rawFonts;

@@ -219,7 +219,9 @@ QByteArray TrueTypeSubset::subset(const QRawFont& font, std::vector<bool> used) 
     tables["hmtx"] = hmtx;
     tables["loca"] = newLoca;
     tables["glyf"] = newGlyf;
-    // The hinting programs the glyphs' instructions call.
+    // The hinting programs the glyphs' instructions call. (The names of the face and of its
+    // glyphs, name and post, weigh hundreds of kilobytes in a Chinese face; readers of an
+    // embedded CID font do without them.)
     for (const char* tag : {"cvt ", "fpgm", "prep", "OS/2"}) {
         const QByteArray table = font.fontTable(tag);
         if (!table.isEmpty()) {

@@ -15,6 +15,10 @@ class ReportRenderer;
 // it over the target. Until then an earlier file at the path stays as it was; a failed write, a
 // cancel or a kill never leaves a damaged file at the path.
 //
+// The pages are written by the program's own PDF writer (PdfReportDocument: each face embedded
+// once and cut down, compressed pages); a face it cannot embed (one without TrueType outlines)
+// has the file written again by QPdfWriter.
+//
 // The temporary file is locked (flock) while it is written, so the temporaries that killed saves
 // left beside the target, and only those, are removed when the next save opens.
 //

@@ -188,6 +188,10 @@ private slots:
             painter.setClipRect(QRectF(10, 40, 20, 20));
             painter.fillRect(QRectF(0, 30, 100, 100), QColor(0, 0, 255));
             painter.restore();
+            // A fill continuing an earlier one of its colour stays above what lies between.
+            painter.fillRect(QRectF(10, 80, 30, 10), QColor(255, 0, 0));
+            painter.fillRect(QRectF(10, 85, 30, 20), QColor(0, 0, 255));
+            painter.fillRect(QRectF(10, 90, 30, 10), QColor(255, 0, 0));
             painter.setPen(Qt::NoPen);
             painter.setBrush(QColor(255, 0, 255));
             painter.drawEllipse(QRectF(50, 40, 30, 30));
@@ -213,6 +217,10 @@ private slots:
             {1, {20, 35}, white},
             {1, {65, 55}, qRgb(255, 0, 255)},  // outside the clip, after the restore
             {1, {52, 42}, white},              // outside the ellipse
+            {1, {25, 82}, qRgb(255, 0, 0)},
+            {1, {25, 87}, qRgb(0, 0, 255)},
+            {1, {25, 95}, qRgb(255, 0, 0)},
+            {1, {25, 102}, qRgb(0, 0, 255)},
             {2, {125, 125}, qRgb(0, 0, 255)},
             {2, {25, 20}, white},
         };

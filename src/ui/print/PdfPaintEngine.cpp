@@ -173,6 +173,7 @@ void PdfPaintEngine::finishPage() {
     if (!m_pageOpen) {
         return;
     }
+    flushFills();
     endText();
     m_content += "Q\nQ\n";
     const int contents = m_writer.reserve();
@@ -307,6 +308,7 @@ void PdfPaintEngine::applyClip() {
     if (wanted == m_clipWritten) {
         return;
     }
+    flushFills();
     endText();
     m_content += "Q q\n";
     if (wanted.on) {
@@ -483,6 +485,14 @@ void PdfPaintEngine::drawRects(const QRectF* rects, int count) {
         return;
     }
     applyClip();
+    if (fill && !stroke) {
+        // Fills wait to be joined with the next ones (a table's rows).
+        for (int i = 0; i < count; ++i) {
+            addFill(m_transform.mapRect(rects[i]), m_brush.color().rgb());
+        }
+        return;
+    }
+    flushFills();
     endText();
     if (fill) {
         setFill(m_brush.color());
@@ -491,17 +501,66 @@ void PdfPaintEngine::drawRects(const QRectF* rects, int count) {
         setStroke(m_pen);
     }
     for (int i = 0; i < count; ++i) {
-        const QRectF r = m_transform.mapRect(rects[i]);
-        appendNumber(r.x(), 1);
-        m_content += ' ';
-        appendNumber(r.y(), 1);
-        m_content += ' ';
-        appendNumber(r.width(), 1);
-        m_content += ' ';
-        appendNumber(r.height(), 1);
-        m_content += " re\n";
+        appendRect(m_transform.mapRect(rects[i]));
     }
     m_content += fill && stroke ? "B\n" : fill ? "f\n" : "S\n";
+}
+
+void PdfPaintEngine::appendRect(const QRectF& r) {
+    appendNumber(r.x(), 1);
+    m_content += ' ';
+    appendNumber(r.y(), 1);
+    m_content += ' ';
+    appendNumber(r.width(), 1);
+    m_content += ' ';
+    appendNumber(r.height(), 1);
+    m_content += " re\n";
+}
+
+void PdfPaintEngine::addFill(const QRectF& rect, QRgb colour) {
+    const auto overlaps = [](const QRectF& a, const QRectF& b) {
+        const QRectF both = a.intersected(b);
+        return both.width() > kSame && both.height() > kSame;
+    };
+    // Joined with an earlier fill of its colour that it continues, below or to the right, when
+    // no fill since then lies under it (painting it earlier then changes nothing).
+    for (auto it = m_fills.rbegin(); it != m_fills.rend(); ++it) {
+        QRectF& earlier = it->rect;
+        if (it->colour == colour) {
+            const bool below = std::abs(earlier.left() - rect.left()) <= kSame &&
+                               std::abs(earlier.right() - rect.right()) <= kSame &&
+                               std::abs(earlier.bottom() - rect.top()) <= kSame;
+            const bool right = std::abs(earlier.top() - rect.top()) <= kSame &&
+                               std::abs(earlier.bottom() - rect.bottom()) <= kSame &&
+                               std::abs(earlier.right() - rect.left()) <= kSame;
+            if (below || right) {
+                earlier = earlier.united(rect);
+                return;
+            }
+        }
+        if (overlaps(earlier, rect)) {
+            break;
+        }
+    }
+    m_fills.push_back({rect, colour});
+}
+
+void PdfPaintEngine::flushFills() {
+    if (m_fills.empty()) {
+        return;
+    }
+    endText();
+    // Neighbours in the list of one colour are filled as one path.
+    for (size_t i = 0; i < m_fills.size(); ++i) {
+        if (i == 0 || m_fills[i].colour != m_fills[i - 1].colour) {
+            setFill(QColor::fromRgb(m_fills[i].colour));
+        }
+        appendRect(m_fills[i].rect);
+        if (i + 1 == m_fills.size() || m_fills[i + 1].colour != m_fills[i].colour) {
+            m_content += "f\n";
+        }
+    }
+    m_fills.clear();
 }
 
 void PdfPaintEngine::drawLines(const QLineF* lines, int count) {
@@ -509,6 +568,7 @@ void PdfPaintEngine::drawLines(const QLineF* lines, int count) {
         return;
     }
     applyClip();
+    flushFills();
     endText();
     setStroke(m_pen);
     // Lines that continue one another are drawn as one (a table's rows share their lines).
@@ -557,6 +617,7 @@ void PdfPaintEngine::drawPath(const QPainterPath& path) {
         return;
     }
     applyClip();
+    flushFills();
     endText();
     if (fill) {
         setFill(m_brush.color());
@@ -627,6 +688,7 @@ void PdfPaintEngine::drawImage(const QRectF& target, const QImage& image, const 
     const auto index = static_cast<qulonglong>(m_imageObjects.size());
     m_imageObjects.push_back(object);
     applyClip();
+    flushFills();
     endText();
     // The image's unit square, its first row at the top, onto the target.
     const QTransform place =
@@ -737,6 +799,7 @@ void PdfPaintEngine::drawTextItem(const QPointF& origin, const QTextItem& item) 
     const QFont font = item.font();
     const std::vector<Run>& runs = layoutOf(font, item.text());
     applyClip();
+    flushFills();
     for (const Run& run : runs) {
         PdfEmbeddedFont& face = *m_faces[static_cast<size_t>(run.face)];
         if (!face.isEmbeddable()) {

@@ -103,6 +103,9 @@ private:
     void setFill(const QColor& colour);
     void setStroke(const QPen& pen);
     void appendPath(const QPainterPath& devicePath);
+    void appendRect(const QRectF& deviceRect);
+    void addFill(const QRectF& deviceRect, QRgb colour);
+    void flushFills();
     void appendNumber(double value, int decimals);
     void appendColour(const QColor& colour);
     bool isAxisAligned() const;
@@ -128,7 +131,12 @@ private:
     QByteArray m_content;
     Graphics m_graphics;
     bool m_inText = false;
-    QTransform m_lineMatrix;  // the text matrix where the last text started
+    struct Fill {
+        QRectF rect;  // device units
+        QRgb colour;
+    };
+    std::vector<Fill> m_fills;  // not written yet
+    QTransform m_lineMatrix;    // the text matrix where the last text started
     std::vector<int> m_pageObjects;
 
     // Fonts: each QFont seen, the layouts of its texts, the faces the layouts use.

@@ -15,9 +15,10 @@
 //
 //   report_preview_bench --list [--records=N] [--runs=N]
 // Side by side with LibreOffice: the multi-function print of N records of a household month
-// (eight list columns, statistics row, every line, built-in colours) saved as PDF, against
-// `soffice --headless --convert-to pdf` of the same rows as a UTF-8 CSV file; the time and size
-// of each PDF.
+// (eight list columns, statistics row, every line, built-in colours) saved as PDF by the
+// program's writer (as 保存为PDF writes it) and by Qt's QPdfWriter (as it was written before),
+// against `soffice --headless --convert-to pdf` of the same rows as a UTF-8 CSV file; the time,
+// size and size a page of each PDF.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -170,6 +171,19 @@ ReportSource monthList(int n) {
     return source;
 }
 
+// The page count pdfinfo reads from a PDF file; 0 when it cannot.
+int pdfPageCount(const QString& path) {
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {path});
+    info.waitForFinished(-1);
+    for (const QByteArray& row : info.readAllStandardOutput().split('\n')) {
+        if (row.startsWith("Pages:")) {
+            return row.mid(6).trimmed().toInt();
+        }
+    }
+    return 0;
+}
+
 QString csvField(const QString& text) {
     if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"'))) {
         return text;
@@ -219,7 +233,9 @@ int listSideBySide(int records, int runs) {
             file.write(fields.join(QLatin1Char(',')).toUtf8() + '\n');
         }
     }
+    const QString qts = dir.filePath(QStringLiteral("qt.pdf"));
     std::vector<double> oursMs;
+    std::vector<double> qtMs;
     std::vector<double> officeMs;
     for (int run = 0; run < runs; ++run) {
         QElapsedTimer clock;
@@ -230,22 +246,40 @@ int listSideBySide(int records, int runs) {
         }
         oursMs.push_back(msSince(clock));
         clock.restart();
+        {
+            QPdfWriter writer(qts);
+            writer.setResolution(600);
+            writer.setTitle(table->documentTitle());
+            if (!ReportRenderer(*table).paintAll(writer)) {
+                std::fprintf(stderr, "QPdfWriter could not write the PDF\n");
+                return 1;
+            }
+        }
+        qtMs.push_back(msSince(clock));
+        clock.restart();
         QProcess office;
         office.start(QStringLiteral("soffice"),
                      {QStringLiteral("--headless"), QStringLiteral("--convert-to"),
                       QStringLiteral("pdf"), QStringLiteral("--outdir"), dir.path(), csv});
         office.waitForFinished(-1);
         officeMs.push_back(msSince(clock));
+        std::printf("run %d: ours %.1f ms, QPdfWriter %.1f ms, LibreOffice %.1f ms\n", run + 1,
+                    oursMs.back(), qtMs.back(), officeMs.back());
+        std::fflush(stdout);
     }
     const QString officePdf = dir.filePath(QStringLiteral("list.pdf"));
     const int pages = ReportRenderer(*table).pageCount();
-    const qint64 ourBytes = QFileInfo(ours).size();
-    std::printf("%d records, our PDF: %d pages, %lld bytes (%.1f KB a page), %s\n", records, pages,
-                static_cast<long long>(ourBytes), ourBytes / 1024.0 / std::max(1, pages),
-                BenchReport::medianText(oursMs).c_str());
-    std::printf("  LibreOffice's PDF of the CSV: %s\n", BenchReport::medianText(officeMs).c_str());
-    std::printf("  LibreOffice's PDF: %lld bytes\n",
-                static_cast<long long>(QFileInfo(officePdf).size()));
+    const auto line = [](const char* name, const QString& path, int pageCount,
+                         const std::vector<double>& ms) {
+        const qint64 bytes = QFileInfo(path).size();
+        std::printf("  %-28s %5d pages %10lld bytes %6.2f KB a page  %s\n", name, pageCount,
+                    static_cast<long long>(bytes), bytes / 1024.0 / std::max(1, pageCount),
+                    BenchReport::medianText(ms).c_str());
+    };
+    std::printf("\n%d records; medians of %d runs (min-max):\n", records, runs);
+    line("ours (保存为PDF)", ours, pages, oursMs);
+    line("QPdfWriter (before)", qts, pages, qtMs);
+    line("LibreOffice of the CSV", officePdf, pdfPageCount(officePdf), officeMs);
     return 0;
 }
 

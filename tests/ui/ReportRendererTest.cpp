@@ -34,15 +34,36 @@ struct Ink {
     QRect text;  // the blue pixels' bounds
 };
 
-// Renders page 1 at one pixel per tenth of a millimetre and finds the cell and its text.
-Ink renderedCell(const ReportTable& table) {
+// Page 1 at one pixel per tenth of a millimetre: painted on an image, or written as a PDF file
+// and rendered by poppler (without smoothing, so that the colours stay pure).
+QImage renderedPage(const ReportTable& table, bool throughPdf) {
     const ReportRenderer renderer(table);
+    if (throughPdf) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("cell.pdf"));
+        if (!ReportPreview::writePdf(table, path)) {
+            return QImage();
+        }
+        runTool(QStringLiteral("pdftoppm"),
+                {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("254"),
+                 QStringLiteral("-aa"), QStringLiteral("no"), QStringLiteral("-aaVector"),
+                 QStringLiteral("no"), QStringLiteral("-singlefile"), path,
+                 dir.filePath(QStringLiteral("cell"))});
+        return QImage(dir.filePath(QStringLiteral("cell.png")))
+            .convertToFormat(QImage::Format_RGB32);
+    }
     const QSizeF paper = renderer.pageLayout().fullRect(QPageLayout::Millimeter).size();
     QImage image((paper * 10).toSize(), QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
     renderer.paintPage(painter, 0, 10.0);
     painter.end();
+    return image;
+}
+
+// Finds the cell and its text on page 1.
+Ink renderedCell(const ReportTable& table, bool throughPdf) {
+    const QImage image = renderedPage(table, throughPdf);
     Ink ink;
     for (int y = 0; y < image.height(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
@@ -170,29 +191,36 @@ private slots:
         table->setAlignment(cell, alignment);
         table->setBackColor(cell, kCellColour);
         table->setTextColor(cell, kTextColour);
-        const Ink ink = renderedCell(*table);
-        QVERIFY(!ink.text.isEmpty());
-        // The yellow shows the cell less its one-pixel lines.
-        QVERIFY2(ink.cell.width() >= width - 2 && ink.cell.height() >= height - 2,
-                 qPrintable(QStringLiteral("%1x%2").arg(ink.cell.width()).arg(ink.cell.height())));
-        QVERIFY2(ink.cell.contains(ink.text),
-                 qPrintable(QStringLiteral("text %1,%2 %3x%4 outside cell %5,%6 %7x%8")
-                                .arg(ink.text.x())
-                                .arg(ink.text.y())
-                                .arg(ink.text.width())
-                                .arg(ink.text.height())
-                                .arg(ink.cell.x())
-                                .arg(ink.cell.y())
-                                .arg(ink.cell.width())
-                                .arg(ink.cell.height())));
-        // About 1 mm (10 px) from the side lines, less a glyph's own bearing.
-        QVERIFY2(ink.text.left() - ink.cell.left() >= 8,
-                 qPrintable(QString::number(ink.text.left() - ink.cell.left())));
-        QVERIFY2(ink.cell.right() - ink.text.right() >= 8,
-                 qPrintable(QString::number(ink.cell.right() - ink.text.right())));
-        if (oneLine) {
-            // One line of characters at most `size` high; two lines would be over 1.5 times.
-            QVERIFY2(ink.text.height() <= size, qPrintable(QString::number(ink.text.height())));
+        // On the screen's painter and on paper (the PDF file as a reader shows it).
+        for (const bool throughPdf : {false, true}) {
+            const QString way = throughPdf ? QStringLiteral("PDF: ") : QStringLiteral("painted: ");
+            const Ink ink = renderedCell(*table, throughPdf);
+            QVERIFY(!ink.text.isEmpty());
+            // The yellow shows the cell less its one-pixel lines.
+            QVERIFY2(
+                ink.cell.width() >= width - 2 && ink.cell.height() >= height - 2,
+                qPrintable(way +
+                           QStringLiteral("%1x%2").arg(ink.cell.width()).arg(ink.cell.height())));
+            QVERIFY2(ink.cell.contains(ink.text),
+                     qPrintable(way + QStringLiteral("text %1,%2 %3x%4 outside cell %5,%6 %7x%8")
+                                          .arg(ink.text.x())
+                                          .arg(ink.text.y())
+                                          .arg(ink.text.width())
+                                          .arg(ink.text.height())
+                                          .arg(ink.cell.x())
+                                          .arg(ink.cell.y())
+                                          .arg(ink.cell.width())
+                                          .arg(ink.cell.height())));
+            // About 1 mm (10 px) from the side lines, less a glyph's own bearing.
+            QVERIFY2(ink.text.left() - ink.cell.left() >= 8,
+                     qPrintable(way + QString::number(ink.text.left() - ink.cell.left())));
+            QVERIFY2(ink.cell.right() - ink.text.right() >= 8,
+                     qPrintable(way + QString::number(ink.cell.right() - ink.text.right())));
+            if (oneLine) {
+                // One line of characters at most `size` high; two lines would be over 1.5 times.
+                QVERIFY2(ink.text.height() <= size,
+                         qPrintable(way + QString::number(ink.text.height())));
+            }
         }
     }
 

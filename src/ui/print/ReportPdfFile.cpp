@@ -14,6 +14,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include "ui/print/PdfReportDocument.h"
 #include "ui/print/ReportRenderer.h"
 
 namespace {
@@ -81,43 +82,17 @@ ReportPdfFile::Result ReportPdfFile::write(const ReportRenderer& renderer, const
     if (file == nullptr || !file->isOpen()) {
         return Result::Failed;
     }
-    bool cancelled = false;
-    {
-        QPdfWriter writer(file);
-        writer.setResolution(kResolution);
-        writer.setCreator(kCreator);
-        writer.setTitle(renderer.table().documentTitle());
-        if (!writer.setPageLayout(renderer.pageLayout())) {
+    bool unsupported = false;
+    Result result = writeOwn(*file, renderer, control, unsupported);
+    if (unsupported) {
+        // A face our writer does not embed: the file is written again by Qt's writer.
+        if (!file->seek(0) || !file->resize(0)) {
             return Result::Failed;
         }
-        QPainter painter;
-        if (!painter.begin(&writer)) {
-            return Result::Failed;
-        }
-        const double dotsPerMm = writer.logicalDpiX() / 25.4;
-        for (int page = 0; page < renderer.pageCount(); ++page) {
-            if (control.cancel != nullptr && control.cancel->load()) {
-                cancelled = true;
-                break;
-            }
-            if (page > 0 && !writer.newPage()) {
-                return Result::Failed;
-            }
-            renderer.paintPage(painter, page, dotsPerMm);
-            // A write that failed (a full disk) shows in the file's error; stop at once.
-            if (file->error() != QFileDevice::NoError) {
-                return Result::Failed;
-            }
-            if (control.progress) {
-                control.progress(page + 1);
-            }
-        }
-        if (!painter.end()) {
-            return Result::Failed;
-        }
+        result = writeQt(*file, renderer, control);
     }
-    if (cancelled) {
-        return Result::Cancelled;
+    if (result != Result::Written) {
+        return result;
     }
     // The file on the disk holds every byte only when the flush and the sync succeed.
     if (file->error() != QFileDevice::NoError || !file->flush() || file->size() <= 0 ||
@@ -125,6 +100,77 @@ ReportPdfFile::Result ReportPdfFile::write(const ReportRenderer& renderer, const
         return Result::Failed;
     }
     return Result::Written;
+}
+
+ReportPdfFile::Result ReportPdfFile::writeOwn(QFileDevice& file, const ReportRenderer& renderer,
+                                              const Control& control, bool& unsupported) {
+    PdfReportDocument document(&file, renderer.pageLayout(), kResolution);
+    document.setCreator(kCreator);
+    document.setTitle(renderer.table().documentTitle());
+    QPainter painter;
+    if (!painter.begin(&document)) {
+        return Result::Failed;
+    }
+    const double dotsPerMm = document.logicalDpiX() / 25.4;
+    for (int page = 0; page < renderer.pageCount(); ++page) {
+        if (control.cancel != nullptr && control.cancel->load()) {
+            painter.end();
+            return Result::Cancelled;
+        }
+        if (page > 0 && !document.newPage()) {
+            return Result::Failed;
+        }
+        renderer.paintPage(painter, page, dotsPerMm);
+        if (document.isUnsupported()) {
+            painter.end();
+            unsupported = true;
+            return Result::Failed;
+        }
+        // A write that failed (a full disk) shows in the file's error; stop at once.
+        if (document.hasFailed() || file.error() != QFileDevice::NoError) {
+            return Result::Failed;
+        }
+        if (control.progress) {
+            control.progress(page + 1);
+        }
+    }
+    if (!painter.end() || document.hasFailed()) {
+        return Result::Failed;
+    }
+    return Result::Written;
+}
+
+ReportPdfFile::Result ReportPdfFile::writeQt(QFileDevice& file, const ReportRenderer& renderer,
+                                             const Control& control) {
+    QPdfWriter writer(&file);
+    writer.setResolution(kResolution);
+    writer.setCreator(kCreator);
+    writer.setTitle(renderer.table().documentTitle());
+    if (!writer.setPageLayout(renderer.pageLayout())) {
+        return Result::Failed;
+    }
+    QPainter painter;
+    if (!painter.begin(&writer)) {
+        return Result::Failed;
+    }
+    const double dotsPerMm = writer.logicalDpiX() / 25.4;
+    for (int page = 0; page < renderer.pageCount(); ++page) {
+        if (control.cancel != nullptr && control.cancel->load()) {
+            painter.end();
+            return Result::Cancelled;
+        }
+        if (page > 0 && !writer.newPage()) {
+            return Result::Failed;
+        }
+        renderer.paintPage(painter, page, dotsPerMm);
+        if (file.error() != QFileDevice::NoError) {
+            return Result::Failed;
+        }
+        if (control.progress) {
+            control.progress(page + 1);
+        }
+    }
+    return painter.end() ? Result::Written : Result::Failed;
 }
 
 bool ReportPdfFile::commit() {

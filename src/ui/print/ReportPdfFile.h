@@ -7,12 +7,17 @@
 
 #include "core/common/FileReplacement.h"
 
+class QFileDevice;
 class ReportRenderer;
 
 // A report saved as a PDF file by replacing the file whole: the pages are written to a hidden
 // temporary file beside the target (".name.pdf.XXXXXX"), flushed and synced, and commit() renames
 // it over the target. Until then an earlier file at the path stays as it was; a failed write, a
 // cancel or a kill never leaves a damaged file at the path.
+//
+// The pages are written by the program's own PDF writer (PdfReportDocument: each face embedded
+// once and cut down, compressed pages); a face it cannot embed (one without TrueType outlines)
+// has the file written again by QPdfWriter.
 //
 // The temporary file is locked (flock) while it is written, so the temporaries that killed saves
 // left beside the target, and only those, are removed when the next save opens.
@@ -52,6 +57,14 @@ public:
     static constexpr int kResolution = 600;
 
 private:
+    // Our own writer: fonts embedded once and cut down, pages compressed. `unsupported` is set
+    // when a text needs a face it cannot embed.
+    static Result writeOwn(QFileDevice& file, const ReportRenderer& renderer,
+                           const Control& control, bool& unsupported);
+    // Qt's writer, for faces ours cannot embed.
+    static Result writeQt(QFileDevice& file, const ReportRenderer& renderer,
+                          const Control& control);
+
     QString m_path;
     FileReplacement m_file;
 };

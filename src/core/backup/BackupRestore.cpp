@@ -14,6 +14,7 @@
 
 #include "core/backup/BackupRetention.h"
 #include "core/backup/LedgerBackup.h"
+#include "core/history/ChangeJournal.h"
 #include "core/import/ImportLedger.h"
 #include "core/oplog/OperationLog.h"
 #include "core/startup/AppContext.h"
@@ -216,7 +217,7 @@ BackupRestore::Outcome BackupRestore::restore(AppContext& context, const BackupE
         outcome.result = Result::NotALedger;
         return outcome;
     }
-    const QStringList sideTables = {ImportLedger::kTable};
+    const QStringList sideTables = QStringList{ImportLedger::kTable} + ChangeJournal::sideTables();
     outcome.result = resultOf(Schema::restorable(backup, sideTables));
     if (outcome.result != Result::Restored) {
         return outcome;

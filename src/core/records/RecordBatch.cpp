@@ -24,13 +24,17 @@ BatchOutcome save(Database& db, int userId, const QString& recordTime,
     const QString insert = QStringLiteral(
         "insert into main_brov (addtime, lb, q1, q2, fl, bs, userid, ljr) "
         "values (?, ?, ?, ?, ?, ?, ?, ?)");
-    const std::optional<int> inserted =
-        BatchInsert::allOrNothing(db, rows, isFilled, [&](const EntryRow& row) {
+    const std::optional<int> inserted = BatchInsert::allOrNothing(
+        db, rows, isFilled,
+        [&](const EntryRow& row) {
             const QString income = row.income.isEmpty() ? QStringLiteral("0") : row.income;
             const QString expense = row.expense.isEmpty() ? QStringLiteral("0") : row.expense;
             return db.execute(insert, {recordTime, row.category, income, expense, row.account,
                                        row.remark, userId, row.handler});
-        });
+        },
+        {userId, QStringLiteral("添加收支"), [&outcome](int stored) {
+             return logText(stored, outcome.incomeSum, outcome.expenseSum);
+         }});
     if (inserted) {
         outcome.committed = true;
         outcome.inserted = *inserted;

@@ -198,7 +198,7 @@ void EditRecordWindow::saveRecordEdit() {
     AsyncTask::run(
         m_context.threadPool(), this,
         [context, userId, recordId, change, logText] {
-            if (!RecordEdit::update(context->ledgerDb(), userId, recordId, change)) {
+            if (!RecordEdit::update(context->ledgerDb(), userId, recordId, change, logText)) {
                 return false;
             }
             writeLogEntry(*context, QStringLiteral("修改收支"), logText);

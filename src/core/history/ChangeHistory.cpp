@@ -1,0 +1,208 @@
+#include "core/history/ChangeHistory.h"
+
+#include <QMutexLocker>
+#include <QVariantList>
+
+#include "core/history/ChangeJournal.h"
+#include "core/store/Database.h"
+#include "core/store/IdBatches.h"
+
+namespace ChangeHistory {
+
+namespace {
+
+// Entries deleted per transaction of a prune.
+constexpr int kEntriesPerPrune = 20;
+
+const QString kEntryColumns = QStringLiteral(
+    "e.id, e.addtime, e.kind, e.details, e.rowcount, coalesce(e.revertof, 0), "
+    "(select coalesce(max(r.id), 0) from history_brov r where r.revertof = e.id and r.userid = "
+    "e.userid)");
+
+Entry entryAt(const Statement& row) {
+    Entry entry;
+    entry.id = row.integerAt(0);
+    entry.time = row.textAt(1);
+    entry.kind = row.textAt(2);
+    entry.details = row.textAt(3);
+    entry.rows = static_cast<int>(row.integerAt(4));
+    entry.revertOf = row.integerAt(5);
+    entry.revertedBy = row.integerAt(6);
+    return entry;
+}
+
+}  // namespace
+
+QList<Entry> entries(Database& db, int userId, const Search& search) {
+    QList<Entry> out;
+    if (!ChangeJournal::hasTables(db)) {
+        return out;
+    }
+    QString sql = QStringLiteral("select ") + kEntryColumns +
+                  QStringLiteral(" from history_brov e where e.userid = ?");
+    QVariantList params{userId};
+    if (search.from.isValid()) {
+        sql += QStringLiteral(" and e.addtime >= ?");
+        params << search.from.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00");
+    }
+    if (search.to.isValid()) {
+        sql += QStringLiteral(" and e.addtime <= ?");
+        params << search.to.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59");
+    }
+    if (!search.kind.isEmpty()) {
+        sql += QStringLiteral(" and e.kind = ?");
+        params << search.kind;
+    }
+    sql += QStringLiteral(" order by e.id desc limit ?");
+    params << search.limit;
+    Statement list(db, sql, params);
+    QMutexLocker lock(list.lock());
+    while (list.step()) {
+        out.append(entryAt(list));
+    }
+    return out;
+}
+
+QStringList kinds(Database& db, int userId) {
+    QStringList out;
+    if (!ChangeJournal::hasTables(db)) {
+        return out;
+    }
+    Statement list(db,
+                   QStringLiteral("select kind from history_brov where userid = ? group by kind "
+                                  "order by min(id)"),
+                   {userId});
+    QMutexLocker lock(list.lock());
+    while (list.step()) {
+        out.append(list.textAt(0));
+    }
+    return out;
+}
+
+Entry entry(Database& db, int userId, qint64 entryId) {
+    if (!ChangeJournal::hasTables(db)) {
+        return {};
+    }
+    Statement one(db,
+                  QStringLiteral("select ") + kEntryColumns +
+                      QStringLiteral(" from history_brov e where e.userid = ? and e.id = ?"),
+                  {userId, entryId});
+    QMutexLocker lock(one.lock());
+    return one.step() ? entryAt(one) : Entry{};
+}
+
+EntryImages images(Database& db, qint64 entryId) {
+    EntryImages out;
+    Statement chunks(db,
+                     QStringLiteral("select tbl, side, images from history_row_brov where "
+                                    "entryid = ? order by id"),
+                     {entryId});
+    if (!chunks.isValid()) {
+        return out;
+    }
+    {
+        Statement::RowReader reader(chunks);
+        while (reader.step()) {
+            const qint64 table = reader.integer(0);
+            const qint64 side = reader.integer(1);
+            if (table < 0 || table >= RowImage::kTableCount || side < 0 || side > 1) {
+                return out;
+            }
+            const Statement::Cell cell = reader.cell(2);
+            const QByteArrayView chunk(cell.bytes.data(),
+                                       static_cast<qsizetype>(cell.bytes.size()));
+            const QList<RowImage::Entry> rows = RowImage::entries(chunk);
+            if (rows.isEmpty() && !chunk.isEmpty()) {
+                return out;
+            }
+            auto& images = side == 0 ? out.before[table] : out.after[table];
+            auto& other = side == 0 ? out.after[table] : out.before[table];
+            for (const RowImage::Entry& row : rows) {
+                if (!images.contains(row.id) && !other.contains(row.id)) {
+                    out.order[table].append(row.id);
+                }
+                images.insert(row.id, row.image.toByteArray());
+            }
+        }
+    }
+    out.ok = !chunks.failed();
+    return out;
+}
+
+QList<RowChange> rows(Database& db, int userId, qint64 entryId, int limit) {
+    QList<RowChange> out;
+    if (entry(db, userId, entryId).id == 0) {
+        return out;
+    }
+    const EntryImages all = images(db, entryId);
+    for (int t = 0; t < RowImage::kTableCount; ++t) {
+        for (qint64 id : all.order[t]) {
+            if (out.size() >= limit) {
+                return out;
+            }
+            RowChange row;
+            row.table = static_cast<RowImage::Table>(t);
+            row.id = id;
+            const auto before = all.before[t].constFind(id);
+            const auto after = all.after[t].constFind(id);
+            if (before != all.before[t].cend()) {
+                row.before = RowImage::texts(*before);
+            }
+            if (after != all.after[t].cend()) {
+                row.after = RowImage::texts(*after);
+            }
+            row.what = row.before.isEmpty()  ? RowChange::What::Added
+                       : row.after.isEmpty() ? RowChange::What::Deleted
+                                             : RowChange::What::Edited;
+            out.append(row);
+        }
+    }
+    return out;
+}
+
+QString cutoffFor(const QDateTime& now, int daysKept) {
+    return now.addDays(-daysKept).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+int prune(Database& db, const QString& cutoff) {
+    if (!ChangeJournal::hasTables(db)) {
+        return 0;
+    }
+    int deleted = 0;
+    for (;;) {
+        Transaction transaction(db);
+        if (!transaction.isActive()) {
+            return -1;
+        }
+        QList<qint64> ids;
+        {
+            Statement old(db,
+                          QStringLiteral("select id from history_brov where addtime < ? order by "
+                                         "id limit ?"),
+                          {cutoff, kEntriesPerPrune});
+            QMutexLocker lock(old.lock());
+            while (old.step()) {
+                ids.append(old.integerAt(0));
+            }
+            if (old.failed()) {
+                return -1;
+            }
+        }
+        if (ids.isEmpty()) {
+            return deleted;
+        }
+        for (qint64 id : ids) {
+            if (!db.execute(QStringLiteral("delete from history_row_brov where entryid = ?"),
+                            {id}) ||
+                !db.execute(QStringLiteral("delete from history_brov where id = ?"), {id})) {
+                return -1;
+            }
+        }
+        if (!transaction.commit()) {
+            return -1;
+        }
+        deleted += static_cast<int>(ids.size());
+    }
+}
+
+}  // namespace ChangeHistory

@@ -9,6 +9,7 @@
 #include "core/history/ChangeHistory.h"
 #include "core/history/ChangeJournal.h"
 #include "core/history/ChangeRevert.h"
+#include "core/history/HistoryRetention.h"
 #include "core/import/ImportLedger.h"
 #include "core/loans/LoanBatch.h"
 #include "core/loans/LoanDeletion.h"
@@ -567,4 +568,32 @@ TEST(ChangeHistory, PruneRemovesEntriesOlderThanTheCutOffWithTheirRows) {
     EXPECT_EQ(ledger.count("select count(*) from history_row_brov where entryid <= 42"), 0);
     EXPECT_EQ(ledger.count("select count(*) from history_row_brov"), 3);
     EXPECT_EQ(ChangeHistory::prune(ledger.db(), cutoff), 0);
+}
+
+// The prune after login keeps the days 高级设置 says, 180 when the setting is missing or damaged.
+TEST(ChangeHistory, PruneAfterLoginKeepsTheDaysOfTheSetting) {
+    const struct {
+        const char* setting;  // nullptr: not in set.ini
+        int left;
+    } cases[] = {{nullptr, 2}, {"30", 1}, {"abc", 2}, {"400", 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.setting == nullptr ? "missing" : c.setting);
+        Ledger ledger;
+        ASSERT_NO_FATAL_FAILURE(ledger.start());
+        if (c.setting != nullptr) {
+            ASSERT_TRUE(ledger.context.settingsStore().writeSetting(HistoryRetention::settingKey(),
+                                                                    QString::fromUtf8(c.setting)));
+        }
+        for (const char* time :
+             {"2023-09-01 00:00:00", "2024-03-01 00:00:00", "2024-06-20 00:00:00"}) {
+            ASSERT_TRUE(
+                RecordBatch::save(ledger.db(), 7, time, {{"a", "1", "", "", "", ""}}).committed);
+            ASSERT_TRUE(ledger.db().execute(
+                "update history_brov set addtime = ? where id = (select max(id) from history_brov)",
+                {QString::fromUtf8(time)}));
+        }
+        ledger.context.now = [] { return QDateTime(QDate(2024, 7, 1), QTime(12, 0)); };
+        EXPECT_EQ(HistoryRetention::pruneOld(ledger.context), 3 - c.left);
+        EXPECT_EQ(ledger.count("select count(*) from history_brov"), c.left);
+    }
 }

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "core/backup/BackupRetention.h"
+#include "core/history/HistoryRetention.h"
 #include "core/oplog/OperationLog.h"
 #include "core/settings/SettingsFileFailure.h"
 #include "core/startup/AppContext.h"
@@ -74,6 +75,8 @@ AdvancedSettings AdvancedSettings::load(AppContext& context) {
     AdvancedSettings form = fromMemory(context.settings(), backupDir);
     form.keptBackupsText = keptBackupsFromText(
         context.settingsStore().readSetting(BackupRetention::settingKey(), QString()));
+    form.historyDaysText =
+        QString::number(HistoryRetention::daysFromSettings(context.settingsStore()));
     return form;
 }
 
@@ -139,6 +142,8 @@ AdvancedSettingsOutcome saveAdvancedSettings(AppContext& context, const Advanced
     keep(u"备份位置", form.backupDir);
     written.append({BackupRetention::settingKey(),
                     AdvancedSettings::keptBackupsFromText(form.keptBackupsText)});
+    written.append({HistoryRetention::settingKey(),
+                    QString::number(HistoryRetention::daysFromText(form.historyDaysText))});
 
     bool capped = false;
     outcome.tableRows = AdvancedSettings::tableRowsFromText(form.tableRowsText, &capped);

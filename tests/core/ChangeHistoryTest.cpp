@@ -565,7 +565,9 @@ TEST(ChangeHistory, PruneRemovesEntriesOlderThanTheCutOffWithTheirRows) {
     EXPECT_EQ(cutoff, "2024-01-03 00:00:00");
     EXPECT_EQ(ChangeHistory::prune(ledger.db(), cutoff), 42);
     EXPECT_EQ(ledger.count("select count(*) from history_brov"), 3);
-    EXPECT_EQ(ledger.count("select count(*) from history_row_brov where entryid <= 42"), 0);
+    EXPECT_EQ(ledger.count("select count(*) from history_row_brov r where not exists (select 1 "
+                           "from history_brov e where r.id between e.firstrow and e.lastrow)"),
+              0);
     EXPECT_EQ(ledger.count("select count(*) from history_row_brov"), 3);
     EXPECT_EQ(ChangeHistory::prune(ledger.db(), cutoff), 0);
 }

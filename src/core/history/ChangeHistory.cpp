@@ -5,7 +5,6 @@
 
 #include "core/history/ChangeJournal.h"
 #include "core/store/Database.h"
-#include "core/store/IdBatches.h"
 
 namespace ChangeHistory {
 
@@ -93,10 +92,24 @@ Entry entry(Database& db, int userId, qint64 entryId) {
 
 EntryImages images(Database& db, qint64 entryId) {
     EntryImages out;
+    qint64 first = 0;
+    qint64 last = 0;
+    {
+        Statement range(db,
+                        QStringLiteral("select coalesce(firstrow, 0), coalesce(lastrow, 0) from "
+                                       "history_brov where id = ?"),
+                        {entryId});
+        QMutexLocker lock(range.lock());
+        if (!range.step()) {
+            return out;
+        }
+        first = range.integerAt(0);
+        last = range.integerAt(1);
+    }
     Statement chunks(db,
-                     QStringLiteral("select tbl, side, images from history_row_brov where "
-                                    "entryid = ? order by id"),
-                     {entryId});
+                     QStringLiteral("select tbl, side, recid, c1, c2, c3, c4, c5, c6, c7, c8, c9 "
+                                    "from history_row_brov where id between ? and ? order by id"),
+                     {first, last});
     if (!chunks.isValid()) {
         return out;
     }
@@ -108,21 +121,15 @@ EntryImages images(Database& db, qint64 entryId) {
             if (table < 0 || table >= RowImage::kTableCount || side < 0 || side > 1) {
                 return out;
             }
-            const Statement::Cell cell = reader.cell(2);
-            const QByteArrayView chunk(cell.bytes.data(),
-                                       static_cast<qsizetype>(cell.bytes.size()));
-            const QList<RowImage::Entry> rows = RowImage::entries(chunk);
-            if (rows.isEmpty() && !chunk.isEmpty()) {
-                return out;
-            }
+            const qint64 id = reader.integer(2);
+            const int count =
+                static_cast<int>(RowImage::columns(static_cast<RowImage::Table>(table)).size());
             auto& images = side == 0 ? out.before[table] : out.after[table];
-            auto& other = side == 0 ? out.after[table] : out.before[table];
-            for (const RowImage::Entry& row : rows) {
-                if (!images.contains(row.id) && !other.contains(row.id)) {
-                    out.order[table].append(row.id);
-                }
-                images.insert(row.id, row.image.toByteArray());
+            const auto& other = side == 0 ? out.after[table] : out.before[table];
+            if (!images.contains(id) && !other.contains(id)) {
+                out.order[table].append(id);
             }
+            images.insert(id, RowImage::encode(reader, 3, count));
         }
     }
     out.ok = !chunks.failed();
@@ -192,8 +199,10 @@ int prune(Database& db, const QString& cutoff) {
             return deleted;
         }
         for (qint64 id : ids) {
-            if (!db.execute(QStringLiteral("delete from history_row_brov where entryid = ?"),
-                            {id}) ||
+            if (!db.execute(QStringLiteral("delete from history_row_brov where id between (select "
+                                           "firstrow from history_brov where id = ?) and (select "
+                                           "lastrow from history_brov where id = ?)"),
+                            {id, id}) ||
                 !db.execute(QStringLiteral("delete from history_brov where id = ?"), {id})) {
                 return -1;
             }

@@ -272,12 +272,19 @@ Outcome revert(Database& db, int userId, qint64 entryId, Answer answer) {
         for (const RowState* row : updates[t]) {
             updated.append(row->id);
         }
-        if (!journal.touch(static_cast<Table>(t), removals[t], ChangeJournal::Rows::Go) ||
-            !journal.touch(static_cast<Table>(t), updated)) {
+        if (!journal.touch(static_cast<Table>(t), updated)) {
             return failed(Result::Failed);
         }
     }
-    if (!journal.touch(Table::Loans, QList<qint64>(loans.cbegin(), loans.cend()))) {
+    // The loans whose outstanding amount is recomputed, except those about to go.
+    const QSet<qint64> goingLoans(removals[kLoans].cbegin(), removals[kLoans].cend());
+    QList<qint64> staying;
+    for (qint64 loan : loans) {
+        if (!goingLoans.contains(loan)) {
+            staying.append(loan);
+        }
+    }
+    if (!journal.touch(Table::Loans, staying)) {
         return failed(Result::Failed);
     }
 
@@ -309,15 +316,9 @@ Outcome revert(Database& db, int userId, qint64 entryId, Answer answer) {
                 }
             }
         }
-        int removed = 0;
-        if (!IdBatches::execute(db,
-                                QStringLiteral("delete from ") +
-                                    RowImage::tableName(static_cast<Table>(t)) +
-                                    QStringLiteral(" where userid = ? and id in"),
-                                userId, removals[t], &removed)) {
+        if (!journal.remove(static_cast<Table>(t), removals[t], &outcome.reverted)) {
             return failed(Result::Failed);
         }
-        outcome.reverted += removed;
     }
 
     // Edited rows get their values from before the change.

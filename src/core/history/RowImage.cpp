@@ -28,6 +28,45 @@ bool take(QByteArrayView in, qsizetype& at, T* value) {
     return true;
 }
 
+// Whole numbers and lengths in 7-bit groups, low first (a length below 128 takes one byte);
+// signed numbers zigzagged first, so small negative ones stay short too.
+void putVarint(QByteArray& out, quint64 value) {
+    char bytes[10];
+    int n = 0;
+    while (value >= 0x80) {
+        bytes[n++] = static_cast<char>((value & 0x7f) | 0x80);
+        value >>= 7;
+    }
+    bytes[n++] = static_cast<char>(value);
+    out.append(bytes, n);
+}
+
+bool takeVarint(QByteArrayView in, qsizetype& at, quint64* value) {
+    quint64 result = 0;
+    for (int shift = 0; shift < 64 && at < in.size(); shift += 7) {
+        const auto byte = static_cast<unsigned char>(in[at++]);
+        result |= static_cast<quint64>(byte & 0x7f) << shift;
+        if ((byte & 0x80) == 0) {
+            *value = result;
+            return true;
+        }
+    }
+    return false;
+}
+
+void putSigned(QByteArray& out, qint64 value) {
+    putVarint(out, (static_cast<quint64>(value) << 1) ^ static_cast<quint64>(value >> 63));
+}
+
+bool takeSigned(QByteArrayView in, qsizetype& at, qint64* value) {
+    quint64 raw = 0;
+    if (!takeVarint(in, at, &raw)) {
+        return false;
+    }
+    *value = static_cast<qint64>((raw >> 1) ^ (~(raw & 1) + 1));
+    return true;
+}
+
 // Reads one value of an image: its tag and its payload (the bytes of a text or BLOB, the
 // number of an INTEGER or REAL).
 struct Value {
@@ -45,17 +84,17 @@ bool takeValue(QByteArrayView in, qsizetype& at, Value* value) {
         case kNull:
             return true;
         case kInteger:
-            return take(in, at, &value->integer);
+            return takeSigned(in, at, &value->integer);
         case kReal:
             return take(in, at, &value->real);
         case kText:
         case kBlob: {
-            quint32 size = 0;
-            if (!take(in, at, &size) || in.size() - at < static_cast<qsizetype>(size)) {
+            quint64 size = 0;
+            if (!takeVarint(in, at, &size) || static_cast<quint64>(in.size() - at) < size) {
                 return false;
             }
-            value->bytes = in.sliced(at, size);
-            at += size;
+            value->bytes = in.sliced(at, static_cast<qsizetype>(size));
+            at += static_cast<qsizetype>(size);
             return true;
         }
         default:
@@ -106,9 +145,9 @@ QString selectRows(Table table) {
            QStringLiteral(" from ") + tableName(table) + QStringLiteral(" where");
 }
 
-QByteArray encode(const Statement::RowReader& reader, int first, int count) {
-    QByteArray out;
-    out.reserve(count * 12);
+namespace {
+
+void encodeInto(QByteArray& out, const Statement::RowReader& reader, int first, int count) {
     for (int i = first; i < first + count; ++i) {
         const Statement::Cell cell = reader.cell(i);
         switch (cell.valueClass) {
@@ -119,7 +158,7 @@ QByteArray encode(const Statement::RowReader& reader, int first, int count) {
                 if (std::trunc(cell.number) == cell.number &&
                     std::fabs(cell.number) < kIntegerRange) {
                     out.append(kInteger);
-                    put<qint64>(out, reader.integer(i));
+                    putSigned(out, reader.integer(i));
                 } else {
                     out.append(kReal);
                     put<double>(out, cell.number);
@@ -128,18 +167,20 @@ QByteArray encode(const Statement::RowReader& reader, int first, int count) {
             case Statement::ValueClass::Text:
             case Statement::ValueClass::Blob:
                 out.append(cell.valueClass == Statement::ValueClass::Text ? kText : kBlob);
-                put<quint32>(out, static_cast<quint32>(cell.bytes.size()));
+                putVarint(out, cell.bytes.size());
                 out.append(cell.bytes.data(), static_cast<qsizetype>(cell.bytes.size()));
                 break;
         }
     }
-    return out;
 }
 
-void append(QByteArray& chunk, qint64 id, QByteArrayView image) {
-    put<qint64>(chunk, id);
-    put<quint32>(chunk, static_cast<quint32>(image.size()));
-    chunk.append(image.data(), image.size());
+}  // namespace
+
+QByteArray encode(const Statement::RowReader& reader, int first, int count) {
+    QByteArray out;
+    out.reserve(count * 12);
+    encodeInto(out, reader, first, count);
+    return out;
 }
 
 QVariantList values(QByteArrayView image) {
@@ -184,23 +225,6 @@ QStringList texts(QByteArrayView image) {
                 out.append(QString());
                 break;
         }
-    }
-    return out;
-}
-
-QList<Entry> entries(QByteArrayView chunk) {
-    QList<Entry> out;
-    qsizetype at = 0;
-    while (at < chunk.size()) {
-        Entry entry;
-        quint32 size = 0;
-        if (!take(chunk, at, &entry.id) || !take(chunk, at, &size) ||
-            chunk.size() - at < static_cast<qsizetype>(size)) {
-            return {};
-        }
-        entry.image = chunk.sliced(at, size);
-        at += size;
-        out.append(entry);
     }
     return out;
 }

@@ -12,7 +12,8 @@
 // The full stored values of a row of the records, loans or repayments table, as the change
 // history keeps them: one compact byte string per row that gives back every value exactly (its
 // storage class, a number's every bit, a text's bytes), so a row restored from it is the row that
-// was there. Rows are kept in chunks: each row as its id, its image's length and the image.
+// was there; whole numbers and lengths as variable-length integers, REALs as their 8 bytes. Two
+// images are equal exactly when the rows' stored values are.
 namespace RowImage {
 
 enum class Table : int { Records = 0, Loans = 1, Repayments = 2 };
@@ -26,21 +27,10 @@ QString selectRows(Table table);
 
 // The image of columns [first, first + count) of the reader's current row.
 QByteArray encode(const Statement::RowReader& reader, int first, int count);
-// Appends (id, image) to a chunk.
-void append(QByteArray& chunk, qint64 id, QByteArrayView image);
-
 // The values of an image in column order, for binding: qint64, double, QString, QByteArray or
 // a null QVariant. Empty for an image that cannot be read.
 QVariantList values(QByteArrayView image);
 // The values as a person reads them: numbers as SQLite writes them, texts as they are.
 QStringList texts(QByteArrayView image);
-
-// One row of a chunk; the image points into the chunk.
-struct Entry {
-    qint64 id = 0;
-    QByteArrayView image;
-};
-// The rows of a chunk in order; empty for a chunk that cannot be read.
-QList<Entry> entries(QByteArrayView chunk);
 
 }  // namespace RowImage

@@ -432,9 +432,7 @@ UndoOutcome undo(Database& db, int userId, qint64 importId, ChangedRecords chang
     }
     ChangeJournal journal(db, userId);
     int removed = 0;
-    if (!journal.touch(RowImage::Table::Records, records, ChangeJournal::Rows::Go) ||
-        !IdBatches::execute(db, QStringLiteral("delete from main_brov where userid = ? and id in"),
-                            userId, records, &removed) ||
+    if (!journal.remove(RowImage::Table::Records, records, &removed) ||
         !IdBatches::execute(db,
                             QStringLiteral("delete from import_brov where userid = ? and id in"),
                             userId, rowsToDrop) ||

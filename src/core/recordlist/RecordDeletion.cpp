@@ -3,18 +3,13 @@
 #include "core/history/ChangeJournal.h"
 #include "core/import/ImportLedger.h"
 #include "core/store/Database.h"
-#include "core/store/IdBatches.h"
 
 namespace RecordDeletion {
 
 bool deleteRecords(Database& db, int userId, const QList<qint64>& ids) {
     Transaction tx(db);
     ChangeJournal journal(db, userId);
-    if (!tx.isActive() || !journal.touch(RowImage::Table::Records, ids, ChangeJournal::Rows::Go)) {
-        return false;
-    }
-    if (!IdBatches::execute(db, QStringLiteral("DELETE FROM main_brov WHERE userid = ? AND id IN"),
-                            userId, ids)) {
+    if (!tx.isActive() || !journal.remove(RowImage::Table::Records, ids)) {
         return false;  // the transaction rolls back: nothing of the batch is deleted
     }
     // An imported record takes its row of the import's side table with it: a later record given

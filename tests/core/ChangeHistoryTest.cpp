@@ -488,10 +488,20 @@ TEST(ChangeRevert, RevertingARevertBringsTheChangeBack) {
     ASSERT_EQ(first.result, ChangeRevert::Result::Reverted);
     EXPECT_EQ(ledger.logNamesAndDetails().last().toStdString(),
               ("撤销修改|" + ledger.newest().details).toStdString());
+    // Undone already: not twice, and Ctrl+Z goes on to the change before it.
+    EXPECT_EQ(ChangeRevert::revert(ledger.db(), 7, deletion, ChangeRevert::Answer::All).result,
+              ChangeRevert::Result::AlreadyReverted);
+    EXPECT_TRUE(ChangeHistory::entry(ledger.db(), 7, deletion).reverted);
+    EXPECT_EQ(ChangeHistory::newestUndoable(ledger.db(), 7, 0).kind, "修改借款");
     const ChangeRevert::Outcome second =
         ChangeRevert::revert(ledger.db(), 7, first.entryId, ChangeRevert::Answer::All);
     ASSERT_EQ(second.result, ChangeRevert::Result::Reverted);
     EXPECT_EQ(ledger.contentHash(), changed);
+    // The revert undone, the deletion is in effect again.
+    EXPECT_FALSE(ChangeHistory::entry(ledger.db(), 7, deletion).reverted);
+    EXPECT_EQ(ChangeHistory::newestUndoable(ledger.db(), 7, 0).id, deletion);
+    EXPECT_EQ(
+        ChangeHistory::newestUndoable(ledger.db(), 7, ChangeHistory::newestId(ledger.db())).id, 0);
     ASSERT_EQ(
         ChangeRevert::revert(ledger.db(), 7, second.entryId, ChangeRevert::Answer::All).result,
         ChangeRevert::Result::Reverted);

@@ -30,6 +30,43 @@ Entry entryAt(const Statement& row) {
     return entry;
 }
 
+// The newest revert of each reverted entry of the account.
+QHash<qint64, qint64> latestReverts(Database& db, int userId) {
+    QHash<qint64, qint64> latest;
+    Statement reverts(db,
+                      QStringLiteral("select revertof, max(id) from history_brov where userid = ? "
+                                     "and revertof is not null group by revertof"),
+                      {userId});
+    QMutexLocker lock(reverts.lock());
+    while (reverts.step()) {
+        latest.insert(reverts.integerAt(0), reverts.integerAt(1));
+    }
+    return latest;
+}
+
+// Whether the entry's change is undone: its newest revert is in effect, that is not undone
+// itself. Chains are followed to a depth no user makes by hand.
+bool isReverted(qint64 entryId, const QHash<qint64, qint64>& latest, QHash<qint64, bool>& memo,
+                int depth = 0) {
+    const auto known = memo.constFind(entryId);
+    if (known != memo.cend()) {
+        return *known;
+    }
+    const qint64 revert = latest.value(entryId, 0);
+    const bool reverted =
+        revert != 0 && (depth > 200 || !isReverted(revert, latest, memo, depth + 1));
+    memo.insert(entryId, reverted);
+    return reverted;
+}
+
+void markReverted(Database& db, int userId, QList<Entry>& entries) {
+    const QHash<qint64, qint64> latest = latestReverts(db, userId);
+    QHash<qint64, bool> memo;
+    for (Entry& e : entries) {
+        e.reverted = isReverted(e.id, latest, memo);
+    }
+}
+
 }  // namespace
 
 QList<Entry> entries(Database& db, int userId, const Search& search) {
@@ -59,7 +96,43 @@ QList<Entry> entries(Database& db, int userId, const Search& search) {
     while (list.step()) {
         out.append(entryAt(list));
     }
+    lock.unlock();
+    markReverted(db, userId, out);
     return out;
+}
+
+Entry newestUndoable(Database& db, int userId, qint64 afterId) {
+    if (!ChangeJournal::hasTables(db)) {
+        return {};
+    }
+    QList<Entry> candidates;
+    {
+        Statement list(db,
+                       QStringLiteral("select ") + kEntryColumns +
+                           QStringLiteral(" from history_brov e where e.userid = ? and e.id > ? "
+                                          "and e.revertof is null order by e.id desc"),
+                       {userId, afterId});
+        QMutexLocker lock(list.lock());
+        while (list.step()) {
+            candidates.append(entryAt(list));
+        }
+    }
+    markReverted(db, userId, candidates);
+    for (const Entry& e : candidates) {
+        if (!e.reverted) {
+            return e;
+        }
+    }
+    return {};
+}
+
+qint64 newestId(Database& db) {
+    if (!ChangeJournal::hasTables(db)) {
+        return 0;
+    }
+    Statement newest(db, QStringLiteral("select coalesce(max(id), 0) from history_brov"));
+    QMutexLocker lock(newest.lock());
+    return newest.step() ? newest.integerAt(0) : 0;
 }
 
 QStringList kinds(Database& db, int userId) {
@@ -87,7 +160,13 @@ Entry entry(Database& db, int userId, qint64 entryId) {
                       QStringLiteral(" from history_brov e where e.userid = ? and e.id = ?"),
                   {userId, entryId});
     QMutexLocker lock(one.lock());
-    return one.step() ? entryAt(one) : Entry{};
+    if (!one.step()) {
+        return {};
+    }
+    QList<Entry> found{entryAt(one)};
+    lock.unlock();
+    markReverted(db, userId, found);
+    return found.first();
 }
 
 EntryImages images(Database& db, qint64 entryId) {

@@ -26,6 +26,9 @@ struct Entry {
     int rows = 0;
     qint64 revertOf = 0;    // the entry this one reverted, or 0
     qint64 revertedBy = 0;  // the newest entry that reverted this one, or 0
+    // The change is undone now: its newest revert is itself in effect (a revert that was
+    // reverted brings the change back).
+    bool reverted = false;
 };
 
 // What to list: days inclusive (an invalid date leaves that end open), a kind (empty: every
@@ -64,6 +67,12 @@ struct EntryImages {
     QList<qint64> order[RowImage::kTableCount];
 };
 EntryImages images(Database& db, qint64 entryId);
+
+// The newest entry of the account after afterId that is no revert and is not reverted: what
+// Ctrl+Z undoes. id 0 when there is none.
+Entry newestUndoable(Database& db, int userId, qint64 afterId);
+// The highest entry id of the ledger (0 without a history): where a session's changes begin.
+qint64 newestId(Database& db);
 
 // The cut-off time for a number of days kept: entries older than this go.
 QString cutoffFor(const QDateTime& now, int daysKept);

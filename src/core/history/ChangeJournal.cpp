@@ -294,16 +294,13 @@ bool ChangeJournal::write(QString kind, const QString& details, qint64 revertOf)
         }
         addedRows += copiedAbove;
     }
-    if (m_firstRow == 0 && revertOf == 0) {
+    if (m_firstRow == 0) {
         // Nothing changed: no entry, and no table made for it.
         if (m_madeTables && (!m_db.execute(QStringLiteral("DROP TABLE history_row_brov")) ||
                              !m_db.execute(QStringLiteral("DROP TABLE history_brov")))) {
             return false;
         }
         return true;
-    }
-    if (!ensureTables()) {
-        return false;
     }
     qint64 entryId = 0;
     if (!m_db.execute(QStringLiteral("insert into history_brov (userid, addtime, kind, details, "

@@ -48,9 +48,10 @@ public:
     // row); rows inserted above it are found without this.
     void added(RowImage::Table table, const QList<qint64>& ids);
 
-    // Writes the entry with the after-images; a change that touched no row writes nothing and
-    // leaves no table. revertOf: the entry this change reverts, or 0. An empty kind names an
-    // addition by its table ("添加收支", "添加借款"). False on a failure.
+    // Writes the entry with the after-images; a change that touched no row (a revert that left
+    // every row as it is, too) writes nothing and leaves no table made for it. revertOf: the entry
+    // this change reverts, or 0. An empty kind names an addition by its table ("添加收支",
+    // "添加借款"). False on a failure.
     bool write(QString kind, const QString& details, qint64 revertOf = 0);
     // The entry written, or 0.
     qint64 entryId() const { return m_entryId; }

@@ -205,7 +205,7 @@ Plan plan(Database& db, int userId, qint64 entryId) {
         return plan;
     }
     plan.found = true;
-    plan.reverted = entry.revertedBy != 0;
+    plan.reverted = entry.reverted;
     for (const QList<RowState>& rows : analysis.rows) {
         for (const RowState& row : rows) {
             ++plan.rows;
@@ -228,6 +228,9 @@ Outcome revert(Database& db, int userId, qint64 entryId, Answer answer) {
     const ChangeHistory::Entry entry = ChangeHistory::entry(db, userId, entryId);
     if (entry.id == 0) {
         return failed(Result::NotFound);
+    }
+    if (entry.reverted) {
+        return failed(Result::AlreadyReverted);
     }
     // Compared inside the write lock: a row changed by another copy of the program up to this
     // moment counts as changed since.
@@ -477,6 +480,8 @@ QString messageFor(Result result) {
         case Result::LoanHasRepayments:
             return QStringLiteral(
                 "这笔借款之后又登记了还款，请先取消这些还款，再撤销这次修改。账本没有任何改动。");
+        case Result::AlreadyReverted:
+            return QStringLiteral("这次修改已经撤销过了。");
         case Result::Failed:
             break;
     }
@@ -485,7 +490,7 @@ QString messageFor(Result result) {
 
 Outcome revertAndLog(AppContext& context, qint64 entryId, Answer answer) {
     const Outcome outcome = revert(context.ledgerDb(), context.loggedInId(), entryId, answer);
-    if (outcome.result == Result::Reverted) {
+    if (outcome.result == Result::Reverted && outcome.entryId != 0) {
         writeLogEntry(context, kKind, outcome.details.left(kLogDetailsChars));
     }
     return outcome;

@@ -38,6 +38,8 @@ enum class Result {
     LoanGone,
     // A loan to remove has repayments registered since.
     LoanHasRepayments,
+    // The change is undone already (its revert is in effect).
+    AlreadyReverted,
     // The ledger was busy or a statement failed: nothing was changed.
     Failed,
 };
@@ -46,7 +48,7 @@ struct Outcome {
     Result result = Result::Failed;
     int reverted = 0;    // rows written back or removed
     int skipped = 0;     // rows changed since and left as they are
-    qint64 entryId = 0;  // the revert's own entry
+    qint64 entryId = 0;  // the revert's own entry; 0 when it left every row as it was
     QString details;     // its wording, for the operation log
 };
 

@@ -14,8 +14,13 @@ public:
 
     // Safe on any thread.
     void announceReplaced(bool byThisCopy);
+    // Records or loans changed outside the windows that show them (a change reverted from the
+    // change history): safe on any thread.
+    void announceRecordsChanged();
 
 signals:
     // The windows close what showed the old content; the main window hands over to a new login.
     void replaced(bool byThisCopy);
+    // The record list reloads.
+    void recordsChanged();
 };

@@ -327,6 +327,7 @@ private slots:
             {nullptr, nullptr},
             {u"打印本页", "printTool"},
             {u"借款管理", "loanTool"},
+            {u"修改历史", "historyTool"},
         };
         const QList<QAction*> actions = named<QToolBar>(*window, "mainToolBar")->actions();
         QCOMPARE(actions.size(), qsizetype(std::size(tools)));

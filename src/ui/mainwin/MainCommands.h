@@ -36,6 +36,7 @@ public:
         AdvancedSettings,
         Print,
         LoanRegister,
+        ChangeHistory,
         SelectionTotals,
         Exit,  // "退出程序" with Ctrl+Q (ExitAction)
         WebSite,
@@ -82,6 +83,7 @@ public:
         {.id = Id::Separator, .places = ToolBar},
         {.id = Id::Print, .caption = u"打印本页", .objectName = "printTool", .icon = "document-print", .guard = ProtectedOperation::Print, .places = ToolBar, .open = &WindowLauncher::openPrint},
         {.id = Id::LoanRegister, .caption = u"借款管理", .objectName = "loanTool", .icon = "system-users", .places = ToolBar, .open = &WindowLauncher::openLoanRegister},
+        {.id = Id::ChangeHistory, .caption = u"修改历史", .objectName = "historyTool", .icon = "document-revert", .iconFallbacks = {"edit-undo", nullptr}, .places = ToolBar, .open = &WindowLauncher::openChangeHistory},
         {.id = Id::SelectionTotals, .caption = u"统计已选", .places = ListMenu},
         {.id = Id::Separator, .places = ListMenu},
         {.id = Id::Exit, .caption = u"退出程序", .places = ListMenu},

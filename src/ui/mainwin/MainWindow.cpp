@@ -25,6 +25,7 @@
 #include "ui/common/AppIcon.h"
 #include "ui/common/Prompter.h"
 #include "ui/export/ListExporter.h"
+#include "ui/history/ChangeUndoShortcut.h"
 #include "ui/mainwin/BackupProgressWindow.h"
 #include "ui/mainwin/FilterRow.h"
 #include "ui/mainwin/MainTrayIcon.h"
@@ -79,6 +80,7 @@ MainWindow::MainWindow(AppContext& context, Prompter& prompter, QWidget* parent)
         }
         m_controller->reloadAfterAdding();
     });
+    new ChangeUndoShortcut(m_launch, this);
     m_gate = new PasswordGate(
         m_launch,
         [this](ProtectedOperation operation) {

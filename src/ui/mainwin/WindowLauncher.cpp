@@ -1,4 +1,5 @@
 #include "ui/mainwin/WindowLauncher.h"
+#include "ui/history/ChangeHistoryWindow.h"
 
 #include <QTableView>
 
@@ -47,6 +48,10 @@ void WindowLauncher::openImportBills(const LaunchContext& launch) {
 
 void WindowLauncher::openLoanRegister(const LaunchContext& launch) {
     showOwn(new LoanManagementWindow(launch.context, launch.prompter, launch.owner));
+}
+
+void WindowLauncher::openChangeHistory(const LaunchContext& launch) {
+    showOwn(new ChangeHistoryWindow(launch.context, launch.prompter, launch.owner));
 }
 
 void WindowLauncher::openComparisonChart(const LaunchContext& launch) {

@@ -80,7 +80,7 @@ struct Ledger : LoggedInLedger {
             db(), kUser, QString::number(shopping),
             {"2024-05-12 18:40:00", "买菜", "0", "65.8", "微信钱包", "老婆", "周末买菜（改金额）"},
             RecordEdit::logText("0", "0", "56.8", "65.8")));
-        dated("2024-05-13 07:50:00");
+        dated("2024-05-18 21:10:00");
         QVERIFY(RecordDeletion::deleteRecords(db(), kUser, {lastRecord()}));
         dated("2024-05-19 10:05:00");
         QVERIFY(LoanBatch::saveAndLog(context, "2024-05-20 00:00:00",

@@ -265,6 +265,8 @@ private slots:
             QSignalSpy shown(&window, &ChangeHistoryWindow::entriesShown);
             QSignalSpy finished(&window, &ChangeHistoryWindow::revertFinished);
             QSignalSpy reloads(&ledger.context.ledgerEvents(), &LedgerEvents::recordsChanged);
+            window.resize(900, 400);
+            window.show();
             QVERIFY(shown.wait());
             const View view(window);
             view.list->selectRow(view.rowOf("添加收支"));
@@ -286,6 +288,9 @@ private slots:
             QVERIFY(shown.wait());  // the list reloads: the revert on top, the batch undone
             QCOMPARE(view.entries().at(0).section(u'|', 0, 0), ChangeRevert::kKind);
             QCOMPARE(view.entries().at(view.rowOf("添加收支")).section(u'|', 3), "已撤销");
+            if (c.answer == QMessageBox::No) {
+                saveScreenshot(window, "change-history-reverted");
+            }
             QTRY_COMPARE(reloads.size(), 1);
             QCOMPARE(ledger.logTexts().last().section(u'|', 0, 0), ChangeRevert::kKind);
         }

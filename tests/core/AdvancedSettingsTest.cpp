@@ -96,10 +96,10 @@ TEST(AdvancedSettings, UnchangedDefaultsAreWrittenBackAsTheyWere) {
         ledger.settingsBytes(),
         toGb18030(QStringLiteral("[Orlwen记账本]\r\n加载方式=b\r\n加载方式2=bb\r\n备份位置=") +
                   ledger.dir.path() +
-                  QStringLiteral(
-                      "/data_bak\r\n保留备份份数=\r\n表格行数=50\r\n关闭方式=\r\n是否备份=是\r\n"
-                      "打印方式=a\r\n时间模式=a\r\n前景色=-1\r\n背景色=-1\r\n"
-                      "着色方式=0\r\n预算提醒=是\r\n")));
+                  QStringLiteral("/data_bak\r\n保留备份份数=\r\n修改历史保留天数=180\r\n表格行数="
+                                 "50\r\n关闭方式=\r\n是否备份=是\r\n"
+                                 "打印方式=a\r\n时间模式=a\r\n前景色=-1\r\n背景色=-1\r\n"
+                                 "着色方式=0\r\n预算提醒=是\r\n")));
 }
 
 // The opening state maps every value of memory to a ticked button, unknown values to the
@@ -301,6 +301,29 @@ TEST(AdvancedSettings, KeptBackupsSavedAsANumberOrEmpty) {
         EXPECT_TRUE(saveAdvancedSettings(ledger.context, form).fileWritten);
         EXPECT_EQ(ledger.setting("保留备份份数"), QString::fromUtf8(c.saved)) << c.typed;
         EXPECT_EQ(AdvancedSettings::load(ledger.context).keptBackupsText,
+                  QString::fromUtf8(c.saved))
+            << c.typed;
+    }
+}
+
+// 修改历史保留天数: a number of days from 1 to 3650, 180 for anything else, written by the save and
+// shown again by the next opening; absent from set.ini, the box shows 180.
+TEST(AdvancedSettings, HistoryDaysSavedAsANumberOfDays) {
+    const struct {
+        const char* typed;
+        const char* saved;
+    } cases[] = {
+        {"30", "30"},    {"3650", "3650"}, {"1", "1"},     {"0", "180"},
+        {"3651", "180"}, {"", "180"},      {"abc", "180"}, {" 7 ", "7"},
+    };
+    Ledger ledger;
+    EXPECT_EQ(AdvancedSettings::load(ledger.context).historyDaysText, QStringLiteral("180"));
+    for (const auto& c : cases) {
+        AdvancedSettings form = AdvancedSettings::load(ledger.context);
+        form.historyDaysText = QString::fromUtf8(c.typed);
+        EXPECT_TRUE(saveAdvancedSettings(ledger.context, form).fileWritten);
+        EXPECT_EQ(ledger.setting("修改历史保留天数"), QString::fromUtf8(c.saved)) << c.typed;
+        EXPECT_EQ(AdvancedSettings::load(ledger.context).historyDaysText,
                   QString::fromUtf8(c.saved))
             << c.typed;
     }

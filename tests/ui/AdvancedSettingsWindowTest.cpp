@@ -234,6 +234,31 @@ private slots:
         QVERIFY(ledger.prompter.shown.isEmpty());
     }
 
+    // 修改历史保留天数: 180 when set.ini has none, typed as a number of days, shown again.
+    void historyDaysSetAndSaved() {
+        Ledger ledger;
+        {
+            AdvancedSettingsWindow window(ledger.context, ledger.prompter);
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            const Form form(window);
+            auto* days = window.findChild<QLineEdit*>(QStringLiteral("historyDays"));
+            QVERIFY(days != nullptr);
+            QCOMPARE(days->text(), QStringLiteral("180"));
+            const QRect inWindow(days->mapTo(&window, QPoint(0, 0)), days->size());
+            QVERIFY(window.rect().contains(inWindow));
+            days->clear();
+            days->setFocus();
+            QTest::keyClicks(days, QStringLiteral("90x"));
+            QCOMPARE(days->text(), QStringLiteral("90"));
+            form.save();
+        }
+        QCOMPARE(ledger.setting("修改历史保留天数"), QStringLiteral("90"));
+        AdvancedSettingsWindow window(ledger.context, ledger.prompter);
+        QCOMPARE(window.findChild<QLineEdit*>(QStringLiteral("historyDays"))->text(),
+                 QStringLiteral("90"));
+    }
+
     // With 关闭方式 empty "提示选择项" is ticked, and saving without changes writes it back
     // empty (present, not missing), with the other keys as they were.
     void emptyCloseModeIsWrittenBackEmpty() {

@@ -301,8 +301,8 @@ private slots:
         QCOMPARE(ui.statusPart0->text(), QStringLiteral("欢迎使用《Orlwen记账本》"));
     }
 
-    // The twenty places of the toolbar, every tool enabled.
-    void toolbarHasTwentyPlaces() {
+    // The twenty-one places of the toolbar, every tool enabled.
+    void toolbarHasTwentyOnePlaces() {
         Ledger ledger(at("2024-05-20 14:30:00"), {kNoInitialLoad});
         auto window = ledger.open();
         const Controls ui(*window);
@@ -330,6 +330,7 @@ private slots:
             {u"打印本页", "printTool"},
             {u"借款管理", "loanTool"},
             {u"周期记账", "scheduleTool"},
+            {u"修改历史", "historyTool"},
         };
         const QList<QAction*> actions = named<QToolBar>(*window, "mainToolBar")->actions();
         QCOMPARE(actions.size(), qsizetype(std::size(tools)));
@@ -415,13 +416,18 @@ private slots:
             {u"导出表格", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E)},
             {u"打印本页", QKeySequence(Qt::CTRL | Qt::Key_P)},
             {u"退出程序", QKeySequence(Qt::CTRL | Qt::Key_Q)},
-            // Del is the list's own key (only while it has the focus): shown, not bound.
+            // Del is the list's own key (only while it has the focus), Ctrl+Z the history's:
+            // shown, not bound.
             {u"删除记录", QKeySequence()},
+            {u"撤销上次修改", QKeySequence()},
         };
         for (const auto& each : keys) {
             QCOMPARE(items.value(QString::fromUtf16(each.caption))->shortcut(), each.key);
         }
         QCOMPARE(items.value(QStringLiteral("删除记录"))->text(), QStringLiteral("删除记录\tDel"));
+        // Ctrl+Z is the change history's own shortcut (one key, never ambiguous): shown.
+        QCOMPARE(items.value(QStringLiteral("撤销上次修改"))->text(),
+                 QStringLiteral("撤销上次修改\tCtrl+Z"));
 
         // A key runs its command while no menu is open.
         QSignalSpy totals(items.value(QStringLiteral("统计已选")), &QAction::triggered);
@@ -1400,7 +1406,7 @@ private slots:
                 buttons << ui.toolBar->widgetForAction(action);
             }
         }
-        // Every tool of the command table (their places: toolbarHasTwentyPlaces).
+        // Every tool of the command table (their places: toolbarHasTwentyOnePlaces).
         const auto tools = std::count_if(
             MainCommands::rows().begin(), MainCommands::rows().end(), [](const auto& row) {
                 return (row.places & MainCommands::ToolBar) != 0 && row.caption != nullptr;

@@ -15,6 +15,7 @@
 #include "core/backup/BackupRetention.h"
 #include "core/backup/LedgerBackup.h"
 #include "core/budget/BudgetStore.h"
+#include "core/history/ChangeJournal.h"
 #include "core/import/ImportLedger.h"
 #include "core/oplog/OperationLog.h"
 #include "core/schedule/ScheduleStore.h"
@@ -218,8 +219,9 @@ BackupRestore::Outcome BackupRestore::restore(AppContext& context, const BackupE
         outcome.result = Result::NotALedger;
         return outcome;
     }
-    const QStringList sideTables = {ImportLedger::kTable, ScheduleStore::kTable,
-                                    ScheduleStore::kDoneTable, BudgetStore::kTable};
+    const QStringList sideTables = QStringList{ImportLedger::kTable, ScheduleStore::kTable,
+                                               ScheduleStore::kDoneTable, BudgetStore::kTable} +
+                                   ChangeJournal::sideTables();
     outcome.result = resultOf(Schema::restorable(backup, sideTables));
     if (outcome.result != Result::Restored) {
         return outcome;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/history/ChangeJournal.h"
 #include "core/import/BillMapper.h"
 #include "core/oplog/OperationLog.h"
 #include "core/startup/AppContext.h"
@@ -249,6 +250,7 @@ ImportOutcome store(Database& db, int userId, const QString& fileName, const QSt
     if (!transaction.isActive()) {
         return outcome;
     }
+    ChangeJournal journal(db, userId);
     if (!db.execute(kCreateTable)) {
         return outcome;
     }
@@ -331,7 +333,8 @@ ImportOutcome store(Database& db, int userId, const QString& fileName, const QSt
     if (!db.execute(QStringLiteral("delete from import_brov where userid = ? and importid <> ? and "
                                    "recordid in (select recordid from import_brov where userid = "
                                    "? and importid = ?)"),
-                    {userId, importId, userId, importId})) {
+                    {userId, importId, userId, importId}) ||
+        !journal.write(QStringLiteral("导入账单"), logDetails(fileName, inserted))) {
         return outcome;
     }
     if (!transaction.commit()) {
@@ -415,12 +418,25 @@ UndoOutcome undo(Database& db, int userId, qint64 importId, ChangedRecords chang
             return outcome;
         }
     }
+    QString fileName;
+    {
+        Statement name(db,
+                       QStringLiteral("select min(filename) from import_brov where userid = ? and "
+                                      "importid = ?"),
+                       {userId, importId});
+        QMutexLocker lock(name.lock());
+        if (!name.step()) {
+            return outcome;
+        }
+        fileName = name.textAt(0);
+    }
+    ChangeJournal journal(db, userId);
     int removed = 0;
-    if (!IdBatches::execute(db, QStringLiteral("delete from main_brov where userid = ? and id in"),
-                            userId, records, &removed) ||
+    if (!journal.remove(RowImage::Table::Records, records, &removed) ||
         !IdBatches::execute(db,
                             QStringLiteral("delete from import_brov where userid = ? and id in"),
-                            userId, rowsToDrop)) {
+                            userId, rowsToDrop) ||
+        !journal.write(QStringLiteral("撤销导入"), logDetails(fileName, removed))) {
         return outcome;
     }
     if (!transaction.commit()) {

@@ -62,8 +62,9 @@ LoanBatchOutcome save(Database& db, int userId, const QString& loanTime,
     const auto complete = [](const LoanEntryRow& row) {
         return checkRow(row) == RowCheck::Complete;
     };
-    const std::optional<int> inserted =
-        BatchInsert::allOrNothing(db, rows, complete, [&](const LoanEntryRow& row) {
+    const std::optional<int> inserted = BatchInsert::allOrNothing(
+        db, rows, complete,
+        [&](const LoanEntryRow& row) {
             // Stored as a number, never as the typed text.
             const double amount = *loanAmount(row.amount);
             if (!db.execute(insert, {userId, row.name, loanTime, row.orderNo, row.kind, amount,
@@ -72,7 +73,9 @@ LoanBatchOutcome save(Database& db, int userId, const QString& loanTime,
             }
             (row.kind == kLent ? lent : borrowed) += amount;
             return true;
-        });
+        },
+        {userId, QStringLiteral("添加借款"),
+         [&lent, &borrowed](int stored) { return logText(stored, lent, borrowed); }});
     LoanBatchOutcome outcome;
     if (inserted) {
         outcome.committed = true;

@@ -1,5 +1,6 @@
 #include "core/loans/LoanDeletion.h"
 
+#include "core/history/ChangeJournal.h"
 #include "core/loans/LoanQuery.h"
 #include "core/store/Database.h"
 #include "core/text/TextFormats.h"
@@ -56,13 +57,16 @@ Result deleteLoan(Database& db, int userId, qint64 loanId) {
             return result;
     }
     int changed = 0;
-    if (!db.execute(QStringLiteral("DELETE FROM jk_main WHERE userid = ? AND id = ?"),
+    ChangeJournal journal(db, userId);
+    const QString details = logDetails(date, name, kind, amount);
+    if (!journal.touch(RowImage::Table::Loans, {loanId}, ChangeJournal::Rows::Go) ||
+        !db.execute(QStringLiteral("DELETE FROM jk_main WHERE userid = ? AND id = ?"),
                     {userId, loanId}, nullptr, &changed) ||
-        changed != 1 || !tx.commit()) {
+        changed != 1 || !journal.write(kLogName, details) || !tx.commit()) {
         return result;
     }
     result.outcome = Outcome::Deleted;
-    result.logDetails = logDetails(date, name, kind, amount);
+    result.logDetails = details;
     return result;
 }
 

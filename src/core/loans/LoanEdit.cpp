@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "core/history/ChangeJournal.h"
 #include "core/loans/LoanRepayments.h"
 #include "core/oplog/OperationLog.h"
 #include "core/startup/AppContext.h"
@@ -36,7 +37,8 @@ QString editedLoanTime(const QDate& day) {
     return dateText(day) + QStringLiteral(" 00:00:00");
 }
 
-LoanEditOutcome update(Database& db, int userId, qint64 loanId, const LoanChange& change) {
+LoanEditOutcome update(Database& db, int userId, qint64 loanId, const LoanChange& change,
+                       const QString& typedAmount) {
     LoanEditOutcome outcome;
     if (!std::isfinite(change.amount) || change.amount <= 0.0000001) {
         return outcome;
@@ -46,7 +48,8 @@ LoanEditOutcome update(Database& db, int userId, qint64 loanId, const LoanChange
         return outcome;
     }
     const std::optional<Loan> before = readLoan(db, userId, loanId);
-    if (!before) {
+    ChangeJournal journal(db, userId);
+    if (!before || !journal.touch(RowImage::Table::Loans, {loanId})) {
         return outcome;
     }
     int changed = 0;
@@ -57,6 +60,10 @@ LoanEditOutcome update(Database& db, int userId, qint64 loanId, const LoanChange
                      change.amount, change.remark, loanId, userId},
                     nullptr, &changed) ||
         changed != 1 || !LoanRepayments::recomputeOutstanding(db, userId, loanId, &outstanding) ||
+        !journal.write(QStringLiteral("修改借款"),
+                       logText(before->kind, before->amount, change.kind,
+                               typedAmount.isEmpty() ? amountText(change.amount) : typedAmount,
+                               before->outstanding, outstanding)) ||
         !transaction.commit()) {
         return outcome;
     }
@@ -77,7 +84,7 @@ QString logText(const QString& oldKind, double oldAmount, const QString& newKind
 LoanEditOutcome updateAndLog(AppContext& context, qint64 loanId, const LoanChange& change,
                              const QString& typedAmount) {
     const LoanEditOutcome outcome =
-        update(context.ledgerDb(), context.loggedInId(), loanId, change);
+        update(context.ledgerDb(), context.loggedInId(), loanId, change, typedAmount);
     if (outcome.saved) {
         writeLogEntry(context, QStringLiteral("修改借款"),
                       logText(outcome.before.kind, outcome.before.amount, change.kind, typedAmount,

@@ -51,8 +51,10 @@ QString editedLoanTime(const QDate& day);
 // outstanding amount as the new amount less its repayments (100 with 30 repaid edited to 150
 // leaves 120 outstanding; edited to 20, −10). Refused without a change when no loan of the
 // account has that id, when the amount is not a finite number above 0.0000001, or when a
-// statement or the commit fails.
-LoanEditOutcome update(Database& db, int userId, qint64 loanId, const LoanChange& change);
+// statement or the commit fails. The change history's entry "修改借款" is written in the same
+// transaction, with the amount as typed (typedAmount; the stored amount when empty).
+LoanEditOutcome update(Database& db, int userId, qint64 loanId, const LoanChange& change,
+                       const QString& typedAmount = QString());
 
 // "原借出：100元，改成借入：150元；原未还：70元，改成未还：120 元".
 QString logText(const QString& oldKind, double oldAmount, const QString& newKind,

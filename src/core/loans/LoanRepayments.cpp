@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/history/ChangeJournal.h"
 #include "core/oplog/OperationLog.h"
 #include "core/startup/AppContext.h"
 #include "core/store/Database.h"
@@ -86,13 +87,18 @@ RepaymentOutcome registerRepayment(Database& db, int userId, qint64 loanId,
         }
         name = loan.text(QStringLiteral("name"));
     }
+    ChangeJournal journal(db, userId);
     double outstanding = 0;
-    if (!db.execute(
+    if (!journal.touch(RowImage::Table::Loans, {loanId}) ||
+        !db.execute(
             QStringLiteral("insert into hk_list (userid, name, jkid, hktime, hkqqqq, fl, bs) "
                            "values (?, ?, ?, ?, ?, ?, ?)"),
             {userId, name, loanId, repayment.time, repayment.amount, repayment.account,
              repayment.remark}) ||
-        !recomputeOutstanding(db, userId, loanId, &outstanding) || !transaction.commit()) {
+        !recomputeOutstanding(db, userId, loanId, &outstanding) ||
+        !journal.write(QStringLiteral("还款登记"),
+                       registerLogText(name, datePart(repayment.time), repayment.amount)) ||
+        !transaction.commit()) {
         return outcome;
     }
     outcome.done = true;
@@ -123,9 +129,14 @@ RepaymentOutcome cancelRepayment(Database& db, int userId, qint64 loanId, qint64
     }
     int deleted = 0;
     double outstanding = 0;
-    if (!db.execute(QStringLiteral("delete from hk_list where id = ? and userid = ?"),
+    ChangeJournal journal(db, userId);
+    if (!journal.touch(RowImage::Table::Repayments, {repaymentId}, ChangeJournal::Rows::Go) ||
+        !journal.touch(RowImage::Table::Loans, {loanId}) ||
+        !db.execute(QStringLiteral("delete from hk_list where id = ? and userid = ?"),
                     {repaymentId, userId}, nullptr, &deleted) ||
         deleted != 1 || !recomputeOutstanding(db, userId, loanId, &outstanding) ||
+        !journal.write(QStringLiteral("取消还款"),
+                       cancelLogText(removed.date, removed.account, removed.amount)) ||
         !transaction.commit()) {
         return outcome;
     }

@@ -35,7 +35,10 @@ BatchOutcome save(Database& db, int userId, const QString& recordTime,
 
     const std::optional<int> inserted = BatchInsert::allOrNothing(
         db, rows, isFilled,
-        [&](const EntryRow& row) { return insertRecord(db, userId, recordTime, row) != 0; });
+        [&](const EntryRow& row) { return insertRecord(db, userId, recordTime, row) != 0; },
+        {userId, QStringLiteral("添加收支"), [&outcome](int stored) {
+             return logText(stored, outcome.incomeSum, outcome.expenseSum);
+         }});
     if (inserted) {
         outcome.committed = true;
         outcome.inserted = *inserted;

@@ -1,5 +1,6 @@
 #include "core/records/RecordEdit.h"
 
+#include "core/history/ChangeJournal.h"
 #include "core/store/Database.h"
 
 namespace RecordEdit {
@@ -41,10 +42,16 @@ AmountTexts shownAmounts(Database& db, int userId, const QString& recordId,
             shown(QStringLiteral("q2"), QStringLiteral("t2"), listed.expense)};
 }
 
-bool update(Database& db, int userId, const QString& recordId, const RecordChange& change) {
+bool update(Database& db, int userId, const QString& recordId, const RecordChange& change,
+            const QString& logText) {
     bool idOk = false;
     const qint64 id = recordId.trimmed().toLongLong(&idOk);
     if (!idOk) {
+        return false;
+    }
+    Transaction transaction(db);
+    ChangeJournal journal(db, userId);
+    if (!transaction.isActive() || !journal.touch(RowImage::Table::Records, {id})) {
         return false;
     }
     int changed = 0;
@@ -54,7 +61,8 @@ bool update(Database& db, int userId, const QString& recordId, const RecordChang
         {change.recordTime, change.category, change.income, change.expense, change.account,
          change.remark, change.handler, id, userId},
         nullptr, &changed);
-    return ok && changed > 0;
+    return ok && changed > 0 && journal.write(QStringLiteral("修改收支"), logText) &&
+           transaction.commit();
 }
 
 QString logText(const QString& oldIncome, const QString& newIncome, const QString& oldExpense,

@@ -33,9 +33,11 @@ struct AmountTexts {
 AmountTexts shownAmounts(Database& db, int userId, const QString& recordId,
                          const AmountTexts& listed);
 
-// Updates the account's record with that id. False when the statement fails or no record of
-// the account has that id (for example it was deleted meanwhile).
-bool update(Database& db, int userId, const QString& recordId, const RecordChange& change);
+// Updates the account's record with that id, with the change history's entry "修改收支" (its
+// details logText) in the same transaction. False when a statement fails or no record of the
+// account has that id (for example it was deleted meanwhile).
+bool update(Database& db, int userId, const QString& recordId, const RecordChange& change,
+            const QString& logText = QString());
 
 // The details of the operation-log entry "修改收支".
 QString logText(const QString& oldIncome, const QString& newIncome, const QString& oldExpense,

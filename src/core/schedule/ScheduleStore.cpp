@@ -396,8 +396,9 @@ PostOutcome post(Database& db, int userId, const QList<DueOccurrence>& occurrenc
     }
     PostOutcome counted;
     const auto all = [](const DueOccurrence&) { return true; };
-    const std::optional<int> handled =
-        BatchInsert::allOrNothing(db, occurrences, all, [&](const DueOccurrence& o) {
+    const std::optional<int> handled = BatchInsert::allOrNothing(
+        db, occurrences, all,
+        [&](const DueOccurrence& o) {
             // The key first: a date another copy (or a run before a kill) posted is left out.
             const qint64 key = occurrenceKey(o.scheduleId, o.date);
             int claimed = 0;
@@ -425,7 +426,10 @@ PostOutcome post(Database& db, int userId, const QList<DueOccurrence>& occurrenc
             counted.incomeSum += amountValue(o.record.income);
             counted.expenseSum += amountValue(o.record.expense);
             return true;
-        });
+        },
+        // The change history's entry, in the log's words; the posted dates keep their keys
+        // when it is reverted, so a reverted posting is not proposed again.
+        {userId, QStringLiteral("周期记账"), [&counted](int) { return logText(counted); }});
     if (handled) {
         outcome = counted;
         outcome.committed = true;

@@ -7,6 +7,7 @@
 
 #include "core/backup/BackupRetention.h"
 #include "core/budget/BudgetWarnings.h"
+#include "core/history/HistoryRetention.h"
 #include "core/oplog/OperationLog.h"
 #include "core/settings/SettingsFileFailure.h"
 #include "core/startup/AppContext.h"
@@ -76,6 +77,8 @@ AdvancedSettings AdvancedSettings::load(AppContext& context) {
     form.keptBackupsText = keptBackupsFromText(
         context.settingsStore().readSetting(BackupRetention::settingKey(), QString()));
     form.budgetWarnings = BudgetWarnings::enabled(context);
+    form.historyDaysText =
+        QString::number(HistoryRetention::daysFromSettings(context.settingsStore()));
     return form;
 }
 
@@ -141,6 +144,8 @@ AdvancedSettingsOutcome saveAdvancedSettings(AppContext& context, const Advanced
     keep(u"备份位置", form.backupDir);
     written.append({BackupRetention::settingKey(),
                     AdvancedSettings::keptBackupsFromText(form.keptBackupsText)});
+    written.append({HistoryRetention::settingKey(),
+                    QString::number(HistoryRetention::daysFromText(form.historyDaysText))});
 
     bool capped = false;
     outcome.tableRows = AdvancedSettings::tableRowsFromText(form.tableRowsText, &capped);

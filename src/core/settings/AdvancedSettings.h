@@ -27,16 +27,18 @@ struct AdvancedSettings {
     bool backupOnClose = false;    // 是否备份
     QString backupDir;             // 备份位置, as the box holds it
     QString keptBackupsText;  // 保留备份份数, as the box holds it: empty keeps every backup
-    int printChoice = PrintSimple;   // 打印方式
-    int timeChoice = TimeWithClock;  // 时间模式
-    int colourMode = 0;              // 着色方式: the highlighting item, 0 "不着色" to 4
-    bool budgetWarnings = true;      // 预算提醒: a message after a save that crosses a budget
+    QString historyDaysText = "180";  // 修改历史保留天数, as the box holds it
+    int printChoice = PrintSimple;    // 打印方式
+    int timeChoice = TimeWithClock;   // 时间模式
+    int colourMode = 0;               // 着色方式: the highlighting item, 0 "不着色" to 4
+    bool budgetWarnings = true;       // 预算提醒: a message after a save that crosses a budget
 
     // The window's opening state from the values in memory; backupDir as given.
     static AdvancedSettings fromMemory(const LedgerSettings& settings, const QString& backupDir);
     // fromMemory() with 备份位置 read from set.ini at this moment (default: the default
     // backup folder of the program's folders), 保留备份份数 from set.ini as a number (empty
-    // when every backup is kept) and 预算提醒 from set.ini (on unless "否").
+    // when every backup is kept), 修改历史保留天数 as the number of days kept and 预算提醒 from
+    // set.ini (on unless "否").
     static AdvancedSettings load(AppContext& context);
 
     // Codes of set.ini for the choices: "a"–"d" or "e"; "aa"–"dd" or "ee"; "a", "b" or "";

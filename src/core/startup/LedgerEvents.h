@@ -14,6 +14,9 @@ public:
 
     // Safe on any thread.
     void announceReplaced(bool byThisCopy);
+    // Records or loans changed outside the windows that show them (a change reverted from the
+    // change history): safe on any thread.
+    void announceRecordsChanged();
 
 signals:
     // The windows close what showed the old content; the main window hands over to a new login.
@@ -21,4 +24,6 @@ signals:
     // The budgets were changed (by the budget window, on the window thread): what shows them reads
     // them again.
     void budgetsChanged();
+    // The record list reloads.
+    void recordsChanged();
 };

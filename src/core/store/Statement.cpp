@@ -28,6 +28,12 @@ int bindValues(sqlite3_stmt* statement, const QVariantList& params) {
                 case QMetaType::Float:
                     rc = sqlite3_bind_double(statement, index, value.toDouble());
                     break;
+                case QMetaType::QByteArray: {
+                    const QByteArray bytes = value.toByteArray();
+                    rc = sqlite3_bind_blob(statement, index, bytes.constData(),
+                                           static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+                    break;
+                }
                 default: {
                     const QByteArray utf8 = value.toString().toUtf8();
                     rc = sqlite3_bind_text(statement, index, utf8.constData(),
@@ -143,6 +149,19 @@ bool Statement::bindText(int index, QStringView text) {
     QMutexLocker locker(m_mutex);
     const int rc = sqlite3_bind_text(m_statement, index, utf8.constData(),
                                      static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+    if (rc != SQLITE_OK) {
+        m_error = rc;
+    }
+    return rc == SQLITE_OK;
+}
+
+bool Statement::bindBlob(int index, QByteArrayView bytes) {
+    if (m_statement == nullptr) {
+        return false;
+    }
+    QMutexLocker locker(m_mutex);
+    const int rc = sqlite3_bind_blob(m_statement, index, bytes.data(),
+                                     static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
     if (rc != SQLITE_OK) {
         m_error = rc;
     }

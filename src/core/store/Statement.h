@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 #include <QVariantList>
@@ -27,8 +28,8 @@ public:
 
     Statement() = default;
     // Prepares sql (one statement) and binds params in order: QString as UTF-8 text, integers,
-    // doubles, a null QVariant as NULL. A statement that cannot be prepared or bound is not
-    // valid and reports its error code.
+    // doubles, a QByteArray as a BLOB, a null QVariant as NULL. A statement that cannot be prepared
+    // or bound is not valid and reports its error code.
     Statement(Database& db, const QString& sql, const QVariantList& params = {});
     ~Statement();
     Statement(Statement&& other) noexcept;
@@ -53,6 +54,7 @@ public:
     // errorCode() tells why.
     void clearBindings();
     bool bindText(int index, QStringView text);
+    bool bindBlob(int index, QByteArrayView bytes);
     bool bindDouble(int index, double value);
     bool bindInteger(int index, qint64 value);
     // The row id of the last insert on the statement's connection (read under its lock).

@@ -40,6 +40,8 @@ public:
         Print,
         LoanRegister,
         Schedules,
+        ChangeHistory,
+        UndoChange,  // "撤销上次修改": Ctrl+Z, the newest change of this session
         SelectionTotals,
         Exit,  // "退出程序" with Ctrl+Q (ExitAction)
         WebSite,
@@ -69,7 +71,8 @@ public:
         WindowLauncher::Open open;  // nullptr: the main window's own command
         Menu menu;                  // left out: Menu::None
         // The menu item's key ("Ctrl+N", portable text); a key written after a tab is only shown
-        // (the list answers Del itself, and only while it has the focus).
+        // (the list answers Del itself, and only while it has the focus; Ctrl+Z is the change
+        // history's own shortcut).
         const char* key;
     };
 
@@ -96,6 +99,8 @@ public:
         {.id = Id::Print, .caption = u"打印本页", .objectName = "printTool", .icon = "document-print", .guard = ProtectedOperation::Print, .places = ToolBar, .open = &WindowLauncher::openPrint, .menu = Menu::Ledger, .key = "Ctrl+P"},
         {.id = Id::LoanRegister, .caption = u"借款管理", .objectName = "loanTool", .icon = "system-users", .places = ToolBar, .open = &WindowLauncher::openLoanRegister, .menu = Menu::Tools, .key = "Ctrl+L"},
         {.id = Id::Schedules, .caption = u"周期记账", .objectName = "scheduleTool", .icon = "appointment-soon", .places = ToolBar, .open = &WindowLauncher::openSchedules, .menu = Menu::Records, .key = "Ctrl+R"},
+        {.id = Id::ChangeHistory, .caption = u"修改历史", .objectName = "historyTool", .icon = "document-revert", .iconFallbacks = {"edit-undo", nullptr}, .places = ToolBar, .open = &WindowLauncher::openChangeHistory, .menu = Menu::Records, .key = "Ctrl+H"},
+        {.id = Id::UndoChange, .caption = u"撤销上次修改", .places = 0, .menu = Menu::Records, .key = "\tCtrl+Z"},
         {.id = Id::SelectionTotals, .caption = u"统计已选", .places = ListMenu, .menu = Menu::Records, .key = "Ctrl+T"},
         {.id = Id::Separator, .places = ListMenu},
         {.id = Id::Exit, .caption = u"退出程序", .places = ListMenu, .menu = Menu::Ledger},

@@ -26,6 +26,7 @@
 #include "ui/common/AppIcon.h"
 #include "ui/common/Prompter.h"
 #include "ui/export/ListExporter.h"
+#include "ui/history/ChangeUndoShortcut.h"
 #include "ui/mainwin/BackupProgressWindow.h"
 #include "ui/mainwin/FilterRow.h"
 #include "ui/mainwin/MainTrayIcon.h"
@@ -81,6 +82,7 @@ MainWindow::MainWindow(AppContext& context, Prompter& prompter, QWidget* parent)
         }
         m_controller->reloadAfterAdding();
     });
+    m_undo = new ChangeUndoShortcut(m_launch, this);
     m_gate = new PasswordGate(
         m_launch,
         [this](ProtectedOperation operation) {
@@ -281,6 +283,9 @@ void MainWindow::perform(const MainCommands::Row& row) {
             break;
         case Id::Export:
             exportRecordList();
+            break;
+        case Id::UndoChange:
+            m_undo->undoNewest();
             break;
         case Id::SelectionTotals:
             m_controller->showSelectionTotals(m_list->selectedRows());

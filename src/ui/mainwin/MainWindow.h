@@ -10,6 +10,7 @@
 
 class AppContext;
 class BackupProgressWindow;
+class ChangeUndoShortcut;
 class CloseController;
 class FilterRow;
 class ListExporter;
@@ -109,7 +110,8 @@ private:
     RecordListController* m_controller = nullptr;
     CloseController* m_session = nullptr;  // the close, the tray's exit and the desktop session
     PasswordGate* m_gate = nullptr;
-    ListExporter* m_exporter = nullptr;  // made on the first export; remembers the last path
+    ChangeUndoShortcut* m_undo = nullptr;  // Ctrl+Z: the newest change of this session
+    ListExporter* m_exporter = nullptr;    // made on the first export; remembers the last path
 
     QTimer m_reloadTimer{this};  // armed by the add window after records were added
 

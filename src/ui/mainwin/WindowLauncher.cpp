@@ -1,4 +1,5 @@
 #include "ui/mainwin/WindowLauncher.h"
+#include "ui/history/ChangeHistoryWindow.h"
 
 #include <QTableView>
 
@@ -63,6 +64,10 @@ void WindowLauncher::openSchedules(const LaunchContext& launch) {
         }
     });
     showOwn(window);
+}
+
+void WindowLauncher::openChangeHistory(const LaunchContext& launch) {
+    showOwn(new ChangeHistoryWindow(launch.context, launch.prompter, launch.owner));
 }
 
 void WindowLauncher::openComparisonChart(const LaunchContext& launch) {

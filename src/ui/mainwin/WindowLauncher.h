@@ -23,6 +23,9 @@ void openAddRecords(const LaunchContext& launch);
 // "导入账单": an import window of its own at each click, not modal (the user may look at the list
 // while checking a bill); each import or undo reloads the list.
 void openImportBills(const LaunchContext& launch);
+// "修改历史": the change history of its own at each click, not modal; a revert there reloads the
+// list (through the context's LedgerEvents, as from the operation-log window).
+void openChangeHistory(const LaunchContext& launch);
 // "借款管理": a loan register of its own at each click, not modal; several may be open at once.
 void openLoanRegister(const LaunchContext& launch);
 // "周期记账": the schedules' window, not modal, one at each click. When it closes after a change,

@@ -17,6 +17,8 @@
 #include "ui/common/AppIcon.h"
 #include "ui/common/DateTimeBox.h"
 #include "ui/common/ElidedLabel.h"
+#include "ui/common/Prompter.h"
+#include "ui/history/ChangeHistoryWindow.h"
 
 namespace {
 
@@ -44,7 +46,9 @@ LogManagementWindow::LogManagementWindow(AppContext& context, QWidget* parent)
     m_searchButton->setObjectName(QStringLiteral("logSearch"));
     m_allButton = new QPushButton(QStringLiteral("所有日志"), this);
     m_allButton->setObjectName(QStringLiteral("logAll"));
-    for (QPushButton* button : {m_searchButton, m_allButton}) {
+    m_historyButton = new QPushButton(QStringLiteral("修改历史"), this);
+    m_historyButton->setObjectName(QStringLiteral("logHistory"));
+    for (QPushButton* button : {m_searchButton, m_allButton, m_historyButton}) {
         button->setAutoDefault(false);
     }
 
@@ -61,6 +65,7 @@ LogManagementWindow::LogManagementWindow(AppContext& context, QWidget* parent)
     filterRow->addWidget(m_keyword, 1);
     filterRow->addWidget(m_searchButton);
     filterRow->addWidget(m_allButton);
+    filterRow->addWidget(m_historyButton);
 
     m_model = new LogListModel(this);
     m_list = new QTableView(this);
@@ -104,6 +109,7 @@ LogManagementWindow::LogManagementWindow(AppContext& context, QWidget* parent)
             [this](const QList<LogEntry>& entries) { showEntries(entries); });
     connect(m_searchButton, &QPushButton::clicked, this, &LogManagementWindow::search);
     connect(m_allButton, &QPushButton::clicked, this, &LogManagementWindow::showAllEntries);
+    connect(m_historyButton, &QPushButton::clicked, this, &LogManagementWindow::openChangeHistory);
 
     const auto [from, to] = LogQuery::openingRange(context.now());
     m_from->setDateTime(from);
@@ -130,4 +136,14 @@ void LogManagementWindow::showEntries(const QList<LogEntry>& entries) {
     m_model->setEntries(entries);
     m_status1->setText(LogQuery::kLoadedText);
     emit entriesShown();
+}
+
+void LogManagementWindow::openChangeHistory() {
+    // The window's own message boxes: this window is given no prompter of its own.
+    static MessageBoxPrompter boxes;
+    auto* window =
+        new ChangeHistoryWindow(m_context, m_prompter != nullptr ? *m_prompter : boxes, this);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+    emit changeHistoryOpened(window);
 }

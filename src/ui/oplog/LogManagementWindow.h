@@ -9,6 +9,7 @@ class AppContext;
 class ElidedLabel;
 class LogListModel;
 class LogLoader;
+class Prompter;
 class QComboBox;
 class QDateTimeEdit;
 class QLineEdit;
@@ -28,10 +29,17 @@ public:
     void search();
     // "所有日志": every entry of the account.
     void showAllEntries();
+    // "修改历史": the change history window, not modal.
+    void openChangeHistory();
+    // The prompter the change history window opened from here asks with (the real message
+    // boxes when none is set).
+    void setPrompter(Prompter* prompter) { m_prompter = prompter; }
 
 signals:
     // A search has ended and the list shows its entries.
     void entriesShown();
+    // "修改历史" opened its window.
+    void changeHistoryOpened(QDialog* window);
 
 private:
     void startLoad(const LogFilter& filter);
@@ -47,6 +55,8 @@ private:
     QLineEdit* m_keyword = nullptr;
     QPushButton* m_searchButton = nullptr;
     QPushButton* m_allButton = nullptr;
+    QPushButton* m_historyButton = nullptr;
+    Prompter* m_prompter = nullptr;
     QTableView* m_list = nullptr;
     ElidedLabel* m_status0 = nullptr;
     ElidedLabel* m_status1 = nullptr;

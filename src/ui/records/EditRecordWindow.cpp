@@ -203,7 +203,7 @@ void EditRecordWindow::saveRecordEdit() {
         m_context.threadPool(), this,
         [context, userId, recordId, change, logText, budgetChange,
          budgetCheck = m_budgetWarning->check()] {
-            if (!RecordEdit::update(context->ledgerDb(), userId, recordId, change)) {
+            if (!RecordEdit::update(context->ledgerDb(), userId, recordId, change, logText)) {
                 return false;
             }
             writeLogEntry(*context, QStringLiteral("修改收支"), logText);

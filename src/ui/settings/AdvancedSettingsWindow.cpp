@@ -16,6 +16,7 @@
 
 #include "core/backup/BackupRetention.h"
 #include "core/common/ProtectedOperation.h"
+#include "core/history/HistoryRetention.h"
 #include "core/settings/SettingColour.h"
 #include "core/startup/AppContext.h"
 #include "ui/accounts/LedgerInfoWindow.h"
@@ -166,6 +167,22 @@ AdvancedSettingsWindow::AdvancedSettingsWindow(AppContext& context, Prompter& pr
                        1);
     layout->addLayout(modeRow);
 
+    // How long the change history (修改历史) keeps its entries.
+    auto* historyRow = new QHBoxLayout;
+    m_historyDays = new QLineEdit(this);
+    m_historyDays->setObjectName(QStringLiteral("historyDays"));
+    m_historyDays->setValidator(new QIntValidator(HistoryRetention::kFewestDays,
+                                                  HistoryRetention::kMostDays, m_historyDays));
+    m_historyDays->setMaxLength(QString::number(HistoryRetention::kMostDays).size());
+    m_historyDays->setFixedWidth(m_historyDays->fontMetrics().horizontalAdvance(
+                                     QString::number(HistoryRetention::kMostDays)) +
+                                 kKeptBoxPadding);
+    historyRow->addWidget(new QLabel(QStringLiteral("修改历史保留"), this));
+    historyRow->addWidget(m_historyDays);
+    historyRow->addWidget(new QLabel(QStringLiteral("天"), this));
+    historyRow->addStretch(1);
+    layout->addLayout(historyRow);
+
     auto* colourBox = new QGroupBox(QStringLiteral("着色"), this);
     auto* colourLayout = new QGridLayout(colourBox);
     colourLayout->setContentsMargins(6, 2, 6, 4);
@@ -214,6 +231,7 @@ void AdvancedSettingsWindow::showForm(const AdvancedSettings& form) {
     tick(m_printGroup, form.printChoice);
     m_backupDir->setText(form.backupDir);
     m_keptBackups->setText(form.keptBackupsText);
+    m_historyDays->setText(form.historyDaysText);
     tick(m_timeGroup, form.timeChoice);
     m_colourMode->setCurrentIndex(form.colourMode);
     m_budgetWarnings->setChecked(form.budgetWarnings);
@@ -236,6 +254,7 @@ AdvancedSettings AdvancedSettingsWindow::readForm() const {
     form.backupOnClose = m_backup->isChecked();
     form.backupDir = m_backupDir->text();
     form.keptBackupsText = m_keptBackups->text();
+    form.historyDaysText = m_historyDays->text();
     form.printChoice = choice(m_printGroup);
     form.timeChoice = choice(m_timeGroup);
     form.colourMode = std::max(0, m_colourMode->currentIndex());

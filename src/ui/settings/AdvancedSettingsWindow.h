@@ -63,6 +63,7 @@ private:
     QPushButton* m_chooseFolder = nullptr;
     QLineEdit* m_backupDir = nullptr;
     QLineEdit* m_keptBackups = nullptr;
+    QLineEdit* m_historyDays = nullptr;  // 修改历史保留天数
     QButtonGroup* m_printGroup = nullptr;
     QButtonGroup* m_timeGroup = nullptr;
     QComboBox* m_colourMode = nullptr;

@@ -20,6 +20,7 @@
 #include "core/records/BatchInsert.h"
 #include "core/records/RecordBatch.h"
 #include "core/records/RecordEdit.h"
+#include "core/schedule/ScheduleStore.h"
 #include "core/store/Schema.h"
 
 namespace {
@@ -124,6 +125,17 @@ const Change kChanges[] = {
     {"import a bill",
      [](Ledger& l) {
          ASSERT_TRUE(ImportLedger::storeAndLog(l.context, "账单.csv", "我", bill(40)).committed);
+     }},
+    {"post scheduled records",
+     [](Ledger& l) {
+         Schedule rent;
+         rent.record = {"房租", {}, "3000", "银行卡", "我", "每月"};
+         rent.recurrence = Recurrence::from(Recurrence::Unit::Months, 1, QDate(2024, 4, 30));
+         ASSERT_NE(ScheduleStore::add(l.db(), 7, rent), 0);
+         QList<DueOccurrence> due;
+         ASSERT_TRUE(ScheduleStore::due(l.db(), 7, QDate(2024, 6, 30), due));
+         ASSERT_EQ(due.size(), 3);
+         ASSERT_EQ(ScheduleStore::postAndLog(l.context, due).posted, 3);
      }},
     {"a posting through the batch path with no journal details",
      [](Ledger& l) {

@@ -243,13 +243,13 @@ private slots:
     // then the list and the main window's records reload.
     void revertAsksAboutRowsChangedSince() {
         const struct {
-            QMessageBox::StandardButton answer;
+            int answer;       // the button chosen: 仍然撤销, 只撤销未改动的, 取消
             int recordsLeft;  // of the batch's 3
             const char* told;
         } cases[] = {
-            {QMessageBox::Yes, 0, "已撤销这次修改，共恢复 3 笔。"},
-            {QMessageBox::No, 1, "已撤销这次修改，共恢复 2 笔；之后又被修改过的 1 笔保持不变。"},
-            {QMessageBox::Cancel, 3, nullptr},
+            {0, 0, "已撤销这次修改，共恢复 3 笔。"},
+            {1, 1, "已撤销这次修改，共恢复 2 笔；之后又被修改过的 1 笔保持不变。"},
+            {2, 3, nullptr},
         };
         for (const auto& c : cases) {
             Ledger ledger;
@@ -270,14 +270,13 @@ private slots:
             QVERIFY(shown.wait());
             const View view(window);
             view.list->selectRow(view.rowOf("添加收支"));
-            ledger.prompter.queueAnswer(c.answer);
-            ledger.prompter.queueAnswer(QMessageBox::Ok);
+            ledger.prompter.queueChoice(c.answer);
             view.revert->click();
             QVERIFY(finished.wait());
             QVERIFY2(!ledger.prompter.shown.isEmpty(), qPrintable(view.status->text()));
-            QCOMPARE(ledger.prompter.shown.at(0).text, RevertQuestion::changedLaterText(1));
-            QCOMPARE(ledger.prompter.shown.at(0).buttons,
-                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+            QCOMPARE(ledger.prompter.shown.at(0).text, QStringLiteral("其中 1 笔之后又被修改过："));
+            QCOMPARE(ledger.prompter.shown.at(0).captions,
+                     QStringList({"仍然撤销", "只撤销未改动的", "取消"}));
             QCOMPARE(ledger.records(), c.recordsLeft);
             if (c.told == nullptr) {
                 QCOMPARE(ledger.prompter.shown.size(), 1);
@@ -288,7 +287,7 @@ private slots:
             QVERIFY(shown.wait());  // the list reloads: the revert on top, the batch undone
             QCOMPARE(view.entries().at(0).section(u'|', 0, 0), ChangeRevert::kKind);
             QCOMPARE(view.entries().at(view.rowOf("添加收支")).section(u'|', 3), "已撤销");
-            if (c.answer == QMessageBox::No) {
+            if (c.answer == 1) {
                 saveScreenshot(window, "change-history-reverted");
             }
             QTRY_COMPARE(reloads.size(), 1);

@@ -52,6 +52,40 @@ private slots:
         }
     }
 
+    // A choice shows a button of each caption (the style orders them); a click gives the button's
+    // index, Esc the last one (the cancel).
+    void aChoiceGivesTheButtonChosenAndEscTheLast() {
+        MessageBoxPrompter prompter;
+        const QStringList captions{"仍然撤销", "只撤销未改动的", "取消"};
+        for (const int pressed : {1, -1}) {
+            QStringList shown;
+            QTimer::singleShot(0, [&] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                QVERIFY(box != nullptr);
+                for (QAbstractButton* button : box->buttons()) {
+                    shown << button->text();
+                }
+                if (pressed < 0) {
+                    QTest::keyClick(box, Qt::Key_Escape);
+                    return;
+                }
+                for (QAbstractButton* button : box->buttons()) {
+                    if (button->text() == captions.at(pressed)) {
+                        button->click();
+                    }
+                }
+            });
+            const int chosen =
+                prompter.choose(nullptr, Prompter::Icon::Question, Prompter::kRemindTitle,
+                                "其中 2 笔之后又被修改过：", captions);
+            QCOMPARE(chosen, pressed < 0 ? 2 : pressed);
+            shown.sort();
+            QStringList expected = captions;
+            expected.sort();
+            QCOMPARE(shown, expected);
+        }
+    }
+
     // The other dialogs are the platform's, with the title, filters and start asked for; a
     // cancelled one gives nothing.
     void theDialogsShowWhatIsAskedAndCancelToNothing() {

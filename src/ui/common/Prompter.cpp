@@ -8,6 +8,7 @@
 #include <QGridLayout>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSpacerItem>
 #include <QUrl>
 
@@ -24,39 +25,69 @@ int MessageBoxPrompter::minimumWidthForTitle(const QString& title, const QFont& 
     return QFontMetrics(font).horizontalAdvance(title) * 5 / 4 + kTitleBarRoom;
 }
 
-QMessageBox::StandardButton MessageBoxPrompter::prompt(QWidget* parent, Icon icon,
-                                                       const QString& title, const QString& text,
-                                                       QMessageBox::StandardButtons buttons) {
-    QMessageBox::Icon boxIcon = QMessageBox::NoIcon;
+namespace {
+
+QMessageBox::Icon boxIconOf(Prompter::Icon icon) {
     switch (icon) {
-        case Icon::None:
-            boxIcon = QMessageBox::NoIcon;
-            break;
-        case Icon::Information:
-            boxIcon = QMessageBox::Information;
-            break;
-        case Icon::Warning:
-            boxIcon = QMessageBox::Warning;
-            break;
-        case Icon::Error:
-            boxIcon = QMessageBox::Critical;
-            break;
-        case Icon::Question:
-            boxIcon = QMessageBox::Question;
-            break;
+        case Prompter::Icon::None:
+            return QMessageBox::NoIcon;
+        case Prompter::Icon::Information:
+            return QMessageBox::Information;
+        case Prompter::Icon::Warning:
+            return QMessageBox::Warning;
+        case Prompter::Icon::Error:
+            return QMessageBox::Critical;
+        case Prompter::Icon::Question:
+            return QMessageBox::Question;
     }
+    return QMessageBox::NoIcon;
+}
+
+// A box of the icon, title and text; no buttons yet.
+void setUp(QMessageBox& box, Prompter::Icon icon, const QString& title, const QString& text) {
+    box.setIcon(boxIconOf(icon));
+    box.setWindowTitle(title);
     // Texts carry Windows line breaks; a label shows "\n".
     QString shown = text;
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    QMessageBox box(boxIcon, title, shown, buttons, parent);
+    box.setText(shown);
     // A message box is as wide as its text, so a short text would cut the title ("O…：").
     // The box sizes itself from its layout, so the title's width goes in as a spacer.
     if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
-        grid->addItem(new QSpacerItem(minimumWidthForTitle(title, box.font()), 0,
-                                      QSizePolicy::Minimum, QSizePolicy::Fixed),
+        grid->addItem(new QSpacerItem(MessageBoxPrompter::minimumWidthForTitle(title, box.font()),
+                                      0, QSizePolicy::Minimum, QSizePolicy::Fixed),
                       grid->rowCount(), 0, 1, grid->columnCount());
     }
+}
+
+}  // namespace
+
+QMessageBox::StandardButton MessageBoxPrompter::prompt(QWidget* parent, Icon icon,
+                                                       const QString& title, const QString& text,
+                                                       QMessageBox::StandardButtons buttons) {
+    QMessageBox box(parent);
+    box.setStandardButtons(buttons);
+    setUp(box, icon, title, text);
     return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+int MessageBoxPrompter::choose(QWidget* parent, Icon icon, const QString& title,
+                               const QString& text, const QStringList& captions) {
+    QMessageBox box(parent);
+    QList<QAbstractButton*> buttons;
+    for (qsizetype i = 0; i < captions.size(); ++i) {
+        const bool last = i == captions.size() - 1;
+        buttons << box.addButton(captions.at(i),
+                                 last ? QMessageBox::RejectRole : QMessageBox::AcceptRole);
+    }
+    if (!buttons.isEmpty()) {
+        box.setDefaultButton(qobject_cast<QPushButton*>(buttons.first()));
+        box.setEscapeButton(buttons.last());
+    }
+    setUp(box, icon, title, text);
+    box.exec();
+    const qsizetype chosen = buttons.indexOf(box.clickedButton());
+    return static_cast<int>(chosen >= 0 ? chosen : captions.size() - 1);
 }
 
 QString MessageBoxPrompter::openFile(QWidget* parent, const QString& title,

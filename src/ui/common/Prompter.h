@@ -30,6 +30,10 @@ public:
     virtual QMessageBox::StandardButton prompt(QWidget* parent, Icon icon, const QString& title,
                                                const QString& text,
                                                QMessageBox::StandardButtons buttons) = 0;
+    // A question answered with buttons of these captions, in order; the first is the default,
+    // the last the cancel (Esc and the close button give it). Gives the chosen one's index.
+    virtual int choose(QWidget* parent, Icon icon, const QString& title, const QString& text,
+                       const QStringList& captions) = 0;
 
     // Asks for an existing file to open, with name filters ("description (*.ext …)"); empty
     // when the user cancels.
@@ -82,6 +86,8 @@ public:
     QMessageBox::StandardButton prompt(QWidget* parent, Icon icon, const QString& title,
                                        const QString& text,
                                        QMessageBox::StandardButtons buttons) override;
+    int choose(QWidget* parent, Icon icon, const QString& title, const QString& text,
+               const QStringList& captions) override;
     QString openFile(QWidget* parent, const QString& title, const QStringList& filters) override;
     QString saveFile(QWidget* parent, const SaveRequest& request) override;
     QString folder(QWidget* parent, const QString& title, const QString& startDir) override;

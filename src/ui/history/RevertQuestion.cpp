@@ -11,10 +11,8 @@ QString confirmText(const ChangeHistory::Entry& entry) {
            QStringLiteral("？");
 }
 
-QString changedLaterText(int changedLater) {
-    return ChangeRevert::questionText(changedLater) + QStringLiteral("\n“是”：") +
-           ChangeRevert::kRevertAnyway + QStringLiteral("\n“否”：") +
-           ChangeRevert::kRevertUnchanged + QStringLiteral("\n“取消”：") + ChangeRevert::kCancel;
+QStringList changedLaterAnswers() {
+    return {ChangeRevert::kRevertAnyway, ChangeRevert::kRevertUnchanged, ChangeRevert::kCancel};
 }
 
 std::optional<ChangeRevert::Answer> ask(Prompter& prompter, QWidget* parent,
@@ -26,12 +24,11 @@ std::optional<ChangeRevert::Answer> ask(Prompter& prompter, QWidget* parent,
         }
         return ChangeRevert::Answer::All;
     }
-    switch (prompter.prompt(parent, Prompter::Icon::Question, Prompter::kRemindTitle,
-                            changedLaterText(plan.changedLater),
-                            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
-        case QMessageBox::Yes:
+    switch (prompter.choose(parent, Prompter::Icon::Question, Prompter::kRemindTitle,
+                            ChangeRevert::questionText(plan.changedLater), changedLaterAnswers())) {
+        case 0:
             return ChangeRevert::Answer::All;
-        case QMessageBox::No:
+        case 1:
             return ChangeRevert::Answer::UnchangedOnly;
         default:
             return std::nullopt;

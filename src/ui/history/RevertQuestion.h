@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 #include <optional>
 
 #include "core/history/ChangeHistory.h"
@@ -10,7 +12,7 @@ class QWidget;
 
 // What the user answers before a change is reverted: a plain yes or no when no row changed
 // since, otherwise what to do with the rows changed since ("其中 2 笔之后又被修改过：" with
-// 仍然撤销 / 只撤销未改动的 / 取消, as the prompter's 是 / 否 / 取消). Nothing when cancelled.
+// the buttons 仍然撤销 / 只撤销未改动的 / 取消). Nothing when cancelled.
 namespace RevertQuestion {
 
 std::optional<ChangeRevert::Answer> ask(Prompter& prompter, QWidget* parent,
@@ -19,7 +21,7 @@ std::optional<ChangeRevert::Answer> ask(Prompter& prompter, QWidget* parent,
 
 // "是否撤销这次修改：删除记录（共删除了3个记录）？"
 QString confirmText(const ChangeHistory::Entry& entry);
-// The question for rows changed since, with what each button does.
-QString changedLaterText(int changedLater);
+// The buttons of the question for rows changed since, in order.
+QStringList changedLaterAnswers();
 
 }  // namespace RevertQuestion

@@ -40,6 +40,12 @@ QMessageBox::StandardButton ScriptedPrompter::prompt(QWidget*, Icon icon, const 
     return QMessageBox::NoButton;
 }
 
+int ScriptedPrompter::choose(QWidget*, Icon icon, const QString& title, const QString& text,
+                             const QStringList& captions) {
+    shown.append({icon, title, text, QMessageBox::NoButton, captions});
+    return choices.isEmpty() ? 0 : choices.takeFirst();
+}
+
 QVariant ScriptedPrompter::answer(const Asked& dialog) {
     asked.append(dialog);
     if (m_dialogAnswers.isEmpty() || m_dialogAnswers.first().dialog != dialog.dialog) {

@@ -19,6 +19,7 @@ public:
         QString title;
         QString text;
         QMessageBox::StandardButtons buttons;
+        QStringList captions;  // the buttons of a choice
     };
 
     enum class Dialog { OpenFile, SaveFile, Folder, Font, Colour, Password };
@@ -37,6 +38,9 @@ public:
     QMessageBox::StandardButton prompt(QWidget* parent, Icon icon, const QString& title,
                                        const QString& text,
                                        QMessageBox::StandardButtons buttons) override;
+    // Recorded in shown; answered from the choices' queue (default: the first button).
+    int choose(QWidget* parent, Icon icon, const QString& title, const QString& text,
+               const QStringList& captions) override;
     QString openFile(QWidget* parent, const QString& title, const QStringList& filters) override;
     QString saveFile(QWidget* parent, const SaveRequest& request) override;
     QString folder(QWidget* parent, const QString& title, const QString& startDir) override;
@@ -48,6 +52,8 @@ public:
     void openPath(const QString& path) override { opened.append(path); }
 
     void queueAnswer(QMessageBox::StandardButton answer) { answers.append(answer); }
+    // The index of the button the next choice is answered with.
+    void queueChoice(int index) { choices.append(index); }
     QString lastText() const { return shown.isEmpty() ? QString() : shown.last().text; }
 
     // The answer to the next dialog, which must be of this kind: for the file and folder
@@ -64,6 +70,7 @@ public:
 
     QList<Shown> shown;
     QList<QMessageBox::StandardButton> answers;
+    QList<int> choices;
     QList<Asked> asked;
     QStringList opened;
 

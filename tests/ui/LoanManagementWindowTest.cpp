@@ -22,6 +22,7 @@
 #include "LoggedInLedger.h"
 #include "core/loans/LoanSort.h"
 #include "core/recordlist/RecordListController.h"
+#include "core/startup/LedgerEvents.h"
 #include "core/text/Gb18030.h"
 #include "support/FileBytes.h"
 #include "support/ForeignLock.h"
@@ -256,6 +257,13 @@ void LoanManagementWindowTest::opensOnTodaysLoansOfTheAccount() {
     // The list follows the window: 8 narrower and 100 lower.
     window.resize(900, 560);
     QTRY_COMPARE(view.list->size(), QSize(892, 460));
+
+    // Loans changed elsewhere (a revert in the change history) are read again.
+    QVERIFY(ledger.context.ledgerDb().execute(
+        QStringLiteral("update jk_main set name = '李四四' where id = ?"), {ledger.li}));
+    ledger.context.ledgerEvents().announceRecordsChanged();
+    QVERIFY(shown.wait());
+    QCOMPARE(view.names(), (QStringList{"王五", "李四四", "张三"}));
 }
 
 // The controls above the list read, left to right and row by row, and take focus in the order

@@ -26,6 +26,7 @@
 #include "core/loans/LoanSort.h"
 #include "core/oplog/OperationLog.h"
 #include "core/startup/AppContext.h"
+#include "core/startup/LedgerEvents.h"
 #include "ui/common/AppIcon.h"
 #include "ui/common/DateTimeBox.h"
 #include "ui/common/ElidedLabel.h"
@@ -76,6 +77,9 @@ LoanManagementWindow::LoanManagementWindow(AppContext& context, Prompter& prompt
     m_exporter->setObjectName(QStringLiteral("loanListExporter"));
     m_reloadTimer.setSingleShot(true);
     connect(&m_reloadTimer, &QTimer::timeout, this, &LoanManagementWindow::loadLoans);
+    // Loans changed elsewhere (a change reverted from the change history): read again.
+    connect(&context.ledgerEvents(), &LedgerEvents::recordsChanged, this,
+            [this] { requestReload(0); });
 
     buildControls();
     buildList();

@@ -144,6 +144,41 @@ TEST(RecordLoader, ManyDistinctTextsKeepTheirOwnValues) {
     }
 }
 
+// Names of every length up to 40 bytes, each beside names of its length that differ from it in
+// the first, a middle or the last byte only: the loader tells short names apart by whole-word
+// reads of their bytes, so a byte read wrongly would merge two of them.
+TEST(RecordLoader, NamesThatDifferInOneByteKeepTheirOwnValues) {
+    TestLedger ledger;
+    QStringList names;
+    for (int length = 1; length <= 40; ++length) {
+        const QString base(length, QLatin1Char('a'));
+        names << base;
+        for (const int at : {0, length / 2, length - 1}) {
+            QString other = base;
+            other[at] = QLatin1Char('b');
+            if (!names.contains(other)) {
+                names << other;
+            }
+        }
+    }
+    for (int i = 0; i < names.size(); ++i) {
+        ledger.add(1, QString::asprintf("2024-05-01 08:%02d:%02d", i / 60, i % 60), names[i], 0, 1,
+                   names[names.size() - 1 - i], QVariant(), names[i]);
+    }
+    RecordListModel model;
+    RecordLoader loader(ledger.db, model);
+    ASSERT_EQ(
+        TestLedger::waitFor(loader, loader.start(RecordQuery::build(allRecords(), {}, false, 1)))
+            .rows,
+        names.size());
+    for (int r = 0; r < names.size(); ++r) {
+        const auto i = static_cast<int>(names.size()) - 1 - r;  // newest first
+        ASSERT_EQ(model.text(r, RecordListModel::CategoryColumn), names[i]) << r;
+        ASSERT_EQ(model.text(r, RecordListModel::AccountColumn), names[names.size() - 1 - i]) << r;
+        ASSERT_EQ(model.text(r, RecordListModel::HandlerColumn), names[i]) << r;
+    }
+}
+
 TEST(RecordLoader, ANewerLoadSupersedesTheRunningOne) {
     TestLedger ledger;
     {

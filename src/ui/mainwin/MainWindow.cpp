@@ -52,6 +52,11 @@ MainWindow::MainWindow(AppContext& context, Prompter& prompter, QWidget* parent)
 
     m_controller = new RecordListController(m_context, this);
     m_controller->setObjectName(QStringLiteral("recordListController"));
+    // Settings, the first load and the login's log entry, before the window's widgets are made:
+    // the rows are read on a worker meanwhile (the list and the status bar take the
+    // controller's state as they are made). Row styles are drawn by the list's delegate from
+    // the model's row-colour roles.
+    m_controller->start();
     m_session = new CloseController(m_context, this);
     m_session->setObjectName(QStringLiteral("closeController"));
     connectSession();
@@ -142,9 +147,8 @@ MainWindow::MainWindow(AppContext& context, Prompter& prompter, QWidget* parent)
             &CloseController::commitSession, Qt::DirectConnection);
     new QuitRequestFilter([this] { m_session->quitSession(); }, this);
 
-    // Settings, the first load and the login's log entry. Row styles are drawn by the list's
-    // delegate from the model's row-colour roles.
-    m_controller->start();
+    // The first load, started above, holds the commands until it ends.
+    setCommandsEnabled(!m_controller->isLoading());
     m_list->sizeRemarkColumn();
 
     // The user starts in the record list, and the window opens in the middle of the screen

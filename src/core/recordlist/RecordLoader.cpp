@@ -281,18 +281,30 @@ LoadResult readRecords(Database& db, const BuiltQuery& query, size_t chunkRows, 
     };
 
     auto batch = std::make_shared<LoadedRowBatch>();
-    auto chunk = std::make_unique<PackedRecordChunk>(chunkRows, true);
+    // The chunk being filled; made when a row needs it, so that none is made (and its pages
+    // populated) after the last row.
+    std::unique_ptr<PackedRecordChunk> chunk;
     size_t batchWanted = chunkRows;
     size_t inBatch = 0;
+    size_t nextTextRoom = 0;
     const auto finishChunk = [&] {
+        // The next chunk's texts take about as much room: made at once, they are not copied
+        // again and again as the buffer grows.
         const size_t textSize = chunk->text().size();
+        nextTextRoom = textSize + textSize / 16;
         chunk->shrink();
         inBatch += chunk->size();
         batch->chunks.push_back(std::move(chunk));
-        chunk = std::make_unique<PackedRecordChunk>(chunkRows, true);
-        // The next chunk's texts take about as much room: made at once, they are not copied
-        // again and again as the buffer grows.
-        chunk->text().reserve(textSize + textSize / 16);
+    };
+    const auto chunkWithRoom = [&]() -> PackedRecordChunk& {
+        if (chunk && chunk->full()) {
+            finishChunk();
+        }
+        if (!chunk) {
+            chunk = std::make_unique<PackedRecordChunk>(chunkRows, true);
+            chunk->text().reserve(nextTextRoom);
+        }
+        return *chunk;
     };
 
     // The rows of the time being read, in the order they came.
@@ -305,11 +317,8 @@ LoadResult readRecords(Database& db, const BuiltQuery& query, size_t chunkRows, 
                       [](const PendingRow& a, const PendingRow& b) { return a.row.id > b.row.id; });
         }
         for (const PendingRow& p : run) {
-            if (chunk->full()) {
-                finishChunk();
-            }
-            chunk->append(p.row, {runText.data() + p.oddTimeStart, p.oddTimeLength},
-                          {runText.data() + p.remarkStart, p.remarkLength});
+            chunkWithRoom().append(p.row, {runText.data() + p.oddTimeStart, p.oddTimeLength},
+                                   {runText.data() + p.remarkStart, p.remarkLength});
             result.income += p.row.income;
             result.expense += p.row.expense;
             ++n;
@@ -366,7 +375,8 @@ LoadResult readRecords(Database& db, const BuiltQuery& query, size_t chunkRows, 
             // One hold of the connection lock for a run of rows.
             const bool fromLongRun = runStatement.isValid();
             Reader reader(fromLongRun ? runStatement : st);
-            for (int i = 0; i < kRowsPerLock && !chunk->full() && inBatch < batchWanted; ++i) {
+            for (int i = 0; i < kRowsPerLock && (!chunk || !chunk->full()) && inBatch < batchWanted;
+                 ++i) {
                 if (!reader.step()) {
                     if (!fromLongRun) {
                         done = true;
@@ -443,7 +453,7 @@ LoadResult readRecords(Database& db, const BuiltQuery& query, size_t chunkRows, 
         if (done) {
             flushRun();
         }
-        if (chunk->full() || (done && chunk->size() > 0)) {
+        if (chunk && (chunk->full() || (done && chunk->size() > 0))) {
             finishChunk();
         }
         if (inBatch >= batchWanted || (done && (inBatch > 0 || !batch->newStrings.isEmpty()))) {

@@ -31,15 +31,19 @@ start_pinned() {
   if [ -n "$pin" ]; then exec taskset -c "$pin" "$@"; else exec "$@"; fi
 }
 
-display=":$((90 + RANDOM % 100))"
+# A display of our own: Xvfb picks a free number and writes it to fd 3.
 log="$(mktemp /tmp/orlwen-chart-xvfb.XXXXXX)"
-start_pinned Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$log" 2>&1 &
+number="$(mktemp /tmp/orlwen-chart-display.XXXXXX)"
+start_pinned Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$number" >"$log" 2>&1 &
 xvfb_pid=$!
-trap 'kill "$xvfb_pid" 2>/dev/null || true; rm -f "$log"' EXIT
-for _ in $(seq 50); do
-  [ -e "/tmp/.X11-unix/X${display#:}" ] && break
+trap 'kill "$xvfb_pid" 2>/dev/null || true; rm -f "$log" "$number"' EXIT
+for _ in $(seq 100); do
+  [ -s "$number" ] && break
+  kill -0 "$xvfb_pid" 2>/dev/null || break
   sleep 0.1
 done
+[ -s "$number" ] || { echo "Xvfb did not start: $(cat "$log")" >&2; exit 1; }
+display=":$(head -1 "$number")"
 echo "load at the start: $(uptime)"
 DISPLAY="$display" QT_QPA_PLATFORM=xcb run_pinned "$build/bin/chart_page_tool" "$@" 2> >(grep -v '^js:' >&2)
 echo "load at the end: $(uptime)"

@@ -48,6 +48,11 @@ first="${builds[0]}"
 run_pinned() {
   if [ -n "$pin" ]; then taskset -c "$pin" "$@"; else "$@"; fi
 }
+# The same for a program started in the background: the command replaces the shell that runs
+# it, so that $! is the program itself and killing it ends the program (not only a shell).
+start_pinned() {
+  if [ -n "$pin" ]; then exec taskset -c "$pin" "$@"; else exec "$@"; fi
+}
 
 work="$(mktemp -d /tmp/orlwen-e2e.XXXXXX)"
 xvfb_pid=""
@@ -67,10 +72,18 @@ fi
 mkdir -p "$work/pristine"
 printf '[Orlwen记账本]\r\n加载方式=a\r\n' | iconv -f UTF-8 -t GB18030 >"$work/pristine/set.ini"
 
-display=":$((90 + RANDOM % 100))"
-run_pinned Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+# A display of our own: Xvfb picks a free number and writes it to fd 3 (a number another
+# program's server holds would send the key presses there).
+start_pinned Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" \
+  >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
-export DISPLAY="$display"
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && break
+  kill -0 "$xvfb_pid" 2>/dev/null || break
+  sleep 0.1
+done
+[ -s "$work/display" ] || { echo "Xvfb did not start: $(cat "$work/xvfb.log")" >&2; exit 1; }
+export DISPLAY=":$(head -1 "$work/display")"
 for _ in $(seq 50); do
   xdotool getmouselocation >/dev/null 2>&1 && break
   sleep 0.1
@@ -85,7 +98,7 @@ run_program() {
   cp "$build/bin/orlwen-ledger" "$dir/"
   cp "$work/pristine/set.ini" "$dir/data/"
   cp "$ledger" "$dir/data/zb.brov"
-  ORLWEN_TRACE_LOAD=1 run_pinned "$dir/orlwen-ledger" 2>"$dir/trace.log" >/dev/null &
+  ORLWEN_TRACE_LOAD=1 start_pinned "$dir/orlwen-ledger" 2>"$dir/trace.log" >/dev/null &
   app_pid=$!
   local window
   window="$(xdotool search --sync --onlyvisible --name '^Orlwen记账本$' | head -1)"

@@ -144,6 +144,41 @@ TEST(RecordLoader, ManyDistinctTextsKeepTheirOwnValues) {
     }
 }
 
+// Names of every length up to 40 bytes, each beside names of its length that differ from it in
+// the first, a middle or the last byte only: the loader tells short names apart by whole-word
+// reads of their bytes, so a byte read wrongly would merge two of them.
+TEST(RecordLoader, NamesThatDifferInOneByteKeepTheirOwnValues) {
+    TestLedger ledger;
+    QStringList names;
+    for (int length = 1; length <= 40; ++length) {
+        const QString base(length, QLatin1Char('a'));
+        names << base;
+        for (const int at : {0, length / 2, length - 1}) {
+            QString other = base;
+            other[at] = QLatin1Char('b');
+            if (!names.contains(other)) {
+                names << other;
+            }
+        }
+    }
+    for (int i = 0; i < names.size(); ++i) {
+        ledger.add(1, QString::asprintf("2024-05-01 08:%02d:%02d", i / 60, i % 60), names[i], 0, 1,
+                   names[names.size() - 1 - i], QVariant(), names[i]);
+    }
+    RecordListModel model;
+    RecordLoader loader(ledger.db, model);
+    ASSERT_EQ(
+        TestLedger::waitFor(loader, loader.start(RecordQuery::build(allRecords(), {}, false, 1)))
+            .rows,
+        names.size());
+    for (int r = 0; r < names.size(); ++r) {
+        const auto i = static_cast<int>(names.size()) - 1 - r;  // newest first
+        ASSERT_EQ(model.text(r, RecordListModel::CategoryColumn), names[i]) << r;
+        ASSERT_EQ(model.text(r, RecordListModel::AccountColumn), names[names.size() - 1 - i]) << r;
+        ASSERT_EQ(model.text(r, RecordListModel::HandlerColumn), names[i]) << r;
+    }
+}
+
 TEST(RecordLoader, ANewerLoadSupersedesTheRunningOne) {
     TestLedger ledger;
     {
@@ -370,5 +405,41 @@ TEST(RecordLoader, LongRunsOfEqualTimesKeepTheIdOrderAndEveryRowOnce) {
         EXPECT_EQ(result.rows, 6000);
         EXPECT_DOUBLE_EQ(result.income, 4.5 * 6000);
         EXPECT_EQ(TestLedger::ids(model), want);
+    }
+}
+
+// A ledger whose texts SQLite keeps as UTF-16 (made so by another program): the loader reads its
+// texts' bytes as they are stored only where they are UTF-8, so these are shown right too.
+TEST(RecordLoader, TextsOfAUtf16LedgerAreShownAsStored) {
+    TempProgramDir dir;
+    ensureCoreApp();
+    const QString path = dir.path() + QStringLiteral("/utf16.brov");
+    Database db;
+    ASSERT_TRUE(db.open(path, true));
+    ASSERT_TRUE(db.execute(QStringLiteral("PRAGMA encoding = 'UTF-16le'")));
+    ASSERT_TRUE(
+        db.execute(QStringLiteral("CREATE TABLE main_brov (id INTEGER PRIMARY KEY UNIQUE, addtime "
+                                  "DATETIME, lb VARCHAR (30), q1 DOUBLE, q2 DOUBLE, fl VARCHAR "
+                                  "(50), bs TEXT, userid INT, ljr varchar(30))")));
+    ASSERT_TRUE(
+        db.execute(QStringLiteral("INSERT INTO main_brov (addtime, lb, q1, q2, fl, bs, "
+                                  "userid, ljr) VALUES ('2024-05-01 08:00:00', '餐饮', 0, "
+                                  "12.5, '现金', '和同事一起吃午饭', 1, '自己'), ('五月', "
+                                  "'工资', 100, 0, '工商银行卡', '', 1, '老婆')")));
+    RecordListModel model;
+    RecordLoader loader(db, model);
+    ASSERT_EQ(
+        TestLedger::waitFor(loader, loader.start(RecordQuery::build(allRecords(), {}, false, 1)))
+            .rows,
+        2);
+    const QStringList expected[] = {
+        {QStringLiteral("五月"), QStringLiteral("工资"), QStringLiteral("100"), QStringLiteral("0"),
+         QStringLiteral("工商银行卡"), QStringLiteral("老婆"), QString()},
+        {QStringLiteral("2024-05-01 08:00:00"), QStringLiteral("餐饮"), QStringLiteral("0"),
+         QStringLiteral("12.5"), QStringLiteral("现金"), QStringLiteral("自己"),
+         QStringLiteral("和同事一起吃午饭")},
+    };
+    for (int row = 0; row < 2; ++row) {
+        EXPECT_EQ(model.rowTexts(row), expected[row]) << row;
     }
 }

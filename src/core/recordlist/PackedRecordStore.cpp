@@ -5,10 +5,10 @@
 #include <bit>
 #include <new>
 
-PackedRecordChunk::PackedRecordChunk(size_t capacity) : m_capacity(capacity) {
+PackedRecordChunk::PackedRecordChunk(size_t capacity, bool populate) : m_capacity(capacity) {
     m_bytes = capacity * sizeof(PackedRecord);
-    void* memory =
-        mmap(nullptr, m_bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void* memory = mmap(nullptr, m_bytes, PROT_READ | PROT_WRITE,
+                        MAP_PRIVATE | MAP_ANONYMOUS | (populate ? MAP_POPULATE : 0), -1, 0);
     if (memory == MAP_FAILED) {
         throw std::bad_alloc();
     }

@@ -11,7 +11,9 @@
 // taken from malloc, so a list that goes gives its memory back at once whatever thread made it.
 class PackedRecordChunk {
 public:
-    explicit PackedRecordChunk(size_t capacity);
+    // populate: the pages are made at once, in one call, rather than one fault at a time as
+    // rows are written (for a chunk that will be filled, such as the loader's).
+    explicit PackedRecordChunk(size_t capacity, bool populate = false);
     ~PackedRecordChunk();
     PackedRecordChunk(const PackedRecordChunk&) = delete;
     PackedRecordChunk& operator=(const PackedRecordChunk&) = delete;

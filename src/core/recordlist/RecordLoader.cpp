@@ -28,8 +28,11 @@ namespace {
 constexpr int kRowsPerLock = 128;
 
 // The strings of one load and their numbers: an open-addressing table over the strings' bytes,
-// kept in one buffer. Three columns of every row are looked up here; a node-based map spent
-// about a tenth of a load hashing and following pointers.
+// kept in one buffer. Three columns of every row are looked up here, so the common case is
+// made cheap: a key of at most 16 bytes (a name of up to five Chinese characters) is read as
+// two zero-padded words with a few whole-word loads, hashed from them and compared by them,
+// without a byte loop or a call to memcmp. A node-based map spent about a tenth of a load
+// hashing and following pointers, and reading short keys byte by byte half as much again.
 class StringNumbers {
 public:
     // The number of key, or 0 when it is new; then it is kept with the number given.
@@ -37,18 +40,24 @@ public:
         if ((m_count + 1) * 2 > m_slots.size()) {
             grow();
         }
-        const quint64 hash = hashOf(key);
+        const Words words = wordsOf(key);
+        const quint64 hash = hashOf(key, words);
+        const auto length = static_cast<quint32>(key.size());
         for (size_t i = hash & m_mask;; i = (i + 1) & m_mask) {
             Slot& slot = m_slots[i];
             if (slot.number == 0) {
-                slot = Slot{hash, static_cast<quint32>(m_bytes.size()),
-                            static_cast<quint32>(key.size()), numberIfNew};
-                m_bytes.append(key);
+                slot = Slot{hash,   words.first, words.second, static_cast<quint32>(m_bytes.size()),
+                            length, numberIfNew};
+                if (key.size() > kWordBytes) {
+                    m_bytes.append(key);
+                }
                 ++m_count;
                 return 0;
             }
-            if (slot.hash == hash && slot.length == key.size() &&
-                std::string_view(m_bytes).substr(slot.offset, slot.length) == key) {
+            if (slot.hash == hash && slot.length == length && slot.first == words.first &&
+                slot.second == words.second &&
+                (key.size() <= kWordBytes ||
+                 std::string_view(m_bytes).substr(slot.offset, slot.length) == key)) {
                 return slot.number;
             }
         }
@@ -56,30 +65,74 @@ public:
     size_t size() const { return m_count; }
 
 private:
+    // Keys of at most this many bytes are held in the slot's two words alone.
+    static constexpr size_t kWordBytes = 16;
+
+    struct Words {
+        quint64 first = 0;
+        quint64 second = 0;
+    };
     struct Slot {
         quint64 hash = 0;
-        quint32 offset = 0;
+        quint64 first = 0;   // bytes 0..7 of the key, zero-padded
+        quint64 second = 0;  // bytes 8..15 of the key, zero-padded
+        quint32 offset = 0;  // where a longer key lies in m_bytes
         quint32 length = 0;
         quint32 number = 0;  // 0: free
     };
 
-    static quint64 hashOf(std::string_view key) {
-        quint64 h = 0x9E3779B97F4A7C15ULL ^ key.size();
-        const char* p = key.data();
-        size_t n = key.size();
-        const auto mix = [&h](quint64 word) {
-            h = (h ^ word) * 0xBF58476D1CE4E5B9ULL;
-            h ^= h >> 31;
-        };
-        for (; n >= 8; p += 8, n -= 8) {
-            quint64 word = 0;
-            std::memcpy(&word, p, 8);
-            mix(word);
+    static quint64 load64(const char* p) {
+        quint64 word = 0;
+        std::memcpy(&word, p, sizeof word);
+        return word;
+    }
+    static quint64 load32(const char* p) {
+        quint32 word = 0;
+        std::memcpy(&word, p, sizeof word);
+        return word;
+    }
+    // The first n bytes (n at most 8) as a zero-padded little-endian word, read with two
+    // overlapping loads that stay inside the key.
+    static quint64 shortWord(const char* p, size_t n) {
+        if (n >= 4) {
+            return load32(p) | (load32(p + n - 4) << (8 * (n - 4)));
         }
-        if (n > 0) {
-            quint64 word = 0;
-            std::memcpy(&word, p, n);
-            mix(word);
+        if (n == 0) {
+            return 0;
+        }
+        const auto byte = [p](size_t i) { return static_cast<quint64>(static_cast<uchar>(p[i])); };
+        return byte(0) | (byte(n / 2) << (8 * (n / 2))) | (byte(n - 1) << (8 * (n - 1)));
+    }
+    // Bytes 0..15 of the key as two zero-padded words (the first 16 of a longer key).
+    static Words wordsOf(std::string_view key) {
+        const char* p = key.data();
+        const size_t n = key.size();
+        if (n <= 8) {
+            return {shortWord(p, n), 0};
+        }
+        if (n <= kWordBytes) {
+            // The last eight bytes, shifted down past the ones the first word holds.
+            return {load64(p), load64(p + n - 8) >> (8 * (kWordBytes - n))};
+        }
+        return {load64(p), load64(p + 8)};
+    }
+    static quint64 mix(quint64 h, quint64 word) {
+        h = (h ^ word) * 0xBF58476D1CE4E5B9ULL;
+        return h ^ (h >> 31);
+    }
+    static quint64 hashOf(std::string_view key, const Words& words) {
+        quint64 h = mix(0x9E3779B97F4A7C15ULL ^ key.size(), words.first);
+        h = mix(h, words.second);
+        if (key.size() > kWordBytes) {
+            // The rest in whole words, the last one overlapping the one before.
+            const char* p = key.data();
+            size_t at = kWordBytes;
+            for (; at + 8 <= key.size(); at += 8) {
+                h = mix(h, load64(p + at));
+            }
+            if (at < key.size()) {
+                h = mix(h, load64(p + key.size() - 8));
+            }
         }
         h *= 0x94D049BB133111EBULL;
         return h ^ (h >> 29);
@@ -228,18 +281,30 @@ LoadResult readRecords(Database& db, const BuiltQuery& query, size_t chunkRows, 
     };
 
     auto batch = std::make_shared<LoadedRowBatch>();
-    auto chunk = std::make_unique<PackedRecordChunk>(chunkRows);
+    // The chunk being filled; made when a row needs it, so that none is made (and its pages
+    // populated) after the last row.
+    std::unique_ptr<PackedRecordChunk> chunk;
     size_t batchWanted = chunkRows;
     size_t inBatch = 0;
+    size_t nextTextRoom = 0;
     const auto finishChunk = [&] {
+        // The next chunk's texts take about as much room: made at once, they are not copied
+        // again and again as the buffer grows.
         const size_t textSize = chunk->text().size();
+        nextTextRoom = textSize + textSize / 16;
         chunk->shrink();
         inBatch += chunk->size();
         batch->chunks.push_back(std::move(chunk));
-        chunk = std::make_unique<PackedRecordChunk>(chunkRows);
-        // The next chunk's texts take about as much room: made at once, they are not copied
-        // again and again as the buffer grows.
-        chunk->text().reserve(textSize + textSize / 16);
+    };
+    const auto chunkWithRoom = [&]() -> PackedRecordChunk& {
+        if (chunk && chunk->full()) {
+            finishChunk();
+        }
+        if (!chunk) {
+            chunk = std::make_unique<PackedRecordChunk>(chunkRows, true);
+            chunk->text().reserve(nextTextRoom);
+        }
+        return *chunk;
     };
 
     // The rows of the time being read, in the order they came.
@@ -252,11 +317,8 @@ LoadResult readRecords(Database& db, const BuiltQuery& query, size_t chunkRows, 
                       [](const PendingRow& a, const PendingRow& b) { return a.row.id > b.row.id; });
         }
         for (const PendingRow& p : run) {
-            if (chunk->full()) {
-                finishChunk();
-            }
-            chunk->append(p.row, {runText.data() + p.oddTimeStart, p.oddTimeLength},
-                          {runText.data() + p.remarkStart, p.remarkLength});
+            chunkWithRoom().append(p.row, {runText.data() + p.oddTimeStart, p.oddTimeLength},
+                                   {runText.data() + p.remarkStart, p.remarkLength});
             result.income += p.row.income;
             result.expense += p.row.expense;
             ++n;
@@ -313,7 +375,8 @@ LoadResult readRecords(Database& db, const BuiltQuery& query, size_t chunkRows, 
             // One hold of the connection lock for a run of rows.
             const bool fromLongRun = runStatement.isValid();
             Reader reader(fromLongRun ? runStatement : st);
-            for (int i = 0; i < kRowsPerLock && !chunk->full() && inBatch < batchWanted; ++i) {
+            for (int i = 0; i < kRowsPerLock && (!chunk || !chunk->full()) && inBatch < batchWanted;
+                 ++i) {
                 if (!reader.step()) {
                     if (!fromLongRun) {
                         done = true;
@@ -390,7 +453,7 @@ LoadResult readRecords(Database& db, const BuiltQuery& query, size_t chunkRows, 
         if (done) {
             flushRun();
         }
-        if (chunk->full() || (done && chunk->size() > 0)) {
+        if (chunk && (chunk->full() || (done && chunk->size() > 0))) {
             finishChunk();
         }
         if (inBatch >= batchWanted || (done && (inBatch > 0 || !batch->newStrings.isEmpty()))) {

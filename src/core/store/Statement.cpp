@@ -3,6 +3,8 @@
 #include <QMutexLocker>
 #include <QRecursiveMutex>
 
+#include <cstring>
+
 #include <sqlite3.h>
 
 #include "core/store/Database.h"
@@ -92,6 +94,7 @@ Statement& Statement::operator=(Statement&& other) noexcept {
         m_mutex = other.m_mutex;
         m_error = other.m_error;
         m_hasRow = other.m_hasRow;
+        m_textIsUtf8 = other.m_textIsUtf8;
         other.m_statement = nullptr;
         other.m_hasRow = false;
     }
@@ -247,7 +250,7 @@ namespace {
 // A cell read with the caller holding the connection lock: the storage class asked once, a
 // text's or BLOB's bytes without a conversion. The column's value is fetched once and read
 // through the value functions, each column function checking the statement again.
-Statement::Cell readCell(sqlite3_stmt* statement, int index) {
+Statement::Cell readCell(sqlite3_stmt* statement, int index, bool textIsUtf8 = false) {
     using ValueClass = Statement::ValueClass;
     Statement::Cell cell;
     sqlite3_value* value = sqlite3_column_value(statement, index);
@@ -263,7 +266,10 @@ Statement::Cell readCell(sqlite3_stmt* statement, int index) {
             return cell;
         case SQLITE_TEXT:
             cell.valueClass = ValueClass::Text;
-            data = reinterpret_cast<const char*>(sqlite3_value_text(value));
+            // A text stored as UTF-8 is taken as its bytes: asked as text, SQLite would first
+            // copy each one to add a terminating zero.
+            data = textIsUtf8 ? static_cast<const char*>(sqlite3_value_blob(value))
+                              : reinterpret_cast<const char*>(sqlite3_value_text(value));
             break;
         case SQLITE_BLOB:
             cell.valueClass = ValueClass::Blob;
@@ -297,7 +303,21 @@ Statement::Cell Statement::cellAt(int index) const {
 }
 
 Statement::RowReader::RowReader(Statement& statement)
-    : m_statement(statement), m_locker(statement.m_mutex) {}
+    : m_statement(statement), m_locker(statement.m_mutex) {
+    if (statement.m_textIsUtf8 < 0 && statement.m_statement != nullptr) {
+        // The connection's text encoding, asked once per statement.
+        sqlite3_stmt* pragma = nullptr;
+        bool utf8 = false;
+        if (sqlite3_prepare_v2(sqlite3_db_handle(statement.m_statement), "PRAGMA encoding", -1,
+                               &pragma, nullptr) == SQLITE_OK &&
+            sqlite3_step(pragma) == SQLITE_ROW) {
+            const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(pragma, 0));
+            utf8 = name != nullptr && std::strcmp(name, "UTF-8") == 0;
+        }
+        sqlite3_finalize(pragma);
+        statement.m_textIsUtf8 = utf8 ? 1 : 0;
+    }
+}
 
 bool Statement::RowReader::step() {
     // Statement::step() without taking the lock again.
@@ -318,7 +338,7 @@ Statement::Cell Statement::RowReader::cell(int index) const {
     if (!m_statement.m_hasRow || index < 0) {
         return Cell();
     }
-    return readCell(m_statement.m_statement, index);
+    return readCell(m_statement.m_statement, index, m_statement.m_textIsUtf8 > 0);
 }
 
 qint64 Statement::RowReader::integer(int index) const {

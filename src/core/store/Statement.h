@@ -117,4 +117,6 @@ private:
     QRecursiveMutex* m_mutex = nullptr;
     int m_error = 0;
     bool m_hasRow = false;
+    // Whether the connection keeps texts as UTF-8 (-1: not asked yet; see RowReader).
+    qint8 m_textIsUtf8 = -1;
 };

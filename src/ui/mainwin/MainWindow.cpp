@@ -55,6 +55,11 @@ MainWindow::MainWindow(AppContext& context, Prompter& prompter, QWidget* parent)
 
     m_controller = new RecordListController(m_context, this);
     m_controller->setObjectName(QStringLiteral("recordListController"));
+    // Settings, the first load and the login's log entry, before the window's widgets are made:
+    // the rows are read on a worker meanwhile (the list and the status bar take the
+    // controller's state as they are made). Row styles are drawn by the list's delegate from
+    // the model's row-colour roles.
+    m_controller->start();
     m_session = new CloseController(m_context, this);
     m_session->setObjectName(QStringLiteral("closeController"));
     connectSession();
@@ -146,9 +151,8 @@ MainWindow::MainWindow(AppContext& context, Prompter& prompter, QWidget* parent)
             &CloseController::commitSession, Qt::DirectConnection);
     new QuitRequestFilter([this] { m_session->quitSession(); }, this);
 
-    // Settings, the first load and the login's log entry. Row styles are drawn by the list's
-    // delegate from the model's row-colour roles.
-    m_controller->start();
+    // The first load, started above, holds the commands until it ends.
+    setCommandsEnabled(!m_controller->isLoading());
     new ScheduleWatch(m_launch, *m_controller, this);  // the due list at login and at midnight
     m_list->sizeRemarkColumn();
 

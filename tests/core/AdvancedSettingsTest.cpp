@@ -309,22 +309,33 @@ TEST(AdvancedSettings, KeptBackupsSavedAsANumberOrEmpty) {
 // 修改历史保留天数: a number of days from 1 to 3650, 180 for anything else, written by the save and
 // shown again by the next opening; absent from set.ini, the box shows 180.
 TEST(AdvancedSettings, HistoryDaysSavedAsANumberOfDays) {
+    // From 365 days in force: a number of days in range is saved; any other text keeps 365 and
+    // says so (a silent default would let the next login prune history the user keeps).
     const struct {
         const char* typed;
         const char* saved;
     } cases[] = {
-        {"30", "30"},    {"3650", "3650"}, {"1", "1"},     {"0", "180"},
-        {"3651", "180"}, {"", "180"},      {"abc", "180"}, {" 7 ", "7"},
+        {"30", "30"},    {"3650", "3650"}, {"1", "1"},     {"0", "365"},
+        {"3651", "365"}, {"", "365"},      {"abc", "365"}, {" 7 ", "7"},
     };
     Ledger ledger;
     EXPECT_EQ(AdvancedSettings::load(ledger.context).historyDaysText, QStringLiteral("180"));
     for (const auto& c : cases) {
         AdvancedSettings form = AdvancedSettings::load(ledger.context);
+        form.historyDaysText = QStringLiteral("365");
+        ASSERT_TRUE(saveAdvancedSettings(ledger.context, form).messages.isEmpty());
         form.historyDaysText = QString::fromUtf8(c.typed);
-        EXPECT_TRUE(saveAdvancedSettings(ledger.context, form).fileWritten);
+        const AdvancedSettingsOutcome outcome = saveAdvancedSettings(ledger.context, form);
+        EXPECT_TRUE(outcome.fileWritten);
         EXPECT_EQ(ledger.setting("修改历史保留天数"), QString::fromUtf8(c.saved)) << c.typed;
         EXPECT_EQ(AdvancedSettings::load(ledger.context).historyDaysText,
                   QString::fromUtf8(c.saved))
+            << c.typed;
+        const bool kept = QString::fromUtf8(c.saved) == QStringLiteral("365");
+        EXPECT_EQ(outcome.messages,
+                  kept ? QStringList{QStringLiteral(
+                             "修改历史保留天数应为1到3650之间的整数，仍保留365天。")}
+                       : QStringList{})
             << c.typed;
     }
 }

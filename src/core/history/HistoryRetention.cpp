@@ -22,6 +22,22 @@ int daysFromText(const QString& text) {
     return days >= kFewestDays && days <= kMostDays ? days : kDefaultDays;
 }
 
+bool isDaysText(const QString& text) {
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,4}$"));
+    const QString trimmed = text.trimmed();
+    if (!digits.match(trimmed).hasMatch()) {
+        return false;
+    }
+    const int days = trimmed.toInt();
+    return days >= kFewestDays && days <= kMostDays;
+}
+
+QString keptDaysText(int days) {
+    return QStringLiteral("修改历史保留天数应为") + QString::number(kFewestDays) +
+           QStringLiteral("到") + QString::number(kMostDays) +
+           QStringLiteral("之间的整数，仍保留") + QString::number(days) + QStringLiteral("天。");
+}
+
 int daysFromSettings(const SettingsStore& store) {
     return daysFromText(store.readSetting(settingKey(), QString()));
 }

@@ -144,8 +144,15 @@ AdvancedSettingsOutcome saveAdvancedSettings(AppContext& context, const Advanced
     keep(u"备份位置", form.backupDir);
     written.append({BackupRetention::settingKey(),
                     AdvancedSettings::keptBackupsFromText(form.keptBackupsText)});
-    written.append({HistoryRetention::settingKey(),
-                    QString::number(HistoryRetention::daysFromText(form.historyDaysText))});
+    // A box left empty or out of range keeps the days in force and says so: a silent default
+    // could make the next login's pruning delete history the user meant to keep.
+    int historyDays = HistoryRetention::daysFromSettings(store);
+    if (HistoryRetention::isDaysText(form.historyDaysText)) {
+        historyDays = HistoryRetention::daysFromText(form.historyDaysText);
+    } else {
+        outcome.messages.append(HistoryRetention::keptDaysText(historyDays));
+    }
+    written.append({HistoryRetention::settingKey(), QString::number(historyDays)});
 
     bool capped = false;
     outcome.tableRows = AdvancedSettings::tableRowsFromText(form.tableRowsText, &capped);

@@ -53,11 +53,11 @@ private slots:
     }
 
     // A choice shows a button of each caption (the style orders them); a click gives the button's
-    // index, Esc the last one (the cancel).
+    // index, Esc and Enter the last one (the cancel).
     void aChoiceGivesTheButtonChosenAndEscTheLast() {
         MessageBoxPrompter prompter;
         const QStringList captions{"仍然撤销", "只撤销未改动的", "取消"};
-        for (const int pressed : {1, -1}) {
+        for (const int pressed : {1, -1, -2}) {
             QStringList shown;
             QTimer::singleShot(0, [&] {
                 auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -66,7 +66,7 @@ private slots:
                     shown << button->text();
                 }
                 if (pressed < 0) {
-                    QTest::keyClick(box, Qt::Key_Escape);
+                    QTest::keyClick(box, pressed == -1 ? Qt::Key_Escape : Qt::Key_Return);
                     return;
                 }
                 for (QAbstractButton* button : box->buttons()) {

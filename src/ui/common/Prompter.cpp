@@ -81,7 +81,8 @@ int MessageBoxPrompter::choose(QWidget* parent, Icon icon, const QString& title,
                                  last ? QMessageBox::RejectRole : QMessageBox::AcceptRole);
     }
     if (!buttons.isEmpty()) {
-        box.setDefaultButton(qobject_cast<QPushButton*>(buttons.first()));
+        // The cancel is the default too: Enter never chooses what cannot be taken back.
+        box.setDefaultButton(qobject_cast<QPushButton*>(buttons.last()));
         box.setEscapeButton(buttons.last());
     }
     setUp(box, icon, title, text);

@@ -30,8 +30,8 @@ public:
     virtual QMessageBox::StandardButton prompt(QWidget* parent, Icon icon, const QString& title,
                                                const QString& text,
                                                QMessageBox::StandardButtons buttons) = 0;
-    // A question answered with buttons of these captions, in order; the first is the default,
-    // the last the cancel (Esc and the close button give it). Gives the chosen one's index.
+    // A question answered with buttons of these captions, in order; the last is the cancel and
+    // the default (Enter, Esc and the close button give it). Gives the chosen one's index.
     virtual int choose(QWidget* parent, Icon icon, const QString& title, const QString& text,
                        const QStringList& captions) = 0;
 

@@ -22,7 +22,9 @@ std::optional<ChangeRevert::Answer> ask(Prompter& prompter, QWidget* parent,
         if (!prompter.askYesNo(parent, confirmText(entry))) {
             return std::nullopt;
         }
-        return ChangeRevert::Answer::All;
+        // No row had changed when asked; one another copy changes while the question is open
+        // is left as it is, never overwritten unasked.
+        return ChangeRevert::Answer::UnchangedOnly;
     }
     switch (prompter.choose(parent, Prompter::Icon::Question, Prompter::kRemindTitle,
                             ChangeRevert::questionText(plan.changedLater), changedLaterAnswers())) {

@@ -43,7 +43,7 @@ QMessageBox::StandardButton ScriptedPrompter::prompt(QWidget*, Icon icon, const 
 int ScriptedPrompter::choose(QWidget*, Icon icon, const QString& title, const QString& text,
                              const QStringList& captions) {
     shown.append({icon, title, text, QMessageBox::NoButton, captions});
-    return choices.isEmpty() ? 0 : choices.takeFirst();
+    return choices.isEmpty() ? static_cast<int>(captions.size()) - 1 : choices.takeFirst();
 }
 
 QVariant ScriptedPrompter::answer(const Asked& dialog) {

@@ -38,7 +38,8 @@ public:
     QMessageBox::StandardButton prompt(QWidget* parent, Icon icon, const QString& title,
                                        const QString& text,
                                        QMessageBox::StandardButtons buttons) override;
-    // Recorded in shown; answered from the choices' queue (default: the first button).
+    // Recorded in shown; answered from the choices' queue (default: the last button, the
+    // cancel, as Enter gives).
     int choose(QWidget* parent, Icon icon, const QString& title, const QString& text,
                const QStringList& captions) override;
     QString openFile(QWidget* parent, const QString& title, const QStringList& filters) override;

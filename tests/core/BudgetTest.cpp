@@ -83,6 +83,9 @@ TEST_F(BudgetLedger, SideTableIsMadeOnlyByTheFirstBudget) {
     BudgetWarnings::SaveChange change;
     change.added.append({QStringLiteral("2024-05-02 10:00:00"), QStringLiteral("餐饮"), 0, 50});
     EXPECT_TRUE(BudgetWarnings::crossedLines(db(), 7, QStringLiteral("2024-05"), change).isEmpty());
+    // Removing a budget that was never set (a cell emptied) makes nothing either.
+    EXPECT_TRUE(BudgetStore::setAmount(db(), 7, Kind::Category, QStringLiteral("餐饮"), QString(),
+                                       std::nullopt));
     EXPECT_EQ(tables(), five);
 
     set(Kind::Category, QStringLiteral("餐饮"), QString(), 150000);

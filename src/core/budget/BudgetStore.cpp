@@ -84,6 +84,9 @@ std::optional<MonthPlan> monthPlan(Database& db, int userId, const QString& mont
 
 bool setAmount(Database& db, int userId, Kind kind, const QString& category, const QString& month,
                std::optional<qint64> cents) {
+    if (!cents && !exists(db)) {
+        return true;  // nothing to remove: a ledger without budgets keeps its five tables
+    }
     Transaction transaction(db);
     if (!transaction.isActive() || !ensureTable(db) ||
         !writeAmount(db, userId, kind, category, month, cents)) {

@@ -175,7 +175,9 @@ ImportBillsWindow::ImportBillsWindow(AppContext& context, Prompter& prompter, QW
                                     .arg(count)
                                     .arg(skipped)
                               : QStringLiteral("已导入 %1 笔记录。").arg(count));
-        m_budgetWarning->checkLatestImport();
+        if (count > 0) {
+            m_budgetWarning->checkLatestImport();  // the latest import is this one
+        }
         emit recordsChanged();
     });
     connect(m_controller, &ImportBillsController::importFailed, this, [this] {

@@ -349,6 +349,10 @@ void PdfPaintEngine::endText() {
 void PdfPaintEngine::appendNumber(double value, int decimals) {
     static constexpr double kScales[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
     const long long scale = static_cast<long long>(kScales[decimals]);
+    // A value no page can hold (or not a number) is written as 0, never an overflowed integer.
+    if (!std::isfinite(value) || std::abs(value) > 1e12) {
+        value = 0;
+    }
     long long n = std::llround(value * kScales[decimals]);
     if (n < 0) {
         m_content += '-';
@@ -776,15 +780,26 @@ const std::vector<PdfPaintEngine::Run>& PdfPaintEngine::layoutOf(const QFont& fo
             run.size = rawFont.pixelSize();
             run.y = positions.first().y() - baseline;
             PdfEmbeddedFont& face = *m_faces[static_cast<size_t>(run.face)];
-            // The characters each glyph stands for, from the face's own character map.
+            // The characters each glyph stands for, from the face's own character map: one
+            // glyph per character, a character outside the BMP being two UTF-16 units.
             const QList<quint32> nominal = rawFont.glyphIndexesForString(text);
+            QList<qsizetype> starts;
+            for (qsizetype at = 0; at < text.size();) {
+                starts << at;
+                at += text.at(at).isHighSurrogate() && at + 1 < text.size() &&
+                              text.at(at + 1).isLowSurrogate()
+                          ? 2
+                          : 1;
+            }
+            starts << text.size();
             for (qsizetype i = 0; i < glyphs.size(); ++i) {
                 const quint32 glyph = glyphs[i];
                 run.glyphs.push_back(static_cast<quint16>(glyph));
                 run.x.push_back(positions[i].x());
                 const qsizetype at = nominal.indexOf(glyph);
-                face.use(glyph, at >= 0 && at < text.size() ? QStringView(text).mid(at, 1)
-                                                            : QStringView());
+                face.use(glyph, at >= 0 && at + 1 < starts.size()
+                                    ? QStringView(text).mid(starts[at], starts[at + 1] - starts[at])
+                                    : QStringView());
             }
             runs.push_back(std::move(run));
         }
@@ -861,7 +876,7 @@ void PdfPaintEngine::drawTextItem(const QPointF& origin, const QTextItem& item) 
         double pen = 0;  // where the PDF puts the next glyph, from the run's start
         for (size_t i = 0; i < run.glyphs.size(); ++i) {
             const double wanted = run.x[i] - run.x.front();
-            const double off = (wanted - pen) / run.size * 1000;
+            const double off = run.size > 0 ? (wanted - pen) / run.size * 1000 : 0;
             if (std::abs(off) >= 1) {
                 const double units = std::round(off);
                 shown += ") " + QByteArray::number(-units, 'f', 0) + " (";

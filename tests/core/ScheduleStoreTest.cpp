@@ -218,6 +218,14 @@ TEST_F(ScheduleLedger, APauseProposesNothingAndItsDatesStayUnpostedAfterResuming
     EXPECT_EQ(dueAt(QDate(2027, 5, 1)),
               QStringList({"房租 2027-01-01 3000", "房租 2027-05-01 3000"}));
     EXPECT_EQ(nextOf(rent), QDate(2027, 1, 1));
+
+    // 编辑此后 from Mar 1: the dates the pause skipped stay skipped in the new part.
+    Schedule raised = monthly(QStringLiteral("房租"), QStringLiteral("3200"), QDate(2026, 12, 1));
+    const ScheduleStore::SplitOutcome split =
+        ScheduleStore::splitFrom(db(), 7, rent, QDate(2027, 3, 1), raised);
+    ASSERT_EQ(split.result, ScheduleStore::SplitResult::Split);
+    EXPECT_EQ(dueAt(QDate(2027, 5, 1)),
+              QStringList({"房租 2027-01-01 3000", "房租 2027-05-01 3200"}));
 }
 
 TEST_F(ScheduleLedger, EditingFromADateChangesLaterDatesOnlyAndNeverPostedRecords) {

@@ -325,6 +325,19 @@ SplitOutcome splitFrom(Database& db, int userId, qint64 scheduleId, const QDate&
         return outcome;
     }
 
+    // The dates from the split on that a pause skipped stay skipped in the new schedule.
+    QList<QDate> skipped;
+    RecordSet skips = db.query(QStringLiteral("select day from schedule_done where userid = ? and "
+                                              "scheduleid = ? and recordid is null and day >= ?"),
+                               {userId, scheduleId, dateText(from)});
+    while (skips.next()) {
+        skipped << parseDay(skips.textAt(0));
+    }
+    if (skips.failed()) {
+        return outcome;
+    }
+    skips = RecordSet();
+
     // The old schedule keeps its dates before the split; one that starts on or after it is
     // replaced whole.
     bool ok = true;
@@ -343,6 +356,16 @@ SplitOutcome splitFrom(Database& db, int userId, qint64 scheduleId, const QDate&
         ok = update(db, userId, old);
     }
     const qint64 id = ok ? insertSchedule(db, userId, next) : 0;
+    for (const QDate& date : skipped) {
+        if (id == 0 || !date.isValid()) {
+            break;
+        }
+        if (!db.execute(QStringLiteral("insert or ignore into schedule_done (id, userid, "
+                                       "scheduleid, day) values (?, ?, ?, ?)"),
+                        {occurrenceKey(id, date), userId, id, dateText(date)})) {
+            return outcome;
+        }
+    }
     if (id == 0 || !transaction.commit()) {
         return outcome;
     }

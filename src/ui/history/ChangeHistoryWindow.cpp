@@ -52,6 +52,11 @@ QDateEdit* makeDateBox(const QString& name, QWidget* parent) {
 }
 
 QString revertedText(const ChangeRevert::Outcome& outcome) {
+    if (outcome.reverted == 0) {
+        // Every row had changed again by the time of the revert, and each was kept.
+        return QStringLiteral("没有恢复任何记录：这次修改涉及的 ") +
+               QString::number(outcome.skipped) + QStringLiteral(" 笔之后都又被修改过，保持不变。");
+    }
     QString text = QStringLiteral("已撤销这次修改，共恢复 ") + QString::number(outcome.reverted) +
                    QStringLiteral(" 笔");
     if (outcome.skipped > 0) {

@@ -18,6 +18,7 @@
 #include "core/startup/AppContext.h"
 #include "core/startup/LedgerEvents.h"
 #include "ui/common/AppIcon.h"
+#include "ui/common/DateTimeBox.h"
 #include "ui/common/Prompter.h"
 #include "ui/history/RevertQuestion.h"
 
@@ -41,14 +42,6 @@ QTableView* makeList(const QString& name, QAbstractItemModel* model, QWidget* pa
     list->horizontalHeader()->setHighlightSections(false);
     list->horizontalHeader()->setStretchLastSection(true);
     return list;
-}
-
-QDateEdit* makeDateBox(const QString& name, QWidget* parent) {
-    auto* box = new QDateEdit(parent);
-    box->setObjectName(name);
-    box->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    box->setCalendarPopup(true);
-    return box;
 }
 
 QString revertedText(const ChangeRevert::Outcome& outcome) {
@@ -79,8 +72,8 @@ ChangeHistoryWindow::ChangeHistoryWindow(AppContext& context, Prompter& prompter
     setWindowIcon(appIcon());
     resize(900, 620);
 
-    m_from = makeDateBox(QStringLiteral("historyFrom"), this);
-    m_to = makeDateBox(QStringLiteral("historyTo"), this);
+    m_from = DateTimeBox::date(this, QStringLiteral("historyFrom"));
+    m_to = DateTimeBox::date(this, QStringLiteral("historyTo"));
     m_kind = new QComboBox(this);
     m_kind->setObjectName(QStringLiteral("historyKind"));
     m_kind->addItem(kAllKinds);

@@ -17,6 +17,7 @@
 #include "core/schedule/ScheduleTexts.h"
 #include "ui/common/AppIcon.h"
 #include "ui/common/ChoiceComboFiller.h"
+#include "ui/common/DateTimeBox.h"
 #include "ui/common/Prompter.h"
 
 namespace {
@@ -32,10 +33,7 @@ QComboBox* editableCombo(QWidget* parent, const char* name) {
 }
 
 QDateEdit* dateBox(QWidget* parent, const char* name, const QDate& date) {
-    auto* box = new QDateEdit(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    box->setCalendarPopup(true);
+    QDateEdit* box = DateTimeBox::date(parent, QString::fromLatin1(name));
     box->setDate(date);
     return box;
 }

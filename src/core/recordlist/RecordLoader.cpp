@@ -121,8 +121,11 @@ private:
         return h ^ (h >> 31);
     }
     static quint64 hashOf(std::string_view key, const Words& words) {
-        quint64 h = mix(0x9E3779B97F4A7C15ULL ^ key.size(), words.first);
-        h = mix(h, words.second);
+        // The two words are multiplied side by side, so that a short key's hash waits for one
+        // multiplication, not a chain of them.
+        quint64 h = (words.first * 0xBF58476D1CE4E5B9ULL) ^
+                    ((words.second ^ key.size()) * 0x9E3779B97F4A7C15ULL);
+        h ^= h >> 32;
         if (key.size() > kWordBytes) {
             // The rest in whole words, the last one overlapping the one before.
             const char* p = key.data();
@@ -134,8 +137,7 @@ private:
                 h = mix(h, load64(p + key.size() - 8));
             }
         }
-        h *= 0x94D049BB133111EBULL;
-        return h ^ (h >> 29);
+        return h;
     }
 
     void grow() {

@@ -121,8 +121,11 @@ private:
         return h ^ (h >> 31);
     }
     static quint64 hashOf(std::string_view key, const Words& words) {
-        quint64 h = mix(0x9E3779B97F4A7C15ULL ^ key.size(), words.first);
-        h = mix(h, words.second);
+        // The two words are multiplied side by side, so that a short key's hash waits for one
+        // multiplication, not a chain of them.
+        quint64 h = (words.first * 0xBF58476D1CE4E5B9ULL) ^
+                    ((words.second ^ key.size()) * 0x9E3779B97F4A7C15ULL);
+        h ^= h >> 32;
         if (key.size() > kWordBytes) {
             // The rest in whole words, the last one overlapping the one before.
             const char* p = key.data();
@@ -134,8 +137,7 @@ private:
                 h = mix(h, load64(p + key.size() - 8));
             }
         }
-        h *= 0x94D049BB133111EBULL;
-        return h ^ (h >> 29);
+        return h;
     }
 
     void grow() {
@@ -173,13 +175,17 @@ struct PendingRow {
 };
 
 // The storage class and value of a time as SQLite compares it: two times are equal when SQLite
-// sorts them as equal (numbers by value, texts and BLOBs by their bytes).
+// sorts them as equal (numbers by value, texts and BLOBs by their bytes). A text of the stored
+// pattern is kept as its packed number (packing gives each such text a number of its own), so
+// the common time is compared and kept without its bytes.
 struct TimeValue {
     ValueClass valueClass = ValueClass::Null;
     double number = 0;
+    qint64 packed = -1;  // the packed text, or -1 for a text kept in bytes
     std::string bytes;
 
-    bool equals(const Statement::Cell& cell) const {
+    // cellPacked: the cell's packed text (packTimeText), or -1.
+    bool equals(const Statement::Cell& cell, qint64 cellPacked) const {
         if (cell.valueClass != valueClass) {
             return false;
         }
@@ -188,14 +194,31 @@ struct TimeValue {
                 return true;
             case ValueClass::Number:
                 return cell.number == number;
+            case ValueClass::Text:
+                if (packed >= 0 || cellPacked >= 0) {
+                    return packed == cellPacked;
+                }
+                return cell.bytes == bytes;
             default:
                 return cell.bytes == bytes;
         }
     }
-    void assign(const Statement::Cell& cell) {
+    void assign(const Statement::Cell& cell, qint64 cellPacked) {
         valueClass = cell.valueClass;
         number = cell.number;
-        bytes.assign(cell.bytes);
+        packed = cell.valueClass == ValueClass::Text ? cellPacked : -1;
+        if (packed >= 0) {
+            bytes.clear();
+        } else {
+            bytes.assign(cell.bytes);
+        }
+    }
+    // The bytes of a text or BLOB.
+    std::string text() const {
+        if (packed >= 0) {
+            return unpackTime(packed).toStdString();
+        }
+        return bytes;
     }
 };
 
@@ -343,11 +366,11 @@ LoadResult readRecords(Database& db, const BuiltQuery& query, size_t chunkRows, 
     const auto startLongRun = [&] {
         QVariant time;
         if (runTime.valueClass == ValueClass::Text) {
-            const QString text = QString::fromUtf8(runTime.bytes.data(),
-                                                   static_cast<qsizetype>(runTime.bytes.size()));
+            const std::string bytes = runTime.text();
+            const QString text =
+                QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
             if (text.toUtf8() !=
-                QByteArray::fromRawData(runTime.bytes.data(),
-                                        static_cast<qsizetype>(runTime.bytes.size()))) {
+                QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()))) {
                 return false;
             }
             time = text;
@@ -390,18 +413,22 @@ LoadResult readRecords(Database& db, const BuiltQuery& query, size_t chunkRows, 
                     break;
                 }
                 const Statement::Cell time = reader.cell(TimeField);
+                const qint64 packed =
+                    time.valueClass == ValueClass::Text
+                        ? packTimeText(time.bytes.data(), static_cast<int>(time.bytes.size()))
+                        : -1;
                 if (passingLongRun) {
-                    if (runTime.equals(time)) {
+                    if (runTime.equals(time, packed)) {
                         continue;
                     }
                     passingLongRun = false;
                 }
                 if (fromLongRun) {
                     ++readOfLongRun;
-                } else if (!holdRuns || !runTime.equals(time)) {
+                } else if (!holdRuns || !runTime.equals(time, packed)) {
                     flushRun();
                     if (holdRuns) {
-                        runTime.assign(time);
+                        runTime.assign(time, packed);
                     }
                 }
                 PendingRow& pending = run.emplace_back();
@@ -409,10 +436,6 @@ LoadResult readRecords(Database& db, const BuiltQuery& query, size_t chunkRows, 
                 row.id = reader.integer(IdField);
                 row.setTimeClass(time.valueClass);
                 if (time.valueClass != ValueClass::Null) {
-                    const qint64 packed =
-                        time.valueClass == ValueClass::Text
-                            ? packTimeText(time.bytes.data(), static_cast<int>(time.bytes.size()))
-                            : -1;
                     if (packed >= 0) {
                         row.setPackedTime(packed);
                     } else {

@@ -3,8 +3,6 @@
 #include <QDateTime>
 #include <QMutexLocker>
 
-#include <sqlite3.h>
-
 #include <algorithm>
 
 #include "core/store/Database.h"
@@ -212,13 +210,13 @@ bool ChangeJournal::remove(RowImage::Table table, const QList<qint64>& ids, int*
             m_ok = false;
             return false;
         }
-        noteCopied(copyRows.lastInsertId(), sqlite3_changes(m_db.handle()), &m_beforeRows);
+        noteCopied(copyRows.lastInsertId(), copyRows.changedRows(), &m_beforeRows);
         if (!deleteRows.run()) {
             m_ok = false;
             return false;
         }
         if (removed != nullptr) {
-            *removed += sqlite3_changes(m_db.handle());
+            *removed += deleteRows.changedRows();
         }
     }
     return true;

@@ -5,8 +5,6 @@
 #include <QSet>
 #include <QVariantList>
 
-#include <sqlite3.h>
-
 #include <algorithm>
 
 #include "core/history/ChangeHistory.h"
@@ -160,10 +158,6 @@ bool bindValues(Statement& statement, int first, const QVariantList& values) {
         }
     }
     return true;
-}
-
-bool isConstraint(int code) {
-    return (code & 0xff) == SQLITE_CONSTRAINT;
 }
 
 // The loan ids the repayment images of the entry name.
@@ -344,7 +338,8 @@ Outcome revert(Database& db, int userId, qint64 entryId, Answer answer) {
             if (values.size() != columns.size() || !bindValues(update, 1, values) ||
                 !update.bindInteger(static_cast<int>(columns.size()) + 1, row->id) ||
                 !update.run()) {
-                return failed(isConstraint(update.errorCode()) ? Result::Conflict : Result::Failed);
+                return failed(Statement::isConstraintError(update.errorCode()) ? Result::Conflict
+                                                                               : Result::Failed);
             }
             ++outcome.reverted;
         }
@@ -387,7 +382,8 @@ Outcome revert(Database& db, int userId, qint64 entryId, Answer answer) {
             // A free id is taken again; a taken one leaves the id to SQLite (a new one).
             if ((!row->exists && !insert.bindInteger(1, row->id)) ||
                 !bindValues(insert, 2, values) || !insert.run()) {
-                return failed(isConstraint(insert.errorCode()) ? Result::Conflict : Result::Failed);
+                return failed(Statement::isConstraintError(insert.errorCode()) ? Result::Conflict
+                                                                               : Result::Failed);
             }
             if (row->exists) {
                 if (t == kLoans) {

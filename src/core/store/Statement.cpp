@@ -195,6 +195,18 @@ bool Statement::bindInteger(int index, qint64 value) {
     return rc == SQLITE_OK;
 }
 
+bool Statement::isConstraintError(int code) {
+    return (code & 0xff) == SQLITE_CONSTRAINT;
+}
+
+int Statement::changedRows() const {
+    if (m_statement == nullptr) {
+        return 0;
+    }
+    QMutexLocker locker(m_mutex);
+    return sqlite3_changes(sqlite3_db_handle(m_statement));
+}
+
 qint64 Statement::lastInsertId() const {
     if (m_statement == nullptr) {
         return 0;

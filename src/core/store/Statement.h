@@ -40,6 +40,8 @@ public:
     bool isValid() const { return m_statement != nullptr; }
     // The SQLite result code of the last failure (prepare, bind or step); 0 when none.
     int errorCode() const { return m_error; }
+    // Whether an error code is a constraint's refusal (a unique key, NOT NULL, …).
+    static bool isConstraintError(int code);
     bool failed() const { return m_error != 0; }
 
     // Steps once: true when a row is current, false at the end and on a failure (then
@@ -59,6 +61,8 @@ public:
     bool bindInteger(int index, qint64 value);
     // The row id of the last insert on the statement's connection (read under its lock).
     qint64 lastInsertId() const;
+    // The rows the last insert, update or delete on the statement's connection changed.
+    int changedRows() const;
 
     // The connection lock, for holding it over many steps.
     QRecursiveMutex* lock() const { return m_mutex; }

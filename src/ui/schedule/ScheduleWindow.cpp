@@ -109,6 +109,9 @@ void ScheduleWindow::reload() {
 }
 
 std::optional<ScheduleStore::ListedSchedule> ScheduleWindow::selected() {
+    if (isBusy()) {
+        return std::nullopt;  // the buttons are off until the list is read again
+    }
     const QModelIndexList rows = m_list->selectionModel()->selectedRows();
     if (rows.isEmpty() || rows.first().row() >= m_model->schedules().size()) {
         m_prompter.remind(this, QStringLiteral("请先选择一个周期记账！"));
@@ -163,9 +166,6 @@ void ScheduleWindow::addSchedule() {
 }
 
 void ScheduleWindow::editSchedule() {
-    if (isBusy()) {
-        return;  // the buttons are off until the list is read again
-    }
     const std::optional<ScheduleStore::ListedSchedule> entry = selected();
     if (!entry) {
         return;
@@ -184,9 +184,6 @@ void ScheduleWindow::editSchedule() {
 }
 
 void ScheduleWindow::togglePause() {
-    if (isBusy()) {
-        return;  // the buttons are off until the list is read again
-    }
     const std::optional<ScheduleStore::ListedSchedule> entry = selected();
     if (!entry) {
         return;
@@ -204,9 +201,6 @@ void ScheduleWindow::togglePause() {
 }
 
 void ScheduleWindow::deleteSchedule() {
-    if (isBusy()) {
-        return;  // the buttons are off until the list is read again
-    }
     const std::optional<ScheduleStore::ListedSchedule> entry = selected();
     if (!entry) {
         return;
@@ -225,9 +219,6 @@ void ScheduleWindow::deleteSchedule() {
 }
 
 void ScheduleWindow::editFromDate() {
-    if (isBusy()) {
-        return;  // the buttons are off until the list is read again
-    }
     const std::optional<ScheduleStore::ListedSchedule> entry = selected();
     if (!entry) {
         return;

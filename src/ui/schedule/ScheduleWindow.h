@@ -44,7 +44,8 @@ signals:
 
 private:
     // A copy of the selected schedule with its next date (a reload may replace the list while a
-    // dialog is open), or nothing (then the user is told to choose one).
+    // dialog is open), or nothing: while a read or change runs, or when none is chosen (then the
+    // user is told to choose one).
     std::optional<ScheduleStore::ListedSchedule> selected();
     // Runs a change on a worker; then tells the user when it failed and reads the list again.
     void change(std::function<bool()> work);
